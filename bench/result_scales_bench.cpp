@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -44,6 +46,16 @@ void WriteRandom(TPackedFile& file, uint16_t id, int64_t floats, uint32_t seed) 
   std::vector<float> v(static_cast<size_t>(floats));
   for (float& x : v) x = value(random);
   file.WriteBlock(id, v.data(), int64_t(v.size()) * 4);
+}
+
+// The bytes the process has handed to write calls so far.
+double RebuildWrittenBytes() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
 }
 
 void WriteIndex(TPackedFile& file, int32_t results) {
@@ -248,8 +260,21 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
     };
     for (int64_t k = 0; k < before; ++k)
       if (!rebuild()) state.SkipWithError("the rebuild failed");
-    for (auto _ : state)
+    // The first timed rebuild alone: with no rebuild before, the one that
+    // makes every copy. Its time depends on the machine's page cache; the
+    // bytes it hands to the file do not.
+    double first = -1, written = 0;
+    for (auto _ : state) {
+      const auto start = std::chrono::steady_clock::now();
+      const double before = RebuildWrittenBytes();
       if (!rebuild()) state.SkipWithError("the rebuild failed");
+      if (first < 0) {
+        first = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        written = RebuildWrittenBytes() - before;
+      }
+    }
+    state.counters["first_ms"] = 1e3 * first;
+    state.counters["first_written_MB"] = written / 1e6;
     state.SetItemsProcessed(state.iterations() * surfaces * results);
     // What the rebuild left: the smoothed forces of every result.
     state.counters["smoothed_results"] =

@@ -1,12 +1,15 @@
 #include "files/Version70Steps.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "files/VersionSteps.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/KorvError.h"
 
@@ -42,6 +45,12 @@ enum : uint16_t {
   kLoadCases = 440,
   kLoads = 550,
 };
+
+// Result file blocks: the three (index, data) pairs of the linear set's
+// smoothing groups, their marker and the linear result index.
+enum : uint16_t { kLinearGroups = 174, kLinearGroupsMarker = 191, kLinearResultIndex = 340 };
+constexpr uint8_t kGroupsOncePerResult = 1, kGroupsForEveryResult = 2;
+constexpr int32_t kTextGroupsTooLarge = 12618;
 
 constexpr int32_t kParamSize = 89;
 constexpr int32_t kViewSize60 = 26973;
@@ -282,8 +291,34 @@ void Upgrade60Stage3(TPackedFile& model, TPackedFile&) {
   model.DeleteBlock(kObsolete60);
 }
 
+namespace {
+
+// Older versions read the linear smoothing groups once per result: groups
+// whose one run stood for every result are written out for each result of
+// the index, all three pairs or (when one would pass a block) none.
+void LinearGroupsPerResult(TPackedFile& result) {
+  uint8_t marker = 0;
+  if (result.GetBlockSize(kLinearGroupsMarker) != 1 || !result.ReadBlock(kLinearGroupsMarker, &marker, 1) ||
+      marker != kGroupsForEveryResult)
+    return;
+  const int64_t results = std::max<int64_t>(result.GetBlockSize(kLinearResultIndex), 0) / 8;
+  if (results < 1) return;
+  for (uint16_t id = kLinearGroups; id < kLinearGroups + 6; ++id) {
+    const int64_t length = std::max<int64_t>(result.GetBlockSize(id), 0);
+    if (length > result.BlockLimit() / results || length / 6 > INT32_MAX / results)
+      throw EKorvError(ProgramText(kTextGroupsTooLarge));
+  }
+  for (uint16_t id = kLinearGroups; id < kLinearGroups + 6; id += 2)
+    if (!RepeatWordIndexedBlocks(result, id, uint16_t(id + 1), 6, results))
+      throw EKorvError(ProgramText(kTextGroupsTooLarge));
+  result.WriteBlock(kLinearGroupsMarker, &kGroupsOncePerResult, 1);
+}
+
+}  // namespace
+
 void Downgrade70To6004(TPackedFile& model, TPackedFile& result, uint8_t& dropped) {
   dropped = 0;
+  LinearGroupsPerResult(result);
   if (DropUnattached(model)) dropped |= ddInterfaces;
   vsteps::RewriteTable(model, kParams70, kParamSize, kParams60, kParamSize,
                        [](int64_t, const uint8_t* in, uint8_t* out) {

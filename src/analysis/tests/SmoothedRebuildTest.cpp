@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SharedFile.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/SimitObj.h"
 
 namespace {
 
@@ -145,6 +147,44 @@ TEST_F(SmoothedRebuildTest, AResultFileOfThePlainLayoutReadsAndIsRebuilt) {
   reread.Create();
   ASSERT_TRUE(reread.Open(folder.File("old.kvs"), true));
   EXPECT_EQ(DifferingBlocks(ResultBlocks(*reread.ResultFile()), expected), "");
+}
+
+// A result file whose groups are written once per result, as older files
+// hold them: its groups read as those saved once for every result, and the
+// rebuild writes what a fresh analysis writes.
+TEST_F(SmoothedRebuildTest, AResultFileWithGroupsPerResultReadsAndIsRebuiltAsOneWithGroupsSavedOnce) {
+  TKorvDataBase fresh;
+  Analyse(fresh, 10, "fresh.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage expected = ResultBlocks(*fresh.ResultFile());
+  ASSERT_TRUE(SmoothingGroupsShared(*fresh.ResultFile()));
+  TKorvDataBase db;
+  Analyse(db, 30, "older.kvs");
+  if (HasFatalFailure()) return;
+  TPackedFile& file = *db.ResultFile();
+  const int64_t results = file.GetBlockSize(rblk::kResultIndex) / rblk::kIndexBytes;
+  ASSERT_EQ(results, db.LoadCaseCount() + db.CombinationCount());
+  TSimitObj once(db, rblk::kSmoothing);
+  ASSERT_TRUE(once.CreateOnBlocks(file));
+  ASSERT_TRUE(db.ReopenForWrite());
+  ASSERT_TRUE(ExpandSharedSmoothingGroups(*db.ResultFile(), results));
+  db.ReopenCurrent();
+  ASSERT_FALSE(SmoothingGroupsShared(*db.ResultFile()));
+  TSimitObj perResult(db, rblk::kSmoothing);
+  ASSERT_TRUE(perResult.CreateOnBlocks(*db.ResultFile()));
+  ASSERT_EQ(perResult.EntryCount(), once.EntryCount());
+  ASSERT_EQ(db.ResultFile()->GetBlockSize(rblk::kSmoothing), once.EntryCount() * 6);
+  for (int32_t family = 1; family <= kSimitFamilies; ++family)
+    for (int64_t e = 1; e <= once.EntryCount(); ++e) {
+      const std::vector<TSimitItem> x = once.Entry(family, e), y = perResult.Entry(family, e);
+      ASSERT_EQ(x.size(), y.size()) << family << " " << e;
+      ASSERT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << family << " " << e;
+    }
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), expected), "");
+  EXPECT_TRUE(Shown().empty());
 }
 
 // Without combinations nothing is cut and nothing recombined.

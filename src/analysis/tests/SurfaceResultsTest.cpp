@@ -195,11 +195,13 @@ TEST_F(SurfaceHandOverTest, SmoothedForcesAndGroupsReachTheCombinations) {
   processing.SmoothSurfaceResults();
   TPackedFile& f = *db.ResultFile();
   const int32_t places = int32_t(db.Nodes().Count() + db.Lines().Count());
-  ASSERT_EQ(f.GetBlockSize(rblk::kSmoothing), 2 * places * 6);
+  // Both cases group alike: their groups are saved once, for every result.
+  ASSERT_EQ(f.GetBlockSize(rblk::kSmoothing), places * 6);
   ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), 2 * 3 * 288);
   ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceForces), 2 * 3 * 288);
   db.Combinations().SuperposeResults(f, 2);
   ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), 3 * 3 * 288);
+  EXPECT_EQ(f.GetBlockSize(rblk::kSmoothing), places * 6);
   std::vector<TForceRecord> smoothed(9);
   ASSERT_TRUE(f.ReadBlock(rblk::kSmoothedSurfaceForces, smoothed.data(), 9 * 288));
   // Node 2 (corner 2 of element 1, corner 1 of element 2) is shared.
@@ -212,10 +214,17 @@ TEST_F(SurfaceHandOverTest, SmoothedForcesAndGroupsReachTheCombinations) {
   }
   TSimitObj groups(db, rblk::kSmoothing);
   ASSERT_TRUE(groups.CreateOnBlocks(f));
-  EXPECT_EQ(groups.EntryCount(), 3 * int64_t(places));
+  EXPECT_TRUE(groups.SharedByEveryResult());
+  // The combination's groups are those of its first case.
+  for (int32_t family = 1; family <= kSimitFamilies; ++family)
+    for (int32_t p = 1; p <= places; ++p) {
+      const std::vector<TSimitItem> c = groups.Entry(family, 2 * int64_t(places) + p), one = groups.Entry(family, p);
+      ASSERT_EQ(c.size(), one.size()) << family << " " << p;
+      EXPECT_EQ(std::memcmp(c.data(), one.data(), c.size() * sizeof(TSimitItem)), 0) << family << " " << p;
+    }
   uint8_t marker = 0;
   ASSERT_TRUE(f.ReadBlock(rblk::kSmoothingMarker, &marker, 1));
-  EXPECT_EQ(marker, 1);
+  EXPECT_EQ(marker, rblk::kGroupsShared);
   // No bed: its smoothed block is left alone.
   EXPECT_LE(f.GetBlockSize(rblk::kSmoothedSurfaceBeds), 0);
 }

@@ -311,6 +311,44 @@ struct TDropCase {
   bool attachments;
 };
 
+// Older versions read the linear smoothing groups once per result: groups
+// saved once for every result are written out for each result the result
+// index lists, each run's first items behind the items of the runs before;
+// groups saved per result stay as they are.
+TEST(Downgrade70To6004, SmoothingGroupsSavedOnceAreWrittenOutForEachResult) {
+  auto indexRecord = [](int32_t first, uint16_t count) {
+    std::string rec(6, '\0');
+    vfix::Put<int32_t>(rec, 0, first);
+    vfix::Put<uint16_t>(rec, 4, count);
+    return rec;
+  };
+  // Surface, point, flag of three items.
+  const std::string items("\x01\0\0\0\x01\x02" "\x02\0\0\0\x03\x01" "\x01\0\0\0\x02\x01", 18);
+  for (const char marker : {'\x02', '\x01'}) {
+    SCOPED_TRACE(int(marker));
+    TMem m, r;
+    // Two places over three items, three results.
+    for (uint16_t id = 174; id < 180; id += 2) {
+      vfix::WriteBlock(r, id, indexRecord(1, 2) + indexRecord(3, 1));
+      vfix::WriteBlock(r, uint16_t(id + 1), items);
+    }
+    vfix::WriteBlock(r, 191, std::string(1, marker));
+    vfix::WriteBlock(r, 340, std::string(3 * 8, '\x01'));
+    uint8_t dropped = 9;
+    Downgrade70To6004(m, r, dropped);
+    EXPECT_EQ(dropped, 0);
+    const bool once = marker == '\x02';
+    for (uint16_t id = 174; id < 180; id += 2) {
+      EXPECT_EQ(Block(r, id), once ? indexRecord(1, 2) + indexRecord(3, 1) + indexRecord(4, 2) + indexRecord(6, 1) +
+                                         indexRecord(7, 2) + indexRecord(9, 1)
+                                   : indexRecord(1, 2) + indexRecord(3, 1))
+          << id;
+      EXPECT_EQ(Block(r, uint16_t(id + 1)), once ? items + items + items : items) << id;
+    }
+    EXPECT_EQ(Block(r, 191), "\x01");
+  }
+}
+
 TEST(Downgrade70To6004, LoadsAndAttachmentsSixCannotHoldAreLeftOutAndTheResultsGo) {
   const TDropCase cases[] = {{"loads", true, false}, {"attachments", false, true}, {"none", false, false}};
   for (const TDropCase& c : cases) {

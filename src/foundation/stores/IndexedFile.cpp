@@ -1,6 +1,8 @@
 #include "foundation/stores/IndexedFile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -394,4 +396,40 @@ void TBoolIndex::Renumber(const TSwapLong& mapping) {
     std::memcpy(record, &y, 4);
     return false;
   });
+}
+
+// --- Repeated runs of a word index ---
+
+bool RepeatWordIndexedBlocks(TPackedFile& file, uint16_t indexId, uint16_t dataId, int32_t dataBytes,
+                             int64_t times) {
+  constexpr int64_t kIndexRecord = 6;
+  const int64_t indexLength = std::max<int64_t>(file.GetBlockSize(indexId), 0);
+  const int64_t dataLength = std::max<int64_t>(file.GetBlockSize(dataId), 0);
+  if (times < 1 || dataBytes < 1 || indexLength % kIndexRecord != 0 || dataLength % dataBytes != 0) return false;
+  if (times == 1) return true;
+  const int64_t records = dataLength / dataBytes;
+  if (indexLength > file.BlockLimit() / times || dataLength > file.BlockLimit() / times ||
+      records > std::numeric_limits<int32_t>::max() / times)
+    return false;
+  std::vector<uint8_t> index(static_cast<size_t>(indexLength)), data(static_cast<size_t>(dataLength));
+  if ((indexLength > 0 && !file.ReadBlock(indexId, index.data(), indexLength)) ||
+      (dataLength > 0 && !file.ReadBlock(dataId, data.data(), dataLength)))
+    return false;
+  // The room of every repeat at once: each block moves at most once.
+  file.ReserveBlock(indexId, indexLength * times);
+  file.ReserveBlock(dataId, dataLength * times);
+  std::vector<uint8_t> shifted(index.size());
+  for (int64_t m = 2; m <= times; ++m) {
+    const int32_t shift = int32_t((m - 1) * records);
+    for (size_t at = 0; at < index.size(); at += size_t(kIndexRecord)) {
+      int32_t first;
+      std::memcpy(&first, &index[at], 4);
+      first += shift;
+      std::memcpy(&shifted[at], &first, 4);
+      std::memcpy(&shifted[at + 4], &index[at + 4], 2);
+    }
+    if (indexLength > 0) file.WriteBlockPart(indexId, indexLength * (m - 1) + 1, indexLength, shifted.data());
+    if (dataLength > 0) file.WriteBlockPart(dataId, dataLength * (m - 1) + 1, dataLength, data.data());
+  }
+  return true;
 }

@@ -96,6 +96,16 @@ class TIndexedFile {
   void Rebuild(KeepEntry keepEntry, KeepRecord keepRecord);
 };
 
+// The entries of a word index block (6-byte records: the int32 first data
+// record from 1, a uint16 count) over its data block of dataBytes-byte
+// records, written `times` times over in both blocks, each repeat's runs
+// pointing into its own copy of the data: the layout of a table with an
+// equal run of entries per result, from one run that stood for all. False,
+// with nothing changed, where a block would pass what a block holds, the
+// first records would pass 32 bits, or a block is cut inside a record.
+bool RepeatWordIndexedBlocks(TPackedFile& file, uint16_t indexId, uint16_t dataId, int32_t dataBytes,
+                             int64_t times);
+
 class TByteIndexFile : public TIndexedFile {
  public:
   TByteIndexFile() : TIndexedFile(5) {}

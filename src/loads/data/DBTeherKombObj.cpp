@@ -287,7 +287,9 @@ bool BlockTaken(const TValueBlock& b, bool surfacesOnly) {
   return !surfacesOnly || b.id == 364 || b.id == 423;
 }
 
-void CheckBlocks(const TPackedFile& file, int32_t N, bool surfacesOnly) {
+// groupRuns: the runs of entries the smoothing groups hold, N, or 1 where one
+// run stands for every result.
+void CheckBlocks(const TPackedFile& file, int32_t N, bool surfacesOnly, int32_t groupRuns) {
   for (const TFamily& family : Families()) {
     if (!FamilyTaken(family, surfacesOnly)) continue;
     for (const TValueBlock& b : family.blocks)
@@ -296,7 +298,7 @@ void CheckBlocks(const TPackedFile& file, int32_t N, bool surfacesOnly) {
     if (family.sectionFlags) CheckRuns(file, 360, 11, N);
     if (family.smoothing)
       for (uint16_t id : kSmoothingIndex)
-        CheckIndex(file, id, kSmoothingBytes, 2, uint16_t(id + 1), kSmoothingBytes, N);
+        CheckIndex(file, id, kSmoothingBytes, 2, uint16_t(id + 1), kSmoothingBytes, groupRuns);
   }
 }
 
@@ -318,6 +320,8 @@ class TRunStore {
   TSwapFile store_;
 };
 
+constexpr int32_t kTextBlockTooLarge = 12618;
+
 // Bytes the superposition adds to each block; a block that would pass what a
 // block of the result file holds refuses the whole superposition before
 // anything is written.
@@ -332,7 +336,6 @@ class TGrowth {
   }
 
  private:
-  static constexpr int32_t kTextBlockTooLarge = 12618;
   const TPackedFile& file_;
   std::map<uint16_t, int64_t> added_;
 };
@@ -434,7 +437,24 @@ void TDBTeherKombObj::Superpose(TPackedFile& resultFile, int32_t caseCount, cons
   std::vector<TTeherKombRec> combos(static_cast<size_t>(M));
   for (int64_t k = 1; k <= M; ++k) GetCombination(k, combos[size_t(k - 1)]);
   auto factor = [&](int64_t k, int32_t i) { return i <= kMaxCombinationCases ? combos[size_t(k - 1)].Factors[i - 1] : 0.0; };
-  CheckBlocks(resultFile, N, surfacesOnly);
+  // Groups shared by every result stand for the combinations too: each
+  // takes the groups of its first contributing case, and all cases group
+  // alike. A combination without a contributing case has no groups, so
+  // there the groups are written out per result first.
+  bool sharedGroups = false, expandGroups = false;
+  for (const TFamily& family : Families())
+    if (family.smoothing && FamilyTaken(family, surfacesOnly)) sharedGroups = SmoothingGroupsShared(resultFile);
+  for (int64_t k = 1; k <= M && sharedGroups; ++k) {
+    bool contributes = false;
+    for (int32_t i = 1; i <= N && !contributes; ++i) contributes = factor(k, i) != 0;
+    expandGroups = expandGroups || !contributes;
+  }
+  CheckBlocks(resultFile, N, surfacesOnly, sharedGroups ? 1 : N);
+  if (expandGroups) {
+    TSwapFileUpdate expansion(resultFile);
+    if (!ExpandSharedSmoothingGroups(resultFile, N)) throw EKorvError(ProgramText(kTextBlockTooLarge));
+    sharedGroups = false;
+  }
   auto runs = [&](uint16_t id, int32_t bytes) { return std::max<int64_t>(resultFile.GetBlockSize(id), 0) / bytes / N; };
 
   // What every block would grow by, refused as a whole before any append.
@@ -450,7 +470,7 @@ void TDBTeherKombObj::Superpose(TPackedFile& resultFile, int32_t caseCount, cons
       growth.Add(b.id, M * R * b.bytes);
       any = any || R > 0;
     }
-    if (family.smoothing)
+    if (family.smoothing && !sharedGroups)
       for (uint16_t id : kSmoothingIndex) {
         const std::vector<uint8_t>& index = smoothingIndex[id] = ReadAll(resultFile, id);
         const int64_t R = int64_t(index.size() / kSmoothingBytes) / N;
@@ -522,7 +542,7 @@ void TDBTeherKombObj::Superpose(TPackedFile& resultFile, int32_t caseCount, cons
         }
       add.AppendTo(resultFile, b.id);
     }
-    if (family.smoothing)
+    if (family.smoothing && !sharedGroups)
       for (uint16_t id : kSmoothingIndex) SuperposeSmoothing(resultFile, id, smoothingIndex[id], N, M, factor);
     if (family.sectionFlags) {
       // The record of the first contributing case, zero where they differ.

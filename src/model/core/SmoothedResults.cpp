@@ -49,7 +49,10 @@ void CheckWholeRuns(const TPackedFile& file, int64_t results) {
       {rblk::kSurfaceForces, kForceRecordBytes}, {rblk::kSmoothedSurfaceForces, kForceRecordBytes},
       {rblk::kSurfaceBeds, kBedRecordBytes},     {rblk::kSmoothedSurfaceBeds, kBedRecordBytes},
       {174, 6}, {176, 6}, {178, 6}};
+  // Groups shared by every result hold one run, of any length.
+  const bool sharedGroups = SmoothingGroupsShared(file);
   for (const auto& [id, bytes] : blocks) {
+    if (sharedGroups && id >= rblk::kSmoothing && id < rblk::kSmoothing + 6) continue;
     const int64_t length = std::max<int64_t>(file.GetBlockSize(id), 0);
     if (length % (int64_t(bytes) * results) != 0)
       throw EResultFileDamaged("Result file: block " + std::to_string(id) + " does not hold " +
@@ -129,8 +132,11 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   const bool combinations = CombinationCount() > 0;
   // Cut before the groups are saved: the fresh groups hold the load cases
   // alone, and a cut after them would take away groups of the cases.
+  // Groups shared by every result have no combinations' part.
+  const bool sharedGroups = SmoothingGroupsShared(file);
   if (combinations)
-    for (const uint16_t id : kCutBlocks) DropCombinationPart(id);
+    for (const uint16_t id : kCutBlocks)
+      if (!sharedGroups || id < rblk::kSmoothing || id >= rblk::kSmoothing + 6) DropCombinationPart(id);
 
   TSimitObj smoothing(*this, rblk::kSmoothing);
   smoothing.Build(caseCount, loads_.get(), false, double(ModelSettings.AngleLimit2),

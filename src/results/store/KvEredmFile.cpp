@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/stores/IndexedFile.h"
+
 using namespace rblk;
 
 namespace {
@@ -59,6 +61,11 @@ class TCutPlan {
     ops_.push_back({id, (first - 1) * per + 1, count * per, {}});
   }
   void Write(uint16_t id, std::vector<uint8_t> data) { ops_.push_back({id, -1, 0, std::move(data)}); }
+  // Everything of the block after its first keep bytes.
+  void Tail(uint16_t id, int64_t keep) {
+    const int64_t len = file_.GetBlockSize(id);
+    if (len > keep) ops_.push_back({id, keep + 1, len - keep, {}});
+  }
 
   void Apply() {
     for (const TOp& op : ops_) {
@@ -203,6 +210,29 @@ const std::vector<TIndexedPair>& NonlinearPairs() {
 
 }  // namespace
 
+bool SmoothingGroupsShared(const TPackedFile& file) {
+  uint8_t marker = 0;
+  return file.GetBlockSize(kSmoothingMarker) == 1 && file.ReadBlock(kSmoothingMarker, &marker, 1) &&
+         marker == kGroupsShared;
+}
+
+bool ExpandSharedSmoothingGroups(TPackedFile& file, int64_t results) {
+  if (!SmoothingGroupsShared(file)) return true;
+  if (results < 1) return false;
+  constexpr int64_t kRecord = 6;
+  // Every family fits before any is written.
+  for (uint16_t id = kSmoothing; id < kSmoothing + 6; ++id) {
+    const int64_t length = std::max<int64_t>(file.GetBlockSize(id), 0);
+    if (length % kRecord != 0 || length > file.BlockLimit() / results ||
+        length / kRecord > std::numeric_limits<int32_t>::max() / results)
+      return false;
+  }
+  for (uint16_t id = kSmoothing; id < kSmoothing + 6; id += 2)
+    if (!RepeatWordIndexedBlocks(file, id, uint16_t(id + 1), int32_t(kRecord), results)) return false;
+  file.WriteBlock(kSmoothingMarker, &kGroupsPerResult, 1);
+  return true;
+}
+
 bool RemoveVibrationIResults(TPackedFile& file, int32_t entry, bool testOnly) {
   return RemoveModeResults(file, kVibrationI, entry, testOnly);
 }
@@ -247,14 +277,52 @@ bool RemoveLinearStaticResults(TPackedFile& file, bool testOnly) {
   return found;
 }
 
+namespace {
+
+// The bytes of a group data block that the entries of the first caseCount of
+// total results own: up to the last item they point to. -1 where the index
+// is empty, not whole runs of total results, or points outside the items.
+int64_t CasesItemBytes(const TPackedFile& file, uint16_t indexId, uint16_t dataId, int64_t total, int64_t caseCount) {
+  constexpr size_t kRecord = 6;
+  const std::vector<uint8_t> index = ReadAll(file, indexId);
+  const int64_t length = std::max<int64_t>(file.GetBlockSize(dataId), 0);
+  if (index.empty() || total < 1 || index.size() % (kRecord * size_t(total)) != 0 || length % int64_t(kRecord) != 0)
+    return -1;
+  const size_t casesEnd = index.size() / size_t(total) * size_t(caseCount);
+  int64_t end = 0;
+  for (size_t at = 0; at < casesEnd; at += kRecord) {
+    const int64_t first = At<int32_t>(index, at), n = At<uint16_t>(index, at + 4);
+    if (n == 0) continue;
+    if (first < 1 || (first + n - 1) * int64_t(kRecord) > length) return -1;
+    end = std::max(end, first + n - 1);
+  }
+  return end * int64_t(kRecord);
+}
+
+}  // namespace
+
 bool RemoveCombinationResults(TPackedFile& file, int32_t caseCount, int32_t storedCombinations, bool testOnly) {
   const int32_t total = RecordCount(file, kResultIndex, kIndexBytes);
   if (storedCombinations <= 0 || total <= caseCount || caseCount < 0) return false;
   // Combinations stored beyond the index are not there to cut.
   const int32_t count = std::min(storedCombinations, total - caseCount);
   if (testOnly) return true;
+  // Shared smoothing groups stand for the results left as they did for all.
+  const bool shared = SmoothingGroupsShared(file);
   TCutPlan plan(file);
-  for (uint16_t id : kLinearRunBlocks) plan.Run(id, total, caseCount + 1, count);
+  for (uint16_t id : kLinearRunBlocks) {
+    const bool groups = id >= kSmoothing && id < kSmoothing + 6;
+    if (groups && shared) continue;
+    // The groups' items: a combination without a contributing case lists
+    // none, so the runs need not be equal. Where the cases' entries point
+    // inside the items, the cases' runs end where those items end and the
+    // combinations' follow them; else the block is cut as equal runs.
+    const bool items = groups && (id - kSmoothing) % 2 == 1 && count == total - caseCount;
+    if (const int64_t keep = items ? CasesItemBytes(file, uint16_t(id - 1), id, total, caseCount) : -1; keep >= 0)
+      plan.Tail(id, keep);
+    else
+      plan.Run(id, total, caseCount + 1, count);
+  }
   plan.Apply();
   return true;
 }

@@ -22,6 +22,11 @@ constexpr uint16_t kLinearEnvelopeFlags = 85, kNonlinearEnvelopeFlags = 86;
 constexpr uint16_t kBeamIndex = 124, kBeamIndexII = 125;
 constexpr uint16_t kSmoothing = 174, kSmoothingII = 376;  // three (index, data) pairs from here
 constexpr uint16_t kSmoothingMarker = 191;
+// The byte of the smoothing marker: the layout of the linear set's groups.
+// Per result: one run of entries per result, the cases' then the
+// combinations'. Shared: one run that stands for every result, saved where
+// every result groups alike.
+constexpr uint8_t kGroupsPerResult = 1, kGroupsShared = 2;
 constexpr uint16_t kVibrationIEntries = 217, kVibrationIIEntries = 218;
 constexpr uint16_t kVibrationIModes = 219, kVibrationIIModes = 220;
 constexpr uint16_t kVibrationIMasses = 227, kVibrationIIMasses = 228;
@@ -73,6 +78,14 @@ class EResultFileDamaged : public std::exception {
  private:
   std::string what_;
 };
+
+// Whether the linear set's smoothing groups are one run for every result.
+bool SmoothingGroupsShared(const TPackedFile& file);
+// Shared groups of the linear set written out once for each of `results`
+// results, as the per-result layout holds them (true, and nothing to do,
+// when they are not shared); false, with nothing changed, where they would
+// not fit in their blocks.
+bool ExpandSharedSmoothingGroups(TPackedFile& file, int64_t results);
 
 // entry: 1 .. number of entries, 0 all, -1 every stale entry (vibration only).
 bool RemoveVibrationIResults(TPackedFile& file, int32_t entry, bool testOnly);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <tuple>
 
@@ -51,7 +52,7 @@ struct TLineFeatures {
 
 bool TSimitObj::EntryItems(const TFamily& f, int64_t entry, int64_t& first, int64_t& count) const {
   const int64_t listed = int64_t(f.Index.size());
-  if (entry < 1 || entry > listed * repeats_) return false;
+  if (entry < 1 || listed == 0 || (!readShared_ && entry > listed * repeats_)) return false;
   const TSimitIndexRec e = f.Index[size_t((entry - 1) % listed)];
   first = e.First;
   count = e.Count;
@@ -117,7 +118,9 @@ bool TSimitObj::CreateOnBlocks(const TPackedFile& file) {
   for (TFamily& f : families_) f = TFamily{};
   ownGroups_ = false;
   repeats_ = 1;
+  shared_ = readShared_ = false;
   places_ = int32_t(db_.Nodes().Count() + db_.Lines().Count());
+  const bool shared = base_ == rblk::kSmoothing && SmoothingGroupsShared(file);
   const int32_t surfaces = int32_t(db_.Surfaces().Count());
   std::array<TFamily, kSimitFamilies> read;
   for (int32_t k = 0; k < kSimitFamilies; ++k) {
@@ -142,7 +145,13 @@ bool TSimitObj::CreateOnBlocks(const TPackedFile& file) {
     if (read[size_t(k)].Index.size() != read[0].Index.size()) return false;
   }
   if (places_ > 0 && read[0].Index.size() % size_t(places_) != 0) return false;
+  if (shared && places_ > 0 && read[0].Index.size() > size_t(places_)) return false;
   families_ = std::move(read);
+  if (shared) {
+    shared_ = readShared_ = true;
+    const int64_t results = std::max<int64_t>(file.GetBlockSize(rblk::kResultIndex), 0) / rblk::kIndexBytes;
+    repeats_ = int32_t(std::clamp<int64_t>(results, 1, std::numeric_limits<int32_t>::max()));
+  }
   return true;
 }
 
@@ -151,6 +160,7 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
   for (TFamily& f : families_) f = TFamily{};
   ownGroups_ = true;
   repeats_ = 1;
+  shared_ = readShared_ = false;
   const TDBFeluletObj& surfaces = db_.Surfaces();
   const TDBVonalObj& lines = db_.Lines();
   const int32_t N = int32_t(db_.Nodes().Count()), L = int32_t(lines.Count()), S = int32_t(surfaces.Count());
@@ -315,6 +325,7 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
   const bool sameForAll = std::find(perResult.begin(), perResult.end(), uint8_t(1)) == perResult.end();
   const int32_t resultsListed = sameForAll ? 1 : R;
   repeats_ = sameForAll ? R : 1;
+  shared_ = sameForAll;
   for (int f = 0; f < kSimitFamilies; ++f) {
     TFamily& fam = families_[size_t(f)];
     fam.Index.reserve(size_t(resultsListed) * size_t(places_));
@@ -337,6 +348,7 @@ std::vector<TSimitIndexRec> TSimitObj::RepeatIndex(const TFamily& f, int32_t m) 
 }
 
 void TSimitObj::Expand() {
+  shared_ = readShared_ = false;
   if (repeats_ <= 1) return;
   for (TFamily& f : families_) {
     TFamily whole;
@@ -352,7 +364,17 @@ void TSimitObj::Expand() {
   repeats_ = 1;
 }
 
-void TSimitObj::SaveGroups(TPackedFile& file, int32_t roomResults) const {
+void TSimitObj::SaveGroups(TPackedFile& file, int32_t roomResults, bool perResult) const {
+  if (shared_ && !perResult && base_ == rblk::kSmoothing) {
+    // One run for every result: no result's bytes are written twice.
+    for (int32_t k = 0; k < kSimitFamilies; ++k) {
+      const TFamily& f = families_[size_t(k)];
+      file.WriteBlock(uint16_t(base_ + 2 * k), f.Index.data(), int64_t(f.Index.size()) * 6);
+      file.WriteBlock(uint16_t(base_ + 2 * k + 1), f.Items.data(), int64_t(f.Items.size()) * 6);
+    }
+    file.WriteBlock(rblk::kSmoothingMarker, &rblk::kGroupsShared, 1);
+    return;
+  }
   for (int32_t k = 0; k < kSimitFamilies; ++k) {
     const TFamily& f = families_[size_t(k)];
     const uint16_t indexId = uint16_t(base_ + 2 * k), dataId = uint16_t(base_ + 2 * k + 1);
@@ -377,8 +399,7 @@ void TSimitObj::SaveGroups(TPackedFile& file, int32_t roomResults) const {
       file.WriteBlockPart(dataId, itemBytes * (m - 1) + 1, itemBytes, f.Items.data());
     }
   }
-  const uint8_t saved = 1;
-  file.WriteBlock(rblk::kSmoothingMarker, &saved, 1);
+  file.WriteBlock(rblk::kSmoothingMarker, &rblk::kGroupsPerResult, 1);
 }
 
 void TSimitObj::AppendGroups(TPackedFile& file) {

@@ -38,19 +38,24 @@ class TSimitObj {
   // baseBlock: the first of the six group blocks (index and data per family).
   TSimitObj(TKorvDataBase& db, uint16_t baseBlock) : db_(db), base_(baseBlock) {}
 
-  // Reads the groups of the result file. Blocks that contradict themselves
-  // (cut records, a run outside the items, a point or flag out of range,
-  // families of different lengths) read as no groups at all: false.
+  // Reads the groups of the result file, in either layout. Blocks that
+  // contradict themselves (cut records, a run outside the items, a point or
+  // flag out of range, families of different lengths, shared groups of more
+  // than one run) read as no groups at all: false.
   bool CreateOnBlocks(const TPackedFile& file);
 
   // The groups of every result. loads: the run's 117-byte load records (may
   // be null); a linear build lets an edge load part its edge only in its own
   // case, a nonlinear one in every result. Angle limits in degrees.
   void Build(int32_t results, const TSwapFile* loads, bool nonlinear, double xLimit, double zLimit, bool pump);
-  // Replaces the six blocks and marks linear groups as saved. roomResults:
-  // the results whose runs the blocks will hold, those appended later
-  // (the combinations') too, so that appending them moves no block.
-  void SaveGroups(TPackedFile& file, int32_t roomResults = 0) const;
+  // Replaces the six blocks and marks linear groups as saved. Where every
+  // result groups alike, the linear groups are saved once for every result,
+  // the combinations' too (the marker says so); perResult, or groups that
+  // differ between results, give one run per result as files of the older
+  // layout hold them. roomResults: the results whose runs the blocks will
+  // hold then, those appended later (the combinations') too, so that
+  // appending them moves no block.
+  void SaveGroups(TPackedFile& file, int32_t roomResults = 0, bool perResult = false) const;
   // Appends after the groups of earlier runs (nonlinear).
   void AppendGroups(TPackedFile& file);
 
@@ -83,7 +88,11 @@ class TSimitObj {
   bool NextGroup(int32_t& count, int32_t& itemCount, std::vector<int32_t>& surfaces);
 
   int32_t PlaceCount() const { return places_; }
+  // Shared groups read from a file count once for each result the file's
+  // result index lists, and stand for any result asked for.
   int64_t EntryCount() const { return int64_t(families_[0].Index.size()) * repeats_; }
+  // Every result's entries are the first result's.
+  bool SharedByEveryResult() const { return shared_; }
   // Items of an entry of a family (1..3); empty outside.
   std::vector<TSimitItem> Entry(int32_t family, int64_t entry) const;
 
@@ -120,4 +129,8 @@ class TSimitObj {
   // The results each listed entry stands for: more than 1 when every
   // result groups alike and only the first result's entries are kept.
   int32_t repeats_ = 1;
+  // Built: every result groups alike. Read: the blocks hold one run of
+  // entries that stands for every result.
+  bool shared_ = false;
+  bool readShared_ = false;
 };

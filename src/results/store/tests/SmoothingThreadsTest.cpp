@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/stores/SwapFile.h"
+#include "loads/data/DBTeherKombObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
@@ -84,25 +86,37 @@ TEST_P(SmoothingThreadsTest, OneThreadAndManyMakeTheSameGroupsAndValuesAndTheSav
   EXPECT_EQ(a.blocks, b.blocks);
   EXPECT_EQ(a.smoothed, b.smoothed);
 
-  // Every result's entries are in the file, as the groups made list them.
-  TPackedFile saved;
-  saved.Create();
-  many.SaveGroups(saved);
-  TSimitObj read(db, rblk::kSmoothing);
-  ASSERT_TRUE(read.CreateOnBlocks(saved));
+  // Every result's entries are in the file, as the groups made list them,
+  // saved once for every result where they may be and once per result.
   const int64_t places = many.PlaceCount();
-  ASSERT_EQ(read.EntryCount(), kResults * places);
   ASSERT_EQ(many.EntryCount(), kResults * places);
-  for (int32_t family = 1; family <= kSimitFamilies; ++family)
-    for (int64_t e = 1; e <= read.EntryCount(); ++e) {
-      const std::vector<TSimitItem> x = read.Entry(family, e), y = many.Entry(family, e);
-      ASSERT_EQ(x.size(), y.size()) << family << " " << e;
-      for (size_t k = 0; k < x.size(); ++k) {
-        ASSERT_EQ(+x[k].Surface, +y[k].Surface);
-        ASSERT_EQ(+x[k].Point, +y[k].Point);
-        ASSERT_EQ(+x[k].Flag, +y[k].Flag);
+  EXPECT_EQ(many.SharedByEveryResult(), !GetParam());
+  TSimitObj read(db, rblk::kSmoothing);
+  for (const bool perResult : {false, true}) {
+    SCOPED_TRACE(perResult);
+    TPackedFile saved;
+    saved.Create();
+    surffix::WriteSurfaceForces(saved, db, kResults);  // with the result index
+    many.SaveGroups(saved, 0, perResult);
+    const bool once = !GetParam() && !perResult;
+    uint8_t marker = 0;
+    ASSERT_TRUE(saved.ReadBlock(rblk::kSmoothingMarker, &marker, 1));
+    EXPECT_EQ(marker, once ? rblk::kGroupsShared : rblk::kGroupsPerResult);
+    EXPECT_EQ(saved.GetBlockSize(rblk::kSmoothing), (once ? 1 : kResults) * places * 6);
+    ASSERT_TRUE(read.CreateOnBlocks(saved));
+    EXPECT_EQ(read.SharedByEveryResult(), once);
+    ASSERT_EQ(read.EntryCount(), kResults * places);
+    for (int32_t family = 1; family <= kSimitFamilies; ++family)
+      for (int64_t e = 1; e <= read.EntryCount(); ++e) {
+        const std::vector<TSimitItem> x = read.Entry(family, e), y = many.Entry(family, e);
+        ASSERT_EQ(x.size(), y.size()) << family << " " << e;
+        for (size_t k = 0; k < x.size(); ++k) {
+          ASSERT_EQ(+x[k].Surface, +y[k].Surface);
+          ASSERT_EQ(+x[k].Point, +y[k].Point);
+          ASSERT_EQ(+x[k].Flag, +y[k].Flag);
+        }
       }
-    }
+  }
 
   // The loaded edge parts its two plates in the membrane family in its own
   // case alone: two groups there (the first flagged as followed), one in
@@ -120,9 +134,10 @@ TEST_P(SmoothingThreadsTest, OneThreadAndManyMakeTheSameGroupsAndValuesAndTheSav
 TEST_P(SmoothingThreadsTest, GroupsSavedWithRoomForCombinationsHoldTheSameBytesAndTakeTheirRunsWhereTheyLie) {
   TSimitObj groups(db, rblk::kSmoothing);
   groups.Build(kResults, &loads, false, 10, 10, false);
+  // The per-result layout: the one that takes the combinations' runs.
   TPackedFile plain;
   plain.Create();
-  groups.SaveGroups(plain);
+  groups.SaveGroups(plain, 0, true);
   ScratchFolder folder;
   const std::string name = folder.File("groups.kve");
   constexpr int32_t kCombinations = 2;
@@ -131,7 +146,7 @@ TEST_P(SmoothingThreadsTest, GroupsSavedWithRoomForCombinationsHoldTheSameBytesA
     // Round 1 saves over groups the last commit lists, as a rebuild does.
     TPackedFile file;
     file.CreateOpenDirect(name, 4096, 4);
-    groups.SaveGroups(file, kResults + kCombinations);
+    groups.SaveGroups(file, kResults + kCombinations, true);
     std::vector<int64_t> at;
     for (uint16_t id = rblk::kSmoothing; id < rblk::kSmoothing + 6; ++id) {
       EXPECT_EQ(SmoothedBlockBytes(file, id), SmoothedBlockBytes(plain, id)) << id;
@@ -148,6 +163,71 @@ TEST_P(SmoothingThreadsTest, GroupsSavedWithRoomForCombinationsHoldTheSameBytesA
       EXPECT_EQ(file.FindBlock(id, length), at[size_t(id - rblk::kSmoothing)]) << id;
       EXPECT_EQ(length, int64_t(bytes.size() + kCombinations * run.size())) << id;
     }
+  }
+}
+
+// Groups saved once for every result and groups saved once per result, as
+// older files hold them, read the same for every case and combination once
+// the combinations are superposed, smooth alike, and read the same for the
+// cases once the combinations are cut; written out per result, the groups
+// saved once are the older file byte for byte. A combination without a
+// contributing case has no groups of its own: before it is superposed the
+// groups saved once are written out per result.
+TEST_P(SmoothingThreadsTest, GroupsSavedOnceReadCombineAndCutAsTheOlderLayoutsRunsPerResult) {
+  fixture::AddLoadCases(db, kResults);
+  auto addCombination = [&](std::vector<double> factors) {
+    TTeherKombRec r{};
+    for (size_t i = 0; i < factors.size(); ++i) r.Factors[i] = factors[i];
+    db.Combinations().AddCombination(r, ctUser);
+  };
+  addCombination({1.35, 1.5});
+  addCombination({0, 0, 1, 0.5});
+  TSimitObj groups(db, rblk::kSmoothing);
+  groups.Build(kResults, &loads, false, 10, 10, false);
+  const int64_t places = groups.PlaceCount();
+  auto sameEntries = [&](const TSimitObj& a, const TSimitObj& b, int64_t results) {
+    for (int32_t family = 1; family <= kSimitFamilies; ++family)
+      for (int64_t e = 1; e <= results * places; ++e) {
+        const std::vector<TSimitItem> x = a.Entry(family, e), y = b.Entry(family, e);
+        ASSERT_EQ(x.size(), y.size()) << family << " " << e;
+        ASSERT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << family << " " << e;
+      }
+  };
+  for (const bool withoutCase : {false, true}) {
+    SCOPED_TRACE(withoutCase);
+    if (withoutCase) addCombination({});
+    const int32_t combinations = int32_t(db.Combinations().Count()), total = kResults + combinations;
+    TPackedFile older, newer;
+    for (TPackedFile* f : {&older, &newer}) {
+      f->Create();
+      surffix::WriteSurfaceForces(*f, db, kResults);
+      groups.SaveGroups(*f, 0, f == &older);
+      db.Combinations().SuperposeResults(*f, kResults);
+    }
+    EXPECT_FALSE(SmoothingGroupsShared(older));
+    EXPECT_EQ(SmoothingGroupsShared(newer), !GetParam() && !withoutCase);
+    ASSERT_EQ(newer.GetBlockSize(rblk::kResultIndex), total * rblk::kIndexBytes);
+    TSimitObj a(db, rblk::kSmoothing), b(db, rblk::kSmoothing);
+    ASSERT_TRUE(a.CreateOnBlocks(older));
+    ASSERT_TRUE(b.CreateOnBlocks(newer));
+    EXPECT_EQ(a.EntryCount(), b.EntryCount());
+    sameEntries(a, b, total);
+    if (HasFatalFailure()) return;
+    for (int32_t r = 1; r <= kResults; ++r) {
+      std::vector<float> x, y;
+      ASSERT_TRUE(a.SmoothedSurfaceForces(1, file, rblk::kSurfaceForces, r, x));
+      ASSERT_TRUE(b.SmoothedSurfaceForces(1, file, rblk::kSurfaceForces, r, y));
+      EXPECT_EQ(x, y) << r;
+    }
+    for (TPackedFile* f : {&older, &newer}) ASSERT_TRUE(RemoveCombinationResults(*f, kResults, combinations, false));
+    ASSERT_TRUE(a.CreateOnBlocks(older));
+    ASSERT_TRUE(b.CreateOnBlocks(newer));
+    sameEntries(a, b, kResults);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ExpandSharedSmoothingGroups(newer, kResults));
+    EXPECT_FALSE(SmoothingGroupsShared(newer));
+    for (uint16_t id = rblk::kSmoothing; id <= rblk::kSmoothingMarker; ++id)
+      EXPECT_EQ(SmoothedBlockBytes(newer, id), SmoothedBlockBytes(older, id)) << id;
   }
 }
 

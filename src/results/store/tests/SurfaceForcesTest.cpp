@@ -326,21 +326,28 @@ TEST_F(SurfaceSmoothingTest, SmoothingAveragesJoinedElementsAndKeepsAConstantFie
 TEST_F(SurfaceSmoothingTest, SavedGroupsReadBackAndDamagedOnesReadAsNone) {
   TSimitObj built(Db(), rblk::kSmoothing);
   built.Build(2, nullptr, false, 10, 10, false);
-  TPackedFile file;
-  file.Create();
-  built.SaveGroups(file);
-  uint8_t marker = 0;
-  ASSERT_TRUE(file.ReadBlock(rblk::kSmoothingMarker, &marker, 1));
-  EXPECT_EQ(marker, 1);
-  TSimitObj read(Db(), rblk::kSmoothing);
-  ASSERT_TRUE(read.CreateOnBlocks(file));
-  ASSERT_EQ(read.EntryCount(), built.EntryCount());
-  for (int32_t f = 1; f <= 3; ++f)
-    for (int64_t e = 1; e <= built.EntryCount(); ++e) {
-      const std::vector<TSimitItem> x = built.Entry(f, e), y = read.Entry(f, e);
-      ASSERT_EQ(x.size(), y.size());
-      EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << f << " " << e;
+  // Both results group alike: saved once for both, or once per result.
+  for (const bool perResult : {false, true}) {
+    SCOPED_TRACE(perResult);
+    TPackedFile file;
+    file.Create();
+    built.SaveGroups(file, 0, perResult);
+    uint8_t marker = 0;
+    ASSERT_TRUE(file.ReadBlock(rblk::kSmoothingMarker, &marker, 1));
+    EXPECT_EQ(marker, perResult ? 1 : 2);
+    TSimitObj read(Db(), rblk::kSmoothing);
+    ASSERT_TRUE(read.CreateOnBlocks(file));
+    EXPECT_EQ(read.SharedByEveryResult(), !perResult);
+    if (perResult) {
+      EXPECT_EQ(read.EntryCount(), built.EntryCount());
     }
+    for (int32_t f = 1; f <= 3; ++f)
+      for (int64_t e = 1; e <= built.EntryCount(); ++e) {
+        const std::vector<TSimitItem> x = built.Entry(f, e), y = read.Entry(f, e);
+        ASSERT_EQ(x.size(), y.size());
+        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << f << " " << e;
+      }
+  }
   struct Damage {
     const char* what;
     uint16_t block;
@@ -355,19 +362,33 @@ TEST_F(SurfaceSmoothingTest, SavedGroupsReadBackAndDamagedOnesReadAsNone) {
       {"a point beyond nine", rblk::kSmoothing + 5, 4, 10},
       {"a flag of 3", rblk::kSmoothing + 1, 5, 3},
   };
-  for (const Damage& d : damages) {
+  for (const Damage& d : damages)
+    for (const bool perResult : {false, true}) {
+      SCOPED_TRACE(perResult);
+      TPackedFile damaged;
+      damaged.Create();
+      built.SaveGroups(damaged, 0, perResult);
+      std::vector<uint8_t> bytes(size_t(damaged.GetBlockSize(d.block)));
+      ASSERT_TRUE(damaged.ReadBlock(d.block, bytes.data(), int32_t(bytes.size())));
+      if (d.offset < 0)
+        bytes.pop_back();
+      else
+        bytes[size_t(d.offset)] = d.value;
+      damaged.WriteBlock(d.block, bytes.data(), int32_t(bytes.size()));
+      TSimitObj groups(Db(), rblk::kSmoothing);
+      EXPECT_FALSE(groups.CreateOnBlocks(damaged)) << d.what;
+      EXPECT_EQ(groups.EntryCount(), 0) << d.what;
+      EXPECT_TRUE(groups.Entry(1, 1).empty()) << d.what;
+    }
+  {
+    // Groups that claim to stand for every result but hold two runs.
     TPackedFile damaged;
     damaged.Create();
-    built.SaveGroups(damaged);
-    std::vector<uint8_t> bytes(size_t(damaged.GetBlockSize(d.block)));
-    ASSERT_TRUE(damaged.ReadBlock(d.block, bytes.data(), int32_t(bytes.size())));
-    if (d.offset < 0) bytes.pop_back();
-    else bytes[size_t(d.offset)] = d.value;
-    damaged.WriteBlock(d.block, bytes.data(), int32_t(bytes.size()));
+    built.SaveGroups(damaged, 0, true);
+    damaged.WriteBlock(rblk::kSmoothingMarker, &rblk::kGroupsShared, 1);
     TSimitObj groups(Db(), rblk::kSmoothing);
-    EXPECT_FALSE(groups.CreateOnBlocks(damaged)) << d.what;
-    EXPECT_EQ(groups.EntryCount(), 0) << d.what;
-    EXPECT_TRUE(groups.Entry(1, 1).empty()) << d.what;
+    EXPECT_FALSE(groups.CreateOnBlocks(damaged));
+    EXPECT_TRUE(groups.Entry(1, 1).empty());
   }
   // Appending doubles the entries and keeps the first run's items in place.
   TPackedFile appended;
