@@ -1,21 +1,28 @@
 // The steel design results of a model: per line element the governing
 // utilisation of its member and a run of section-point records, rebuilt on
-// demand for the case the caller shows. A rebuild gathers every member's
-// material, section, parameters and forces on the calling thread, has the
-// design code check the members on worker threads (the checks share
-// nothing), and stores the results and records the errors in member order,
-// so that results and errors are the same for any number of threads.
+// demand for the case the caller shows. A rebuild takes the members in
+// chunks of bounded memory. For each chunk the calling thread reads every
+// member's material, section and parameters, then the chunk's beam forces
+// result by result in the order the result store keeps them (so that a
+// store larger than its page slots is read once, not once per member);
+// worker threads then sum each member's design cases from those forces and
+// have the design code check it (the members share nothing). Results are
+// stored and errors recorded in member order, so that results and errors
+// are the same for any number of threads and any chunk size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "design/steel/AcelCondense.h"
 #include "loads/data/DesignRecords.h"
+#include "results/store/FamilyRecords.h"
 
 class TKorvDataBase;
 struct TEredmBlokkV;
@@ -29,12 +36,44 @@ constexpr int32_t kTextSteelReportNotWritten = 48200;
 constexpr int32_t kTextSteelProgress = 11003;
 constexpr int32_t kTextSteelErrorTitle = 20005;
 
+// The (result, factor) terms of one design case, results from 1.
+using TSteelCaseTerms = std::vector<std::pair<int32_t, float>>;
+
+// One line of a member as its forces are read: its points from Point
+// (0-based in the member), Count of them; a beam's records lie at Offset in
+// every row of its chunk's forces.
+struct TSteelLinePart {
+  int32_t Kind = 0;
+  int32_t Element = 0;
+  int32_t Point = 0;
+  int32_t Count = 0;
+  double Length = 0;
+  int64_t Offset = -1;
+};
+
+// The beam forces of a chunk of members: Row[r] is the row of result r
+// (-1: not read), each row RowRecords section records, the chunk's beams
+// one after another.
+struct TSteelChunkForces {
+  std::vector<int32_t> Row;
+  int64_t RowRecords = 0;
+  std::vector<TRudIgeRec> Records;
+};
+
 // One member as the rebuild hands it to the design code, with its result
 // buffer and what the store needs back.
 struct TSteelMemberJob {
   int64_t Member = 0;
   std::vector<int32_t> Lines;
   TMemberDesignRec Data;
+  // The member's own design cases (governing case kinds); the others share
+  // the rebuild's.
+  bool OwnCases = false;
+  std::vector<TSteelCaseTerms> Terms;
+  std::vector<TSteelLinePart> Parts;  // per line
+  // The result whose section places the beams take: the first term's that
+  // the store holds, else the first result.
+  int32_t PlaceResult = 0;
   std::vector<double> Buffer;           // result count x cases x points pairs, while checked
   std::vector<uint8_t> CaseNumbers;     // per case of the member
   std::vector<std::string> CaseNames;   // per case of the member
@@ -87,6 +126,10 @@ class TAcelMeretezoObj {
 
   // Worker threads of the checks; 0: the machine's.
   int32_t Threads = 0;
+  // Bytes a chunk of members takes at most for its forces and design cases
+  // (at least one member each), and members per chunk at most.
+  size_t ChunkBytes = size_t(64) << 20;
+  size_t ChunkMembers = 4096;
   // The folder the report work file goes to; empty: the user's private
   // temporary folder.
   std::string ReportFolder;
@@ -94,6 +137,20 @@ class TAcelMeretezoObj {
   // The member's data (its lines in member order) gathered for the current
   // selection; 0 or the member's error. Public for the benchmarks.
   int32_t BuildMemberData(TSteelMemberJob& job);
+  // The gathering in three steps. Prepare: everything but the beam forces,
+  // on the calling thread; 0 or the member's error. Read: the chunk's beam
+  // forces from the result store, on the calling thread. Assemble: a
+  // prepared member's design cases summed from the chunk's forces; touches
+  // nothing but the job, so members assemble on any thread.
+  int32_t PrepareMember(TSteelMemberJob& job);
+  void ReadChunkForces(std::span<TSteelMemberJob> jobs, TSteelChunkForces& forces);
+  void AssembleMember(TSteelMemberJob& job, const TSteelChunkForces& forces) const;
+  // The check phase of a gathered chunk: each member assembled, checked
+  // and condensed on the worker threads.
+  void CheckMembers(std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces);
+  // Every member of the current selection prepared and read chunk by chunk;
+  // chunk(jobs, forces) is called for each, in member order.
+  void GatherChunks(const std::function<void(std::vector<TSteelMemberJob>&, const TSteelChunkForces&)>& chunk);
   // The doubles of the member's result buffer.
   size_t BufferSize(const TSteelMemberJob& job) const;
   // Condenses a checked member's buffer into its point records and
@@ -118,8 +175,12 @@ class TAcelMeretezoObj {
   // The design cases common to every member (case kinds 0 to 3).
   void CollectCommonCases();
   void CollectGoverningCases(const std::vector<int32_t>& lines, TSteelMemberJob& job);
+  const std::vector<TSteelCaseTerms>& TermsOf(const TSteelMemberJob& job) const {
+    return job.OwnCases ? job.Terms : commonTerms_;
+  }
+  // The bytes a prepared member adds to its chunk.
+  size_t ChunkShare(const TSteelMemberJob& job) const;
   void RecordMemberError(const TSteelMemberJob& job);
-  void CheckMembers(std::vector<TSteelMemberJob>& jobs);
   void WriteReport(const std::string& workName);
   void EndRebuild(bool remember);
 
@@ -138,15 +199,15 @@ class TAcelMeretezoObj {
   int64_t rebuilds_ = 0;
 
   // The design cases shared by every member (case kinds 0 to 3): number,
-  // name and (result, factor) terms of each; those of the member being
-  // gathered under a governing case kind.
+  // name and (result, factor) terms of each, and how many results their
+  // terms read.
   struct TCaseTerms {
     uint8_t Number = 0;
     std::string Name;
   };
-  using TTerms = std::vector<std::pair<int32_t, float>>;
   std::vector<TCaseTerms> commonCases_;
-  std::vector<TTerms> commonTerms_, governingTerms_;
+  std::vector<TSteelCaseTerms> commonTerms_;
+  int32_t commonResults_ = 0;
   std::vector<std::pair<int32_t, int32_t>> reported_;  // (error, index) pairs of this rebuild
   std::string lastReport_, reportFile_;
 };
