@@ -146,6 +146,7 @@ void TAcelMeretezoObj::Update(uint8_t analysisKind, uint8_t caseKind, int32_t ca
 void TAcelMeretezoObj::CollectCommonCases() {
   commonCases_.clear();
   commonTerms_.clear();
+  commonNumbers_.clear();
   commonResults_ = 0;
   if (IsGoverningCaseKind(caseKind_)) return;
   TStatikaIEredmObj* set = StaticSetOf(db_, analysisKind_);
@@ -163,6 +164,7 @@ void TAcelMeretezoObj::CollectCommonCases() {
   const int32_t held = set->BeamForces ? set->BeamForces->ResultCount() : 0;
   std::vector<uint8_t> marked(size_t(held) + 1, 0);
   commonResults_ = MarkTermResults(commonTerms_, held, marked);
+  for (const TCaseTerms& c : commonCases_) commonNumbers_.push_back(c.Number);
 }
 
 void TAcelMeretezoObj::CollectGoverningCases(const std::vector<int32_t>& lines, TSteelMemberJob& job) {
@@ -226,6 +228,7 @@ int32_t TAcelMeretezoObj::PrepareMember(TSteelMemberJob& job) {
   job.Terms.clear();
   job.Parts.clear();
   job.PlaceResult = 0;
+  job.Filled = false;
   const std::vector<int32_t>& lines = job.Lines;
   if (lines.empty()) return kSteelNoCase;
   const int64_t lineCount = db_.Lines().Count();
@@ -241,10 +244,6 @@ int32_t TAcelMeretezoObj::PrepareMember(TSteelMemberJob& job) {
     job.OwnCases = true;
     CollectGoverningCases(lines, job);
   } else {
-    for (const TCaseTerms& c : commonCases_) {
-      job.CaseNumbers.push_back(c.Number);
-      job.CaseNames.push_back(c.Name);
-    }
   }
   const std::vector<TSteelCaseTerms>& terms = TermsOf(job);
   const int32_t cases = int32_t(terms.size());
@@ -290,6 +289,7 @@ int32_t TAcelMeretezoObj::PrepareMember(TSteelMemberJob& job) {
   if (!others) return 0;
 
   // Trusses and ribs: their few forces straight from their stores.
+  job.Filled = true;
   data.Results.assign(size_t(points) * size_t(cases) * 6, 0.0);
   auto forces = [&](int32_t p, int32_t c) { return data.Results.data() + (size_t(p) * size_t(cases) + size_t(c)) * 6; };
   for (const TSteelLinePart& part : job.Parts) {
@@ -416,7 +416,12 @@ void TAcelMeretezoObj::AssembleMember(TSteelMemberJob& job, const TSteelChunkFor
   TMemberDesignRec& data = job.Data;
   const int32_t points = data.SectionCount, cases = data.CaseCount;
   const std::vector<TSteelCaseTerms>& terms = TermsOf(job);
-  if (data.Results.empty()) data.Results.assign(size_t(points) * size_t(cases) * 6, 0.0);
+  // Unless trusses or ribs filled some already, every value is written
+  // below (the first term of a case sets it), so the array is not zeroed
+  // first: a reused one keeps its old values until then.
+  const bool fresh = !job.Filled;
+  const size_t size = size_t(points) * size_t(cases) * 6;
+  if (fresh && data.Results.size() != size) data.Results.resize(size);
   data.SectionValues.assign(size_t(points), 0.0);
   job.Positions.assign(size_t(points), 0.0f);
   // The row of each term, looked up once for the member: case c's terms
@@ -444,16 +449,38 @@ void TAcelMeretezoObj::AssembleMember(TSteelMemberJob& job, const TSteelChunkFor
         job.Positions[size_t(p + 1)] = float(part.Length);
         break;
       case lkBeam: {
-        if (part.Offset < 0) break;
+        const size_t pointStride = size_t(cases) * 6;
+        double* first = data.Results.data() + size_t(p) * pointStride;
+        if (part.Offset < 0) {
+          if (fresh) std::fill(first, first + size_t(n) * pointStride, 0.0);
+          break;
+        }
         const TRudIgeRec* run = forces.Records.data() + part.Offset;
+        // Row by row along the beam, so that the reads run through one row
+        // at a time; each point and case adds its terms in order, from 0.
+        for (int32_t c = 0; c < cases; ++c) {
+          size_t t = starts[size_t(c)];
+          const size_t end = starts[size_t(c) + 1];
+          double* v = first + size_t(c) * 6;
+          if (fresh && t == end) {
+            for (int32_t s = 0; s < n; ++s) std::fill(v + size_t(s) * pointStride, v + size_t(s) * pointStride + 6, 0.0);
+          } else if (fresh) {
+            const TRudIgeRec* rec = run + rows[t].first;
+            const double f = rows[t].second;
+            double* at = v;
+            for (int32_t s = 0; s < n; ++s, ++rec, at += pointStride)
+              for (int k = 0; k < 6; ++k) at[k] = 0.0 + f * rec->v[k];
+            ++t;
+          }
+          for (; t < end; ++t) {
+            const TRudIgeRec* rec = run + rows[t].first;
+            const double f = rows[t].second;
+            double* at = v;
+            for (int32_t s = 0; s < n; ++s, ++rec, at += pointStride)
+              for (int k = 0; k < 6; ++k) at[k] += f * rec->v[k];
+          }
+        }
         for (int32_t s = 0; s < n; ++s) {
-          double* v = data.Results.data() + size_t(p + s) * size_t(cases) * 6;
-          for (int32_t c = 0; c < cases; ++c, v += 6)
-            for (size_t t = starts[size_t(c)]; t < starts[size_t(c) + 1]; ++t) {
-              const TRudIgeRec* rec = run + rows[t].first + size_t(s);
-              const double f = rows[t].second;
-              for (int k = 0; k < 6; ++k) v[k] += f * rec->v[k];
-            }
           const float x = placeRow >= 0 ? run[size_t(placeRow) * stride + size_t(s)].x : 0.0f;
           data.SectionValues[size_t(p + s)] = running + x;
           job.Positions[size_t(p + s)] = x;
@@ -534,15 +561,20 @@ size_t TAcelMeretezoObj::BufferSize(const TSteelMemberJob& job) const {
   return size_t(resultCount_) * size_t(job.Data.CaseCount) * size_t(job.Data.SectionCount) * 2;
 }
 
-void TAcelMeretezoObj::CondenseMember(TSteelMemberJob& job) const {
+void TAcelMeretezoObj::CondensePoints(TSteelMemberJob& job) const {
   const int32_t cases = job.Data.CaseCount, points = job.Data.SectionCount;
+  const std::vector<uint8_t>& numbers = job.OwnCases ? job.CaseNumbers : commonNumbers_;
   job.Points.resize(size_t(points));
   job.Governing = TSteelGoverning{};
   for (int32_t p = 0; p < points; ++p) {
-    MergePointResults(job.Buffer.data(), p, cases, resultCount_, ratioCount_, job.CaseNumbers,
+    MergePointResults(job.Buffer.data(), p, cases, resultCount_, ratioCount_, numbers,
                       job.Points[size_t(p)], job.Governing);
     job.Points[size_t(p)].Position = job.Positions[size_t(p)];
   }
+}
+
+void TAcelMeretezoObj::CondenseMember(TSteelMemberJob& job) const {
+  CondensePoints(job);
   std::vector<double>().swap(job.Buffer);
   std::vector<double>().swap(job.Data.Results);
 }
@@ -559,8 +591,10 @@ void TAcelMeretezoObj::StoreMemberResults(TSteelMemberJob& job) {
     s += size_t(n);
   }
   const size_t c = size_t(governing.Case);
-  const uint8_t caseNo = c < job.CaseNumbers.size() ? job.CaseNumbers[c] : uint8_t(0);
-  const std::string name = c < job.CaseNames.size() ? job.CaseNames[c] : std::string();
+  const std::vector<uint8_t>& numbers = job.OwnCases ? job.CaseNumbers : commonNumbers_;
+  const uint8_t caseNo = c < numbers.size() ? numbers[c] : uint8_t(0);
+  const std::string& name = job.OwnCases ? (c < job.CaseNames.size() ? job.CaseNames[c] : noName_)
+                                         : (c < commonCases_.size() ? commonCases_[c].Name : noName_);
   for (size_t li = 0; li < job.Lines.size(); ++li) {
     const int64_t line = job.Lines[li];
     if (line < 1 || line > Count()) continue;
@@ -602,8 +636,15 @@ void TAcelMeretezoObj::RecordMemberError(const TSteelMemberJob& job) {
 
 void TAcelMeretezoObj::CheckMembers(std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces) {
   TDBSzabvanyObj& code = db_.DesignCode();
-  auto check = [this, &code, &forces](TSteelMemberJob& job) {
+  // Each thread keeps the arrays of its last member for the next one: a
+  // member's forces and result buffer reuse memory already in place rather
+  // than the fresh pages a new allocation of that size takes.
+  auto check = [this, &code, &forces](TSteelMemberJob& job, std::vector<double>& results,
+                                      std::vector<double>& buffer) {
     if (job.Error != 0) return;
+    const bool reused = !job.Filled;
+    if (reused) job.Data.Results.swap(results);
+    job.Buffer.swap(buffer);
     try {
       AssembleMember(job, forces);
       job.Buffer.assign(BufferSize(job), 0.0);
@@ -612,19 +653,28 @@ void TAcelMeretezoObj::CheckMembers(std::vector<TSteelMemberJob>& jobs, const TS
     } catch (...) {
       job.Error = deSteelCheckRaised;
     }
-    if (job.Error == 0) CondenseMember(job);
+    if (job.Error == 0) CondensePoints(job);
+    job.Buffer.swap(buffer);
+    buffer.clear();
+    if (reused) {
+      job.Data.Results.swap(results);
+    } else {
+      std::vector<double>().swap(job.Data.Results);
+    }
   };
   // The outside library of a code checks on the calling thread only.
   int32_t threads = Threads > 0 ? Threads : solver::SolverThreadCount();
   if (code.CodeId() == dcDutch) threads = 1;
   threads = std::clamp<int32_t>(threads, 1, int32_t(std::max<size_t>(jobs.size(), 1)));
+  if (workerArrays_.size() < size_t(threads)) workerArrays_.resize(size_t(threads));
   if (threads == 1) {
-    for (TSteelMemberJob& job : jobs) check(job);
+    for (TSteelMemberJob& job : jobs) check(job, workerArrays_[0].first, workerArrays_[0].second);
     return;
   }
   std::atomic<size_t> next{0};
-  solver::RunOnThreads(threads, [&](int32_t) {
-    for (size_t i = next++; i < jobs.size(); i = next++) check(jobs[i]);
+  solver::RunOnThreads(threads, [&](int32_t worker) {
+    auto& [results, buffer] = workerArrays_[size_t(worker)];
+    for (size_t i = next++; i < jobs.size(); i = next++) check(jobs[i], results, buffer);
   });
 }
 
@@ -651,6 +701,7 @@ void TAcelMeretezoObj::EndRebuild(bool remember) {
   db_.ShowErrors(kTextSteelErrorTitle);
   db_.Errors().Clear();
   reported_.clear();
+  workerArrays_.clear();
   db_.ClearChanges(TDBChangeSet{kSteelResultsStale});
   db_.ResetResultScales(kFirstSteelComponent, kSteelRatioComponent);
   db_.NotifySteelDesign();

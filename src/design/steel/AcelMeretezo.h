@@ -74,9 +74,12 @@ struct TSteelMemberJob {
   // The result whose section places the beams take: the first term's that
   // the store holds, else the first result.
   int32_t PlaceResult = 0;
+  // Whether the preparation filled the forces of trusses or ribs already.
+  bool Filled = false;
   std::vector<double> Buffer;           // result count x cases x points pairs, while checked
-  std::vector<uint8_t> CaseNumbers;     // per case of the member
-  std::vector<std::string> CaseNames;   // per case of the member
+  // Per case of the member's own cases (the shared cases keep theirs once).
+  std::vector<uint8_t> CaseNumbers;
+  std::vector<std::string> CaseNames;
   std::vector<int32_t> LinePoints;      // section points of each line
   std::vector<float> Positions;         // of each point on its own line (m)
   // The member's point records and governing ratio, condensed from the
@@ -178,6 +181,8 @@ class TAcelMeretezoObj {
   const std::vector<TSteelCaseTerms>& TermsOf(const TSteelMemberJob& job) const {
     return job.OwnCases ? job.Terms : commonTerms_;
   }
+  // The point records and governing ratio of a checked member's buffer.
+  void CondensePoints(TSteelMemberJob& job) const;
   // The bytes a prepared member adds to its chunk.
   size_t ChunkShare(const TSteelMemberJob& job) const;
   void RecordMemberError(const TSteelMemberJob& job);
@@ -207,7 +212,12 @@ class TAcelMeretezoObj {
   };
   std::vector<TCaseTerms> commonCases_;
   std::vector<TSteelCaseTerms> commonTerms_;
+  std::vector<uint8_t> commonNumbers_;
   int32_t commonResults_ = 0;
+  const std::string noName_;
+  // Per worker thread of the checks: the forces and result buffer arrays
+  // its members reuse.
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> workerArrays_;
   std::vector<std::pair<int32_t, int32_t>> reported_;  // (error, index) pairs of this rebuild
   std::string lastReport_, reportFile_;
 };
