@@ -524,37 +524,67 @@ size_t TAcelMeretezoObj::ChunkShare(const TSteelMemberJob& job) const {
          points * sizeof(TAcelPointResult);
 }
 
-void TAcelMeretezoObj::GatherChunks(
-    const std::function<void(std::vector<TSteelMemberJob>&, const TSteelChunkForces&)>& chunk) {
+void TAcelMeretezoObj::StartGathering(TGatherCursor& cursor) {
   TDBAcelParamObj& members = db_.SteelParams();
-  const int64_t memberCount = members.Count();
+  cursor = TGatherCursor{};
+  cursor.Count = members.Count();
   // Only the last member's report is kept: the others are checked
   // without one, which costs far less.
-  int64_t last = memberCount;
-  while (last >= 1 && members.Members().GetSubCount(last) == 0) --last;
-  std::vector<TSteelMemberJob> batch;
-  TSteelChunkForces forces;
+  cursor.Last = cursor.Count;
+  while (cursor.Last >= 1 && members.Members().GetSubCount(cursor.Last) == 0) --cursor.Last;
+}
+
+bool TAcelMeretezoObj::GatherChunk(TGatherCursor& cursor, TSteelChunk& chunk) {
+  chunk.Jobs.clear();
   size_t bytes = 0;
-  auto flush = [&] {
-    if (batch.empty()) return;
-    ReadChunkForces(batch, forces);
-    chunk(batch, forces);
-    batch.clear();
-    bytes = 0;
+  // False when the chunk is full: the member waits for the next one.
+  auto admit = [&](TSteelMemberJob& job) {
+    const size_t share = job.Error == 0 ? ChunkShare(job) : 0;
+    if (!chunk.Jobs.empty() && (bytes + share > ChunkBytes || chunk.Jobs.size() >= ChunkMembers)) return false;
+    bytes += share;
+    chunk.Jobs.push_back(std::move(job));
+    return true;
   };
-  for (int64_t m = 1; m <= memberCount; ++m) {
+  if (cursor.HasPending) {
+    cursor.HasPending = false;
+    admit(cursor.Pending);
+  }
+  TDBAcelParamObj& members = db_.SteelParams();
+  while (cursor.Next <= cursor.Count) {
+    const int64_t m = cursor.Next++;
     TSteelMemberJob job;
     job.Member = m;
     job.Lines = members.MemberLines(m);
     if (job.Lines.empty()) continue;
     job.Error = PrepareMember(job);
-    job.Data.WithReport = m == last;
-    const size_t share = job.Error == 0 ? ChunkShare(job) : 0;
-    if (!batch.empty() && (bytes + share > ChunkBytes || batch.size() >= ChunkMembers)) flush();
-    bytes += share;
-    batch.push_back(std::move(job));
+    job.Data.WithReport = m == cursor.Last;
+    if (!admit(job)) {
+      cursor.Pending = std::move(job);
+      cursor.HasPending = true;
+      break;
+    }
   }
-  flush();
+  if (chunk.Jobs.empty()) return false;
+  ReadChunkForces(chunk.Jobs, chunk.Forces);
+  return true;
+}
+
+void TAcelMeretezoObj::GatherChunks(
+    const std::function<void(std::vector<TSteelMemberJob>&, const TSteelChunkForces&)>& chunk) {
+  TGatherCursor cursor;
+  StartGathering(cursor);
+  TSteelChunk c;
+  while (GatherChunk(cursor, c)) chunk(c.Jobs, c.Forces);
+}
+
+void TAcelMeretezoObj::StoreChunk(TSteelChunk& chunk) {
+  for (TSteelMemberJob& job : chunk.Jobs) {
+    db_.ProgressPosition(double(job.Member));
+    if (job.Error == 0) StoreMemberResults(job);
+    else RecordMemberError(job);
+    if (job.Error == 0 && !job.Data.Report.empty()) lastReport_ = std::move(job.Data.Report);
+  }
+  chunk.Jobs.clear();
 }
 
 size_t TAcelMeretezoObj::BufferSize(const TSteelMemberJob& job) const {
@@ -634,7 +664,8 @@ void TAcelMeretezoObj::RecordMemberError(const TSteelMemberJob& job) {
   }
 }
 
-void TAcelMeretezoObj::CheckMembers(std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces) {
+void TAcelMeretezoObj::CheckMembers(std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces,
+                                    const std::function<void()>& lead) {
   TDBSzabvanyObj& code = db_.DesignCode();
   // Each thread keeps the arrays of its last member for the next one: a
   // member's forces and result buffer reuse memory already in place rather
@@ -668,11 +699,14 @@ void TAcelMeretezoObj::CheckMembers(std::vector<TSteelMemberJob>& jobs, const TS
   threads = std::clamp<int32_t>(threads, 1, int32_t(std::max<size_t>(jobs.size(), 1)));
   if (workerArrays_.size() < size_t(threads)) workerArrays_.resize(size_t(threads));
   if (threads == 1) {
+    if (lead) lead();
     for (TSteelMemberJob& job : jobs) check(job, workerArrays_[0].first, workerArrays_[0].second);
     return;
   }
   std::atomic<size_t> next{0};
   solver::RunOnThreads(threads, [&](int32_t worker) {
+    // The calling thread does its own work first, then joins the checks.
+    if (worker == 0 && lead) lead();
     auto& [results, buffer] = workerArrays_[size_t(worker)];
     for (size_t i = next++; i < jobs.size(); i = next++) check(jobs[i], results, buffer);
   });
@@ -750,15 +784,34 @@ void TAcelMeretezoObj::Rebuild(uint8_t analysisKind, uint8_t caseKind, int32_t c
       resultCount_ = std::clamp(code.GetResultComponentCount(), 0, kSteelColumns);
       ratioCount_ = std::clamp(code.SteelRatioCount(), 0, resultCount_);
       CollectCommonCases();
-      GatherChunks([&](std::vector<TSteelMemberJob>& batch, const TSteelChunkForces& forces) {
-        CheckMembers(batch, forces);
-        for (TSteelMemberJob& job : batch) {
-          db_.ProgressPosition(double(job.Member));
-          if (job.Error == 0) StoreMemberResults(job);
-          else RecordMemberError(job);
-          if (job.Error == 0 && !job.Data.Report.empty()) lastReport_ = std::move(job.Data.Report);
-        }
-      });
+      // Three chunks in turn: while the workers check one, the calling
+      // thread stores the one checked before it and gathers the next. The
+      // checks read only their own chunk; storing and gathering stay on the
+      // calling thread in member order.
+      TGatherCursor cursor;
+      StartGathering(cursor);
+      TSteelChunk chunks[3];
+      size_t current = 0;
+      bool more = GatherChunk(cursor, chunks[0]);
+      TSteelChunk* checked = nullptr;
+      while (more) {
+        TSteelChunk& checking = chunks[current];
+        TSteelChunk& next = chunks[(current + 1) % 3];
+        std::exception_ptr failed;
+        more = false;
+        CheckMembers(checking.Jobs, checking.Forces, [&] {
+          try {
+            if (checked) StoreChunk(*checked);
+            more = GatherChunk(cursor, next);
+          } catch (...) {
+            failed = std::current_exception();
+          }
+        });
+        if (failed) std::rethrow_exception(failed);
+        checked = &checking;
+        current = (current + 1) % 3;
+      }
+      if (checked) StoreChunk(*checked);
     }
   } catch (...) {
     EndRebuild(false);

@@ -6,7 +6,8 @@
 // result by result in the order the result store keeps them (so that a
 // store larger than its page slots is read once, not once per member);
 // worker threads then sum each member's design cases from those forces and
-// have the design code check it (the members share nothing). Results are
+// have the design code check it (the members share nothing), while the
+// calling thread stores the chunk before and gathers the next. Results are
 // stored and errors recorded in member order, so that results and errors
 // are the same for any number of threads and any chunk size.
 #pragma once
@@ -130,8 +131,9 @@ class TAcelMeretezoObj {
   // Worker threads of the checks; 0: the machine's.
   int32_t Threads = 0;
   // Bytes a chunk of members takes at most for its forces and design cases
-  // (at least one member each), and members per chunk at most.
-  size_t ChunkBytes = size_t(64) << 20;
+  // (at least one member each; three chunks are under way at a time), and
+  // members per chunk at most.
+  size_t ChunkBytes = size_t(32) << 20;
   size_t ChunkMembers = 4096;
   // The folder the report work file goes to; empty: the user's private
   // temporary folder.
@@ -150,7 +152,10 @@ class TAcelMeretezoObj {
   void AssembleMember(TSteelMemberJob& job, const TSteelChunkForces& forces) const;
   // The check phase of a gathered chunk: each member assembled, checked
   // and condensed on the worker threads.
-  void CheckMembers(std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces);
+  // lead(), when given, runs on the calling thread while the workers
+  // check.
+  void CheckMembers(std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces,
+                    const std::function<void()>& lead = {});
   // Every member of the current selection prepared and read chunk by chunk;
   // chunk(jobs, forces) is called for each, in member order.
   void GatherChunks(const std::function<void(std::vector<TSteelMemberJob>&, const TSteelChunkForces&)>& chunk);
@@ -181,6 +186,25 @@ class TAcelMeretezoObj {
   const std::vector<TSteelCaseTerms>& TermsOf(const TSteelMemberJob& job) const {
     return job.OwnCases ? job.Terms : commonTerms_;
   }
+  // Members gathered together, with their beam forces.
+  struct TSteelChunk {
+    std::vector<TSteelMemberJob> Jobs;
+    TSteelChunkForces Forces;
+  };
+  // Where the gathering stands: the next member, the member count, the
+  // member that keeps its report, and a prepared member that did not fit
+  // the last chunk.
+  struct TGatherCursor {
+    int64_t Next = 1, Count = 0, Last = 0;
+    bool HasPending = false;
+    TSteelMemberJob Pending;
+  };
+  void StartGathering(TGatherCursor& cursor);
+  // The next chunk prepared and read; false when no member is left.
+  bool GatherChunk(TGatherCursor& cursor, TSteelChunk& chunk);
+  // Stores a checked chunk's members and records their errors in member
+  // order, and frees the chunk's members.
+  void StoreChunk(TSteelChunk& chunk);
   // The point records and governing ratio of a checked member's buffer.
   void CondensePoints(TSteelMemberJob& job) const;
   // The bytes a prepared member adds to its chunk.
