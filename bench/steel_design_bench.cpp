@@ -26,6 +26,7 @@
 #include "design/steel/SteelDesignStores.h"
 #include "diagrams/UtilisationFunctions.h"
 #include "foundation/geometry/AzonositasRec.h"
+#include "foundation/stores/SwapFile.h"
 #include "foundation/settings/StringTable.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
@@ -224,9 +225,15 @@ void BM_SteelRebuild(benchmark::State& state) {
   TSteelFrame& f = Frame(state.range(0));
   TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
   steel.Threads = int32_t(state.range(1));
+  const TSwapFile& store = f.db.ResultSets()->StatikaI->BeamForces->DataStore();
+  const int64_t pages = store.PageReads();
   for (auto _ : state) steel.Rebuild(1, 1, 1);
   TAcelLineResult e{};
   steel.GetLineResult(1, e);
+  // The store's pages (one result each) loaded by the rebuilds, and
+  // whether the store is larger than its page slots.
+  state.counters["page reads"] = double(store.PageReads() - pages);
+  state.counters["paged"] = store.InMemory() ? 0 : 1;
   state.counters["threads"] = double(state.range(1) > 0 ? state.range(1) : solver::SolverThreadCount());
   state.counters["ratio1"] = e.Ratio;
   Counters(state, f, double(f.beams) * kSections * f.results);

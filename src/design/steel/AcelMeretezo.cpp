@@ -502,14 +502,6 @@ void TAcelMeretezoObj::AssembleMember(TSteelMemberJob& job, const TSteelChunkFor
   // member, just before its check.
 }
 
-int32_t TAcelMeretezoObj::BuildMemberData(TSteelMemberJob& job) {
-  if (const int32_t e = PrepareMember(job)) return e;
-  TSteelChunkForces forces;
-  ReadChunkForces(std::span<TSteelMemberJob>(&job, 1), forces);
-  AssembleMember(job, forces);
-  return 0;
-}
-
 size_t TAcelMeretezoObj::ChunkShare(const TSteelMemberJob& job) const {
   const size_t points = size_t(job.Data.SectionCount), cases = size_t(job.Data.CaseCount);
   size_t beamPoints = 0;

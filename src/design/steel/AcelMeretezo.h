@@ -139,21 +139,19 @@ class TAcelMeretezoObj {
   // temporary folder.
   std::string ReportFolder;
 
-  // The member's data (its lines in member order) gathered for the current
-  // selection; 0 or the member's error. Public for the benchmarks.
-  int32_t BuildMemberData(TSteelMemberJob& job);
-  // The gathering in three steps. Prepare: everything but the beam forces,
-  // on the calling thread; 0 or the member's error. Read: the chunk's beam
-  // forces from the result store, on the calling thread. Assemble: a
-  // prepared member's design cases summed from the chunk's forces; touches
-  // nothing but the job, so members assemble on any thread.
+  // The gathering of the members' data (their lines in member order) for
+  // the current selection in three steps, public for the benchmarks.
+  // Prepare: everything but the beam forces, on the calling thread; 0 or
+  // the member's error. Read: the chunk's beam forces from the result
+  // store, on the calling thread. Assemble: a prepared member's design
+  // cases summed from the chunk's forces; touches nothing but the job, so
+  // members assemble on any thread.
   int32_t PrepareMember(TSteelMemberJob& job);
   void ReadChunkForces(std::span<TSteelMemberJob> jobs, TSteelChunkForces& forces);
   void AssembleMember(TSteelMemberJob& job, const TSteelChunkForces& forces) const;
   // The check phase of a gathered chunk: each member assembled, checked
-  // and condensed on the worker threads.
-  // lead(), when given, runs on the calling thread while the workers
-  // check.
+  // and condensed on the worker threads; lead(), when given, runs on the
+  // calling thread while they check.
   void CheckMembers(std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces,
                     const std::function<void()>& lead = {});
   // Every member of the current selection prepared and read chunk by chunk;
