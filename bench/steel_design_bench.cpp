@@ -201,12 +201,18 @@ void BM_SteelGather(benchmark::State& state) {
 }
 
 // The check phase alone (each member's design cases summed, checked and
-// condensed on range(1) threads), timed chunk by chunk inside a gathering.
+// condensed on range(1) threads), timed chunk by chunk inside a gathering;
+// range(2) 1: the Eurocode 3 member check itself in place of the stand-in.
 void BM_SteelCheckPhase(benchmark::State& state) {
   TSteelFrame& f = Frame(state.range(0));
   TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
   steel.Threads = int32_t(state.range(1));
   steel.Rebuild(1, 1, 1);
+  std::unique_ptr<TDesignFormulas> standIn;
+  if (state.range(2) == 1) {
+    standIn = ReleaseDesignFormulas();
+    InstallSteelDesignFormulas();
+  }
   for (auto _ : state) {
     double seconds = 0;
     steel.GatherChunks([&](std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces) {
@@ -216,6 +222,7 @@ void BM_SteelCheckPhase(benchmark::State& state) {
     });
     state.SetIterationTime(seconds);
   }
+  if (standIn) InstallDesignFormulas(std::move(standIn));
   state.counters["threads"] = double(state.range(1) > 0 ? state.range(1) : solver::SolverThreadCount());
   Counters(state, f, double(f.beams) * kSections * f.results);
 }
@@ -301,7 +308,7 @@ void BM_UtilisationBuild(benchmark::State& state) {
 
 // Frame by frame, so that each is made once: the bare read, the gathering,
 // the check phase and the rebuild on 1, 2, 4 and 8 threads and on every
-// thread, the Eurocode 3 rebuild on one and on every thread.
+// thread, then both with the Eurocode 3 check on 1, 8 and every thread.
 [[maybe_unused]] const bool registered = [] {
   constexpr benchmark::TimeUnit ms = benchmark::kMillisecond;
   for (int64_t kind = 0; kind <= 2; ++kind) {
@@ -309,14 +316,20 @@ void BM_UtilisationBuild(benchmark::State& state) {
     benchmark::RegisterBenchmark("BM_SteelGather", BM_SteelGather)->Arg(kind)->Unit(ms)->Iterations(1);
     for (int64_t threads : {1, 2, 4, 8, 0}) {
       benchmark::RegisterBenchmark("BM_SteelCheckPhase", BM_SteelCheckPhase)
-          ->Args({kind, threads})
+          ->Args({kind, threads, 0})
           ->Unit(ms)
           ->Iterations(1)
           ->UseManualTime();
       benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, threads})->Unit(ms)->Iterations(1);
     }
-    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 1})->Unit(ms)->Iterations(1);
-    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 0})->Unit(ms)->Iterations(1);
+    for (int64_t threads : {1, 8, 0}) {
+      benchmark::RegisterBenchmark("BM_SteelCheckPhase", BM_SteelCheckPhase)
+          ->Args({kind, threads, 1})
+          ->Unit(ms)
+          ->Iterations(1)
+          ->UseManualTime();
+      benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, threads})->Unit(ms)->Iterations(1);
+    }
   }
   benchmark::RegisterBenchmark("BM_UtilisationStoreRead", BM_UtilisationStoreRead)->Unit(ms);
   benchmark::RegisterBenchmark("BM_UtilisationBuild", BM_UtilisationBuild)->Unit(ms);
