@@ -5,13 +5,14 @@
 // analysis writes them; every member is one steel design member. The
 // rebuild asks for the envelope of all results, so every result is one
 // design case. Anchors of the same run: a bare read of the same forces from
-// the result store, the gathering alone, and the whole rebuild on one
-// thread and on every thread. The member check is a stand-in of a few
+// the result store, the gathering alone, the check phase alone and the
+// whole rebuild on 1 to 8 threads. The member check is a stand-in of a few
 // ratios per point and case (the codes' own checks are measured apart), so
 // that the rebuild's own work is what is timed. Counters: point-case checks
 // per second and the members and cases of the run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "design/steel/SteelDesignStores.h"
 #include "diagrams/UtilisationFunctions.h"
 #include "foundation/geometry/AzonositasRec.h"
+#include "foundation/stores/SwapFile.h"
 #include "foundation/settings/StringTable.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
@@ -154,16 +156,17 @@ void Counters(benchmark::State& state, const TSteelFrame& f, double pointCases) 
   state.counters["point-cases/s"] = benchmark::Counter(pointCases, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Every force the rebuild reads, read from the result store and summed.
+// Every force the rebuild reads, read from the result store in the order
+// it keeps them (result by result) and summed.
 void BM_SteelBareRead(benchmark::State& state) {
   TSteelFrame& f = Frame(state.range(0));
   const TRudIgeObj& forces = *f.db.ResultSets()->StatikaI->BeamForces;
   double sum = 0;
   auto read = [&] {
     TRudIgeRec rec{};
-    for (int32_t b = 1; b <= int32_t(f.beams); ++b)
-      for (int32_t s = 1; s <= kSections; ++s)
-        for (int32_t r = 1; r <= f.results; ++r)
+    for (int32_t r = 1; r <= f.results; ++r)
+      for (int32_t b = 1; b <= int32_t(f.beams); ++b)
+        for (int32_t s = 1; s <= kSections; ++s)
           if (forces.GetForce(r, b, rec, s)) sum += rec.v[0] + rec.v[4];
   };
   read();  // the store's pages in, as the gathering finds them after its warm-up
@@ -174,22 +177,53 @@ void BM_SteelBareRead(benchmark::State& state) {
   Counters(state, f, double(f.beams) * kSections * f.results);
 }
 
-// The gathering of every member's data on the calling thread.
+// The gathering of every member's data on the calling thread, chunk by
+// chunk as the rebuild does it.
 void BM_SteelGather(benchmark::State& state) {
   TSteelFrame& f = Frame(state.range(0));
   TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
   steel.Rebuild(1, 1, 1);  // sets the case selection up
   double sum = 0;
+  std::vector<double> results;  // one member's, reused as a worker of the rebuild reuses it
   for (auto _ : state) {
-    for (int64_t m = 1; m <= f.db.SteelParams().Count(); ++m) {
-      TSteelMemberJob job;
-      job.Member = m;
-      job.Lines = f.db.SteelParams().MemberLines(m);
-      steel.BuildMemberData(job);
-      sum += job.Data.Results.empty() ? 0 : job.Data.Results.back();
-    }
+    steel.GatherChunks([&](std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces) {
+      for (TSteelMemberJob& job : jobs) {
+        if (job.Error != 0) continue;
+        job.Data.Results.swap(results);
+        steel.AssembleMember(job, forces);
+        sum += job.Data.Results.back();
+        results.swap(job.Data.Results);
+      }
+    });
     benchmark::DoNotOptimize(sum);
   }
+  Counters(state, f, double(f.beams) * kSections * f.results);
+}
+
+// The check phase alone (each member's design cases summed, checked and
+// condensed on range(1) threads), timed chunk by chunk inside a gathering;
+// range(2) 1: the Eurocode 3 member check itself in place of the stand-in.
+void BM_SteelCheckPhase(benchmark::State& state) {
+  TSteelFrame& f = Frame(state.range(0));
+  TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
+  steel.Threads = int32_t(state.range(1));
+  steel.Rebuild(1, 1, 1);
+  std::unique_ptr<TDesignFormulas> standIn;
+  if (state.range(2) == 1) {
+    standIn = ReleaseDesignFormulas();
+    InstallSteelDesignFormulas();
+  }
+  for (auto _ : state) {
+    double seconds = 0;
+    steel.GatherChunks([&](std::vector<TSteelMemberJob>& jobs, const TSteelChunkForces& forces) {
+      const auto start = std::chrono::steady_clock::now();
+      steel.CheckMembers(jobs, forces);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    state.SetIterationTime(seconds);
+  }
+  if (standIn) InstallDesignFormulas(std::move(standIn));
+  state.counters["threads"] = double(state.range(1) > 0 ? state.range(1) : solver::SolverThreadCount());
   Counters(state, f, double(f.beams) * kSections * f.results);
 }
 
@@ -198,9 +232,15 @@ void BM_SteelRebuild(benchmark::State& state) {
   TSteelFrame& f = Frame(state.range(0));
   TAcelMeretezoObj& steel = *SteelDesignOf(f.db);
   steel.Threads = int32_t(state.range(1));
+  const TSwapFile& store = f.db.ResultSets()->StatikaI->BeamForces->DataStore();
+  const int64_t pages = store.PageReads();
   for (auto _ : state) steel.Rebuild(1, 1, 1);
   TAcelLineResult e{};
   steel.GetLineResult(1, e);
+  // The store's pages (one result each) loaded by the rebuilds, and
+  // whether the store is larger than its page slots.
+  state.counters["page reads"] = double(store.PageReads() - pages);
+  state.counters["paged"] = store.InMemory() ? 0 : 1;
   state.counters["threads"] = double(state.range(1) > 0 ? state.range(1) : solver::SolverThreadCount());
   state.counters["ratio1"] = e.Ratio;
   Counters(state, f, double(f.beams) * kSections * f.results);
@@ -267,16 +307,29 @@ void BM_UtilisationBuild(benchmark::State& state) {
 }
 
 // Frame by frame, so that each is made once: the bare read, the gathering,
-// the rebuild on one thread and on every thread.
+// the check phase and the rebuild on 1, 2, 4 and 8 threads and on every
+// thread, then both with the Eurocode 3 check on 1, 8 and every thread.
 [[maybe_unused]] const bool registered = [] {
   constexpr benchmark::TimeUnit ms = benchmark::kMillisecond;
   for (int64_t kind = 0; kind <= 2; ++kind) {
     benchmark::RegisterBenchmark("BM_SteelBareRead", BM_SteelBareRead)->Arg(kind)->Unit(ms)->Iterations(1);
     benchmark::RegisterBenchmark("BM_SteelGather", BM_SteelGather)->Arg(kind)->Unit(ms)->Iterations(1);
-    benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, 1})->Unit(ms)->Iterations(1);
-    benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, 0})->Unit(ms)->Iterations(1);
-    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 1})->Unit(ms)->Iterations(1);
-    benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, 0})->Unit(ms)->Iterations(1);
+    for (int64_t threads : {1, 2, 4, 8, 0}) {
+      benchmark::RegisterBenchmark("BM_SteelCheckPhase", BM_SteelCheckPhase)
+          ->Args({kind, threads, 0})
+          ->Unit(ms)
+          ->Iterations(1)
+          ->UseManualTime();
+      benchmark::RegisterBenchmark("BM_SteelRebuild", BM_SteelRebuild)->Args({kind, threads})->Unit(ms)->Iterations(1);
+    }
+    for (int64_t threads : {1, 8, 0}) {
+      benchmark::RegisterBenchmark("BM_SteelCheckPhase", BM_SteelCheckPhase)
+          ->Args({kind, threads, 1})
+          ->Unit(ms)
+          ->Iterations(1)
+          ->UseManualTime();
+      benchmark::RegisterBenchmark("BM_SteelRebuildEC3", BM_SteelRebuildEC3)->Args({kind, threads})->Unit(ms)->Iterations(1);
+    }
   }
   benchmark::RegisterBenchmark("BM_UtilisationStoreRead", BM_UtilisationStoreRead)->Unit(ms);
   benchmark::RegisterBenchmark("BM_UtilisationBuild", BM_UtilisationBuild)->Unit(ms);

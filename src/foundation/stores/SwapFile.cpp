@@ -676,6 +676,39 @@ bool TSwapFile::GetRange(int64_t i, int64_t n, void* buffer) const {
   return m == n;
 }
 
+bool TSwapFile::GetRangeStreamed(int64_t i, int64_t n, void* buffer) const {
+  if (i < 1 || i > count_ || n < 1) return false;
+  const int64_t m = std::min(n, count_ - i + 1);
+  auto* self = const_cast<TSwapFile*>(this);
+  auto* out = static_cast<uint8_t*>(buffer);
+  // A read-only store's file holds every record its slots hold.
+  if (inMemory_ || !readOnly_ || !fileNamed_) {
+    self->CopyOut(i, m, out);
+    return m == n;
+  }
+  int64_t at = i, left = m;
+  while (left > 0) {
+    const int64_t pageEnd = at - (at - 1) % pageRecs_ + pageRecs_;  // first record of the next page
+    if (PageInSlot(at)) {
+      const int64_t k = std::min(left, pageEnd - at);
+      std::memcpy(out, self->Locate(at), size_t(k * recSize_));
+      out += k * recSize_, at += k, left -= k;
+      continue;
+    }
+    // The pages in no slot that follow, in one read.
+    int64_t k = std::min(left, pageEnd - at);
+    while (k < left && !PageInSlot(at + k)) k = std::min(left, k + pageRecs_);
+    self->EnsureOpen();
+    const int64_t bytes = k * recSize_;
+    int64_t got = file_.ReadAt(out, bytes, baseOffset_ + (at - 1) * recSize_);
+    if (got < 0) got = 0;
+    // Past the end of the file, zeros, as a page read there gives.
+    if (got < bytes) std::memset(out + got, 0, size_t(bytes - got));
+    out += bytes, at += k, left -= k;
+  }
+  return m == n;
+}
+
 void TSwapFile::PutRange(int64_t i, int64_t n, const void* buffer) {
   if (readOnly_ || i < 1 || n < 1) return;
   CopyIn(i, n, static_cast<const uint8_t*>(buffer));

@@ -131,6 +131,11 @@ class TSwapFile {
   int64_t AppendByte(uint8_t value) { return Append(&value); }
 
   bool GetRange(int64_t i, int64_t n, void* buffer) const;
+  // GetRange for one pass over a read-only store larger than its slots:
+  // what no slot holds is read from the file straight into the buffer, so
+  // the pass evicts no page and reads each byte once. Other stores read as
+  // GetRange does.
+  bool GetRangeStreamed(int64_t i, int64_t n, void* buffer) const;
   void PutRange(int64_t i, int64_t n, const void* buffer);
   void ZeroRange(int64_t i, int64_t n);
   void FillRange(int64_t i, int64_t n, const void* record);

@@ -132,10 +132,12 @@ TEST_F(SteelModelTest, AnyNumberOfThreadsGivesTheSameResultsAndErrors) {
   TAcelMeretezoObj& s = steel();
   std::string first;
   std::vector<int32_t> firstErrors;
-  for (int32_t threads : {1, 2, 4, 7}) {
+  for (int32_t threads : {1, 2, 4, 7, -1}) {
     SCOPED_TRACE(threads);
     CatchErrors();
-    s.Threads = threads;
+    // Last, a chunk per member: the beams' member and the truss's apart.
+    if (threads < 0) s.ChunkBytes = 1;
+    s.Threads = threads < 0 ? 2 : threads;
     s.Rebuild(1, 1, 1);
     std::vector<int32_t> errors;
     for (const TErrorRec& e : shown_) errors.push_back(e.Id);

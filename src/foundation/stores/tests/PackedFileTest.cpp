@@ -16,6 +16,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/stores/tests/SparseBlockFile.h"
@@ -268,6 +269,44 @@ TEST_F(PackedFileTest, BlockViewsReadTheFileInPlace) {
   TSwapFile view;
   view.CreateOnBlock(mem, 2, 12, 0, 0, 0);
   EXPECT_TRUE(view.SameAs(s));
+}
+
+// A streamed pass over a paged view reads what its slots hold from them and
+// the rest from the file, without loading or evicting a page.
+TEST_F(PackedFileTest, AStreamedReadOfAPagedViewEvictsNoPage) {
+  const std::string name = Path("streamed.kvs");
+  struct Remove {
+    std::string name;
+    ~Remove() { std::filesystem::remove(name); }
+  } removeAfter{name};
+  TPackedFile f;
+  f.CreateOpen(name, 0, 0);
+  TSwapFile s;
+  s.Create(12);
+  for (int32_t i = 1; i <= 500; ++i) {
+    int32_t rec[3] = {i, 2 * i, 3 * i};
+    s.Append(rec);
+  }
+  s.SaveToPacked(f, 2);
+  f.WriteBlock(3, "after", 5);
+  TSwapFile view;
+  view.CreateOnBlock(f, 2, 12, 16, 3, 0);  // pages of 16 records, 3 slots
+  ASSERT_FALSE(view.InMemory());
+  int32_t one[3];
+  ASSERT_TRUE(view.Get(40, one));  // page 33..48 in a slot
+  const int64_t reads = view.PageReads();
+  // (first, count): inside a page, across the held page, to the last record
+  // and past it.
+  const std::pair<int64_t, int64_t> ranges[] = {{1, 5}, {20, 100}, {33, 16}, {450, 51}, {490, 20}};
+  for (const auto& [first, count] : ranges) {
+    std::vector<int32_t> streamed(size_t(count) * 3, -1), paged(size_t(count) * 3, -1);
+    EXPECT_EQ(view.GetRangeStreamed(first, count, streamed.data()), first + count - 1 <= 500) << first;
+    EXPECT_EQ(view.PageReads(), reads) << first;
+    s.GetRange(first, count, paged.data());
+    EXPECT_EQ(streamed, paged) << first;  // never the next block's bytes
+  }
+  EXPECT_FALSE(view.GetRangeStreamed(501, 1, one));
+  EXPECT_FALSE(view.GetRangeStreamed(0, 1, one));
 }
 
 // Damaged files: no open changes them, and only whole blocks are found. The
