@@ -20,6 +20,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/KorvPageCtrl.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
@@ -74,7 +75,7 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   SetCaption(ProgramText(kTextArchStatCaption));
   counts_ = db_.Arch().CountSelectedByType();
   // Its tabs show which kinds the selection holds: the others are grey.
-  pcArchiCAD = ArchStatControl<TKorvPageCtrl>(this, this, "pcArchiCAD", 8, 8, 400, 280);
+  pcArchiCAD = ArchStatControl<TKorvPageCtrl>(this, this, "pcArchiCAD", 8, 8, 400, 304);
   // Tabs in the order slab, wall, column, beam, roof.
   BuildSurfacePage(Fodem, akSlab, "tsFodem", "gbFodem");
   BuildSurfacePage(Fal, akWall, "tsFal", "gbFal");
@@ -84,16 +85,20 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   Fodem.First->SetCaption(ProgramText(kTextArchStatPlate));
   Fal.First->SetCaption(ProgramText(kTextArchStatMembrane));
 
-  cbFalAlsoVeg = ArchStatControl<TCheckBox>(Fal.Group, this, "cbFalAlsoVeg", 12, 176, 240, 20);
+  cbFalAlsoVeg = ArchStatControl<TCheckBox>(Fal.Group, this, "cbFalAlsoVeg", 12, 184, 180, 20);
   cbFalAlsoVeg->SetCaption(ProgramText(kTextArchStatLowerEnd));
   cbFalAlsoVeg->OnClick = [this](TObject* s) { cbFalAlsoVegClick(s); };
-  cbFalKonv = ArchStatControl<TCheckBox>(Fal.Group, this, "cbFalKonv", 12, 200, 240, 20);
+  cbFalKonv = ArchStatControl<TCheckBox>(Fal.Group, this, "cbFalKonv", 12, 208, 180, 20);
   cbFalKonv->SetCaption(ProgramText(kTextArchStatWallsToSupports));
   cbFalKonv->OnClick = [this](TObject* s) { cbFalKonvClick(s); };
-  auto* laFalCsuklok = ArchStatControl<TLabel>(Fal.Group, this, "laFalCsuklok", 270, 150, 110, 16);
+  auto* laFalCsuklok = ArchStatControl<TLabel>(Fal.Group, this, "laFalCsuklok", 196, 180, 84, 16);
   laFalCsuklok->SetCaption(ProgramText(kTextArchStatHinges));
-  sbF1 = HingeButton(Fal.Group, "sbF1", 290, 172);
-  sbF2 = HingeButton(Fal.Group, "sbF2", 290, 200);
+  sbF1 = HingeButton(Fal.Group, "sbF1", 212, 200);
+  sbF2 = HingeButton(Fal.Group, "sbF2", 212, 228);
+  // What a wall or column made a support stands for.
+  fbFal = ArchStatControl<TFrameBox>(Fal.Group, this, "fbFal", 280, 182, 96, 72);
+  fbFal->LoadBitmaps({"TAMASZFAL"});
+  fbFal->SetImageIndex(0);
 
   cbOszlopAlsoVeg = ArchStatControl<TCheckBox>(Oszlop.Group, this, "cbOszlopAlsoVeg", 12, 100, 240, 20);
   cbOszlopAlsoVeg->SetCaption(ProgramText(kTextArchStatLowerEnd));
@@ -111,6 +116,9 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   laOy->SetCaption("y");
   laOz = ArchStatControl<TLabel>(Oszlop.Group, this, "laOz", 309, 156, 10, 16);
   laOz->SetCaption("z");
+  fbOszlop = ArchStatControl<TFrameBox>(Oszlop.Group, this, "fbOszlop", 12, 156, 96, 72);
+  fbOszlop->LoadBitmaps({"TAMASZOSZLOP"});
+  fbOszlop->SetImageIndex(0);
 
   auto* gbGerendaTipus = ArchStatControl<TGroupBox>(Gerenda.Group, this, "gbGerendaTipus", 8, 84, 368, 44);
   auto* laGerendaTipus = ArchStatControl<TLabel>(gbGerendaTipus, this, "laGerendaTipus", 8, 10, 100, 16);
@@ -121,20 +129,20 @@ TfrmArchStat::TfrmArchStat(TComponent* AOwner, TKorvDataBase& db) : TfrmDefault(
   rbGerendaRud->SetCaption(ProgramText(kTextArchStatBar));
   rbGerendaBorda->SetChecked(true);
 
-  laTitle = ArchStatControl<TLabel>(this, this, "laTitle", 8, 296, 250, 18);
+  laTitle = ArchStatControl<TLabel>(this, this, "laTitle", 8, 320, 250, 18);
   laTitle->Font().Style |= fsBold;
-  shLine = ArchStatControl<TShape>(this, this, "shLine", 8, 315, 250, 2);
-  laDb = ArchStatControl<TLabel>(this, this, "laDb", 8, 318, 250, 16);
-  btnOK = ArchStatControl<TButton>(this, this, "btnOK", 236, 330, 82, 25);
+  shLine = ArchStatControl<TShape>(this, this, "shLine", 8, 339, 250, 2);
+  laDb = ArchStatControl<TLabel>(this, this, "laDb", 8, 342, 250, 16);
+  btnOK = ArchStatControl<TButton>(this, this, "btnOK", 236, 354, 82, 25);
   btnOK->SetCaption(ProgramText(kTextArchStatOK));
   btnOK->Default = true;
   btnOK->OnClick = [this](TObject*) { SetModalResult(mrOk); };
-  btnCancel = ArchStatControl<TButton>(this, this, "btnCancel", 326, 330, 82, 25);
+  btnCancel = ArchStatControl<TButton>(this, this, "btnCancel", 326, 354, 82, 25);
   btnCancel->SetCaption(ProgramText(kTextArchStatCancel));
   btnCancel->Cancel = true;
   btnCancel->OnClick = [this](TObject*) { SetModalResult(mrCancel); };
   SetClientWidth(416);
-  SetClientHeight(363);
+  SetClientHeight(387);
   // The first page with objects, in tab order.
   for (int i = 0; i < pcArchiCAD->PageCount(); ++i)
     if (pcArchiCAD->Pages(i)->Enabled()) {
@@ -155,7 +163,7 @@ void TfrmArchStat::BuildPageHead(TTabSheet*& page, TGroupBox*& box, TComboBox*& 
   page->SetCaption(ProgramText(ArchStatTabText(kind)));
   page->Tag = kind;
   page->SetEnabled(SelectedOfKind(kind) > 0);
-  box = ArchStatControl<TGroupBox>(page, this, group, 4, 4, 384, 240);
+  box = ArchStatControl<TGroupBox>(page, this, group, 4, 4, 384, 264);
   box->SetVisible(SelectedOfKind(kind) > 0);
   auto* material = ArchStatControl<TLabel>(box, this, ArchStatName("la", (p + "Anyag").c_str()).c_str(), 12, 20, 100, 16);
   material->SetCaption(ProgramText(kTextArchStatMaterial));

@@ -16,6 +16,7 @@ class TButton;
 class TCheckListBox;
 class TCheckBox;
 class TComboBox;
+class TFrameBox;
 class TGroupBox;
 class TKorvDataBase;
 class TLabel;
@@ -71,6 +72,7 @@ class TfrmArchStat : public TfrmDefault {
   TCheckBox* cbFalKonv = nullptr;
   TSpeedButton* sbF1 = nullptr;
   TSpeedButton* sbF2 = nullptr;
+  TFrameBox* fbFal = nullptr;
   TCheckBox* cbOszlopAlsoVeg = nullptr;
   TCheckBox* cbOszlopKonv = nullptr;
   TSpeedButton* sbOy1 = nullptr;
@@ -80,6 +82,7 @@ class TfrmArchStat : public TfrmDefault {
   // Name the columns of the hinge buttons: the local axis each releases.
   TLabel* laOy = nullptr;
   TLabel* laOz = nullptr;
+  TFrameBox* fbOszlop = nullptr;
   TRadioButton* rbGerendaBorda = nullptr;
   TRadioButton* rbGerendaRud = nullptr;
   TLabel* laTitle = nullptr;

@@ -257,9 +257,10 @@ class TDBRegioObj : public TLongIndexFile {
   // one is disjoint from each of d's contours.
   void GetReachBox(int64_t d, TBox3& box) const;
   // For a contour meant as a hole: 0 it may be a hole of container, a hole
-  // number it already is, or -1. same: a domain whose outline it is.
+  // number it already is, or -1. same: a domain whose outline it is. reach:
+  // as for ClassifyOutline.
   int32_t ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
-                       int64_t& same);
+                       int64_t& same, const std::vector<TBox3>* reach = nullptr);
   // The innermost of the domain found so far (0: none) and domain d, whose
   // outline points are given.
   int64_t InnerContainer(int64_t container, int64_t d, const TVector3A& outline, double tol) const;

@@ -253,7 +253,7 @@ int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& cont
 }
 
 int32_t TDBRegioObj::ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
-                                  int64_t& same) {
+                                  int64_t& same, const std::vector<TBox3>* reach) {
   int64_t c = 0;
   const int64_t b = FindContour(edges, c);
   container = b;
@@ -274,8 +274,14 @@ int32_t TDBRegioObj::ClassifyHole(const TRegioPoliDataA& edges, int64_t& contain
   const double tol = database_->ModelTolerance();
   TVector3A p, outline, contour;
   GetOutlinePoints(edges, nullptr, p);
+  const bool boxed = reach && int64_t(reach->size()) == Count();
+  TBox3 holeBox;
+  BoxInitEmpty(holeBox);
+  for (const TVector3& q : p) BoxExtend(holeBox, q);
   for (int64_t d = 1; d <= Count(); ++d) {
     if (d == same) continue;
+    // Outside d's reach the contour cannot lie inside d's outline.
+    if (boxed && !BoxesMeet((*reach)[size_t(d - 1)], holeBox)) continue;
     TVector3 n;
     GetNormal(d, n);
     GetContourPoints(d, 0, outline, 0);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/settings/ShellHooks.h"
@@ -123,6 +124,11 @@ void TDBRegioObj::ValidateAll() {
     // classification finds nothing to do: the index tells them without a
     // search through every domain before them.
     TOutlineTwinIndex twins(*this);
+    // Each domain's reach, for the holes' search of their container: the pass
+    // moves and deletes holes only and deletes domains after it, so the
+    // boxes, holes included, still cover every outline they were taken from.
+    std::vector<TBox3> reach(static_cast<size_t>(Count()));
+    for (int64_t d = 1; d <= Count(); ++d) GetReachBox(d, reach[size_t(d - 1)]);
     for (int64_t i = 1; i <= Count(); ++i) {
       db.ProgressStep();
       if (marked[size_t(i)]) continue;
@@ -156,7 +162,7 @@ void TDBRegioObj::ValidateAll() {
         }
         GetOutline(i, j, edges);
         int64_t into = 0, same = 0;
-        const int32_t b = ClassifyHole(edges, into, j, i, same);
+        const int32_t b = ClassifyHole(edges, into, j, i, same, &reach);
         if (b < 0 || (b > 0 && b != j) || into == 0) {
           DeleteHoles(i, j);
         } else if (into != i && !marked[size_t(into)]) {
@@ -222,6 +228,9 @@ bool TDBRegioObj::CheckProperties() {
   // openings: the engineer gives it what it lacks, the list names it.
   std::vector<int32_t> incomplete;
   bool incompleteReset = false;
+  // Each area needs the domain's relations to every other domain: their
+  // outlines and boxes are read once for the pass.
+  std::optional<TOutlineScope> keepOutlines(std::in_place, *this);
   for (int64_t d = 1; d <= Count(); ++d) {
     TDomainRec r;
     GetDomain(d, r);
@@ -252,6 +261,7 @@ bool TDBRegioObj::CheckProperties() {
       sound = false;
     }
   }
+  keepOutlines.reset();
   if (!degenerate.empty()) {
     db.Errors().Add(kErrorBadDomainProperties, int32_t(degenerate.size()), {}, {}, std::string(), 0);
     DeleteDomains(0);

@@ -24,8 +24,10 @@
 #include "platform/vcl/Control.h"
 #include "ui/tasks/ArchKindFilter.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/ParcTaszk.h"
+#include "ui/tasks/frmACHSzuro.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
@@ -138,7 +140,9 @@ TDefaultCommandProcessor::TDefaultCommandProcessor(TDefaultTaszk* task) : TComma
 
 void TDefaultCommandProcessor::PrepareFilterWindows(TKorvTaszk*) {
   if (TKorvDataBase* db = task_->Database()) task_->NodeLines = &db->Nodes().GetLineChain();
-  RefreshPropertyFilter();
+  // A selection of architectural objects filters through its own window.
+  if (dynamic_cast<TArchObjJelolTaszk*>(task_)) RefreshArchFilter();
+  else RefreshPropertyFilter();
 }
 
 void TDefaultCommandProcessor::ApplyFilter(TKorvTaszk*) {

@@ -136,13 +136,20 @@ void TfrmACHSzuro::FormCreate(TObject* Sender) {
 void TfrmACHSzuro::FormShow(TObject* Sender) {
   live_ = false;
   TfrmPara::FormShow(Sender);
+  RefreshLists();
+  live_ = true;
+}
+
+void TfrmACHSzuro::RefreshLists() {
+  const bool wasLive = live_;
+  live_ = false;
   TKorvDataBase* db = ArchFilterDatabase();
   tolerance_ = db ? db->ModelTolerance() : 0;
   TArchKindFilter& f = ArchKindFilter();
   // The boxes and edits of a new window start from the view, as do marks
   // that no longer fit the model.
   if (db && (!shown_ || !f.MarksFit(db->Arch()))) Reset();
-  shown_ = true;
+  if (db) shown_ = true;
   if (db) f.ComputeRanges(db->Arch());
   for (int32_t k = 1; k < TArchKindFilter::kKinds; ++k) {
     // A kind without objects cannot be chosen.
@@ -152,7 +159,7 @@ void TfrmACHSzuro::FormShow(TObject* Sender) {
     SetRowEnabled(k, Rows[size_t(k)].Check->Checked());
   }
   Recount();
-  live_ = true;
+  live_ = wasLive;
 }
 
 void TfrmACHSzuro::Reset() {
@@ -260,4 +267,8 @@ void ResetArchFilter() {
   }
   TModellViewDesktop* d = TModellViewDesktop::Current();
   if (d && d->Database) ArchKindFilter().Reset(d->Database->Arch(), ArchFilterSwitches());
+}
+
+void RefreshArchFilter() {
+  if (frmACHSzuro) frmACHSzuro->RefreshLists();
 }

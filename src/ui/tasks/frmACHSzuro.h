@@ -43,6 +43,10 @@ class TfrmACHSzuro : public TfrmPara {
   // at the full ranges.
   void Reset();
   void WriteFilter(TObjKindSet& filter) const { ArchKindFilter().WriteFilter(filter); }
+  // The ranges, the rows' availability, the marks and the counts from the
+  // model and the active view as they are now (the marks reset first when
+  // they no longer fit the model).
+  void RefreshLists();
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -68,3 +72,6 @@ extern TfrmACHSzuro* frmACHSzuro;
 bool EditArchFilter();
 // The window's marks set again, as when a selection tool ends.
 void ResetArchFilter();
+// The window's lists refreshed while a selection of architectural objects
+// runs; nothing without a window.
+void RefreshArchFilter();

@@ -19,12 +19,14 @@
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/main/tests/PicturesChild.h"
@@ -147,7 +149,34 @@ TEST_F(ArchPicturesChild, TheSettingsOnTheirSlabAndColumnPages) {
   ElemHooks() = TElemHooks{};
   d->pcArchiCAD->SetActivePage(d->Oszlop.Sheet);
   d->pcArchiCADChange(d->pcArchiCAD);
+  ASSERT_EQ(d->fbOszlop->Count(), 1);
+  EXPECT_FALSE(d->fbOszlop->Bitmap(0).Empty()) << "the column as a support";
   Save(d, "settings-column");
+  d->Free();
+}
+
+// The wall page with its picture of a wall made a support.
+TEST_F(ArchPicturesChild, TheSettingsOnTheWallPage) {
+  TKorvDataBase db;
+  db.Create();
+  achfix::TWriter w(139);
+  w.Layer(1, "Structure");
+  w.SimpleFill(1, "Concrete");
+  w.BeginObjects();
+  achfix::TObject wall;
+  wall.Rings.push_back(achfix::Prism(achfix::Rectangle(0, 0, 4, 0.25), 0, 2.8));
+  w.Object(wall);
+  const std::string file = ::testing::TempDir() + "archwallpage-" + std::to_string(sys::ProcessId()) + ".ach";
+  std::ofstream(file, std::ios::binary) << w.Bytes();
+  ASSERT_TRUE(db.Arch().ReadAch(file));
+  std::remove(file.c_str());
+  db.Arch().SelectAll(true);
+  auto* d = new TfrmArchStat(nullptr, db);
+  d->Show();
+  EXPECT_EQ(d->pcArchiCAD->ActivePage(), d->Fal.Sheet) << "the only kind selected";
+  ASSERT_EQ(d->fbFal->Count(), 1);
+  EXPECT_FALSE(d->fbFal->Bitmap(0).Empty()) << "the wall as a support";
+  Save(d, "settings-wall");
   d->Free();
 }
 

@@ -394,6 +394,50 @@ TEST_F(ModalSelectionTest, TheArchitecturalFilterCountsWhatPassesAndMarksIt) {
   EXPECT_EQ(frmACHSzuro, nullptr);
 }
 
+// While a selection of architectural objects runs, preparing its filter
+// windows recounts the architectural filter from the view and the model as
+// they are then; other tasks leave it alone.
+TEST_F(ModalSelectionTest, TheArchitecturalFilterIsRefreshedWhileItsSelectionRuns) {
+  ReadFilterBuilding(*desktop);
+  TArchModell& arch = desktop->Database->Arch();
+  auto* dlg = NewForm<TfrmACHSzuro>(nullptr);
+  dlg->Show();
+  Application->ProcessMessages();
+  dlg->Hide();
+  const TfrmACHSzuro::TRow& slabs = dlg->Rows[akSlab];
+  const TfrmACHSzuro::TRow& walls = dlg->Rows[akWall];
+  ASSERT_EQ(slabs.Counts->Caption(), "1 / 1");
+  desktop->SetDisplaySwitch(64, 0);
+  idle->PrepareFilterWindows();
+  EXPECT_EQ(slabs.Counts->Caption(), "1 / 1") << "not a selection of architectural objects";
+  std::string slabsHidden, wallsAfterDeletion;
+  PostSteps({[&] {
+               Tool()->PrepareFilterWindows();
+               slabsHidden = slabs.Counts->Caption();
+               Tool()->ApplyFilter();
+               Tool()->SelectAllHook(TKijeloloState::kSelect);
+             },
+             [&] { palette.ClickOK(); }});
+  EXPECT_TRUE(SelectArchObjectsModal(""));
+  EXPECT_EQ(slabsHidden, "0 / 1") << "slabs not drawn in the active view";
+  EXPECT_EQ(ArchFilterSelected(arch), "1110");
+  // Objects deleted meanwhile: the marks no longer fit and start afresh.
+  desktop->SetDisplaySwitch(64, 1);
+  PostSteps({[&] {
+               arch.SelectAll(false);
+               arch.SetFlagState(2, kArchSelected, true);
+               arch.DeleteObjects(0);
+               Tool()->PrepareFilterWindows();
+               wallsAfterDeletion = walls.Counts->Caption();
+             },
+             [&] { palette.ClickCancel(); }});
+  EXPECT_FALSE(SelectArchObjectsModal(""));
+  EXPECT_EQ(wallsAfterDeletion, "2 / 2");
+  EXPECT_EQ(ArchKindFilter().PassMarks(), (std::vector<uint8_t>{0, 1, 1, 1}));
+  dlg->Free();
+  EXPECT_FALSE(outlived);
+}
+
 // The selection of architectural objects takes only what the filter passes,
 // by select-all and by a shape that holds every point of an object; the
 // filter passes everything again once the selection ends.
