@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -96,7 +98,12 @@ class TFunctionDrawing : public TStdDrawing {
     uint32_t Point;
   };
   std::vector<TDrop> drops_;
-  std::unordered_map<std::string, std::pair<double, double>> textSizes_;  // width, height
+  // Looked up by the label's text in place, without a copy.
+  struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::pair<double, double>, TTextHash, std::equal_to<>> textSizes_;  // width, height
   // The plateau run of the label collection, kept across functions.
   int32_t runState_ = 0;
   double runQ_ = 0, runMax_ = 0, runMin_ = 0;

@@ -83,8 +83,14 @@ std::string FunctionValueText(const TMertekObj* unit, double value) {
   std::string s = unit->FormatValue(value, false);
   // The fixed form keeps its decimals; the diagrams show the value without
   // the zeros that end them (an exponent form is already trimmed).
-  const size_t sep = s.find(DecimalSeparator());
-  if (sep != std::string::npos && s.find_first_of("Ee") == std::string::npos) {
+  const char separator = DecimalSeparator();
+  size_t sep = std::string::npos;
+  bool exponent = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == separator && sep == std::string::npos) sep = i;
+    exponent = exponent || s[i] == 'E' || s[i] == 'e';
+  }
+  if (sep != std::string::npos && !exponent) {
     size_t end = s.size();
     while (end > sep + 1 && s[end - 1] == '0') --end;
     if (end == sep + 1) end = sep;

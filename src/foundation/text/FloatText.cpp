@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/system/SysLocale.h"
@@ -15,9 +17,39 @@ char& Separator() {
   return sep;
 }
 
+// The significant digits of a decimal, in place: a double has at most 17,
+// and rounding may carry one more. Formatting a value must not reach the
+// heap for them (a table or a plot formats thousands).
+class TDecimalDigits {
+ public:
+  bool empty() const { return n_ == 0; }
+  size_t size() const { return n_; }
+  char operator[](size_t i) const { return d_[i]; }
+  char& operator[](size_t i) { return d_[i]; }
+  char back() const { return d_[n_ - 1]; }
+  void pop_back() { --n_; }
+  void clear() { n_ = 0; }
+  void push_back(char c) {
+    if (n_ < kCapacity) d_[n_++] = c;
+  }
+  void push_front(char c) {
+    if (n_ == kCapacity) --n_;
+    std::memmove(d_ + 1, d_, n_);
+    d_[0] = c;
+    ++n_;
+  }
+  void shrink(size_t n) { n_ = std::min(n, n_); }
+  std::string substr(size_t from) const { return std::string(d_ + from, n_ - from); }
+
+ private:
+  static constexpr size_t kCapacity = 24;
+  char d_[kCapacity];
+  size_t n_ = 0;
+};
+
 // |x| = 0.d1d2d3... * 10^exp, with digits[0] != '0' (or empty for zero).
 struct Decimal {
-  std::string digits;
+  TDecimalDigits digits;
   int exp = 0;
 };
 
@@ -29,7 +61,7 @@ Decimal ToDecimal(double x) {
   std::string_view s(buf, size_t(r.ptr - buf));
   size_t e = s.find('e');
   for (size_t i = 0; i < e; ++i)
-    if (s[i] != '.') d.digits += s[i];
+    if (s[i] != '.') d.digits.push_back(s[i]);
   int ex = 0;
   std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
   d.exp = ex + 1;
@@ -46,12 +78,12 @@ void Round(Decimal& d, int n) {
   }
   if (size_t(n) >= d.digits.size()) return;
   bool up = d.digits[size_t(n)] >= '5';
-  d.digits.resize(size_t(n));
+  d.digits.shrink(size_t(n));
   if (up) {
     int i = n - 1;
     while (i >= 0 && d.digits[size_t(i)] == '9') d.digits[size_t(i--)] = '0';
     if (i < 0) {
-      d.digits.insert(d.digits.begin(), '1');
+      d.digits.push_front('1');
       d.exp += 1;
     } else {
       d.digits[size_t(i)] += 1;
@@ -70,17 +102,25 @@ std::string ExponentText(int e, int minDigits, bool plus) {
   return "E" + std::string(e < 0 ? "-" : plus ? "+" : "") + s;
 }
 
-// Plain positional text of d with `decimals` digits after the separator.
-std::string Positional(const Decimal& d, int decimals, char sep) {
-  std::string out;
-  if (d.digits.empty() || d.exp <= 0) {
-    out = "0";
-  } else {
-    for (int i = 0; i < d.exp; ++i) out += DigitAt(d, i);
-  }
+// Plain positional text of d with `decimals` digits after the separator,
+// after `sign`; written in place, one allocation at most.
+std::string Positional(const Decimal& d, int decimals, char sep, const char* sign = "") {
+  const size_t signLength = std::strlen(sign);
+  const bool whole = !d.digits.empty() && d.exp > 0;
+  const size_t intLength = whole ? size_t(d.exp) : 1;
+  const size_t decLength = decimals > 0 ? size_t(decimals) + 1 : 0;
+  std::string out(signLength + intLength + decLength, '0');
+  char* o = out.data();
+  std::memcpy(o, sign, signLength);
+  o += signLength;
+  if (whole)
+    for (int i = 0; i < d.exp; ++i) *o++ = DigitAt(d, i);
+  else
+    ++o;  // "0"
   if (decimals > 0) {
-    out += sep;
-    for (int i = 0; i < decimals; ++i) out += d.digits.empty() ? '0' : DigitAt(d, d.exp + i);
+    *o++ = sep;
+    if (!d.digits.empty())
+      for (int i = 0; i < decimals; ++i) *o++ = DigitAt(d, d.exp + i);
   }
   return out;
 }
@@ -111,12 +151,48 @@ std::string Exponent(double x, int precision, int digits, char sep) {
   return out + ExponentText(d.digits.empty() ? 0 : d.exp - 1, digits, true);
 }
 
+// Fixed's result the short way, for the common case of a few decimals and a
+// value well inside the precision: the 17 digits rounded half up at the
+// last decimal are the scaled value rounded, as long as it lies clearly off
+// a half (the digits and the scaled value differ by a few units in 10^16).
+// False leaves the value to the digit by digit way.
+bool FixedShort(double x, int precision, int decimals, char sep, std::string& out) {
+  static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+  if (decimals > 9) return false;
+  const double r = std::fabs(x) * kPow10[decimals];
+  // Below 10^(precision-1) the rounding falls on the last decimal and the
+  // integer part keeps to the precision; below 2^52 the fraction is exact.
+  if (!(r < kPow10[precision - 1]) || !(r < 4.0e15)) return false;
+  const double whole = std::floor(r), fraction = r - whole;
+  if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
+  uint64_t q = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + q % 10);
+    q /= 10;
+  } while (q > 0);
+  while (n < decimals + 1) digits[n++] = '0';
+  out.clear();
+  out.reserve(size_t(n) + 2);
+  if (x < 0) out += '-';
+  for (int i = n - 1; i >= decimals; --i) out += digits[i];
+  if (decimals > 0) {
+    out += sep;
+    for (int i = decimals - 1; i >= 0; --i) out += digits[i];
+  }
+  return true;
+}
+
 std::string Fixed(double x, int precision, int decimals, char sep) {
+  std::string quick;
+  if (FixedShort(x, precision, decimals, sep, quick)) return quick;
   Decimal d = ToDecimal(x);
   if (d.exp > precision) return General(x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));
   if (d.exp > precision) return General(x, precision, 0, sep);
-  return (x < 0 ? "-" : "") + Positional(d, decimals, sep);
+  return Positional(d, decimals, sep, x < 0 ? "-" : "");
 }
 
 // One section of a digit picture.
