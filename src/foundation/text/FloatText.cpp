@@ -403,11 +403,15 @@ bool TryStrToFloat(std::string_view s, double& value, char separator) {
   size_t mantDigits = 0;
   int firstNonZero = -1;   // digit position of the first non-zero digit
   int pointPos = -1;       // number of digits before the separator
+  uint64_t mantissa = 0;   // of the first 19 digits
+  size_t decimals = 0;     // digits after the separator
   while (i < n) {
     char c = s[i];
     if (c >= '0' && c <= '9') {
       if (c != '0' && firstNonZero < 0) firstNonZero = int(std::min<size_t>(mantDigits, 1 << 30));
       canon += c;
+      if (mantDigits < 19) mantissa = mantissa * 10 + uint64_t(c - '0');
+      if (pointPos >= 0) ++decimals;
       ++mantDigits;
     } else if (c == separator && pointPos < 0) {
       pointPos = int(std::min<size_t>(mantDigits, 1 << 30));
@@ -436,6 +440,16 @@ bool TryStrToFloat(std::string_view s, double& value, char separator) {
   if (i != n) return false;
   if (firstNonZero < 0) {
     value = canon[0] == '-' ? -0.0 : 0.0;
+    return true;
+  }
+  // Up to 15 digits and no exponent: the digits and the power of ten are
+  // both exact doubles, so their one rounded quotient is the nearest double
+  // to the text, as the general reading gives it.
+  static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (exponent == 0 && mantDigits <= 15 && canon.find('e') == std::string::npos) {
+    const double q = double(mantissa) / kTens[decimals];
+    value = canon[0] == '-' ? -q : q;
     return true;
   }
   double v = 0;
