@@ -23,7 +23,9 @@
 class TMertekObj;
 
 // Entries of the drawing colour table the plot uses.
-constexpr int32_t kFnColorBackground = 2;
+// The view's background, as the model views have it (entry 2 is the colour
+// of marked objects, far too strong to lie under a plot).
+constexpr int32_t kFnColorBackground = 1;
 constexpr int32_t kFnColorFrame = 62;  // frame and drop lines
 constexpr int32_t kFnColorGrid = 63;
 constexpr int32_t kFnColorZeroLine = 68;
