@@ -344,7 +344,7 @@ void TFunctionDrawing::CollectLabels() {
       AddLabel(rec, kind, x, value);
     };
     Functions->GetPoints(f, points_);
-    if (Functions->IsConstant(f)) {
+    if (IsConstantRun(points_)) {
       label(0, (double(points_.front().X) + points_.back().X) / 2, points_.front().Y);
       continue;
     }

@@ -311,6 +311,10 @@ float TFunctions::MaxY() const { return Extreme([](const TFunctionRec& r) { retu
 bool TFunctions::IsConstant(int32_t func) const {
   std::vector<TFunctionPoint> p;
   GetPoints(func, p);
+  return IsConstantRun(p);
+}
+
+bool IsConstantRun(const std::vector<TFunctionPoint>& p) {
   if (p.empty()) return false;
   if (p.front().Code != p.back().Code) return false;
   for (size_t j = 1; j + 1 < p.size(); ++j)

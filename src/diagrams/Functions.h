@@ -63,6 +63,10 @@ constexpr uint8_t kVertexSpikeDown = 10;
 // The code of a point from the codes of the segments before and after it.
 uint8_t VertexCode(uint8_t before, uint8_t after);
 
+// Whether an analysed run is one plateau (TFunctions::IsConstant on points
+// already read).
+bool IsConstantRun(const std::vector<TFunctionPoint>& points);
+
 using TSingleA = std::vector<float>;
 using TConnectionA = std::vector<std::pair<int32_t, int32_t>>;
 
