@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "diagrams/MarkerPaint.h"
 #include "diagrams/PlotColumns.h"
@@ -270,20 +271,28 @@ void TFunctionDrawing::DrawCurve(int32_t func) {
   std::sort(drops_.begin(), drops_.end(), [](const TDrop& a, const TDrop& b) {
     return a.Column != b.Column ? a.Column < b.Column : a.Side < b.Side;
   });
+  // The curve is drawn already, so the drop lines all go in the frame's pen.
+  if (drops_.empty()) return;
+  SetPenColor(ColorOf(kFnColorFrame));
   for (size_t k = 0; k < drops_.size();) {
     size_t e = k, far = k;
     for (; e < drops_.size() && drops_[e].Column == drops_[k].Column && drops_[e].Side == drops_[k].Side; ++e)
       if (std::fabs(points_[drops_[e].Point].Y) > std::fabs(points_[drops_[far].Point].Y)) far = e;
-    drop(points_[drops_[far].Point]);
+    const TFunctionPoint& p = points_[drops_[far].Point];
+    DrawLine(Device, p.X, p.Y, p.X, 0);
     k = e;
   }
+  SetPenColor(color);
 }
 
 void TFunctionDrawing::AddLabel(TLabelRec& rec, int32_t kind, double x, double value) {
-  const std::string text = rec.Text.Get();
+  const std::string_view text(rec.Text.text, std::min<size_t>(rec.Text.len, sizeof rec.Text.text));
   // Many labels of a long curve show the same text: each is measured once a draw.
-  auto [it, fresh] = textSizes_.try_emplace(text, 0.0, 0.0);
-  if (fresh) it->second = {Device->TextWidth(text), Device->TextHeight(text)};
+  auto it = textSizes_.find(text);
+  if (it == textSizes_.end()) {
+    const std::string t(text);
+    it = textSizes_.emplace(t, std::pair{Device->TextWidth(t), Device->TextHeight(t)}).first;
+  }
   const double w = it->second.first, h = it->second.second, m = PlotWidth / 100;
   const double y = MapY(value);
   if (std::fabs(y - ZeroY) < h / 10 && text == "0") return;
@@ -335,7 +344,7 @@ void TFunctionDrawing::CollectLabels() {
       AddLabel(rec, kind, x, value);
     };
     Functions->GetPoints(f, points_);
-    if (Functions->IsConstant(f)) {
+    if (IsConstantRun(points_)) {
       label(0, (double(points_.front().X) + points_.back().X) / 2, points_.front().Y);
       continue;
     }

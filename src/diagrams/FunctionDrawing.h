@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,7 +23,9 @@
 class TMertekObj;
 
 // Entries of the drawing colour table the plot uses.
-constexpr int32_t kFnColorBackground = 2;
+// The view's background, as the model views have it (entry 2 is the colour
+// of marked objects, far too strong to lie under a plot).
+constexpr int32_t kFnColorBackground = 1;
 constexpr int32_t kFnColorFrame = 62;  // frame and drop lines
 constexpr int32_t kFnColorGrid = 63;
 constexpr int32_t kFnColorZeroLine = 68;
@@ -96,7 +100,12 @@ class TFunctionDrawing : public TStdDrawing {
     uint32_t Point;
   };
   std::vector<TDrop> drops_;
-  std::unordered_map<std::string, std::pair<double, double>> textSizes_;  // width, height
+  // Looked up by the label's text in place, without a copy.
+  struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::pair<double, double>, TTextHash, std::equal_to<>> textSizes_;  // width, height
   // The plateau run of the label collection, kept across functions.
   int32_t runState_ = 0;
   double runQ_ = 0, runMax_ = 0, runMin_ = 0;

@@ -20,15 +20,46 @@ std::string TrimBlanks(const std::string& s) {
 constexpr uint8_t kVertexTable[5][5] = {
     {0, 1, 2, 3, 3}, {0, 1, 2, 9, 3}, {6, 6, 4, 2, 2}, {5, 10, 6, 7, 8}, {5, 5, 6, 7, 8}};
 
-int SegmentSlot(uint8_t code) {
-  switch (code) {
-    case kSegRising: return 0;
-    case kSegVerticalRise: return 1;
-    case kSegFlat: return 2;
-    case kSegVerticalDrop: return 3;
-    default: return 4;
+// The table's slot of a segment code (0, 1, 4, 7, 8); a code above 8 is
+// falling.
+constexpr uint8_t kSegmentSlot[9] = {0, 1, 4, 4, 2, 4, 4, 3, 4};
+
+inline int SegmentSlot(uint8_t code) { return code < 9 ? kSegmentSlot[code] : 4; }
+
+// kVertexTable by the segment codes themselves, for the analysis loop.
+struct TFnVertexByCodes {
+  uint8_t Code[9][9];
+};
+constexpr TFnVertexByCodes kVertexByCodes = [] {
+  TFnVertexByCodes t{};
+  for (int a = 0; a < 9; ++a)
+    for (int b = 0; b < 9; ++b) t.Code[a][b] = kVertexTable[kSegmentSlot[a]][kSegmentSlot[b]];
+  return t;
+}();
+
+// The segment codes along a run: a flat run stays open while the points
+// stay within the tolerance of its first point, and a run that ends is
+// judged from that first point.
+struct TFnSegmentSweep {
+  double Tolerance;
+  bool FlatOpen = false;
+  TFunctionPoint FlatStart{};
+
+  uint8_t Next(const TFunctionPoint& a, const TFunctionPoint& b) {
+    TFunctionPoint s = a;
+    if (FlatOpen) {
+      if (std::fabs(double(b.Y) - double(FlatStart.Y)) < Tolerance) return kSegFlat;
+      s = FlatStart;
+    } else if (std::fabs(double(a.Y) - double(b.Y)) < Tolerance) {
+      FlatOpen = true;
+      FlatStart = a;
+      return kSegFlat;
+    }
+    FlatOpen = false;
+    if (s.Y >= b.Y) return s.X == b.X ? kSegVerticalDrop : kSegFalling;
+    return s.X == b.X ? kSegVerticalRise : kSegRising;
   }
-}
+};
 
 // The code of an end point from the segment next to it: first says whether
 // the segment leaves the point (first point) or reaches it (last point).
@@ -52,8 +83,14 @@ std::string FunctionValueText(const TMertekObj* unit, double value) {
   std::string s = unit->FormatValue(value, false);
   // The fixed form keeps its decimals; the diagrams show the value without
   // the zeros that end them (an exponent form is already trimmed).
-  const size_t sep = s.find(DecimalSeparator());
-  if (sep != std::string::npos && s.find_first_of("Ee") == std::string::npos) {
+  const char separator = DecimalSeparator();
+  size_t sep = std::string::npos;
+  bool exponent = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == separator && sep == std::string::npos) sep = i;
+    exponent = exponent || s[i] == 'E' || s[i] == 'e';
+  }
+  if (sep != std::string::npos && !exponent) {
     size_t end = s.size();
     while (end > sep + 1 && s[end - 1] == '0') --end;
     if (end == sep + 1) end = sep;
@@ -94,21 +131,34 @@ int32_t TFunctions::AddEnvelope(const std::string& name, const TMertekObj* unit,
   if (e == 0) return 0;
   std::vector<TFunctionPoint> first, other;
   GetPoints(1, first);
-  std::vector<float> top(first.size());
-  for (size_t j = 0; j < first.size(); ++j) top[j] = first[j].Y;
+  // The envelope takes the first function's x and no marks.
+  for (TFunctionPoint& p : first) p.Mark = 0;
   for (int32_t f = 2; f <= n; ++f) {
     GetPoints(f, other);
     // Strictly larger: on equal values the earlier function's stays.
     for (size_t j = 0; j < other.size(); ++j)
-      if (other[j].Y > top[j]) top[j] = other[j].Y;
+      if (other[j].Y > first[j].Y) first[j].Y = other[j].Y;
   }
-  for (size_t j = 0; j < first.size(); ++j) AddPoint(e, 0, first[j].X, top[j]);
+  AddPoints(e, first.data(), first.size());
   return e;
 }
 
 void TFunctions::AddPoint(int32_t func, uint8_t mark, float x, float y) {
   TFunctionPoint p{float(double(x) + double(XOffset)), y, kVertexInPlateau, mark};
   AddSubItem(func, &p);
+}
+
+void TFunctions::StageRun(const TFunctionPoint* points, size_t n) {
+  run_.resize(n);
+  const double offset = XOffset;
+  for (size_t j = 0; j < n; ++j)
+    run_[j] = {float(double(points[j].X) + offset), points[j].Y, kVertexInPlateau, points[j].Mark};
+}
+
+void TFunctions::AddPoints(int32_t func, const TFunctionPoint* points, size_t n) {
+  if (n == 0) return;
+  StageRun(points, n);
+  AddSubItems(func, int64_t(n), run_.data());
 }
 
 void TFunctions::CopyFunctionFrom(const TFunctions* source, int32_t func) {
@@ -132,65 +182,74 @@ void TFunctions::SetXOffsetToEndOfAll() {
   for (int32_t f = 1; f <= FunctionCount(); ++f) SetXOffsetToEnd(f);
 }
 
-uint8_t TFunctions::SegmentCode(const TFunctionPoint& a, const TFunctionPoint& b) {
-  const double tol = YTolerance;
-  TFunctionPoint s = a;
-  if (flatOpen_) {
-    if (std::fabs(double(b.Y) - double(flatStart_.Y)) < tol) return kSegFlat;
-    s = flatStart_;
-  } else if (std::fabs(double(a.Y) - double(b.Y)) < tol) {
-    flatOpen_ = true;
-    flatStart_ = a;
-    return kSegFlat;
-  }
-  flatOpen_ = false;
-  if (s.Y >= b.Y) return s.X == b.X ? kSegVerticalDrop : kSegFalling;
-  return s.X == b.X ? kSegVerticalRise : kSegRising;
-}
-
-void TFunctions::Analyse(int32_t func) {
-  flatOpen_ = false;
-  flatStart_ = TFunctionPoint{};
-  if (func < 1 || func > FunctionCount()) return;
-  std::vector<TFunctionPoint> p;
-  GetPoints(func, p);
-  const size_t n = p.size();
-  if (n < 2) return;
-  uint8_t c = SegmentCode(p[0], p[1]);
-  p[0].Code = EndPointCode(c, p[0].Y, YTolerance, true);
-  float minX = p[0].X, maxX = p[0].X, xAtMax = p[0].X, xAtMin = p[0].X;
-  float minY = p[0].Y, maxY = p[0].Y;
-  const auto take = [&](const TFunctionPoint& q) {
-    if (q.Y > maxY) xAtMax = q.X;
-    if (q.Y < minY) xAtMin = q.X;
-    if (q.X < minX) minX = q.X;
-    if (q.X > maxX) maxX = q.X;
-    if (q.Y < minY) minY = q.Y;
-    if (q.Y > maxY) maxY = q.Y;
-  };
+TFunctions::TBounds TFunctions::AnalyseRun(TFunctionPoint* q, size_t n) const {
+  TFnSegmentSweep sweep{YTolerance};
+  uint8_t c = sweep.Next(q[0], q[1]);
+  q[0].Code = EndPointCode(c, q[0].Y, YTolerance, true);
   for (size_t i = 1; i + 1 < n; ++i) {
-    const uint8_t next = SegmentCode(p[i], p[i + 1]);
-    p[i].Code = VertexCode(c, next);
-    take(p[i]);
+    const uint8_t next = sweep.Next(q[i], q[i + 1]);
+    q[i].Code = kVertexByCodes.Code[c][next];
     c = next;
   }
   // The last segment once more, with the flat run as the loop left it.
-  c = SegmentCode(p[n - 2], p[n - 1]);
-  p[n - 1].Code = EndPointCode(c, p[n - 1].Y, YTolerance, false);
-  take(p[n - 1]);
-  SetSubItems(func, int64_t(n), p.data());
+  c = sweep.Next(q[n - 2], q[n - 1]);
+  q[n - 1].Code = EndPointCode(c, q[n - 1].Y, YTolerance, false);
+  // The bounds; x at the first point that reaches each extreme value.
+  float minX = q[0].X, maxX = q[0].X, xAtMax = q[0].X, xAtMin = q[0].X;
+  float minY = q[0].Y, maxY = q[0].Y;
+  for (size_t i = 1; i < n; ++i) {
+    const float x = q[i].X, y = q[i].Y;
+    if (y > maxY) {
+      xAtMax = x;
+      maxY = y;
+    }
+    if (y < minY) {
+      xAtMin = x;
+      minY = y;
+    }
+    minX = x < minX ? x : minX;
+    maxX = x > maxX ? x : maxX;
+  }
+  return {minX, minY, maxX, maxY, xAtMax, xAtMin};
+}
+
+void TFunctions::PutBounds(int32_t func, const TBounds& b) {
   TFunctionRec r = GetFunction(func);
-  r.MinX = minX;
-  r.MinY = minY;
-  r.MaxX = maxX;
-  r.MaxY = maxY;
-  r.XAtMaxY = xAtMax;
-  r.XAtMinY = xAtMin;
+  r.MinX = b.MinX;
+  r.MinY = b.MinY;
+  r.MaxX = b.MaxX;
+  r.MaxY = b.MaxY;
+  r.XAtMaxY = b.XAtMaxY;
+  r.XAtMinY = b.XAtMinY;
   PutItem(func, &r);
+}
+
+void TFunctions::Analyse(int32_t func) {
+  if (func < 1 || func > FunctionCount()) return;
+  GetPoints(func, run_);
+  const size_t n = run_.size();
+  if (n < 2) return;
+  const TBounds b = AnalyseRun(run_.data(), n);
+  SetSubItems(func, int64_t(n), run_.data());
+  PutBounds(func, b);
 }
 
 void TFunctions::Finish(int32_t func) {
   Analyse(func);
+  if (Current == 0) Current = FunctionCount();
+}
+
+void TFunctions::AddPointsAndFinish(int32_t func, const TFunctionPoint* points, size_t n) {
+  if (n < 2 || func < 1 || func > FunctionCount() || GetPointCount(func) > 0) {
+    AddPoints(func, points, n);
+    Finish(func);
+    return;
+  }
+  // Analysed before it is stored: one write of the run instead of three.
+  StageRun(points, n);
+  const TBounds b = AnalyseRun(run_.data(), n);
+  AddSubItems(func, int64_t(n), run_.data());
+  if (GetPointCount(func) == int32_t(n)) PutBounds(func, b);
   if (Current == 0) Current = FunctionCount();
 }
 
@@ -252,6 +311,10 @@ float TFunctions::MaxY() const { return Extreme([](const TFunctionRec& r) { retu
 bool TFunctions::IsConstant(int32_t func) const {
   std::vector<TFunctionPoint> p;
   GetPoints(func, p);
+  return IsConstantRun(p);
+}
+
+bool IsConstantRun(const std::vector<TFunctionPoint>& p) {
   if (p.empty()) return false;
   if (p.front().Code != p.back().Code) return false;
   for (size_t j = 1; j + 1 < p.size(); ++j)

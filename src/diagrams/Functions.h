@@ -63,6 +63,10 @@ constexpr uint8_t kVertexSpikeDown = 10;
 // The code of a point from the codes of the segments before and after it.
 uint8_t VertexCode(uint8_t before, uint8_t after);
 
+// Whether an analysed run is one plateau (TFunctions::IsConstant on points
+// already read).
+bool IsConstantRun(const std::vector<TFunctionPoint>& points);
+
 using TSingleA = std::vector<float>;
 using TConnectionA = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -99,6 +103,9 @@ class TFunctions : public TLongIndexFile {
   int32_t AddEnvelope(const std::string& name, const TMertekObj* unit, int32_t lineColor, bool showLabels,
                       int32_t labelColor, bool appendUnit);
   void AddPoint(int32_t func, uint8_t mark, float x, float y);
+  // A run of points in one write, stored as AddPoint stores each (its x
+  // moved by XOffset, its code not yet analysed); their codes are ignored.
+  void AddPoints(int32_t func, const TFunctionPoint* points, size_t n);
   void AddReferenceLine(float y) { ReferenceLines.push_back(y); }
   void AddConnection(int32_t a, int32_t b) { Connections.emplace_back(a, b); }
   void CopyFunctionFrom(const TFunctions* source, int32_t func);
@@ -106,6 +113,8 @@ class TFunctions : public TLongIndexFile {
   void SetXOffsetToEndOfAll();
   void Analyse(int32_t func);
   void Finish(int32_t func);
+  // AddPoints and then Finish, in one pass over the run.
+  void AddPointsAndFinish(int32_t func, const TFunctionPoint* points, size_t n);
   void FinishAll();
 
   // --- queries (func and j from 1) ---
@@ -154,11 +163,16 @@ class TFunctions : public TLongIndexFile {
   void SetYTolerance(float t) { YTolerance = t; }
 
  private:
-  uint8_t SegmentCode(const TFunctionPoint& a, const TFunctionPoint& b);
   template <class Field>
   float Extreme(Field field, bool largest) const;
+  struct TBounds {
+    float MinX, MinY, MaxX, MaxY, XAtMaxY, XAtMinY;
+  };
+  // Codes every point of a run of at least two; its bounds.
+  TBounds AnalyseRun(TFunctionPoint* points, size_t n) const;
+  void PutBounds(int32_t func, const TBounds& b);
+  // The run as AddPoint would store it, in run_.
+  void StageRun(const TFunctionPoint* points, size_t n);
 
-  // The open flat run of SegmentCode and the point it started at.
-  bool flatOpen_ = false;
-  TFunctionPoint flatStart_{};
+  std::vector<TFunctionPoint> run_;  // of AddPoints and Analyse, kept for the next
 };

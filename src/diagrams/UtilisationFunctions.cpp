@@ -1,6 +1,8 @@
 #include "diagrams/UtilisationFunctions.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "design/steel/AcelCondense.h"
 #include "design/steel/SteelDesignStores.h"
@@ -98,61 +100,62 @@ void TUtilisationFunctions::Build(TKorvDataBase& db, int32_t member, const TBarD
   const int32_t n = CheckCount();
   if (n == 0) return;
   if (member >= 1 && member <= db.SteelParams().Count()) Lines = db.SteelParams().MemberLines(member);
+  std::vector<std::string> names;
   for (int32_t i = 0; i < n; ++i) {
     auto set = NewUtilSet(CodeId, false);
-    const std::string name = UtilisationCheckTitle(CodeId, i, true).substr(0, kUtilNameLength);
-    set->AddFunction(name, &unit_, kUtilCurveColor, true, kUtilLabelColor, false);
+    names.push_back(UtilisationCheckTitle(CodeId, i, true).substr(0, kUtilNameLength));
+    set->AddFunction(names.back(), &unit_, kUtilCurveColor, true, kUtilLabelColor, false);
     set->AddReferenceLine(1.0f);
     Sets.push_back(std::move(set));
   }
 
   // The design results of the case: one case by its result number, the
-  // other kinds by their second index (the maximum).
+  // other kinds by their second index (the maximum). The first read of a
+  // line brings the design results up to the case; its section points are
+  // then read straight from the steel design, each once for every check.
   const int32_t index = c.CaseKind == 0 ? c.CaseId : 2;
   TAzonositasRec q = EmptyHit();
   q.Kind = qoBarPoint3;
+  q.Hole = 1;
   const TAcelMeretezoObj* steel = SteelDesignOf(db);
+  std::vector<std::vector<TFunctionPoint>> runs(static_cast<size_t>(n));
+  TSteelDesignSectionRec raw{};
+  int32_t value = 0;
+  std::string caseName;
   double x0 = 0;
   for (size_t k = 0; k < Lines.size(); ++k) {
     const int32_t e = Lines[k];
     q.Index = e;
-    // The first read brings the design results up to the case; then the
-    // store tells how many section points the line has.
-    TSteelDesignSectionRec raw{};
-    int32_t value = 0;
-    std::string caseName;
-    q.Hole = 1;
     db.GetSteelDesignResult(q, c.AnalysisKind, c.CaseKind, index, kFirstSteelComponent, raw, value, caseName);
     TAcelLineResult line{};
     const int32_t sections = steel && steel->GetLineResult(e, line) ? int32_t(line.Count) : 0;
+    // Lines of a member mostly have as many section points as its first.
+    if (k == 0 && sections > 0)
+      for (auto& run : runs) run.reserve(Lines.size() * size_t(sections));
     for (int32_t s = 1; s <= sections; ++s) {
-      if (s > 1) {
-        q.Hole = s;
-        db.GetSteelDesignResult(q, c.AnalysisKind, c.CaseKind, index, kFirstSteelComponent, raw, value, caseName);
-      }
       TAcelPointResult p{};
-      std::memcpy(&p, raw.Bytes, sizeof p);
+      steel->GetPointResult(int64_t(line.First) + s - 1, p);
       const uint8_t mark = s == 1 || (s == sections && k + 1 == Lines.size()) ? 1 : 0;
       const float x = float(x0 + double(p.Position));
-      for (int32_t i = 0; i < n; ++i) {
-        const float u = p.Pairs[i][0];
-        Sets[size_t(i)]->AddPoint(1, mark, x, u);
-      }
+      for (int32_t i = 0; i < n; ++i) runs[size_t(i)].push_back({x, p.Pairs[i][0], kVertexInPlateau, mark});
     }
     x0 += db.Lines().GetLength(e);
   }
-  for (auto& set : Sets) set->FinishAll();
+  for (int32_t i = 0; i < n; ++i) {
+    const std::vector<TFunctionPoint>& run = runs[size_t(i)];
+    Sets[size_t(i)]->AddPointsAndFinish(1, run.data(), run.size());
+  }
 
+  // The summary holds every check that has points, without labels, judged
+  // by the summary's own tolerance.
   auto summary = NewUtilSet(CodeId, true);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t before = summary->FunctionCount();
-    summary->CopyFunctionFrom(Sets[size_t(i)].get(), 1);
-    const int32_t f = summary->FunctionCount();
-    if (f == before) continue;
-    summary->SetUnit(f, &unit_);
-    summary->SetShowLabels(f, false);
-    summary->SetLineColor(f, kUtilCurveColor);
-    summary->Finish(f);
+    const std::vector<TFunctionPoint>& run = runs[size_t(i)];
+    if (run.empty()) continue;
+    const int32_t f = summary->AddFunction(names[size_t(i)], &unit_, kUtilCurveColor, false,
+                                           kUtilLabelColor, false);
+    if (f == 0) continue;
+    summary->AddPointsAndFinish(f, run.data(), run.size());
   }
   summary->AddReferenceLine(1.0f);
   const int32_t f = summary->AddEnvelope(DocumentText(kUtilSummaryTitle), &unit_, kUtilEnvelopeColor, true,

@@ -68,6 +68,20 @@ TEST(FunctionDrawing, GridStepsForRangesAtAcrossAndAwayFromZero) {
   }
 }
 
+// A plot lies on the views' background colour, not on the marked objects'.
+TEST(FunctionDrawing, PlotIsClearedInTheViewBackground) {
+  TFunctions f;
+  FnTestFunction(f, {{0, 1}, {10, 2}});
+  TFnFigureDevice dev;
+  TFunctionDrawing d(&dev, nullptr);
+  d.Viewport = dev.view;
+  d.SetFunctions(&f);
+  d.TakeRangeFromData(true, true);
+  d.Paint(kAllParts);
+  EXPECT_EQ(dev.clears, 1);
+  EXPECT_EQ(dev.ClearColor, TColor(1001));
+}
+
 TEST(FunctionDrawing, LayoutLeavesRoomForTitleLines) {
   TFunctions f;
   FnTestFunction(f, {{0, 1}, {10, 2}});

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "design/steel/tests/SteelTestModel.h"
@@ -76,6 +78,61 @@ TEST_F(SteelModelTest, UtilisationCurvesAreTheStoredChecksAlongTheMemberAndTheSu
     for (int32_t i = 1; i < 6; ++i) largest = std::max(largest, stored[j].Pairs[i][0]);
     EXPECT_FLOAT_EQ(sum.GetY(7, int32_t(j) + 1), largest) << j;
   }
+}
+
+// The sets are built from runs gathered once per section point; they must
+// hold what adding every point one by one, finishing each set and copying
+// the checks into the summary gave: the same records, points and codes.
+void UtilExpectSameFunction(const TFunctions& got, const TFunctions& want, int32_t f) {
+  const TFunctionRec a = got.GetFunction(f), b = want.GetFunction(f);
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << f;
+  std::vector<TFunctionPoint> pa, pb;
+  got.GetPoints(f, pa);
+  want.GetPoints(f, pb);
+  ASSERT_EQ(pa.size(), pb.size()) << f;
+  EXPECT_EQ(std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(TFunctionPoint)), 0) << f;
+}
+
+TEST_F(SteelModelTest, UtilisationSetsEqualThoseBuiltPointByPoint) {
+  TUtilisationFunctions f;
+  f.Build(db(), 1, UtilOneCase(1));
+  const int32_t n = f.CheckCount();
+  ASSERT_EQ(f.Sets.size(), size_t(n) + 1);
+  std::vector<std::unique_ptr<TFunctions>> byPoint;
+  for (int32_t i = 0; i < n; ++i) {
+    const TFunctions& built = *f.Sets[size_t(i)];
+    const TFunctionRec r = built.GetFunction(1);
+    auto set = std::make_unique<TFunctions>();
+    set->SetYTolerance(built.YTolerance);
+    set->AddFunction(r.Name.Get(), f.Unit(), kUtilCurveColor, true, kUtilLabelColor, false);
+    for (int32_t j = 1; j <= built.GetPointCount(1); ++j) {
+      const TFunctionPoint p = built.GetPointRec(1, j);
+      set->AddPoint(1, p.Mark, p.X, p.Y);
+    }
+    set->FinishAll();
+    ASSERT_EQ(built.Current, set->Current);
+    UtilExpectSameFunction(built, *set, 1);
+    byPoint.push_back(std::move(set));
+  }
+  const TFunctions& sum = *f.Summary();
+  TFunctions want;
+  want.SetYTolerance(sum.YTolerance);
+  for (int32_t i = 0; i < n; ++i) {
+    want.CopyFunctionFrom(byPoint[size_t(i)].get(), 1);
+    const int32_t k = want.FunctionCount();
+    want.SetUnit(k, f.Unit());
+    want.SetShowLabels(k, false);
+    want.SetLineColor(k, kUtilCurveColor);
+    want.Finish(k);
+  }
+  const int32_t e = want.AddEnvelope(sum.GetFunction(n + 1).Name.Get(), f.Unit(), kUtilEnvelopeColor, true,
+                                     kUtilLabelColor, false);
+  ASSERT_EQ(e, n + 1);
+  want.SetCurrent(e);
+  want.Finish(e);
+  ASSERT_EQ(sum.FunctionCount(), want.FunctionCount());
+  EXPECT_EQ(sum.Current, want.Current);
+  for (int32_t k = 1; k <= want.FunctionCount(); ++k) UtilExpectSameFunction(sum, want, k);
 }
 
 // Case 1 presses node 2 down by P = 10 kN: the truss 2-4 (EA/L = 2.1e8 x

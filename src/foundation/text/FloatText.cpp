@@ -160,7 +160,43 @@ std::string Exponent(double x, int precision, int digits, char sep) {
   return out + ExponentText(d.digits.empty() ? 0 : d.exp - 1, digits, true);
 }
 
+// Fixed's result the short way, for the common case of a few decimals and a
+// value well inside the precision: the 17 digits rounded half up at the
+// last decimal are the scaled value rounded, as long as it lies clearly off
+// a half (the digits and the scaled value differ by a few units in 10^16).
+// False leaves the value to the digit by digit way.
+bool FixedShort(double x, int precision, int decimals, char sep, std::string& out) {
+  static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+  if (decimals > 9) return false;
+  const double r = std::fabs(x) * kPow10[decimals];
+  // Below 10^(precision-1) the rounding falls on the last decimal and the
+  // integer part keeps to the precision; below 2^52 the fraction is exact.
+  if (!(r < kPow10[precision - 1]) || !(r < 4.0e15)) return false;
+  const double whole = std::floor(r), fraction = r - whole;
+  if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
+  uint64_t q = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + q % 10);
+    q /= 10;
+  } while (q > 0);
+  while (n < decimals + 1) digits[n++] = '0';
+  out.clear();
+  out.reserve(size_t(n) + 2);
+  if (x < 0) out += '-';
+  for (int i = n - 1; i >= decimals; --i) out += digits[i];
+  if (decimals > 0) {
+    out += sep;
+    for (int i = decimals - 1; i >= 0; --i) out += digits[i];
+  }
+  return true;
+}
+
 std::string Fixed(double x, int precision, int decimals, char sep) {
+  std::string quick;
+  if (FixedShort(x, precision, decimals, sep, quick)) return quick;
   Decimal d = ToDecimal(x);
   if (d.exp > precision) return General(x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));
@@ -377,11 +413,15 @@ bool TryStrToFloat(std::string_view s, double& value, char separator) {
   size_t mantDigits = 0;
   int firstNonZero = -1;   // digit position of the first non-zero digit
   int pointPos = -1;       // number of digits before the separator
+  uint64_t mantissa = 0;   // of the first 19 digits
+  size_t decimals = 0;     // digits after the separator
   while (i < n) {
     char c = s[i];
     if (c >= '0' && c <= '9') {
       if (c != '0' && firstNonZero < 0) firstNonZero = int(std::min<size_t>(mantDigits, 1 << 30));
       canon += c;
+      if (mantDigits < 19) mantissa = mantissa * 10 + uint64_t(c - '0');
+      if (pointPos >= 0) ++decimals;
       ++mantDigits;
     } else if (c == separator && pointPos < 0) {
       pointPos = int(std::min<size_t>(mantDigits, 1 << 30));
@@ -410,6 +450,16 @@ bool TryStrToFloat(std::string_view s, double& value, char separator) {
   if (i != n) return false;
   if (firstNonZero < 0) {
     value = canon[0] == '-' ? -0.0 : 0.0;
+    return true;
+  }
+  // Up to 15 digits and no exponent: the digits and the power of ten are
+  // both exact doubles, so their one rounded quotient is the nearest double
+  // to the text, as the general reading gives it.
+  static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (exponent == 0 && mantDigits <= 15 && canon.find('e') == std::string::npos) {
+    const double q = double(mantissa) / kTens[decimals];
+    value = canon[0] == '-' ? -q : q;
     return true;
   }
   double v = 0;

@@ -35,6 +35,13 @@ TEST(FloatText, FormsAndRounding) {
       {1e300, F::ffFixed, 9, 2, "1E300"},
       {0.123456789123, F::ffFixed, 9, 12, "0.123456789000"},
       {1e-300, F::ffFixed, 9, 2, "0.00"},
+      // Just off a half and on one: the 17 significant digits decide.
+      {0.12499999999999999, F::ffFixed, 15, 2, "0.12"},
+      {1.005, F::ffFixed, 15, 2, "1.00"},
+      {-41.665, F::ffFixed, 15, 2, "-41.66"},
+      {4.35, F::ffFixed, 15, 2, "4.35"},
+      {99999999.995, F::ffFixed, 15, 2, "100000000.00"},
+      {10000000000000.5, F::ffFixed, 15, 0, "10000000000001"},
       {1500, F::ffExponent, 3, 1, "1.50E+3"},
       {0.000042, F::ffExponent, 2, 1, "4.2E-5"},
       {1000, F::ffExponent, 3, 1, "1.00E+3"},
