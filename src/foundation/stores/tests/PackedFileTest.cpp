@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/SwapFileError.h"
 #include "foundation/stores/tests/SparseBlockFile.h"
 #include "foundation/stores/tests/StoreFixture.h"
 #include "platform/system/FileFaults.h"
