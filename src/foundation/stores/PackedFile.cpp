@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/stores/SwapFileError.h"
 #include "foundation/stores/SwapMngr.h"
 #include "platform/system/SharedFile.h"
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/stores/SwapFileError.h"
 #include "foundation/stores/SwapMngr.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/SysClipboard.h"

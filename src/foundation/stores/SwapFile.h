@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/stores/SwapFileError.h"
 #include "platform/system/SharedFile.h"
 
 class TPackedFile;

@@ -21,6 +21,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
+#include "foundation/stores/SwapFileError.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/core/PendingOwners.h"

@@ -1,6 +1,7 @@
 // The beam design records compacted into line order without risking them.
 #include <vector>
 
+#include "foundation/stores/SwapFileError.h"
 #include "model/nodes_lines/DBVonalObj.h"
 
 void TVBGerTrvParObj::Gather(std::vector<TBeamDesignRec>& kept, int64_t k) const {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/stores/SwapFileError.h"
 #include "foundation/stores/tests/SparseBlockFile.h"
 #include "foundation/stores/tests/StoreFixture.h"
 #include "platform/system/FileFaults.h"

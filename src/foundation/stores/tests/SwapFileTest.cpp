@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/SwapFileError.h"
 #include "foundation/stores/SwapMngr.h"
 #include "foundation/stores/tests/StoreFixture.h"
 #include "platform/system/SysClipboard.h"
