@@ -3,6 +3,7 @@
 // loads and parts that named it go to the piece that now owns the same edge
 // or area.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -28,6 +29,12 @@ constexpr uint8_t kEdgeLoadKind = 17, kCutPolygonLoadKind = 34;
 constexpr int kCutPolygonAt = 42;
 constexpr uint16_t kSavedSelection = 0x4000;
 constexpr size_t kMaxNewLines = 5;
+
+// A surface's corners or edges copied out of its packed record, so that
+// they can be searched through aligned pointers.
+using TSurfaceIds = std::array<int32_t, 4>;
+TSurfaceIds CornerIds(const TSurfaceRec& r) { return {r.Corners[0], r.Corners[1], r.Corners[2], r.Corners[3]}; }
+TSurfaceIds EdgeIds(const TSurfaceRec& r) { return {r.Edges[0], r.Edges[1], r.Edges[2], r.Edges[3]}; }
 
 bool CopiedLoadKind(uint8_t kind) {
   return kind == 15 || kind == 16 || kind == 18 || kind == 19 || kind == 33 || kind == 34;
@@ -254,8 +261,9 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   // moves first, and without surface or domain its eccentricities go.
   auto ribLetGo = [&](int64_t l, TLineAttrRec a) {
     TRibPart& r = a.Rib;
-    for (int32_t& t : r.Surface)
-      if (t == s) t = 0;
+    // By index: the record's fields are byte-aligned.
+    for (int j = 0; j < 2; ++j)
+      if (r.Surface[j] == s) r.Surface[j] = 0;
     if (r.Surface[0] == 0 && r.Surface[1] > 0) {
       r.Surface[0] = r.Surface[1];
       r.Surface[1] = 0;
@@ -316,9 +324,12 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   std::vector<int32_t> lostSupports;
   auto supportLetGo = [&](int64_t i) {
     TSupportRec r = supports.Support(i);
-    for (int32_t& t : r.Surface)
-      if (t == s) t = 0;
-    if (r.Surface[0] == 0) std::swap(r.Surface[0], r.Surface[1]);
+    for (int j = 0; j < 2; ++j)
+      if (r.Surface[j] == s) r.Surface[j] = 0;
+    if (r.Surface[0] == 0) {
+      r.Surface[0] = r.Surface[1];
+      r.Surface[1] = 0;
+    }
     supports.PutSupport(i, r);
     if (r.Surface[0] == 0 && r.Domain[0] == 0) lostSupports.push_back(int32_t(i));
   };
@@ -494,9 +505,11 @@ void TDBFeluletObj::TakeOverRecord(int64_t s, const TSurfaceRec& r) {
   const int32_t id = int32_t(s);
   // The surfaces at nodes and on lines, when up to date, follow the record
   // instead of being built again over the whole model.
-  auto follow = [&](TChainFile& chain, const int32_t* was, int wasCount, const int32_t* now, int nowCount,
+  auto follow = [&](TChainFile& chain, const TSurfaceIds& was, int wasCount, const TSurfaceIds& now, int nowCount,
                     int64_t bound) {
-    auto holds = [](const int32_t* v, int count, int32_t x) { return std::find(v, v + count, x) != v + count; };
+    auto holds = [](const TSurfaceIds& v, int count, int32_t x) {
+      return std::find(v.begin(), v.begin() + count, x) != v.begin() + count;
+    };
     for (int k = 0; k < wasCount; ++k)
       if (was[k] >= 1 && was[k] <= bound && !holds(now, nowCount, was[k])) chain.RemoveRecord(was[k], &id);
     for (int k = 0; k < nowCount; ++k)
@@ -506,11 +519,11 @@ void TDBFeluletObj::TakeOverRecord(int64_t s, const TSurfaceRec& r) {
     return x.CornerCount == 3 || x.CornerCount == 4 ? int(x.CornerCount) : 0;
   };
   if (nodes_->IsSurfaceChainValid())
-    follow(nodes_->GetSurfaceChain(), old.Corners, cornersIndexed(old), r.Corners, cornersIndexed(r),
+    follow(nodes_->GetSurfaceChain(), CornerIds(old), cornersIndexed(old), CornerIds(r), cornersIndexed(r),
            nodes_->Count());
   TDBVonalObj& lines = db.Lines();
   if (lines.IsSurfaceChainValid())
-    follow(lines.GetSurfaceChain(), old.Edges, CornersOf(old), r.Edges, CornersOf(r), lines.Count());
+    follow(lines.GetSurfaceChain(), EdgeIds(old), CornersOf(old), EdgeIds(r), CornersOf(r), lines.Count());
   // The element number and kind stay: the element index and the kind
   // counts hold as they are.
   Put(s, &r);
@@ -527,10 +540,13 @@ void TDBFeluletObj::FinishTakeOver(const TSurfaceRec& old, const TSurfaceRec& no
   // has it any more, as the deletion cleared those of every unused one.
   TDBCspObj& nodes = *nodes_;
   const int nowCount = CornersOf(now);
+  const TSurfaceIds nowCorners = CornerIds(now), nowEdges = EdgeIds(now);
+  auto holds = [nowCount](const TSurfaceIds& v, int32_t x) {
+    return std::find(v.begin(), v.begin() + nowCount, x) != v.begin() + nowCount;
+  };
   for (int k = 0; k < CornersOf(old); ++k) {
     const int32_t v = old.Corners[k];
-    if (v < 1 || v > nodes.Count() || std::find(now.Corners, now.Corners + nowCount, v) != now.Corners + nowCount)
-      continue;
+    if (v < 1 || v > nodes.Count() || holds(nowCorners, v)) continue;
     if (nodes.Flags().HasFlag(v, kNodeSurfaceCorner) && nodes.GetSurfaceChain().GetChainCount(v) == 0)
       nodes.Flags().ClearFlags(v, kNodeSurfaceCorner);
   }
@@ -538,8 +554,7 @@ void TDBFeluletObj::FinishTakeOver(const TSurfaceRec& old, const TSurfaceRec& no
   constexpr uint16_t kEdgeBits = kLine2SurfaceEdge | kLine2MeshLine;
   for (int k = 0; k < CornersOf(old); ++k) {
     const int32_t l = old.Edges[k];
-    if (l < 1 || l > lines.Count() || std::find(now.Edges, now.Edges + nowCount, l) != now.Edges + nowCount)
-      continue;
+    if (l < 1 || l > lines.Count() || holds(nowEdges, l)) continue;
     if (lines.Flags2().HasFlag(l, kEdgeBits) && lines.GetSurfaceChain().GetChainCount(l) == 0)
       lines.Flags2().ClearFlags(l, kEdgeBits);
   }

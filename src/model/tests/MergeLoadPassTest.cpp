@@ -39,7 +39,8 @@ void BuildEveryLoadKindModel(TKorvDataBase& db) {
     r.Thickness = 0.2f;
   }
   // Ribs among the edges; beams and trusses across the cells.
-  for (const int32_t l : surfaces.Surface(5).Edges) lines.SetKind(l, lkRib);
+  const TSurfaceRec middle = surfaces.Surface(5);
+  for (int k = 0; k < 4; ++k) lines.SetKind(middle.Edges[k], lkRib);
   for (const auto& [a, b] : {std::pair{1, 6}, std::pair{2, 7}, std::pair{6, 11}})
     fixture::AddLine(db, a, b, lkBeam);
   for (const auto& [a, b] : {std::pair{3, 8}, std::pair{7, 12}}) fixture::AddLine(db, a, b, lkTruss);

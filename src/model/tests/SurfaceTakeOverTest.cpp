@@ -152,14 +152,14 @@ TTakeOverImage TakeOverImageOf(TKorvDataBase& db, const std::function<int32_t(in
   }
   for (int64_t i = 1; i <= db.Supports().Count(); ++i) {
     TSupportRec r = db.Supports().Support(i);
-    for (int32_t& t : r.Surface) t = map(t);
+    for (int j = 0; j < 2; ++j) r.Surface[j] = map(r.Surface[j]);  // by index: the record is packed
     image.supports.push_back(TakeOverBytes(r));
   }
   TDBVonalObj& lines = db.Lines();
   for (int64_t l = 1; l <= lines.Count(); ++l) {
     TLineAttrRec a = lines.Attr(l);
     if (lines.GetKind(l) == lkRib)
-      for (int32_t& t : a.Rib.Surface) t = map(t);
+      for (int j = 0; j < 2; ++j) a.Rib.Surface[j] = map(a.Rib.Surface[j]);
     image.ribs.push_back(std::to_string(lines.GetKind(l)) + TakeOverBytes(a));
     image.lineBits += std::to_string(lines.Flags2().GetValue(l)) + ",";
   }
