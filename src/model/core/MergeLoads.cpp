@@ -4,9 +4,9 @@
 // kept, lie on an element of the wrong kind or name no case go. What has
 // been seen is kept by what exists (entity, case and kind), never in tables
 // of every entity times every case.
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -34,12 +34,6 @@ void TakeEdge(TTeherRec& to, const TTeherRec& from, int e) {
   for (int base : {104, 108, 112}) t[base + e] = f[base + e];
 }
 
-// A buffer's memory given back, not only emptied.
-template <class T>
-void ReleaseMergeBuffer(T& buffer) {
-  T().swap(buffer);
-}
-
 }  // namespace
 
 void TKorvDataBase::MergeLoads(TMergeWork& work) {
@@ -53,23 +47,21 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // later ones load and it does not. The same pass gathers the concentrated
   // loads for step 2 (an edge load's change touches none of them).
   std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
-  // The concentrated loads in table order, in one array: a case's share is
-  // picked out by a counting sort.
-  struct TGatheredPoint {
-    TVector3 point;
-    uint32_t load;
-    int32_t loadCase;
+  struct TPointLoads {
+    std::vector<int64_t> loads;
+    std::vector<TVector3> points;
   };
-  // Room for every load at once: growing would copy what was gathered, and
-  // the pages no load fills are never touched.
-  std::vector<TGatheredPoint> gathered;
-  gathered.reserve(size_t(n));
-  size_t keyed = 0;  // loads step 3 may look up
+  std::map<int32_t, TPointLoads> pointLoads;  // case -> loads and their points
+  size_t keyed = 0;                           // loads step 3 may look up
   TTeherRec r, c;
   for (int64_t i = 1; i <= n; ++i) {
     loads.GetLoad(i, r);
     const uint8_t k = r.Kind;
-    if (k == 31 || k == 33) gathered.push_back({LoadPoint(r, 33), uint32_t(i), r.Case});
+    if (k == 31 || k == 33) {
+      TPointLoads& inCase = pointLoads[r.Case];
+      inCase.loads.push_back(i);
+      inCase.points.push_back(LoadPoint(r, 33));
+    }
     if (k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30) ++keyed;
     if (r.Kind != kEdgeLoad || r.Entity < 1 || r.Entity > surfaces.Count()) continue;
     const uint64_t key = (uint64_t(uint32_t(r.Entity)) << 32) | uint32_t(r.Case);
@@ -88,55 +80,30 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       }
     if (took) loads.PutLoad(found->second, c);
   }
-  ReleaseMergeBuffer(collector);
 
   // 2. Concentrated loads of one case at one point: each later one loses
   // what repeats the first one there, and goes when nothing valid is left.
-  // The cases in ascending order, each with its loads in table order.
-  std::vector<int32_t> caseValues;
-  for (const TGatheredPoint& g : gathered)
-    if (caseValues.empty() || caseValues.back() != g.loadCase) caseValues.push_back(g.loadCase);
-  std::sort(caseValues.begin(), caseValues.end());
-  caseValues.erase(std::unique(caseValues.begin(), caseValues.end()), caseValues.end());
-  std::vector<uint32_t> first(caseValues.size() + 1, 0), order(gathered.size());
-  auto bucketOf = [&caseValues](int32_t loadCase) {
-    return size_t(std::lower_bound(caseValues.begin(), caseValues.end(), loadCase) - caseValues.begin());
-  };
-  for (const TGatheredPoint& g : gathered) ++first[bucketOf(g.loadCase) + 1];
-  for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
-  {
-    std::vector<uint32_t> next(first.begin(), first.end() - 1);
-    for (size_t k = 0; k < gathered.size(); ++k) order[next[bucketOf(gathered[k].loadCase)]++] = uint32_t(k);
-  }
   std::vector<uint8_t> flagged(size_t(n) + 1, 0);  // loads that go, by number
   TTeherRec reference, reduced;
   std::vector<int32_t> opener;
-  std::vector<TVector3> points;
-  for (size_t b = 0; b < caseValues.size(); ++b) {
-    const uint32_t* inCase = order.data() + first[b];
-    const size_t count = first[b + 1] - first[b];
-    points.resize(count);
-    for (size_t k = 0; k < count; ++k) points[k] = gathered[inCase[k]].point;
+  for (auto& [loadCase, gathered] : pointLoads) {
+    const std::vector<int64_t>& inCase = gathered.loads;
+    const std::vector<TVector3>& points = gathered.points;
     GroupCoincidentPoints(points, work.tolerance, opener);
-    auto loadOf = [&](size_t k) { return int64_t(gathered[inCase[k]].load); };
-    for (size_t k = 0; k < count; ++k) {
+    for (size_t k = 0; k < inCase.size(); ++k) {
       if (opener[k] == 0) continue;
-      loads.GetLoad(loadOf(size_t(opener[k] - 1)), reference);
-      loads.GetLoad(loadOf(k), r);
+      loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
+      loads.GetLoad(inCase[k], r);
       if (!CompareConcentratedLoads(*this, reference, r, reduced)) continue;
       if (loads.IsValidSurfaceLoad(reduced)) {
-        loads.SetLoad(loadOf(k), reduced);
+        loads.SetLoad(inCase[k], reduced);
         work.changed = true;
       } else {
-        flagged[size_t(loadOf(k))] = 1;
+        flagged[size_t(inCase[k])] = 1;
       }
     }
+    gathered = TPointLoads{};
   }
-  // Given back before step 3 takes its memory.
-  ReleaseMergeBuffer(gathered);
-  ReleaseMergeBuffer(order);
-  ReleaseMergeBuffer(points);
-  ReleaseMergeBuffer(opener);
 
   // 3. What goes: each load is decided by one look at what was kept before
   // it in the table.
