@@ -22,6 +22,12 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
+namespace {
+
+bool IsMirroredLineLoad(uint8_t kind) { return (kind >= 3 && kind <= 9) || (kind >= 20 && kind <= 24); }
+
+}  // namespace
+
 bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance) {
   int32_t unconnected = 0;
   return MergeCoincident(partMask, deleteDuplicates, tolerance, unconnected);
@@ -62,10 +68,9 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
   if (partMask & 0x002) MergeLines(work);
   position(3);
   if (partMask & 0x004) MergeSurfaces(work);
-  if (work.nodesMerged || work.linesMerged || work.surfacesMerged)
-    FollowMergedLoads(*this, work.nodesMerged ? &work.nodeMap : nullptr, work.turnedLines,
-                      work.linesMerged ? &work.lineMap : nullptr, work.surfacesMerged ? &work.surfaceMap : nullptr);
-  work.turnedLines = {};
+  if (work.linesMerged || work.surfacesMerged)
+    FollowMergedLoads(*this, work.linesMerged ? &work.lineMap : nullptr,
+                      work.surfacesMerged ? &work.surfaceMap : nullptr);
   position(4);
   if (partMask & 0x008) MergeDomains(work);
   position(5);
@@ -192,8 +197,6 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
       r.N2 = r.N1;
       r.N1 = first;
       lines.SetFlag(l, kFlagsSelected, true);
-      if (work.turnedLines.empty()) work.turnedLines.assign(size_t(lines.Count()) + 1, 0);
-      work.turnedLines[size_t(l)] = 1;
       reversed = true;
       if (lines.GetKind(l) == lkBeam) {
         TLineAttrRec a;
@@ -218,10 +221,23 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
         if (turned) domains.SetContour(d, c, edges);
       }
   }
-  // Nodal loads follow their node, and the loads of a turned line are
-  // mirrored with it, in the pass that takes the loads of merged lines and
-  // surfaces along too.
-  work.nodesMerged = true;
+  // Loads in one pass: nodal loads follow their node, and the loads of a
+  // turned line are mirrored with it.
+  TDBTeherObj& loads = *loads_;
+  TTeherRec lr, mirrored;
+  const TMergedBits merged(&map);
+  for (int64_t k = 1; k <= loads.Count(); ++k) {
+    loads.GetLoad(k, lr);
+    if (lr.Kind == 1) {
+      if (!merged.Has(lr.Entity)) continue;
+      lr.Entity = map.GetValue(lr.Entity);
+      loads.PutLoad(k, lr);
+    } else if (reversed && IsMirroredLineLoad(lr.Kind) && lr.Entity >= 1 && lr.Entity <= lines.Count() &&
+               lines.HasFlag(lr.Entity, kFlagsSelected)) {
+      lines.ReverseLoadRecord(lr, mirrored);
+      loads.PutLoad(k, mirrored);
+    }
+  }
   // Interfaces between two nodes: their nodes follow, and swap when their
   // line was turned.
   TDBInterfaceObj& joints = *interfaces_;

@@ -33,8 +33,6 @@ bool IsBarLoadKind(uint8_t k) { return (k >= 3 && k <= 13) || (k >= 20 && k <= 2
 // Line loads of which a survivor keeps those of one line only per case.
 bool IsOneLineLoadKind(uint8_t k) { return k == 3 || k == 4 || k == 23 || k == 24; }
 bool IsSurfaceLoadKind(uint8_t k) { return (k >= 15 && k <= 19) || k == 33 || k == 34; }
-// Line loads whose positions and local components turn with their line.
-bool IsMirroredLineLoad(uint8_t k) { return (k >= 3 && k <= 9) || (k >= 20 && k <= 24); }
 
 // Part members of one kind follow the map.
 void FollowPartMembers(TDBReszletObj& parts, uint8_t kind, const TSwapLong& map) {
@@ -365,11 +363,9 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
           kModelChanged);
 }
 
-void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* nodeMap, const std::vector<uint8_t>& turnedLines,
-                       const TSwapLong* lineMap, const TSwapLong* surfaceMap) {
+void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapLong* surfaceMap) {
   TDBTeherObj& loads = db.Loads();
-  const TDBVonalObj& lines = db.Lines();
-  const int64_t lineCount = lines.Count();
+  const int64_t lineCount = db.Lines().Count();
   const TDBFeluletObj& surfaces = db.Surfaces();
   const int64_t surfaceCount = surfaces.Count();
   // Which line's loads of kinds 3, 4, 23, 24 a line holds per case: its
@@ -381,45 +377,29 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* nodeMap, const std::v
   };
   std::unordered_map<uint64_t, int32_t> slots;
   std::vector<int64_t> coming;
-  TTeherRec r, mirrored;
-  const TMergedBits mergedNodes(nodeMap), mergedLines(lineMap), mergedSurfaces(surfaceMap);
-  auto turned = [&](int32_t line) {
-    return line >= 1 && size_t(line) < turnedLines.size() && turnedLines[size_t(line)] != 0;
-  };
+  TTeherRec r;
+  const TMergedBits mergedLines(lineMap), mergedSurfaces(surfaceMap);
   for (int64_t k = 1; k <= loads.Count(); ++k) {
     loads.GetLoad(k, r);
-    if (r.Kind == 1) {
-      if (!mergedNodes.Has(r.Entity)) continue;
-      r.Entity = nodeMap->GetValue(r.Entity);
-      loads.PutLoad(k, r);
-      continue;
-    }
-    // A turned line's load is mirrored first, then follows the line.
-    bool write = false;
-    if (IsMirroredLineLoad(r.Kind) && turned(r.Entity)) {
-      lines.ReverseLoadRecord(r, mirrored);
-      r = mirrored;
-      write = true;
-    }
     if (lineMap && IsBarLoadKind(r.Kind)) {
       const bool oneLine = IsOneLineLoadKind(r.Kind);
       if (oneLine && r.Entity >= 1 && r.Entity <= lineCount) slots[slotKey(r.Case, r.Entity, r.Kind)] = r.Entity;
-      const int32_t to = r.Entity >= 1 && mergedLines.Has(r.Entity) ? MergeSurvivor(*lineMap, r.Entity) : r.Entity;
-      if (to != r.Entity && oneLine) {
+      if (r.Entity < 1 || !mergedLines.Has(r.Entity)) continue;
+      const int32_t to = MergeSurvivor(*lineMap, r.Entity);
+      if (to == r.Entity) continue;
+      if (oneLine) {
         coming.push_back(k);
-      } else if (to != r.Entity) {
-        r.Entity = to;
-        write = true;
+        continue;
       }
+      r.Entity = to;
+      loads.PutLoad(k, r);
     } else if (surfaceMap && IsSurfaceLoadKind(r.Kind)) {
-      if (r.Entity >= 1 && r.Entity <= surfaceCount && mergedSurfaces.Has(r.Entity)) {
-        const int32_t to = surfaceMap->GetValue(r.Entity);
-        FitSurfaceLoad(r, surfaces.Surface(r.Entity), surfaces.Surface(to));
-        r.Entity = to;
-        write = true;
-      }
+      if (r.Entity < 1 || r.Entity > surfaceCount || !mergedSurfaces.Has(r.Entity)) continue;
+      const int32_t to = surfaceMap->GetValue(r.Entity);
+      FitSurfaceLoad(r, surfaces.Surface(r.Entity), surfaces.Surface(to));
+      r.Entity = to;
+      loads.PutLoad(k, r);
     }
-    if (write) loads.PutLoad(k, r);
   }
   for (const int64_t k : coming) {
     loads.GetLoad(k, r);

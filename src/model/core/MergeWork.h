@@ -20,19 +20,13 @@ struct TKorvDataBase::TMergeWork {
   TSwapLong surfaceMap;
   TSwapLong domainMap;
   // Merges whose loads are still to follow their survivors.
-  bool nodesMerged = false;
   bool linesMerged = false;
   bool surfacesMerged = false;
-  // The lines the node pass turned round, by number (empty: none): their
-  // loads are mirrored with them.
-  std::vector<uint8_t> turnedLines;
 };
 
-// The loads on merged nodes, lines and surface elements follow their
-// survivors, and the loads of turned lines are mirrored, in one pass over
-// the loads; a map left out merged nothing.
-void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* nodeMap, const std::vector<uint8_t>& turnedLines,
-                       const TSwapLong* lineMap, const TSwapLong* surfaceMap);
+// The loads on merged lines and surface elements follow their survivors,
+// in one pass over the loads; a map left out merged nothing.
+void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapLong* surfaceMap);
 
 // Before the merge deletes what it merged (the records with a map entry
 // above 0) from the surface elements, lines and nodes: brings every load
