@@ -413,9 +413,8 @@ void BM_AddSurfacesOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_AddSurfacesOneByOne)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A tool cutting n quadrilaterals one by one across two opposite edges,
-// the old ones deleted: the new nodes, pieces and cut lines are appended
-// as it goes.
+// A tool cutting n quadrilaterals one by one across two opposite edges:
+// the new nodes, pieces and cut lines are appended as it goes.
 void BM_SplitAcrossOneByOne(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -443,11 +442,11 @@ void BM_SplitAcrossOneByOne(benchmark::State& state) {
       return m;
     };
     state.ResumeTiming();
-    // Deleting each old surface at once (range 1), always the first one
-    // with the pieces going to the end; or all old ones in one deletion.
+    // Each cut replacing its surface (range 1: the first piece takes over
+    // the old number, the second goes to the end), or keeping it with all
+    // old ones deleted at the end in one deletion.
     const bool each = state.range(1) != 0;
-    for (int64_t k = 1; k <= quads; ++k) {
-      const int64_t i = each ? 1 : k;
+    for (int64_t i = 1; i <= quads; ++i) {
       const TSurfaceRec r = surfaces.Surface(i);
       int32_t first[2], second[2];
       const int32_t m1 = cut(r.Corners[0], r.Corners[1], first);
@@ -466,11 +465,12 @@ void BM_SplitAcrossOneByOne(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SplitAcrossOneByOne)->Args({1000, 1})->Args({2500, 1})->Args({10000, 1})->Args({1000, 0})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SplitAcrossOneByOne)->Args({1000, 1})->Args({2500, 1})->Args({10000, 1})->Args({100000, 1})->Args({1000, 0})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A mesh refinement halving every edge of n quadrilaterals one by one
-// (four quarters round a middle node each), the old ones deleted at once
-// (range 1) or in one deletion at the end (range 0).
+// (four quarters round a middle node each), each replacing its surface
+// (range 1: the first quarter takes over its number) or all old ones
+// deleted at the end in one deletion (range 0).
 void BM_RefineFourEdgesOneByOne(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -497,8 +497,7 @@ void BM_RefineFourEdgesOneByOne(benchmark::State& state) {
     };
     state.ResumeTiming();
     const bool each = state.range(1) != 0;
-    for (int64_t k = 1; k <= quads; ++k) {
-      const int64_t i = each ? 1 : k;
+    for (int64_t i = 1; i <= quads; ++i) {
       const TSurfaceRec r = surfaces.Surface(i);
       int32_t p[4][2];
       for (int e = 0; e < 4; ++e) cut(r.Corners[e], r.Corners[(e + 1) % 4], p[e]);
@@ -516,7 +515,7 @@ void BM_RefineFourEdgesOneByOne(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RefineFourEdgesOneByOne)->Args({2500, 1})->Args({1000, 0})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RefineFourEdgesOneByOne)->Args({2500, 1})->Args({10000, 1})->Args({1000, 0})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A tool dividing n lines one by one into four, keeping them (the meshing
 // driver's use): the grid's lines are surface and domain edges; with

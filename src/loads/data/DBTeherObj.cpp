@@ -286,9 +286,13 @@ void TDBTeherObj::DeleteLoads(const std::vector<int64_t>& loads) {
   std::vector<uint8_t> marked(size_t(Count() + 1), 0);
   for (int64_t i : loads)
     if (i >= 1 && i <= Count()) marked[size_t(i)] = 1;
+  DeleteLoadsWhere([&](int64_t i, const TTeherRec&) { return marked[size_t(i)] != 0; });
+}
+
+int64_t TDBTeherObj::DeleteLoadsWhere(const std::function<bool(int64_t index, const TTeherRec& load)>& goes) {
   const int64_t caseCount = db_->LoadCases().Count();
-  DeleteMarkedByRecord(nullptr, [&](int64_t i, TTeherRec& r, void*) {
-    if (!marked[size_t(i)]) return false;
+  return DeleteMarkedByRecord(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    if (!goes(i, r)) return false;
     if (r.Case >= 1 && r.Case <= caseCount) {
       if (HasKind(kBarPositionKinds, r.Kind)) Raise({ckNonlinearResults});
       if (HasKind(kDomainLoadKinds, r.Kind)) Raise({ckLoadData});

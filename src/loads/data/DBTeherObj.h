@@ -65,6 +65,11 @@ class TDBTeherObj : public TSwapFile {
   }
   // Loads by number (1-based).
   void DeleteLoads(const std::vector<int64_t>& loads);
+  // The loads the test picks, deleted as DeleteLoads deletes them in the one
+  // pass that asks: the test sees each load once, in order, by its number
+  // before the deletion, reads nothing of this table but loads not yet
+  // reached, and never throws. The number deleted.
+  int64_t DeleteLoadsWhere(const std::function<bool(int64_t index, const TTeherRec& load)>& goes);
   // The deletion every table runs on the loads; the number deleted.
   int64_t DeleteMarked(void* context, const TLoadPredicate& predicate);
   // DeleteMarked for a test that reads nothing of this table but the load

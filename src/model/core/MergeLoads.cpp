@@ -4,6 +4,7 @@
 // kept, lie on an element of the wrong kind or name no case go. What has
 // been seen is kept by what exists (entity, case and kind), never in tables
 // of every entity times every case.
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -133,7 +134,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     while (t[at].kind != kEmpty && !(t[at] == k)) at = (at + 1) & mask;
     return at;
   };
-  std::vector<int64_t> drop;
   // True when a load of the same kind, entity, case and reference was kept.
   auto keepFirst = [&](const TTeherRec& x, int32_t reference) {
     const TSeen key{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference};
@@ -149,21 +149,24 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     return false;
   };
   auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
-  // The table is far larger than the caches: the loads are read a block
-  // ahead and their slots fetched meanwhile, so that the misses overlap.
+  // The table is far larger than the caches: the slot of a load a few
+  // ahead is fetched while this one is decided, so that the misses overlap.
   // (The reference a kind may be kept by is guessed alike for all kinds.)
+  // The loads that go are deleted in the same pass.
   constexpr int64_t kAhead = 16;
-  TTeherRec ahead[kAhead];
-  for (int64_t i = 1; i <= n; ++i) {
-    const int64_t at = (i - 1) % kAhead;
-    if (at == 0)
-      for (int64_t j = 0; j < kAhead && i + j <= n; ++j) {
-        TTeherRec& x = ahead[j];
-        loads.GetLoad(i + j, x);
-        const TSeen key{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), x.Kind == 1 ? LoadInt(x, 33) : 0};
-        __builtin_prefetch(&table[firstSlot(table, key)]);
-      }
-    const TTeherRec& load = ahead[at];
+  auto fetchAhead = [&](int64_t i) {
+    const uint8_t* a = i <= n ? loads.GetRecordPtr(i) : nullptr;
+    if (!a) return;
+    TTeherRec x;
+    std::memcpy(&x, a, offsetof(TTeherRec, Kind) + 1);
+    int32_t reference = 0;
+    if (x.Kind == 1) std::memcpy(&reference, a + 33, sizeof reference);
+    const TSeen key{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference};
+    __builtin_prefetch(&table[firstSlot(table, key)]);
+  };
+  for (int64_t i = 1; i <= kAhead; ++i) fetchAhead(i);
+  const int64_t dropped = loads.DeleteLoadsWhere([&](int64_t i, const TTeherRec& load) {
+    fetchAhead(i + kAhead);
     bool go = false;
     const uint8_t k = load.Kind;
     if (load.Case < 1 || load.Case > cases) {
@@ -187,9 +190,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     } else if (k == 31 || k == 33) {
       go = flagged[size_t(i)] != 0;
     }
-    if (go) drop.push_back(i);
-  }
-  if (drop.empty()) return;
-  loads.DeleteLoads(drop);
-  work.changed = true;
+    return go;
+  });
+  if (dropped > 0) work.changed = true;
 }

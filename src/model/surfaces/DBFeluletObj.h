@@ -266,7 +266,8 @@ class TDBFeluletObj : public TSwapFile {
   int64_t DeletePointLoads(int64_t load, int32_t loadCase);
   void CompactStores(const TSwapLong& map);
 
-  // --- Subdivision and merging (the pieces are appended) ---
+  // --- Subdivision and merging (the pieces are appended; a cut that
+  // replaces its surface writes the first piece over it) ---
   // The line joining p and q (made when there is none) or the line given,
   // made an inner edge of surface s; the line.
   int32_t MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t q);
@@ -395,9 +396,13 @@ class TDBFeluletObj : public TSwapFile {
   // what named it; fallback: the piece taking what lies on none of its edges.
   void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
                   bool deleteOld);
-  // The surface a cut replaced, deleted with the model renumbered; the
-  // numbers derived from the tables are left to the change notice.
-  void DeleteCutSurface(int64_t s);
+  // The first piece of a cut that replaces s written over its record, with
+  // the surfaces at nodes and on lines kept up to date.
+  void TakeOverRecord(int64_t s, const TSurfaceRec& r);
+  // After it: the corner and edge bits of what the old surface had and no
+  // surface has now are cleared, the interfaces checked; the other derived
+  // numbers are left to the change notice.
+  void FinishTakeOver(const TSurfaceRec& old, const TSurfaceRec& now);
   // The side between two nodes of a refinement grid: the line there, or a
   // new element edge (selected, listed among the refined lines).
   int32_t GridSide(int32_t a, int32_t b, uint8_t mask);

@@ -3,6 +3,7 @@
 // loads and parts that named it go to the piece that now owns the same edge
 // or area.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -23,9 +25,16 @@
 
 namespace {
 
-constexpr uint8_t kEdgeLoadKind = 17;
+constexpr uint8_t kEdgeLoadKind = 17, kCutPolygonLoadKind = 34;
+constexpr int kCutPolygonAt = 42;
 constexpr uint16_t kSavedSelection = 0x4000;
 constexpr size_t kMaxNewLines = 5;
+
+// A surface's corners or edges copied out of its packed record, so that
+// they can be searched through aligned pointers.
+using TSurfaceIds = std::array<int32_t, 4>;
+TSurfaceIds CornerIds(const TSurfaceRec& r) { return {r.Corners[0], r.Corners[1], r.Corners[2], r.Corners[3]}; }
+TSurfaceIds EdgeIds(const TSurfaceRec& r) { return {r.Edges[0], r.Edges[1], r.Edges[2], r.Edges[3]}; }
 
 bool CopiedLoadKind(uint8_t kind) {
   return kind == 15 || kind == 16 || kind == 18 || kind == 19 || kind == 33 || kind == 34;
@@ -176,6 +185,11 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   TNamingIndex* index = NamingIndexForUse();
   const TSurfaceRec old = Surface(s);
   const int n = CornersOf(old);
+  // A cut that replaces s lets its first piece take over the record: the
+  // engineer keeps the number he knew and no surface after it moves. What
+  // named the old surface and goes to no piece is let go below, as the
+  // deletion of s would have done.
+  const bool takeOver = deleteOld;
   std::vector<int32_t> made;
   for (const TPiece& piece : pieces) {
     TSurfaceRec r = old;
@@ -184,11 +198,22 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
       r.Corners[k] = k < piece.N ? piece.Corners[k] : 0;
       r.Edges[k] = k < piece.N ? piece.Edges[k] : 0;
     }
+    if (takeOver && made.empty()) {
+      TakeOverRecord(s, r);
+      made.push_back(int32_t(s));
+      continue;
+    }
     const int32_t t = int32_t(AddSurface(r));
     CopyProperties(s, t);
     made.push_back(t);
   }
   newSurfaces_ = made;
+  // Records this cut wrote that name s name the first piece: a later visit
+  // must not take them for what named the old surface.
+  std::vector<int32_t> wroteRibs, wroteSupports;
+  auto wrote = [](const std::vector<int32_t>& list, int64_t k) {
+    return std::find(list.begin(), list.end(), int32_t(k)) != list.end();
+  };
   // The new surface and position holding a line as an edge; 0 when none.
   auto holder = [&](int32_t line, int* position = nullptr) -> int32_t {
     for (size_t p = 0; p < pieces.size(); ++p)
@@ -232,8 +257,23 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     note(index->Ribs, l, named, 2);
     if (l > currentRib && (named[0] == s || named[1] == s)) pendingRibs.insert(l);
   };
+  // The rib lets go of s as the deletion of s would: its other surface
+  // moves first, and without surface or domain its eccentricities go.
+  auto ribLetGo = [&](int64_t l, TLineAttrRec a) {
+    TRibPart& r = a.Rib;
+    // By index: the record's fields are byte-aligned.
+    for (int j = 0; j < 2; ++j)
+      if (r.Surface[j] == s) r.Surface[j] = 0;
+    if (r.Surface[0] == 0 && r.Surface[1] > 0) {
+      r.Surface[0] = r.Surface[1];
+      r.Surface[1] = 0;
+    }
+    if (r.Surface[0] == 0 && r.Domain[0] == 0) r.Reserved = r.EccentricityY = r.EccentricityZ = 0;
+    lines.PutAttr(l, a);
+  };
   auto rib = [&](int64_t l) {
     if (!IsRib(lines, l)) return;
+    if (takeOver && wrote(wroteRibs, l)) return;
     TLineAttrRec a = lines.Attr(l);
     const int slot = a.Rib.Surface[0] == s ? 0 : a.Rib.Surface[1] == s ? 1 : -1;
     if (slot < 0) return;
@@ -246,14 +286,20 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
         lines.SetKind(piece, lkRib);
         lines.PutAttr(piece, pa);
         lines.PutFpAttr(piece, fp);
+        if (takeOver) wroteRibs.push_back(piece);
         noteRib(piece, pa);
       }
+      if (takeOver) ribLetGo(l, a);
       return;
     }
     const int32_t t = holder(int32_t(l));
     a.Rib.Surface[slot] = t != 0 ? t : fallbackSurface;
-    if (a.Rib.Surface[slot] == 0) return;
+    if (a.Rib.Surface[slot] == 0) {
+      if (takeOver) ribLetGo(l, lines.Attr(l));
+      return;
+    }
     lines.PutAttr(l, a);
+    if (takeOver) wroteRibs.push_back(int32_t(l));
     noteRib(int32_t(l), a);
     db.Changed(TDBChangeSet{ckLineElements, ckLineFlags} | kModelChanged);
   };
@@ -273,8 +319,23 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   const int64_t visited = supports.Count();
   std::set<int32_t> pendingSupports;
   int64_t currentSupport = 0;
+  // Supports that lose s and keep no surface or domain go after the pass,
+  // as the deletion of s would have deleted them.
+  std::vector<int32_t> lostSupports;
+  auto supportLetGo = [&](int64_t i) {
+    TSupportRec r = supports.Support(i);
+    for (int j = 0; j < 2; ++j)
+      if (r.Surface[j] == s) r.Surface[j] = 0;
+    if (r.Surface[0] == 0) {
+      r.Surface[0] = r.Surface[1];
+      r.Surface[1] = 0;
+    }
+    supports.PutSupport(i, r);
+    if (r.Surface[0] == 0 && r.Domain[0] == 0) lostSupports.push_back(int32_t(i));
+  };
   auto putSupport = [&](int64_t i, const TSupportRec& r) {
     supports.PutSupport(i, r);
+    if (takeOver) wroteSupports.push_back(int32_t(i));
     if (!index) return;
     const int32_t named[2] = {r.Surface[0], r.Surface[1]};
     note(index->Supports, int32_t(i), named, 2);
@@ -286,12 +347,14 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     if (!IsSupportOnEdge(stored.Kind)) return;
     const int field = stored.Surface[0] == s ? 0 : stored.Surface[1] == s ? 1 : -1;
     if (field < 0) return;
+    if (takeOver && wrote(wroteSupports, i)) return;
     TSupportRec r = stored;
     const TCut* c = cutOf(r.Ref);
     if (!c) {
       const int32_t t = holder(r.Ref);
       r.Surface[field] = t != 0 ? t : fallbackSurface;
       if (r.Surface[field] != 0) putSupport(i, r);
+      else if (takeOver) supportLetGo(i);
       return;
     }
     if (work && i <= work->Count() && work->GetChainCount(i) > 0) {
@@ -307,6 +370,7 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
         else continue;
         putSupport(copy, cr);
       }
+      if (takeOver) supportLetGo(i);
       return;
     }
     if (r.Kind == skEdgeNodal) {
@@ -321,18 +385,26 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
       return;
     }
     const bool saved = supports.HasFlag(i, kSavedSelection);
+    // A support on this surface alone would go with it: its record takes
+    // the first copy, and no other side is left to relink the copies.
+    const bool reuse = takeOver && r.Surface[1 - field] == 0 && r.Domain[0] == 0;
     for (const int32_t piece : c->Piece) {
       TSupportRec copy = r;
       copy.Ref = piece;
       copy.Surface[field] = holder(piece);
+      if (reuse && piece == c->Piece.front()) {
+        putSupport(i, copy);
+        continue;
+      }
       const int32_t k = int32_t(supports.AddSupport(copy));
       supports.Flags().SetFlagState(k, kSavedSelection, saved);
-      if (work && i <= work->Count()) work->Append(i, &k);
+      if (work && i <= work->Count() && !reuse) work->Append(i, &k);
       if (index) {
         const int32_t named[2] = {copy.Surface[0], copy.Surface[1]};
         note(index->Supports, k, named, 2);
       }
     }
+    if (takeOver && !reuse) supportLetGo(i);
   };
   // Every split passes over every support unless the index is up.
   if (index) {
@@ -347,6 +419,7 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   }
 
   // Loads: those that exist now; the copies appended are not visited.
+  bool polygonsMarked = false;
   {
     TDBTeherObj& loads = db.Loads();
     const int64_t count = loads.Count();
@@ -359,12 +432,19 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
       if (!LoadOn(loads, i, s)) return;
       loads.GetLoad(i, rec);
       if (CopiedLoadKind(rec.Kind)) {
-        for (const int32_t t : made) {
+        // Taken over, the record itself is the first piece's copy.
+        for (size_t p = takeOver ? 1 : 0; p < made.size(); ++p) {
           copy = rec;
-          copy.Entity = t;
+          copy.Entity = made[p];
           add(copy);
         }
+        // The polygon is laid again over the pieces, as after a deletion.
+        if (takeOver && rec.Kind == kCutPolygonLoadKind) {
+          loads.RemovePolygonRef(LoadInt(rec, kCutPolygonAt));
+          polygonsMarked = true;
+        }
       } else if (rec.Kind == kEdgeLoadKind) {
+        bool inPlace = takeOver;
         for (size_t p = 0; p < pieces.size(); ++p) {
           copy = rec;
           copy.Entity = made[p];
@@ -376,7 +456,15 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
             MoveEdgeData(rec, k, copy, j);
             any = true;
           }
-          if (any) add(copy);
+          if (!any) continue;
+          if (!inPlace) {
+            add(copy);
+            continue;
+          }
+          // The first loaded piece's share is written over the old record.
+          loads.PutLoad(i, copy);
+          if (index && made[p] != s) index->Loads[made[p]].push_back(int32_t(i));
+          inPlace = false;
         }
       }
     };
@@ -388,26 +476,88 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   }
 
   freshNode_ = 0;
-  ReplaceInParts(int32_t(s), made.data(), int32_t(made.size()), newLines_.data(), int32_t(newLines_.size()));
-  // What this cut wrote is in the index; the deletion keeps it so itself.
-  if (index) MarkNamingCurrent();
+  // Taken over, s is in its parts already.
+  const size_t firstAdded = takeOver ? 1 : 0;
+  ReplaceInParts(int32_t(s), made.data() + firstAdded, int32_t(made.size() - firstAdded), newLines_.data(),
+                 int32_t(newLines_.size()));
+  bool indexKept = !polygonsMarked;
+  if (!lostSupports.empty()) {
+    supports.SelectAll(false);
+    for (const int32_t i : lostSupports) supports.Flags().SetFlags(i, kFlagsSelected);
+    supports.DeleteSupports(0);
+    indexKept = false;
+  }
   // Every edge of the old surface went to a piece with its edge load
-  // already; handing the same loads on to the neighbours as well would
-  // count them twice.
-  if (deleteOld) DeleteCutSurface(s);
-  // After a scan the model is watched: the next cut builds the index when
-  // only cuts and edits that keep it come between.
-  if (!index) MarkNamingCurrent();
+  // already; nothing is handed on to the neighbours.
+  if (takeOver) FinishTakeOver(old, Surface(s));
+  // What this cut wrote is in the index. After a scan the model is
+  // watched: the next cut builds the index when only cuts and edits that
+  // keep it come between. Polygons laid again and supports deleted make
+  // it stale.
+  if (indexKept) MarkNamingCurrent();
+  else if (namingHeld_) naming_.reset();
 }
 
-void TDBFeluletObj::DeleteCutSurface(int64_t s) {
+void TDBFeluletObj::TakeOverRecord(int64_t s, const TSurfaceRec& r) {
   TKorvDataBase& db = *database_;
-  // The edge and break bits, element, bed and foundation numbers and kind
-  // counts stay with the change notice, as after a cut that keeps the old
-  // surface: rebuilding them at each cut went over the whole model.
-  DeleteSurfaces(s, false, true, true);
-  db.Nodes().ClearUnusedSurfaceFlags();
-  db.Lines().ClearUnusedEdgeFlags();
+  const uint64_t serial = db.ChangeSerial();
+  const TSurfaceRec old = Surface(s);
+  const int32_t id = int32_t(s);
+  // The surfaces at nodes and on lines, when up to date, follow the record
+  // instead of being built again over the whole model.
+  auto follow = [&](TChainFile& chain, const TSurfaceIds& was, int wasCount, const TSurfaceIds& now, int nowCount,
+                    int64_t bound) {
+    auto holds = [](const TSurfaceIds& v, int count, int32_t x) {
+      return std::find(v.begin(), v.begin() + count, x) != v.begin() + count;
+    };
+    for (int k = 0; k < wasCount; ++k)
+      if (was[k] >= 1 && was[k] <= bound && !holds(now, nowCount, was[k])) chain.RemoveRecord(was[k], &id);
+    for (int k = 0; k < nowCount; ++k)
+      if (now[k] >= 1 && now[k] <= bound && !holds(was, wasCount, now[k])) chain.Append(now[k], &id);
+  };
+  auto cornersIndexed = [](const TSurfaceRec& x) {
+    return x.CornerCount == 3 || x.CornerCount == 4 ? int(x.CornerCount) : 0;
+  };
+  if (nodes_->IsSurfaceChainValid())
+    follow(nodes_->GetSurfaceChain(), CornerIds(old), cornersIndexed(old), CornerIds(r), cornersIndexed(r),
+           nodes_->Count());
+  TDBVonalObj& lines = db.Lines();
+  if (lines.IsSurfaceChainValid())
+    follow(lines.GetSurfaceChain(), EdgeIds(old), CornersOf(old), EdgeIds(r), CornersOf(r), lines.Count());
+  // The element number and kind stay: the element index and the kind
+  // counts hold as they are.
+  Put(s, &r);
+  db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports, ckNodeTopology, ckDomainSurfaces,
+                          ckTriangulations} |
+             kModelChanged);
+  NamingIndexKept(serial);  // what names s is handed on by the cut itself
+}
+
+void TDBFeluletObj::FinishTakeOver(const TSurfaceRec& old, const TSurfaceRec& now) {
+  TKorvDataBase& db = *database_;
+  // Only what the old surface had and the first piece has not can have
+  // become unused: its corner and edge bits are cleared where no surface
+  // has it any more, as the deletion cleared those of every unused one.
+  TDBCspObj& nodes = *nodes_;
+  const int nowCount = CornersOf(now);
+  const TSurfaceIds nowCorners = CornerIds(now), nowEdges = EdgeIds(now);
+  auto holds = [nowCount](const TSurfaceIds& v, int32_t x) {
+    return std::find(v.begin(), v.begin() + nowCount, x) != v.begin() + nowCount;
+  };
+  for (int k = 0; k < CornersOf(old); ++k) {
+    const int32_t v = old.Corners[k];
+    if (v < 1 || v > nodes.Count() || holds(nowCorners, v)) continue;
+    if (nodes.Flags().HasFlag(v, kNodeSurfaceCorner) && nodes.GetSurfaceChain().GetChainCount(v) == 0)
+      nodes.Flags().ClearFlags(v, kNodeSurfaceCorner);
+  }
+  TDBVonalObj& lines = db.Lines();
+  constexpr uint16_t kEdgeBits = kLine2SurfaceEdge | kLine2MeshLine;
+  for (int k = 0; k < CornersOf(old); ++k) {
+    const int32_t l = old.Edges[k];
+    if (l < 1 || l > lines.Count() || holds(nowEdges, l)) continue;
+    if (lines.Flags2().HasFlag(l, kEdgeBits) && lines.GetSurfaceChain().GetChainCount(l) == 0)
+      lines.Flags2().ClearFlags(l, kEdgeBits);
+  }
   if (db.Interfaces().Count() > 0) db.Interfaces().Validate();
 }
 
@@ -520,9 +670,9 @@ void TDBFeluletObj::SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool del
       {3, {P(0), P(1), P(2)}, {E(0), E(1), diagonal}, {F(0), F(1), -1}},
       {3, {P(2), P(3), P(0)}, {E(2), E(3), diagonal}, {F(2), F(3), -1}},
   };
-  MakePieces(s, pieces, {}, 1, false);
+  // The diagonal first: its freedoms are those common to the whole surface.
   MakeInnerEdge(s, diagonal, 0, 0);
-  if (deleteOld) DeleteCutSurface(s);
+  MakePieces(s, pieces, {}, 1, deleteOld);
 }
 
 void TDBFeluletObj::SplitFanAtNode(int64_t s, int32_t node, bool deleteOld) {

@@ -159,7 +159,10 @@ TEST(SurfaceRefinement, ATriangleBecomesThreeQuadrilateralsAndAQuadrilateralIsLe
   double area = 0;
   for (int64_t i = 1; i <= s.Count(); ++i) area += s.GetArea(i);
   EXPECT_NEAR(area, 1.0, 1e-9);
-  for (int64_t i = 2; i <= 4; ++i) EXPECT_EQ(TDBFeluletObj::CornersOf(s.Surface(i)), 4);
+  // The first quadrilateral takes over the triangle's number, the others
+  // follow the other triangle.
+  for (const int64_t i : {int64_t(t), int64_t(3), int64_t(4)}) EXPECT_EQ(TDBFeluletObj::CornersOf(s.Surface(i)), 4);
+  EXPECT_EQ(TDBFeluletObj::CornersOf(s.Surface(3 - t)), 3);
   TVector3 x;
   r.db.Nodes().GetCoord(r.db.Nodes().Count(), x);
   EXPECT_NEAR(x.x, 2.0 / 3, 1e-9);

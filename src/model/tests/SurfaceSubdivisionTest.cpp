@@ -352,12 +352,13 @@ TEST(SurfaceNamingIndexTest, AKeptIndexFollowsOtherEditsDeletionsAndUndo) {
          CutAcross(db, 2, rescan);
        }},
       {"a cut undone, then the same surface cut", [](TKorvDataBase& db, bool rescan) {
-         RibOnSecondEdge(db, 1);
-         CutAcross(db, 2, rescan);
+         // Surface 2: the first piece of surface 1 holds the rib made above.
+         RibOnSecondEdge(db, 2);
+         CutAcross(db, 1, rescan);
          db.UndoManager().AddStepDefault("cut");
-         CutAcross(db, 1, rescan);
+         CutAcross(db, 2, rescan);
          ASSERT_TRUE(db.UndoManager().UndoStep());
-         CutAcross(db, 1, rescan);
+         CutAcross(db, 2, rescan);
          CutAcross(db, 3, rescan);
        }},
   };
