@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "exchange/export/ExportTextFile.h"
 #include "foundation/geometry/AzonPoliList.h"
@@ -27,36 +28,59 @@ constexpr int32_t kOutlinePieces = 16;
 // Half a degree between two axes.
 const double kJoinCos = std::cos(0.5 * M_PI / 180);
 
-// The local systems of the lines, each computed once: joining compares a
-// line with every line at its ends.
-class TMemberFrames {
+// What joining compares of a line (its kind, material, section, local x and
+// z axes), each line's read once into one contiguous array: the walk visits
+// the lines in the order of the frame, far apart in the line table, and
+// reading their whole records there each time grew the time faster than the
+// model.
+struct TMemberJoinLine {
+  TVector3 X, Z;
+  int32_t Material, Section;
+  uint8_t Kind;
+  uint8_t Known;
+};
+
+class TMemberJoinData {
  public:
-  explicit TMemberFrames(const TDBVonalObj& lines)
-      : lines_(lines), frames_(new TLocalFrame[size_t(lines.Count()) + 1]), known_(size_t(lines.Count()) + 1, 0) {}
-  const TLocalFrame& Of(int64_t i) {
-    if (!known_[size_t(i)]) {
-      lines_.GetLocalSystem(i, frames_[size_t(i)]);
-      known_[size_t(i)] = 1;
+  explicit TMemberJoinData(const TDBVonalObj& lines) : lines_(lines), data_(size_t(lines.Count()) + 1) {}
+  // Reads the lines of the list in the list's order, near each other in the
+  // table; the others are read when first asked for.
+  void Prepare(const TSwapLong& list) {
+    for (int64_t k = 1; k <= list.Count(); ++k) {
+      const int32_t l = list.GetValue(k);
+      if (l >= 1 && l <= lines_.Count()) Of(l);
     }
-    return frames_[size_t(i)];
+  }
+  const TMemberJoinLine& Of(int64_t i) {
+    TMemberJoinLine& d = data_[size_t(i)];
+    if (!d.Known) {
+      const TLineAttrRec& a = lines_.Attr(i);
+      d.Material = a.Material;
+      d.Section = a.Section;
+      d.Kind = lines_.GetKind(i);
+      // Only beams and ribs join: no other line needs its axes.
+      if (d.Kind <= lkBeam) {
+        TLocalFrame f;
+        lines_.GetLocalSystem(i, f);
+        d.X = f[0];
+        d.Z = f[2];
+      }
+      d.Known = 1;
+    }
+    return d;
   }
 
  private:
   const TDBVonalObj& lines_;
-  // Left unset until a line's frame is asked for: most members touch few lines.
-  std::unique_ptr<TLocalFrame[]> frames_;
-  std::vector<uint8_t> known_;
+  std::vector<TMemberJoinLine> data_;
 };
 
-bool JoinableLines(const TDBVonalObj& lines, TMemberFrames& frames, int64_t m, int64_t l) {
-  const uint8_t km = lines.GetKind(m), kl = lines.GetKind(l);
-  if (km > lkBeam || kl > lkBeam) return false;
-  const TLineAttrRec& am = lines.Attr(m);
-  const TLineAttrRec& al = lines.Attr(l);
-  if (am.Material != al.Material || am.Section != al.Section) return false;
-  const TLocalFrame& fm = frames.Of(m);
-  const TLocalFrame& fl = frames.Of(l);
-  return VecDot(fm[2], fl[2]) >= kJoinCos && VecDot(fm[0], fl[0]) >= kJoinCos;
+bool JoinableLines(TMemberJoinData& join, int64_t m, int64_t l) {
+  const TMemberJoinLine& dm = join.Of(m);
+  const TMemberJoinLine& dl = join.Of(l);
+  if (dm.Kind > lkBeam || dl.Kind > lkBeam) return false;
+  if (dm.Material != dl.Material || dm.Section != dl.Section) return false;
+  return VecDot(dm.Z, dl.Z) >= kJoinCos && VecDot(dm.X, dl.X) >= kJoinCos;
 }
 
 // The node of a line at its other end from n (the packed record's fields
@@ -66,13 +90,48 @@ int32_t OtherLineNode(const TLineNodeRec& r, int32_t n) {
   return n == a ? b : a;
 }
 
+// The lines at each node with their far nodes, in the order of the node's
+// chain, each node's read once from the chain and the line table into one
+// contiguous array: a node is looked at by every member through it, and the
+// chain and line records there lie far apart in a large model.
+class TMemberNodeLines {
+ public:
+  struct TEntry {
+    int32_t Line, Far;
+  };
+  TMemberNodeLines(const TDBVonalObj& lines, TChainFile& chain, int64_t nodes)
+      : lines_(lines), chain_(chain), first_(size_t(nodes) + 2, -1), count_(size_t(nodes) + 2, 0) {}
+  // The entries of node n: [begin, begin + count) of Entries().
+  std::pair<const TEntry*, const TEntry*> Of(int32_t n) {
+    if (n < 1 || size_t(n) >= first_.size()) return {nullptr, nullptr};
+    if (first_[size_t(n)] < 0) {
+      first_[size_t(n)] = int64_t(entries_.size());
+      int32_t m = 0;
+      chain_.First(n);
+      while (chain_.NextPayload(&m) != 0) {
+        if (m < 1 || m > lines_.Count()) continue;
+        entries_.push_back({m, OtherLineNode(lines_.Line(m), n)});
+        ++count_[size_t(n)];
+      }
+    }
+    const TEntry* begin = entries_.data() + first_[size_t(n)];
+    return {begin, begin + count_[size_t(n)]};
+  }
+
+ private:
+  const TDBVonalObj& lines_;
+  TChainFile& chain_;
+  std::vector<int64_t> first_;
+  std::vector<int32_t> count_;
+  std::vector<TEntry> entries_;
+};
+
 // Moves the member's node at one end outwards along the lines that continue
 // it, giving each the member's number.
-void ExtendMember(TKorvDataBase& db, TMemberFrames& frames, std::vector<int32_t>& used, int32_t number,
-                  int32_t& node, int64_t line) {
+void ExtendMember(TKorvDataBase& db, TMemberJoinData& join, TMemberNodeLines& atNodes, std::vector<int32_t>& used,
+                  int32_t number, int32_t& node, int64_t line) {
   const TDBVonalObj& lines = db.Lines();
   const TDBCspObj& nodes = db.Nodes();
-  TChainFile& chain = db.Nodes().GetLineChain();
   int64_t current = line;
   for (;;) {
     const TLineNodeRec& c = lines.Line(current);
@@ -80,26 +139,25 @@ void ExtendMember(TKorvDataBase& db, TMemberFrames& frames, std::vector<int32_t>
     nodes.GetCoord(node, at);
     nodes.GetCoord(OtherLineNode(c, node), back);
     const TVector3 outwards{at.x - back.x, at.y - back.y, at.z - back.z};
-    int32_t m = 0, next = 0;
-    chain.First(node);
-    while (chain.NextPayload(&m) != 0) {
-      if (m == current || m < 1 || m > lines.Count()) continue;
+    int32_t next = 0, nextNode = 0;
+    const auto [begin, end] = atNodes.Of(node);
+    for (const TMemberNodeLines::TEntry* e = begin; e != end; ++e) {
+      if (e->Line == current) continue;
       // A second bar between the same two nodes runs back into the member:
       // it stays a member of its own.
-      const TLineNodeRec& r = lines.Line(m);
       TVector3 far;
-      nodes.GetCoord(OtherLineNode(r, node), far);
+      nodes.GetCoord(e->Far, far);
       if ((far.x - at.x) * outwards.x + (far.y - at.y) * outwards.y + (far.z - at.z) * outwards.z <= 0) continue;
-      if (JoinableLines(lines, frames, m, current)) {
-        next = m;
+      if (JoinableLines(join, e->Line, current)) {
+        next = e->Line;
+        nextNode = e->Far;
         break;
       }
     }
     // A line already in a member ends the walk, so that no walk goes on for
     // ever, whatever the lines at a node.
     if (next == 0 || used[size_t(next)] != 0) return;
-    const TLineNodeRec& r = lines.Line(next);
-    node = OtherLineNode(r, node);
+    node = nextNode;
     used[size_t(next)] = number;
     current = next;
   }
@@ -274,8 +332,8 @@ class TMemberSections {
 }  // namespace
 
 bool CanJoin(TKorvDataBase& db, int64_t m, int64_t l) {
-  TMemberFrames frames(db.Lines());
-  return JoinableLines(db.Lines(), frames, m, l);
+  TMemberJoinData join(db.Lines());
+  return JoinableLines(join, m, l);
 }
 
 std::vector<TMemberRec> BuildMemberList(TKorvDataBase& db, bool join, const TSwapLong& lines) {
@@ -283,7 +341,9 @@ std::vector<TMemberRec> BuildMemberList(TKorvDataBase& db, bool join, const TSwa
   std::vector<TMemberRec> members;
   members.reserve(size_t(lines.Count()));
   std::vector<int32_t> used(size_t(table.Count()) + 1, 0);
-  TMemberFrames frames(table);
+  TMemberJoinData joinData(table);
+  if (join) joinData.Prepare(lines);
+  TMemberNodeLines atNodes(table, db.Nodes().GetLineChain(), join ? db.Nodes().Count() : 0);
   for (int64_t k = 1; k <= lines.Count(); ++k) {
     const int32_t l = lines.GetValue(k);
     if (l < 1 || l > table.Count() || used[size_t(l)] != 0) continue;
@@ -296,8 +356,8 @@ std::vector<TMemberRec> BuildMemberList(TKorvDataBase& db, bool join, const TSwa
     const int32_t number = int32_t(members.size()) + 1;
     used[size_t(l)] = number;
     if (join) {
-      ExtendMember(db, frames, used, number, r.Node1, l);
-      ExtendMember(db, frames, used, number, r.Node2, l);
+      ExtendMember(db, joinData, atNodes, used, number, r.Node1, l);
+      ExtendMember(db, joinData, atNodes, used, number, r.Node2, l);
     }
     members.push_back(r);
   }
