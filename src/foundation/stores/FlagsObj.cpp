@@ -100,19 +100,43 @@ void TFlagsObj::CopyBit(uint16_t from, uint16_t to) { CopyBits(from, to, 0, 0); 
 void TFlagsObj::CopyBits(uint16_t from1, uint16_t to1, uint16_t from2, uint16_t to2) {
   // In runs: a pick saves and restores the selection of every table, which
   // must stay quick on models of millions of entities.
+  const uint16_t keep = uint16_t(~(to1 | to2));
+  // Branch-free, so that the loops run through the words at memory speed.
+  auto copied = [=](uint16_t v) {
+    return uint16_t((v & keep) | ((v & from1) ? to1 : 0) | ((v & from2) ? to2 : 0));
+  };
+  if (inMemory_ && typed_ && !ReadOnly()) {
+    // In place, and a block of words is written only when a word of it
+    // changes: with nothing selected or marked (the usual case on a large
+    // model) the pass only reads. Whole blocks have a fixed length, which
+    // lets the compiler run the check on vectors.
+    constexpr int64_t kBlock = 512;
+    bool changed = false;
+    int64_t first = 0;
+    for (; first + kBlock <= count_; first += kBlock) {
+      uint16_t* w = typed_ + first;
+      uint16_t differ = 0;
+      for (int64_t k = 0; k < kBlock; ++k) differ |= uint16_t(copied(w[k]) ^ w[k]);
+      if (differ == 0) continue;
+      for (int64_t k = 0; k < kBlock; ++k) w[k] = copied(w[k]);
+      changed = true;
+    }
+    for (int64_t k = first; k < count_; ++k) {
+      const uint16_t v = copied(typed_[k]);
+      if (v == typed_[k]) continue;
+      typed_[k] = v;
+      changed = true;
+    }
+    if (changed) MarkDirty();
+    return;
+  }
   constexpr int64_t kRun = 16384;
   std::vector<uint16_t> run(size_t(std::min<int64_t>(kRun, std::max<int64_t>(Count(), 0))));
   for (int64_t first = 1; first <= Count(); first += kRun) {
     const int64_t n = std::min(kRun, Count() - first + 1);
     GetRange(first, n, run.data());
-    // Branch-free, so that the loop runs through the words at memory speed.
     uint16_t* w = run.data();
-    for (int64_t k = 0; k < n; ++k) {
-      const uint32_t v = w[k];
-      const uint32_t b1 = to1 & (0u - uint32_t((v & from1) != 0));
-      const uint32_t b2 = to2 & (0u - uint32_t((v & from2) != 0));
-      w[k] = uint16_t((v & ~uint32_t(to1 | to2)) | b1 | b2);
-    }
+    for (int64_t k = 0; k < n; ++k) w[k] = copied(w[k]);
     PutRange(first, n, run.data());
   }
 }

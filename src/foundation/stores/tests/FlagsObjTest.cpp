@@ -124,3 +124,27 @@ TEST(FlagsObjTest, SelectAllReachesEveryWordOfALongTable) {
     EXPECT_EQ(f.GetValue(at == 1 ? 2 : 1), 0x8003);
   }
 }
+
+// A save over a table whose saved bits already agree but for one word, in
+// a block of its own or in the short last block: that word is copied, every
+// other word stays as it was.
+TEST(FlagsObjTest, SavingReachesALoneChangedWordOfALongTable) {
+  for (const int64_t at : {int64_t(1), int64_t(512), int64_t(513), int64_t(1800), int64_t(2000)}) {
+    SCOPED_TRACE(at);
+    TFlagsObj f;
+    Fill(f, std::vector<uint16_t>(2000, 0x0003 | kFlagsSelected | kFlagsSavedSelection));
+    f.ClearFlags(at, kFlagsSelected);
+    f.SetFlags(at, kFlagsMarked);
+    f.SaveSelectionAndMarks();
+    EXPECT_EQ(f.GetValue(at), 0x0003 | kFlagsMarked | kFlagsSavedMark);
+    for (int64_t i = 1; i <= 2000; ++i) {
+      if (i == at) continue;
+      ASSERT_EQ(f.GetValue(i), 0x0003 | kFlagsSelected | kFlagsSavedSelection) << i;
+    }
+    f.SelectAll(true);
+    f.MarkAll(false);
+    f.RestoreSelectionAndMarks();
+    EXPECT_EQ(f.GetValue(at), 0x0003 | kFlagsMarked | kFlagsSavedMark);
+    EXPECT_EQ(f.SelectedCount(), 1999);
+  }
+}
