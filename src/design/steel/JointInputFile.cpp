@@ -47,8 +47,7 @@ class TJinLines {
 
 void JinCommitFile(const std::string& fileName, const std::string& text) {
   sys::AtomicFile out;
-  out.SkipFlush();
-  if (!out.OpenDerived(fileName, std::string()) || !out.Write(text.data(), int64_t(text.size())) || !out.Commit())
+  if (!out.OpenWorkFile(fileName) || !out.Write(text.data(), int64_t(text.size())) || !out.Commit())
     throw EJointInput("cannot write " + fileName + ": " + out.ErrorText());
 }
 

@@ -105,14 +105,16 @@ void RemoveDeadSiblingsOf(const std::string& folder, const std::string& prefix) 
 
 void RemoveDeadSiblings(const std::string& target) { RemoveDeadSiblingsOf(FolderOf(target), SiblingPrefix(target)); }
 
-// True the first time this process writes the work file target: only then
-// is its folder searched for crashed saves (calculators on several threads
-// write work files at once).
-bool FirstWorkWrite(const std::string& target) {
+// True the first time this process writes a work file into folder: only
+// then is the folder searched for what crashed saves left there, of every
+// name at once. A run writes thousands of work files of their own names
+// into one folder; a search per name would read the folder once per file.
+// (Calculators on several threads write work files at once.)
+bool FirstWorkWriteIn(const std::string& folder) {
   static std::mutex lock;
-  static std::unordered_set<std::string> written;
+  static std::unordered_set<std::string> searched;
   std::lock_guard guard(lock);
-  return written.insert(target).second;
+  return searched.insert(folder).second;
 }
 
 int64_t WriteAll(int fd, const void* data, int64_t n) {
@@ -173,7 +175,7 @@ bool AtomicFile::OpenDerived(const std::string& path, const std::string& origina
 }
 
 bool AtomicFile::OpenWorkFile(const std::string& path) {
-  const bool opened = Open(path, true, std::string(), true);
+  const bool opened = Open(path, false, std::string(), true);
   SkipFlush();
   return opened;
 }
@@ -212,7 +214,10 @@ bool AtomicFile::Open(const std::string& path, bool followLinks, const std::stri
     mode = from.st_mode & 0777;
     forceMode = true;
   }
-  if (!workFile || FirstWorkWrite(target_)) RemoveDeadSiblings(target_);
+  if (!workFile)
+    RemoveDeadSiblings(target_);
+  else if (const std::string folder = FolderOf(target_); FirstWorkWriteIn(folder))
+    RemoveDeadSiblingsOf(folder, std::string());
 
   static std::atomic<uint32_t> counter{0};
   char tail[48];

@@ -34,9 +34,10 @@ class AtomicFile {
   // original exists.
   bool OpenDerived(const std::string& path, const std::string& original);
   // A work file written again and again in a folder of many (a calculator's
-  // outputs beside its inputs): as Open, then SkipFlush; the folder is
-  // searched for siblings that crashed saves of this name left only at the
-  // name's first write in this process, not at every write.
+  // inputs and outputs): as OpenDerived without an original (a link at path
+  // is replaced, never followed), then SkipFlush; the folder is searched for
+  // what crashed saves left there only at this process's first work file in
+  // it, not at every write.
   bool OpenWorkFile(const std::string& path);
   // Appends n bytes; false when they cannot all be written. After a failure
   // nothing more is written and Commit fails.

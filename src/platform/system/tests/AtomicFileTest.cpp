@@ -427,16 +427,19 @@ TEST(TempFiles, AFolderOfTheNameThatIsNotOursIsNeverUsed) {
 
 }  // namespace
 
-// A work file replaces its file whole like any other; the sibling a crashed
-// save of its name left goes at the name's first write in this process.
+// A work file replaces its file whole like any other; what crashed saves
+// left in its folder, of its name and of others, goes at the first work file
+// this process writes there.
 TEST_F(AtomicFileTest, AWorkFileIsWrittenWholeAndClearsACrashedSaveFirst) {
   const std::string file = Path("J1.OUT");
   const int dead = sys::ForkChild([] { return 0; });
   ASSERT_GT(dead, 0);
   sys::WaitChild(dead);
-  char name[64];
-  std::snprintf(name, sizeof name, ".J1.OUT.%X.3.new", unsigned(dead));
-  Write(Path(name), "half a save");
+  for (const char* stem : {".J1.OUT", ".J2.JIN"}) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s.%X.3.new", stem, unsigned(dead));
+    Write(Path(name), "half a save");
+  }
   for (const char* text : {"first", "second"}) {
     sys::AtomicFile out;
     ASSERT_TRUE(out.OpenWorkFile(file));
@@ -445,4 +448,21 @@ TEST_F(AtomicFileTest, AWorkFileIsWrittenWholeAndClearsACrashedSaveFirst) {
     EXPECT_EQ(Read(file), text);
     EXPECT_EQ(Names(), std::vector<std::string>{"J1.OUT"});
   }
+}
+
+// A link standing at a work file's name is replaced itself: what it points
+// at stays as it was.
+TEST_F(AtomicFileTest, AWorkFileReplacesALinkAtItsNameInsteadOfWritingThroughIt) {
+  const std::string elsewhere = Path("elsewhere.txt"), file = Path("J1.JIN");
+  Write(elsewhere, "keep");
+  ASSERT_EQ(::symlink(elsewhere.c_str(), file.c_str()), 0);
+  sys::AtomicFile out;
+  ASSERT_TRUE(out.OpenWorkFile(file));
+  ASSERT_TRUE(out.Write("input", 5));
+  ASSERT_TRUE(out.Commit());
+  EXPECT_EQ(Read(elsewhere), "keep");
+  EXPECT_EQ(Read(file), "input");
+  struct stat st {};
+  ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
