@@ -7,6 +7,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/RasterTarget.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
