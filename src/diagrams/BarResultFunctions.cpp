@@ -150,32 +150,43 @@ struct TBarStressReader {
 };
 
 // The points of one set gathered function by function and handed to the set
-// in function order at the end: a set keeps each function's points
-// together, so adding to an earlier function while later ones fill would
-// move every later point each time. The offset along the chain follows the
-// set's own rule (the end of its last function after each element).
+// in function order at the end, each function's run stored and analysed in
+// one go: a set keeps each function's points together, so adding to an
+// earlier function while later ones fill would move every later point each
+// time. The offset along the chain follows the set's own rule (the end of
+// its last function after each element).
 struct TBarPointStage {
-  struct TPoint {
-    float x, y;
-    uint8_t mark;
-  };
-  std::vector<std::vector<TPoint>> functions;
+  std::vector<std::vector<TFunctionPoint>> functions;
   float offset = 0;
 
-  explicit TBarPointStage(int32_t count) : functions(size_t(std::max(count, 0))) {}
+  TBarPointStage(int32_t count, size_t points) : functions(size_t(std::max(count, 0))) {
+    for (auto& f : functions) f.reserve(points);
+  }
   void Add(int32_t func, uint8_t mark, float x, float y) {
     if (func >= 1 && size_t(func) <= functions.size())
-      functions[size_t(func - 1)].push_back({float(double(x) + double(offset)), y, mark});
+      functions[size_t(func - 1)].push_back({float(double(x) + double(offset)), y, kVertexInPlateau, mark});
   }
   void OffsetToEnd() {
-    for (const auto& f : functions) offset = f.empty() ? 0.0f : f.back().x;
+    for (const auto& f : functions) offset = f.empty() ? 0.0f : f.back().X;
   }
+  // Every function's run stored and analysed, as adding each point and
+  // finishing every function left them.
   void Flush(TFunctions& set) const {
     set.XOffset = 0;
     for (size_t i = 0; i < functions.size(); ++i)
-      for (const TPoint& p : functions[i]) set.AddPoint(int32_t(i) + 1, p.mark, p.x, p.y);
+      set.AddPointsAndFinish(int32_t(i) + 1, functions[i].data(), functions[i].size());
   }
 };
+
+// The points a curve gets along the chain (the sections of every beam, three of a rib).
+size_t BarChainPointCount(TKorvDataBase& db, const std::vector<int64_t>& chain, uint8_t analysis) {
+  size_t n = 0;
+  for (int64_t e : chain) {
+    const uint8_t kind = db.Lines().GetKind(e);
+    n += size_t(kind == lkBeam ? std::max(db.GetBeamResultPointCount(e, analysis), 0) : kind == lkRib ? 3 : 0);
+  }
+  return n;
+}
 
 const char* BarAxisTexts(int32_t set) {
   static const char* const kTexts[6] = {"x  ", "xyz", "xzy", "x  ", "xzy", "xyz"};
@@ -271,8 +282,9 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
     Sets.push_back(std::move(set));
   }
 
+  const size_t points = BarChainPointCount(db, Chain, c.AnalysisKind);
   std::vector<TBarPointStage> stages;
-  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount());
+  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount(), points);
   const TBarReader reader{db, Group, c.AnalysisKind};
   int32_t node = StartNode(db);
   for (int64_t e : Chain) {
@@ -311,7 +323,6 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
   }
   for (size_t i = 0; i < Sets.size(); ++i) {
     stages[i].Flush(*Sets[i]);
-    Sets[i]->FinishAll();
     if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
   }
 }
@@ -356,9 +367,10 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
     for (int32_t j = 1; j <= 2 * n; ++j) StressTable->AddFunction(" ", unit, kBarCaseCurveColor, false, labelColor, withUnit);
   }
 
+  const size_t points = BarChainPointCount(db, Chain, c.AnalysisKind);
   std::vector<TBarPointStage> stages;
-  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount());
-  TBarPointStage table(StressTable ? StressTable->FunctionCount() : 0);
+  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount(), points);
+  TBarPointStage table(StressTable ? StressTable->FunctionCount() : 0, points);
   const TBarStressReader reader{db, c.AnalysisKind};
   const int32_t P = CaseCurves;
   const int32_t oneIndex = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
@@ -422,11 +434,9 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
   }
   for (size_t i = 0; i < Sets.size(); ++i) {
     stages[i].Flush(*Sets[i]);
-    Sets[i]->FinishAll();
     if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
   }
   if (StressTable) {
     table.Flush(*StressTable);
-    StressTable->FinishAll();
   }
 }
