@@ -29,6 +29,13 @@ constexpr int32_t kBarTextFirstDisplacement = 32, kBarTextFirstForce = 39;
 constexpr int32_t kBarColorStressPoint = 83;
 constexpr int32_t kBarFirstStress = 37;
 
+// A hit on a line's section, its line and section filled in by each read.
+TAzonositasRec BarLineHit() {
+  TAzonositasRec q = EmptyHit();
+  q.Kind = kBarObjLine;
+  return q;
+}
+
 // The six values of one section and the position along the chain's element.
 struct TBarReading {
   std::array<float, 6> v{};
@@ -39,15 +46,16 @@ struct TBarReader {
   TKorvDataBase& db;
   int32_t group;
   uint8_t analysis;
+  // The query and the case name of every read, made once: the name is not shown.
+  mutable TAzonositasRec q = BarLineHit();
+  mutable std::string name;
 
+  TBarReader(TKorvDataBase& d, int32_t g, uint8_t a) : db(d), group(g), analysis(a) {}
   // One read of the store at section s of line e, in the element's own direction.
   TBarReading Raw(int64_t e, int32_t s, uint8_t kind, int32_t caseNo, int32_t component) const {
-    TAzonositasRec q = EmptyHit();
-    q.Kind = kBarObjLine;
     q.Index = int32_t(e);
     q.Hole = s;
     TBarReading r;
-    std::string name;
     if (group == kBarGroupDisplacements) {
       TResultValues8 d{};
       float x = 0;
@@ -103,14 +111,14 @@ struct TBarStressReading {
 struct TBarStressReader {
   TKorvDataBase& db;
   uint8_t analysis;
+  mutable TAzonositasRec q = BarLineHit();
+  mutable std::string name;
 
+  TBarStressReader(TKorvDataBase& d, uint8_t a) : db(d), analysis(a) {}
   TBarStressReading Raw(int64_t e, int32_t s, uint8_t kind, int32_t caseNo, int32_t component) const {
-    TAzonositasRec q = EmptyHit();
-    q.Kind = kBarObjLine;
     q.Index = int32_t(e);
     q.Hole = s;
     TBarStressReading r;
-    std::string name;
     if (db.Lines().GetKind(e) == lkRib) {
       TBordaFeszRec b{};
       db.GetRibStresses(q, analysis, kind, caseNo, component, b, name);
@@ -162,7 +170,8 @@ struct TBarPointStage {
   TBarPointStage(int32_t count, size_t points) : functions(size_t(std::max(count, 0))) {
     for (auto& f : functions) f.reserve(points);
   }
-  void Add(int32_t func, uint8_t mark, float x, float y) {
+  // Reserved for every point of the chain: inlined, a point costs a store.
+  __attribute__((always_inline)) void Add(int32_t func, uint8_t mark, float x, float y) {
     if (func >= 1 && size_t(func) <= functions.size())
       functions[size_t(func - 1)].push_back({float(double(x) + double(offset)), y, kVertexInPlateau, mark});
   }
