@@ -29,6 +29,13 @@ constexpr int32_t kBarTextFirstDisplacement = 32, kBarTextFirstForce = 39;
 constexpr int32_t kBarColorStressPoint = 83;
 constexpr int32_t kBarFirstStress = 37;
 
+// A hit on a line's section, its line and section filled in by each read.
+TAzonositasRec BarLineHit() {
+  TAzonositasRec q = EmptyHit();
+  q.Kind = kBarObjLine;
+  return q;
+}
+
 // The six values of one section and the position along the chain's element.
 struct TBarReading {
   std::array<float, 6> v{};
@@ -39,15 +46,16 @@ struct TBarReader {
   TKorvDataBase& db;
   int32_t group;
   uint8_t analysis;
+  // The query and the case name of every read, made once: the name is not shown.
+  mutable TAzonositasRec q = BarLineHit();
+  mutable std::string name;
 
+  TBarReader(TKorvDataBase& d, int32_t g, uint8_t a) : db(d), group(g), analysis(a) {}
   // One read of the store at section s of line e, in the element's own direction.
   TBarReading Raw(int64_t e, int32_t s, uint8_t kind, int32_t caseNo, int32_t component) const {
-    TAzonositasRec q = EmptyHit();
-    q.Kind = kBarObjLine;
     q.Index = int32_t(e);
     q.Hole = s;
     TBarReading r;
-    std::string name;
     if (group == kBarGroupDisplacements) {
       TResultValues8 d{};
       float x = 0;
@@ -103,14 +111,14 @@ struct TBarStressReading {
 struct TBarStressReader {
   TKorvDataBase& db;
   uint8_t analysis;
+  mutable TAzonositasRec q = BarLineHit();
+  mutable std::string name;
 
+  TBarStressReader(TKorvDataBase& d, uint8_t a) : db(d), analysis(a) {}
   TBarStressReading Raw(int64_t e, int32_t s, uint8_t kind, int32_t caseNo, int32_t component) const {
-    TAzonositasRec q = EmptyHit();
-    q.Kind = kBarObjLine;
     q.Index = int32_t(e);
     q.Hole = s;
     TBarStressReading r;
-    std::string name;
     if (db.Lines().GetKind(e) == lkRib) {
       TBordaFeszRec b{};
       db.GetRibStresses(q, analysis, kind, caseNo, component, b, name);
@@ -150,32 +158,44 @@ struct TBarStressReader {
 };
 
 // The points of one set gathered function by function and handed to the set
-// in function order at the end: a set keeps each function's points
-// together, so adding to an earlier function while later ones fill would
-// move every later point each time. The offset along the chain follows the
-// set's own rule (the end of its last function after each element).
+// in function order at the end, each function's run stored and analysed in
+// one go: a set keeps each function's points together, so adding to an
+// earlier function while later ones fill would move every later point each
+// time. The offset along the chain follows the set's own rule (the end of
+// its last function after each element).
 struct TBarPointStage {
-  struct TPoint {
-    float x, y;
-    uint8_t mark;
-  };
-  std::vector<std::vector<TPoint>> functions;
+  std::vector<std::vector<TFunctionPoint>> functions;
   float offset = 0;
 
-  explicit TBarPointStage(int32_t count) : functions(size_t(std::max(count, 0))) {}
-  void Add(int32_t func, uint8_t mark, float x, float y) {
+  TBarPointStage(int32_t count, size_t points) : functions(size_t(std::max(count, 0))) {
+    for (auto& f : functions) f.reserve(points);
+  }
+  // Reserved for every point of the chain: inlined, a point costs a store.
+  __attribute__((always_inline)) void Add(int32_t func, uint8_t mark, float x, float y) {
     if (func >= 1 && size_t(func) <= functions.size())
-      functions[size_t(func - 1)].push_back({float(double(x) + double(offset)), y, mark});
+      functions[size_t(func - 1)].push_back({float(double(x) + double(offset)), y, kVertexInPlateau, mark});
   }
   void OffsetToEnd() {
-    for (const auto& f : functions) offset = f.empty() ? 0.0f : f.back().x;
+    for (const auto& f : functions) offset = f.empty() ? 0.0f : f.back().X;
   }
+  // Every function's run stored and analysed, as adding each point and
+  // finishing every function left them.
   void Flush(TFunctions& set) const {
     set.XOffset = 0;
     for (size_t i = 0; i < functions.size(); ++i)
-      for (const TPoint& p : functions[i]) set.AddPoint(int32_t(i) + 1, p.mark, p.x, p.y);
+      set.AddPointsAndFinish(int32_t(i) + 1, functions[i].data(), functions[i].size());
   }
 };
+
+// The points a curve gets along the chain (the sections of every beam, three of a rib).
+size_t BarChainPointCount(TKorvDataBase& db, const std::vector<int64_t>& chain, uint8_t analysis) {
+  size_t n = 0;
+  for (int64_t e : chain) {
+    const uint8_t kind = db.Lines().GetKind(e);
+    n += size_t(kind == lkBeam ? std::max(db.GetBeamResultPointCount(e, analysis), 0) : kind == lkRib ? 3 : 0);
+  }
+  return n;
+}
 
 const char* BarAxisTexts(int32_t set) {
   static const char* const kTexts[6] = {"x  ", "xyz", "xzy", "x  ", "xzy", "xyz"};
@@ -271,8 +291,9 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
     Sets.push_back(std::move(set));
   }
 
+  const size_t points = BarChainPointCount(db, Chain, c.AnalysisKind);
   std::vector<TBarPointStage> stages;
-  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount());
+  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount(), points);
   const TBarReader reader{db, Group, c.AnalysisKind};
   int32_t node = StartNode(db);
   for (int64_t e : Chain) {
@@ -311,7 +332,6 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
   }
   for (size_t i = 0; i < Sets.size(); ++i) {
     stages[i].Flush(*Sets[i]);
-    Sets[i]->FinishAll();
     if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
   }
 }
@@ -356,9 +376,10 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
     for (int32_t j = 1; j <= 2 * n; ++j) StressTable->AddFunction(" ", unit, kBarCaseCurveColor, false, labelColor, withUnit);
   }
 
+  const size_t points = BarChainPointCount(db, Chain, c.AnalysisKind);
   std::vector<TBarPointStage> stages;
-  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount());
-  TBarPointStage table(StressTable ? StressTable->FunctionCount() : 0);
+  for (const auto& set : Sets) stages.emplace_back(set->FunctionCount(), points);
+  TBarPointStage table(StressTable ? StressTable->FunctionCount() : 0, points);
   const TBarStressReader reader{db, c.AnalysisKind};
   const int32_t P = CaseCurves;
   const int32_t oneIndex = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
@@ -422,11 +443,9 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
   }
   for (size_t i = 0; i < Sets.size(); ++i) {
     stages[i].Flush(*Sets[i]);
-    Sets[i]->FinishAll();
     if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
   }
   if (StressTable) {
     table.Flush(*StressTable);
-    StressTable->FinishAll();
   }
 }

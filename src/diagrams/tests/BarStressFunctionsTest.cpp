@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "analysis/tests/AnalysedModels.h"
 #include "diagrams/BarResultFunctions.h"
@@ -129,6 +132,70 @@ TEST(BarStressFunctions, ReversedElementKeepsTheCurvesContinuousAndExtremesFillT
   // Both govern from case 2: its top corner (point 2) is pressed.
   EXPECT_NEAR(f.StressTable->ValueAt(3, x), top2, 10);
   EXPECT_NEAR(f.StressTable->ValueAt(4, x), top2, 10);
+}
+
+// The sets are stored one function's run at a time, each analysed as it is
+// stored; they must hold what adding every point one by one and finishing
+// every function gave: the same records, points, codes and current function.
+void BarExpectSetBuiltPointByPoint(const TFunctions& got, const char* what) {
+  TFunctions want;
+  want.YTolerance = got.YTolerance;
+  for (int32_t k = 1; k <= got.FunctionCount(); ++k) {
+    const TFunctionRec r = got.GetFunction(k);
+    ASSERT_EQ(want.AddFunction(r.Name.Get(), r.Unit, r.LineColor, r.ShowLabels != 0, r.LabelColor, false), k) << what;
+  }
+  for (int32_t k = 1; k <= got.FunctionCount(); ++k)
+    for (int32_t j = 1; j <= got.GetPointCount(k); ++j) {
+      const TFunctionPoint p = got.GetPointRec(k, j);
+      want.AddPoint(k, p.Mark, p.X, p.Y);
+    }
+  want.FinishAll();
+  EXPECT_EQ(got.Current, want.Current) << what;
+  for (int32_t k = 1; k <= got.FunctionCount(); ++k) {
+    const TFunctionRec a = got.GetFunction(k), b = want.GetFunction(k);
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << what << " function " << k;
+    std::vector<TFunctionPoint> pa, pb;
+    got.GetPoints(k, pa);
+    want.GetPoints(k, pb);
+    ASSERT_EQ(pa.size(), pb.size()) << what << " function " << k;
+    EXPECT_EQ(std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(TFunctionPoint)), 0) << what << " function " << k;
+  }
+}
+
+TEST(BarStressFunctions, SetsOfEveryGroupAndKindEqualThoseBuiltPointByPoint) {
+  analysed::TAnalysedModel m;
+  constexpr double L = 2;
+  for (const double x : {0.0, L / 2, L}) m.db.Nodes().AddNode({x, 0, 0}, 0, false, 0);
+  AddStressRectangle(m.db);
+  AddStressBar(m.db, 1, 2);
+  AddStressBar(m.db, 3, 2);  // against the chain
+  analysed::AddNodalSupport(m.db, 1);
+  fixture::AddLoadCases(m.db, 2);
+  AddTipForce(m.db, 1, 3, 100, 2, -3);
+  AddTipForce(m.db, 2, 3, -40, -1, 6);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  struct TBarBuildCase {
+    int32_t group;
+    uint8_t kind;  // 0 one case, 1 the minimum, 3 both extremes
+  };
+  const TBarBuildCase cases[] = {{kBarGroupForces, 0},   {kBarGroupForces, 1},   {kBarGroupForces, 3},
+                                 {kBarGroupStresses, 0}, {kBarGroupStresses, 1}, {kBarGroupStresses, 3},
+                                 {kBarGroupDisplacements, 3}};
+  for (const TBarBuildCase& bc : cases) {
+    TBarResultFunctions f;
+    f.Group = bc.group;
+    f.Chain = {1, 2};
+    f.Section = 2;
+    f.Build(m.db, BarDiagramCaseOf(m.db, 1, bc.kind, 2));
+    ASSERT_EQ(f.Sets.size(), bc.group == kBarGroupStresses ? 4u : 6u);
+    const std::string what = "group " + std::to_string(bc.group) + " kind " + std::to_string(bc.kind);
+    for (size_t i = 0; i < f.Sets.size(); ++i) {
+      ASSERT_GT(f.Sets[i]->GetPointCount(f.MainFunction()), 2) << what;
+      BarExpectSetBuiltPointByPoint(*f.Sets[i], (what + " set " + std::to_string(i)).c_str());
+    }
+    EXPECT_EQ(bool(f.StressTable), bc.group == kBarGroupStresses && bc.kind != 0) << what;
+    if (f.StressTable) BarExpectSetBuiltPointByPoint(*f.StressTable, (what + " table").c_str());
+  }
 }
 
 }  // namespace
