@@ -178,7 +178,7 @@ TEST_F(SmoothedRebuildTest, AResultFileWithGroupsPerResultReadsAndIsRebuiltAsOne
     for (int64_t e = 1; e <= once.EntryCount(); ++e) {
       const std::vector<TSimitItem> x = once.Entry(family, e), y = perResult.Entry(family, e);
       ASSERT_EQ(x.size(), y.size()) << family << " " << e;
-      ASSERT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << family << " " << e;
+      ASSERT_EQ((x.empty() ? 0 : std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem))), 0) << family << " " << e;
     }
   db.ModelSettings.AngleLimit1 = 10;
   db.ModelSettings.AngleLimit2 = 10;

@@ -220,7 +220,7 @@ TEST_F(SurfaceHandOverTest, SmoothedForcesAndGroupsReachTheCombinations) {
     for (int32_t p = 1; p <= places; ++p) {
       const std::vector<TSimitItem> c = groups.Entry(family, 2 * int64_t(places) + p), one = groups.Entry(family, p);
       ASSERT_EQ(c.size(), one.size()) << family << " " << p;
-      EXPECT_EQ(std::memcmp(c.data(), one.data(), c.size() * sizeof(TSimitItem)), 0) << family << " " << p;
+      EXPECT_EQ((c.empty() ? 0 : std::memcmp(c.data(), one.data(), c.size() * sizeof(TSimitItem))), 0) << family << " " << p;
     }
   uint8_t marker = 0;
   ASSERT_TRUE(f.ReadBlock(rblk::kSmoothingMarker, &marker, 1));

@@ -190,7 +190,7 @@ TEST_P(SmoothingThreadsTest, GroupsSavedOnceReadCombineAndCutAsTheOlderLayoutsRu
       for (int64_t e = 1; e <= results * places; ++e) {
         const std::vector<TSimitItem> x = a.Entry(family, e), y = b.Entry(family, e);
         ASSERT_EQ(x.size(), y.size()) << family << " " << e;
-        ASSERT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << family << " " << e;
+        ASSERT_EQ((x.empty() ? 0 : std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem))), 0) << family << " " << e;
       }
   };
   for (const bool withoutCase : {false, true}) {

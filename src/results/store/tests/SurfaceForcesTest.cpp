@@ -345,7 +345,7 @@ TEST_F(SurfaceSmoothingTest, SavedGroupsReadBackAndDamagedOnesReadAsNone) {
       for (int64_t e = 1; e <= built.EntryCount(); ++e) {
         const std::vector<TSimitItem> x = built.Entry(f, e), y = read.Entry(f, e);
         ASSERT_EQ(x.size(), y.size());
-        EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << f << " " << e;
+        EXPECT_EQ((x.empty() ? 0 : std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem))), 0) << f << " " << e;
       }
   }
   struct Damage {
@@ -401,7 +401,7 @@ TEST_F(SurfaceSmoothingTest, SavedGroupsReadBackAndDamagedOnesReadAsNone) {
   ASSERT_EQ(second.EntryCount(), 2 * int64_t(places));
   const std::vector<TSimitItem> one = second.Entry(1, 2), two = second.Entry(1, places + 2);
   ASSERT_EQ(one.size(), two.size());
-  EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * sizeof(TSimitItem)), 0);
+  EXPECT_EQ((one.empty() ? 0 : std::memcmp(one.data(), two.data(), one.size() * sizeof(TSimitItem))), 0);
 }
 
 // Three results of two plates and a plate triangle (nodes 1-2-5).
