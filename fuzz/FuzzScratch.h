@@ -1,17 +1,23 @@
 // What the harnesses that write files share: a scratch folder of their own
-// that takes the program's temporary files too and goes at exit, and the
-// failed check that names the harness and the line.
+// that takes the program's temporary files too and goes at exit, the input
+// written to a file there, message boxes that show nothing, and the failed
+// check that names the harness and the line.
 #pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
+
+#include "foundation/settings/ShellHooks.h"
 
 // "/tmp/korvan-<harness>-<pid>/", made on the first call; TMPDIR points into
 // it so the program's own temporary folder is made inside and goes with it.
@@ -27,6 +33,22 @@ inline std::string FuzzScratchFolder(const char* harness) {
     });
   }
   return path;
+}
+
+// The input's bytes as the file `name` in `folder`; its path.
+inline std::string FuzzWriteInput(const std::string& folder, const char* name, const uint8_t* data, size_t size) {
+  const std::string path = folder + name;
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  return path;
+}
+
+// Warnings, errors and exception messages go nowhere: a harness judges the
+// outcome by what the program returns and leaves behind.
+inline void FuzzSilenceMessages() {
+  ShowWarningProc = [](const std::string&, int32_t) {};
+  ShowErrorProc = [](const std::string&) {};
+  ShowExceptionMessageProc = [](int32_t, const std::string&) {};
 }
 
 [[noreturn]] inline void FuzzCheckFailed(const char* harness, int line, const std::string& what) {

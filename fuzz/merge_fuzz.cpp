@@ -8,13 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "FuzzScratch.h"
 #include "exchange/import/KVSMerge.h"
 #include "files/VersionCheck.h"
-#include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -33,9 +31,7 @@ std::string Folder() {
   if (!ready) {
     ready = true;
     FuzzScratchFolder("merge-fuzz");
-    ShowWarningProc = [](const std::string&, int32_t) {};
-    ShowErrorProc = [](const std::string&) {};
-    ShowExceptionMessageProc = [](int32_t, const std::string&) {};
+    FuzzSilenceMessages();
     InstallVersionDriver();
   }
   return FuzzScratchFolder("merge-fuzz");
@@ -78,11 +74,7 @@ TFingerprint Fingerprint(TKorvDataBase& db) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string name = Folder() + "other.kvs";
-  {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  const std::string name = FuzzWriteInput(Folder(), "other.kvs", data, size);
   {
     // Made once and filled afresh for each input.
     static TKorvDataBase& db = *[] {

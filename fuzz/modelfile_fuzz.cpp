@@ -11,14 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FuzzScratch.h"
 #include "design/rccolumn/VBOKmtList.h"
 #include "files/VersionCheck.h"
-#include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FontText.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
@@ -35,9 +33,7 @@ std::string Folder() {
   if (!ready) {
     ready = true;
     FuzzScratchFolder("modelfile-fuzz");
-    ShowWarningProc = [](const std::string&, int32_t) {};
-    ShowErrorProc = [](const std::string&) {};
-    ShowExceptionMessageProc = [](int32_t, const std::string&) {};
+    FuzzSilenceMessages();
     InstallVersionDriver();
     InstallColumnSectionList();
   }
@@ -124,11 +120,7 @@ void Walk(TKorvDataBase& db) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string name = Folder() + "input.kvs";
-  {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  const std::string name = FuzzWriteInput(Folder(), "input.kvs", data, size);
   {
     // Made once: opening a file clears the model first, and the second
     // model is cleared before each reading.

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <string>
 
 #include "FuzzScratch.h"
@@ -28,9 +27,7 @@ std::string Folder() {
   if (!ready) {
     ready = true;
     FuzzScratchFolder("prepare-fuzz");
-    ShowWarningProc = [](const std::string&, int32_t) {};
-    ShowErrorProc = [](const std::string&) {};
-    ShowExceptionMessageProc = [](int32_t, const std::string&) {};
+    FuzzSilenceMessages();
     // Every question is answered yes, so that the preparation goes as far
     // as the model lets it.
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
@@ -48,11 +45,7 @@ class ReaderModel : public solver::TModel {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string name = Folder() + "input.kvs";
-  {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
+  const std::string name = FuzzWriteInput(Folder(), "input.kvs", data, size);
   static TKorvDataBase& db = *[] {
     auto* d = new TKorvDataBase;
     d->Create();
