@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,20 +42,14 @@ constexpr int32_t kChunkFrameSections = 4;
 class SteelChunksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = ReleaseDesignFormulas();
-    auto checks = std::make_unique<steeltest::TStandInChecks>();
-    checks_ = checks.get();
+    design_.emplace();
+    checks_ = &design_->Checks();
     checks_->raise = 5;
-    InstallDesignFormulas(std::move(checks));
-    factory_ = owners::DesignStoreFactory;
-    owners::DesignStoreFactory = nullptr;
-    InstallSteelDesignStores();
     budget_ = SwapMngr().Budget();
   }
   void TearDown() override {
     SwapMngr().SetBudget(budget_);
-    InstallDesignFormulas(std::move(saved_));
-    owners::DesignStoreFactory = factory_;
+    design_.reset();
   }
 
   void Build(bool paged) {
@@ -64,14 +59,7 @@ class SteelChunksTest : public ::testing::Test {
     db.Create();
     db.SetDesignCode(dcEurocode);
     db.Materials().AddMaterial(EurocodeS235());
-    TSzelvenyRec s{};
-    s.Name.Set("I100");
-    s.A = 0.01, s.It = 2e-5, s.Iy = 8e-6, s.Iz = 8e-6, s.Width = s.Height = 0.1;
-    s.Family = 'i';
-    s.ClassCode = 1;
-    s.B = s.H = 0.1;
-    s.WebThickness = s.FlangeThickness = 0.01;
-    db.Sections().AddSection(s);
+    db.Sections().AddSection(steeltest::I100Section());
     for (int32_t k = 0; k < kChunkFrameMembers; ++k) {
       const int32_t elements = 1 + k % 3;
       const int32_t first = int32_t(db.Nodes().Count()) + 1;
@@ -152,8 +140,7 @@ class SteelChunksTest : public ::testing::Test {
   std::vector<int32_t> shown;
 
  private:
-  std::unique_ptr<TDesignFormulas> saved_;
-  owners::TDesignStoreFactory factory_ = nullptr;
+  std::optional<steeltest::TStandInDesign> design_;
   int64_t budget_ = 0;
 };
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,22 +63,51 @@ struct TStandInChecks : TDesignFormulas {
   }
 };
 
-class SteelModelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = ReleaseDesignFormulas();
+// A rolled I section of 100 mm, class 1.
+inline TSzelvenyRec I100Section() {
+  TSzelvenyRec s{};
+  s.Name.Set("I100");
+  s.A = 0.01, s.It = 2e-5, s.Iy = 8e-6, s.Iz = 8e-6, s.Width = s.Height = 0.1;
+  s.Family = 'i';
+  s.ClassCode = 1;
+  s.B = s.H = 0.1;
+  s.WebThickness = s.FlangeThickness = 0.01;
+  return s;
+}
+
+// The stand-in check and the steel design stores, installed while it lives;
+// what was installed before comes back when it goes.
+class TStandInDesign {
+ public:
+  TStandInDesign() : saved_(ReleaseDesignFormulas()), factory_(owners::DesignStoreFactory) {
     auto checks = std::make_unique<TStandInChecks>();
     checks_ = checks.get();
     InstallDesignFormulas(std::move(checks));
-    factory_ = owners::DesignStoreFactory;
     owners::DesignStoreFactory = nullptr;
     InstallSteelDesignStores();
-    Build();
   }
-  void TearDown() override {
+  ~TStandInDesign() {
     InstallDesignFormulas(std::move(saved_));
     owners::DesignStoreFactory = factory_;
   }
+  TStandInDesign(const TStandInDesign&) = delete;
+  TStandInDesign& operator=(const TStandInDesign&) = delete;
+  TStandInChecks& Checks() { return *checks_; }
+
+ private:
+  std::unique_ptr<TDesignFormulas> saved_;
+  owners::TDesignStoreFactory factory_ = nullptr;
+  TStandInChecks* checks_ = nullptr;
+};
+
+class SteelModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    design_.emplace();
+    checks_ = &design_->Checks();
+    Build();
+  }
+  void TearDown() override { design_.reset(); }
 
   TKorvDataBase& db() { return model.db; }
   TAcelMeretezoObj& steel() { return *SteelDesignOf(model.db); }
@@ -88,14 +119,7 @@ class SteelModelTest : public ::testing::Test {
       d.Nodes().AddNode(p, 0, false, 0);
     // S235 and a rolled I section.
     d.Materials().AddMaterial(EurocodeS235());
-    TSzelvenyRec s{};
-    s.Name.Set("I100");
-    s.A = 0.01, s.It = 2e-5, s.Iy = 8e-6, s.Iz = 8e-6, s.Width = s.Height = 0.1;
-    s.Family = 'i';
-    s.ClassCode = 1;
-    s.B = s.H = 0.1;
-    s.WebThickness = s.FlangeThickness = 0.01;
-    d.Sections().AddSection(s);
+    d.Sections().AddSection(I100Section());
     analysed::AddBar(d, 1, 2, lkBeam);
     analysed::AddBar(d, 2, 3, lkBeam);
     analysed::AddBar(d, 2, 4, lkTruss);
@@ -134,8 +158,7 @@ class SteelModelTest : public ::testing::Test {
   std::vector<TErrorRec> shown_;
 
  private:
-  std::unique_ptr<TDesignFormulas> saved_;
-  owners::TDesignStoreFactory factory_ = nullptr;
+  std::optional<TStandInDesign> design_;
 };
 
 }  // namespace steeltest

@@ -12,6 +12,7 @@
 
 #include "analysis/tests/AnalysedModels.h"
 #include "diagrams/tests/TwoElementBeam.h"
+#include "diagrams/ui/tests/BarWindowFixture.h"
 #include "diagrams/ui/frmFuncRudEredm.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -47,33 +48,10 @@ double WinLargestValue(const TfrmFuncRudEredm& w, size_t firstRow) {
   return most;
 }
 
-struct BarResultWindowModel : ::testing::Test {
-  analysed::TAnalysedModel m;
-  TfrmFuncRudEredm* w = nullptr;
+struct BarResultWindowModel : BarWindowFixture {
   int32_t cases = 1;
-  void SetUp() override {
-    OpenTextTables();
-    ApplyColorScheme(0, 0);
-    CreateQuantityObjects();
-    ApplyUnitSystem();
-    BuildTwoElementBeam(m.db, cases);
-    ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
-    m.db.Lines().Flags().SetFlagState(1, kFlagsSelected, true);
-    m.db.Lines().Flags().SetFlagState(2, kFlagsSelected, true);
-    w = NewForm<TfrmFuncRudEredm>(nullptr);
-    w->SetBounds(0, 0, 1000, 720);
-    w->Case.CaseId = 1;
-  }
-  void TearDown() override {
-    if (w) w->Free();
-    EXPECT_EQ(BarResultDiagramWindow, nullptr);
-    FreeQuantityObjects();
-    CloseTextTables();
-  }
-  void Open(int32_t component) {
-    ASSERT_TRUE(w->LoadChain(m.db, 1, component));
-    w->Rebuild();
-  }
+  BarResultWindowModel() { chainLines = {1, 2}; }
+  void BuildModel(TKorvDataBase& db) override { BuildTwoElementBeam(db, cases); }
 };
 
 TEST_F(BarResultWindowModel, ValueTableReadsTheHandCalculationAlongTheChain) {

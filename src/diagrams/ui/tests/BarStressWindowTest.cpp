@@ -14,6 +14,7 @@
 #include "diagrams/BarResultFunctions.h"
 #include "diagrams/SectionDrawings.h"
 #include "diagrams/tests/StressCantilever.h"
+#include "diagrams/ui/tests/BarWindowFixture.h"
 #include "diagrams/ui/frmFuncRudEredm.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
@@ -58,32 +59,11 @@ void BuildSwTwoCaseCantilever(TKorvDataBase& db) {
   AddTipForce(db, 2, 2, 0, 0, float(2 * kSwPz));
 }
 
-struct BarStressWindowModel : ::testing::Test {
-  analysed::TAnalysedModel m;
-  TfrmFuncRudEredm* w = nullptr;
+struct BarStressWindowModel : BarWindowFixture {
   bool twoCases = false;
-  void SetUp() override {
-    OpenTextTables();
-    ApplyColorScheme(0, 0);
-    CreateQuantityObjects();
-    ApplyUnitSystem();
-    if (twoCases) BuildSwTwoCaseCantilever(m.db);
-    else BuildStressCantilever(m.db, kSwL, float(kSwN), float(kSwPy), float(kSwPz));
-    ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
-    m.db.Lines().Flags().SetFlagState(1, kFlagsSelected, true);
-    w = NewForm<TfrmFuncRudEredm>(nullptr);
-    w->SetBounds(0, 0, 1000, 720);
-    w->Case.CaseId = 1;
-  }
-  void TearDown() override {
-    if (w) w->Free();
-    EXPECT_EQ(BarResultDiagramWindow, nullptr);
-    FreeQuantityObjects();
-    CloseTextTables();
-  }
-  void Open(int32_t component) {
-    ASSERT_TRUE(w->LoadChain(m.db, 1, component));
-    w->Rebuild();
+  void BuildModel(TKorvDataBase& db) override {
+    if (twoCases) BuildSwTwoCaseCantilever(db);
+    else BuildStressCantilever(db, kSwL, float(kSwN), float(kSwPy), float(kSwPz));
   }
 };
 
