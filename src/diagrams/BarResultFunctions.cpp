@@ -187,14 +187,36 @@ struct TBarPointStage {
   }
 };
 
-// The points a curve gets along the chain (the sections of every beam, three of a rib).
+// The points a curve gets along an element: the sections of a beam, three of a rib.
+int32_t BarElementPointCount(TKorvDataBase& db, int64_t e, uint8_t analysis) {
+  const uint8_t kind = db.Lines().GetKind(e);
+  return kind == lkBeam ? std::max(db.GetBeamResultPointCount(e, analysis), 0) : kind == lkRib ? 3 : 0;
+}
+
+// The points a curve gets along the chain.
 size_t BarChainPointCount(TKorvDataBase& db, const std::vector<int64_t>& chain, uint8_t analysis) {
   size_t n = 0;
-  for (int64_t e : chain) {
-    const uint8_t kind = db.Lines().GetKind(e);
-    n += size_t(kind == lkBeam ? std::max(db.GetBeamResultPointCount(e, analysis), 0) : kind == lkRib ? 3 : 0);
-  }
+  for (int64_t e : chain) n += size_t(BarElementPointCount(db, e, analysis));
   return n;
+}
+
+// Every point of the chain in its direction from startNode: at(e, s,
+// reversed, mark) gets the element, the point's section number counted from
+// the element's own first end, whether the element runs against the chain,
+// and mark 1 at an element's first point; elementDone() follows each
+// element.
+template <class AtPoint, class ElementDone>
+void WalkBarChain(TKorvDataBase& db, const std::vector<int64_t>& chain, int32_t startNode, uint8_t analysis,
+                  AtPoint&& at, ElementDone&& elementDone) {
+  int32_t node = startNode;
+  for (int64_t e : chain) {
+    const int32_t n = BarElementPointCount(db, e, analysis);
+    const TLineNodeRec ends = db.Lines().Line(e);
+    const bool reversed = ends.N1 != node;
+    for (int32_t k = 1; k <= n; ++k) at(e, reversed ? n - k + 1 : k, reversed, uint8_t(k == 1 ? 1 : 0));
+    elementDone();
+    node = reversed ? ends.N1 : ends.N2;
+  }
 }
 
 const char* BarAxisTexts(int32_t set) {
@@ -203,6 +225,16 @@ const char* BarAxisTexts(int32_t set) {
 }
 
 int32_t BarAxisColor(char c) { return c == 'x' ? 21 : c == 'y' ? 22 : c == 'z' ? 23 : 68; }
+
+// A plot's axis letters (along, above, below) and their colours.
+void SetBarAxes(TFunctions& set, const std::string& axes) {
+  set.XEndText.Set(axes.substr(0, 1));
+  set.ValueTopText.Set(axes.substr(1, 1));
+  set.ValueBottomText.Set(axes.substr(2, 1));
+  set.XEndTextColor = BarAxisColor(axes[0]);
+  set.ValueTopTextColor = BarAxisColor(axes[1]);
+  set.ValueBottomTextColor = BarAxisColor(axes[2]);
+}
 
 }  // namespace
 
@@ -270,13 +302,7 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
   for (int32_t i = 0; i < 6; ++i) {
     auto set = std::make_unique<TFunctions>();
     set->YTolerance = disp ? 0.0001f : 0.001f;
-    const std::string axes = BarAxisTexts(i);
-    set->XEndText.Set(axes.substr(0, 1));
-    set->ValueTopText.Set(axes.substr(1, 1));
-    set->ValueBottomText.Set(axes.substr(2, 1));
-    set->XEndTextColor = BarAxisColor(axes[0]);
-    set->ValueTopTextColor = BarAxisColor(axes[1]);
-    set->ValueBottomTextColor = BarAxisColor(axes[2]);
+    SetBarAxes(*set, BarAxisTexts(i));
     const std::string name = DocumentText((disp ? kBarTextFirstDisplacement : kBarTextFirstForce) + i);
     const TMertekObj* unit =
         GetQuantityObject(disp ? (i < 3 ? DisplacementQty : RotationQty) : (i < 3 ? ResultForceQty : ResultMomentQty));
@@ -295,41 +321,33 @@ void TBarResultFunctions::Build(TKorvDataBase& db, const TBarDiagramCase& c) {
   std::vector<TBarPointStage> stages;
   for (const auto& set : Sets) stages.emplace_back(set->FunctionCount(), points);
   const TBarReader reader{db, Group, c.AnalysisKind};
-  int32_t node = StartNode(db);
-  for (int64_t e : Chain) {
-    const uint8_t kind = db.Lines().GetKind(e);
-    const int32_t n = kind == lkBeam ? db.GetBeamResultPointCount(e, c.AnalysisKind) : kind == lkRib ? 3 : 0;
-    const TLineNodeRec ends = db.Lines().Line(e);
-    const bool reversed = ends.N1 != node;
-    for (int32_t k = 1; k <= n; ++k) {
-      const int32_t s = reversed ? n - k + 1 : k;
-      const uint8_t mark = k == 1 ? 1 : 0;
-      if (!extreme) {
-        const TBarReading r = reader.Along(e, s, reversed, 0, c.CaseId, 0);
-        for (size_t i = 0; i < 6; ++i) stages[i].Add(1, mark, r.x, r.v[i]);
-        continue;
-      }
-      for (size_t j = 0; j < cases.size(); ++j) {
-        const TBarReading r = reader.Along(e, s, reversed, 0, cases[j], 0);
-        for (size_t i = 0; i < 6; ++i) stages[i].Add(int32_t(j) + 1, mark, r.x, r.v[i]);
-      }
-      for (size_t i = 0; i < 6; ++i) {
-        const int32_t component = (disp ? 1 : 9) + int32_t(i);
-        if (pair) {
-          const TBarReading lo = reader.Extreme(e, s, reversed, c.CaseKind, 1, component);
-          const TBarReading hi = reader.Extreme(e, s, reversed, c.CaseKind, 2, component);
-          stages[i].Add(CaseCurves + 1, mark, lo.x, lo.v[i]);
-          stages[i].Add(CaseCurves + 2, mark, hi.x, hi.v[i]);
-        } else {
-          const int32_t index = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
-          const TBarReading r = reader.Extreme(e, s, reversed, c.CaseKind, index, component);
-          stages[i].Add(CaseCurves + 1, mark, r.x, r.v[i]);
-        }
+  const auto atPoint = [&](int64_t e, int32_t s, bool reversed, uint8_t mark) {
+    if (!extreme) {
+      const TBarReading r = reader.Along(e, s, reversed, 0, c.CaseId, 0);
+      for (size_t i = 0; i < 6; ++i) stages[i].Add(1, mark, r.x, r.v[i]);
+      return;
+    }
+    for (size_t j = 0; j < cases.size(); ++j) {
+      const TBarReading r = reader.Along(e, s, reversed, 0, cases[j], 0);
+      for (size_t i = 0; i < 6; ++i) stages[i].Add(int32_t(j) + 1, mark, r.x, r.v[i]);
+    }
+    for (size_t i = 0; i < 6; ++i) {
+      const int32_t component = (disp ? 1 : 9) + int32_t(i);
+      if (pair) {
+        const TBarReading lo = reader.Extreme(e, s, reversed, c.CaseKind, 1, component);
+        const TBarReading hi = reader.Extreme(e, s, reversed, c.CaseKind, 2, component);
+        stages[i].Add(CaseCurves + 1, mark, lo.x, lo.v[i]);
+        stages[i].Add(CaseCurves + 2, mark, hi.x, hi.v[i]);
+      } else {
+        const int32_t index = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
+        const TBarReading r = reader.Extreme(e, s, reversed, c.CaseKind, index, component);
+        stages[i].Add(CaseCurves + 1, mark, r.x, r.v[i]);
       }
     }
+  };
+  WalkBarChain(db, Chain, StartNode(db), c.AnalysisKind, atPoint, [&] {
     for (auto& stage : stages) stage.OffsetToEnd();
-    node = reversed ? ends.N1 : ends.N2;
-  }
+  });
   for (size_t i = 0; i < Sets.size(); ++i) {
     stages[i].Flush(*Sets[i]);
     if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
@@ -354,13 +372,7 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
   for (int32_t i = 0; i < 4; ++i) {
     auto set = std::make_unique<TFunctions>();
     set->YTolerance = 0.0001f;
-    const std::string axes = kStressAxes[i];
-    set->XEndText.Set(axes.substr(0, 1));
-    set->ValueTopText.Set(axes.substr(1, 1));
-    set->ValueBottomText.Set(axes.substr(2, 1));
-    set->XEndTextColor = BarAxisColor(axes[0]);
-    set->ValueTopTextColor = BarAxisColor(axes[1]);
-    set->ValueBottomTextColor = BarAxisColor(axes[2]);
+    SetBarAxes(*set, kStressAxes[i]);
     const std::string name = DocumentText(kStressNames[i]);
     for (size_t k = 0; k < cases.size(); ++k) set->AddFunction(name, unit, kBarCaseCurveColor, false, labelColor, withUnit);
     // One case: the stress at every point beside the largest and smallest.
@@ -383,64 +395,56 @@ void TBarResultFunctions::BuildStresses(TKorvDataBase& db, const TBarDiagramCase
   const TBarStressReader reader{db, c.AnalysisKind};
   const int32_t P = CaseCurves;
   const int32_t oneIndex = c.CaseKind == 1 || c.CaseKind == 4 ? 1 : 2;
-  int32_t node = StartNode(db);
-  for (int64_t e : Chain) {
-    const uint8_t kind = db.Lines().GetKind(e);
-    const int32_t count = kind == lkBeam ? db.GetBeamResultPointCount(e, c.AnalysisKind) : kind == lkRib ? 3 : 0;
-    const TLineNodeRec ends = db.Lines().Line(e);
-    const bool reversed = ends.N1 != node;
-    for (int32_t k = 1; k <= count; ++k) {
-      const int32_t s = reversed ? count - k + 1 : k;
-      const uint8_t mark = k == 1 ? 1 : 0;
-      if (!extreme) {
-        const TBarStressReading r = reader.Along(e, s, reversed, 0, c.CaseId, kBarFirstStress);
-        for (int32_t i = 0; i < 2; ++i)
-          for (int32_t j = 1; j <= n; ++j) stages[size_t(i)].Add(j, 0, r.x, r.Value(j));
-        stages[0].Add(n + 1, mark, r.x, r.Value(r.MinPoint));
-        stages[1].Add(n + 1, mark, r.x, r.Value(r.MaxPoint));
-        stages[2].Add(1, mark, r.x, r.Value(10));
-        stages[3].Add(1, mark, r.x, r.Value(11));
-        continue;
-      }
-      for (size_t j = 0; j < cases.size(); ++j) {
-        const TBarStressReading r = reader.Along(e, s, reversed, 0, cases[j], kBarFirstStress);
-        const int32_t f = int32_t(j) + 1;
-        stages[0].Add(f, mark, r.x, r.Value(r.MinPoint));
-        stages[1].Add(f, mark, r.x, r.Value(r.MaxPoint));
-        stages[2].Add(f, mark, r.x, r.Value(10));
-        stages[3].Add(f, mark, r.x, r.Value(11));
-      }
-      // The records governing the smallest and the largest normal stress.
-      const TBarStressReading lo = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 1 : oneIndex, kBarFirstStress);
-      const TBarStressReading hi = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 2 : oneIndex, kBarFirstStress + 1);
-      for (int32_t j = 1; j <= n; ++j) {
-        table.Add(2 * j - 1, 0, lo.x, lo.Value(j));
-        table.Add(2 * j, 0, hi.x, hi.Value(j));
-      }
-      if (pair) {
-        // The smallest beside zero, the largest beside zero: each plot keeps its pair of curves.
-        stages[0].Add(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
-        stages[0].Add(P + 2, mark, lo.x, 0);
-        stages[1].Add(P + 1, mark, hi.x, 0);
-        stages[1].Add(P + 2, mark, hi.x, hi.Value(hi.MaxPoint));
-        for (int32_t j = 1; j <= 2; ++j)
-          for (int32_t m = 1; m <= 2; ++m) {
-            const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, m, kBarFirstStress + 2 + j);
-            stages[size_t(j + 1)].Add(P + m, mark, r.x, r.Value(9 + j));
-          }
-      } else {
-        stages[0].Add(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
-        stages[1].Add(P + 1, mark, hi.x, hi.Value(hi.MaxPoint));
-        for (int32_t j = 1; j <= 2; ++j) {
-          const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, oneIndex, kBarFirstStress + 2 + j);
-          stages[size_t(j + 1)].Add(P + 1, mark, r.x, r.Value(9 + j));
+  const auto atPoint = [&](int64_t e, int32_t s, bool reversed, uint8_t mark) {
+    if (!extreme) {
+      const TBarStressReading r = reader.Along(e, s, reversed, 0, c.CaseId, kBarFirstStress);
+      for (int32_t i = 0; i < 2; ++i)
+        for (int32_t j = 1; j <= n; ++j) stages[size_t(i)].Add(j, 0, r.x, r.Value(j));
+      stages[0].Add(n + 1, mark, r.x, r.Value(r.MinPoint));
+      stages[1].Add(n + 1, mark, r.x, r.Value(r.MaxPoint));
+      stages[2].Add(1, mark, r.x, r.Value(10));
+      stages[3].Add(1, mark, r.x, r.Value(11));
+      return;
+    }
+    for (size_t j = 0; j < cases.size(); ++j) {
+      const TBarStressReading r = reader.Along(e, s, reversed, 0, cases[j], kBarFirstStress);
+      const int32_t f = int32_t(j) + 1;
+      stages[0].Add(f, mark, r.x, r.Value(r.MinPoint));
+      stages[1].Add(f, mark, r.x, r.Value(r.MaxPoint));
+      stages[2].Add(f, mark, r.x, r.Value(10));
+      stages[3].Add(f, mark, r.x, r.Value(11));
+    }
+    // The records governing the smallest and the largest normal stress.
+    const TBarStressReading lo = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 1 : oneIndex, kBarFirstStress);
+    const TBarStressReading hi = reader.Extreme(e, s, reversed, c.CaseKind, pair ? 2 : oneIndex, kBarFirstStress + 1);
+    for (int32_t j = 1; j <= n; ++j) {
+      table.Add(2 * j - 1, 0, lo.x, lo.Value(j));
+      table.Add(2 * j, 0, hi.x, hi.Value(j));
+    }
+    if (pair) {
+      // The smallest beside zero, the largest beside zero: each plot keeps its pair of curves.
+      stages[0].Add(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
+      stages[0].Add(P + 2, mark, lo.x, 0);
+      stages[1].Add(P + 1, mark, hi.x, 0);
+      stages[1].Add(P + 2, mark, hi.x, hi.Value(hi.MaxPoint));
+      for (int32_t j = 1; j <= 2; ++j)
+        for (int32_t m = 1; m <= 2; ++m) {
+          const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, m, kBarFirstStress + 2 + j);
+          stages[size_t(j + 1)].Add(P + m, mark, r.x, r.Value(9 + j));
         }
+    } else {
+      stages[0].Add(P + 1, mark, lo.x, lo.Value(lo.MinPoint));
+      stages[1].Add(P + 1, mark, hi.x, hi.Value(hi.MaxPoint));
+      for (int32_t j = 1; j <= 2; ++j) {
+        const TBarStressReading r = reader.Extreme(e, s, reversed, c.CaseKind, oneIndex, kBarFirstStress + 2 + j);
+        stages[size_t(j + 1)].Add(P + 1, mark, r.x, r.Value(9 + j));
       }
     }
+  };
+  WalkBarChain(db, Chain, StartNode(db), c.AnalysisKind, atPoint, [&] {
     for (auto& stage : stages) stage.OffsetToEnd();
     table.OffsetToEnd();
-    node = reversed ? ends.N1 : ends.N2;
-  }
+  });
   for (size_t i = 0; i < Sets.size(); ++i) {
     stages[i].Flush(*Sets[i]);
     if (pair) Sets[i]->AddConnection(Sets[i]->FunctionCount() - 1, Sets[i]->FunctionCount());
