@@ -425,6 +425,7 @@ class TDBRegioObj : public TLongIndexFile {
   int32_t outlineScopes_ = 0;
   std::vector<TKeptOutline> keptOutlines_;  // by domain, while an outline scope is open
   std::vector<TKeptBox> keptBoxes_;         // all domains' boxes, side by side, in the same scope
+  size_t keptBoxesRead_ = 0;                // the kept boxes before this one are read
 
   // Domain d's normal and outline points: the kept ones inside an outline
   // scope, else read (the points into buffer).

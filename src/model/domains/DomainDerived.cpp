@@ -453,9 +453,14 @@ const TVector3A& TDBRegioObj::OutlineOf(int64_t d, TVector3A& buffer) {
 const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
   if (outlineScopes_ <= 0) return nullptr;
   const TKeptBox unread{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false};
-  if (keptBoxes_.size() != size_t(Count())) keptBoxes_.assign(size_t(Count()), unread);
+  if (keptBoxes_.size() != size_t(Count())) {
+    keptBoxes_.assign(size_t(Count()), unread);
+    keptBoxesRead_ = 0;
+  }
   TVector3A buffer;
-  for (int64_t d = 1; d <= Count(); ++d) {
+  // Each call of a pass that relates every domain asks for all boxes: only
+  // those from the first unread one on are looked at.
+  for (int64_t d = int64_t(keptBoxesRead_) + 1; d <= Count(); ++d) {
     TKeptBox& b = keptBoxes_[size_t(d - 1)];
     if (b.read) continue;
     b = unread;
@@ -466,6 +471,7 @@ const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
       }
     b.read = true;
   }
+  keptBoxesRead_ = keptBoxes_.size();
   return &keptBoxes_;
 }
 
@@ -488,6 +494,7 @@ void TDBRegioObj::GiveBackKeptAfterAdding(TKeptSet&& kept) {
   if (kept.boxes.size() + 1 == n) {
     kept.boxes.push_back(TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false});
     keptBoxes_ = std::move(kept.boxes);
+    keptBoxesRead_ = std::min(keptBoxesRead_, n - 1);
   }
 }
 
@@ -502,7 +509,10 @@ void TDBRegioObj::InvalidateCaches(int64_t d) {
   else if (size_t(d) <= keptOutlines_.size()) keptOutlines_[size_t(d - 1)] = {};
   // Rebuilt from the outlines on the next need.
   if (d == 0 || keptBoxes_.size() != size_t(n)) keptBoxes_.clear();
-  else keptBoxes_[size_t(d - 1)].read = false;
+  else {
+    keptBoxes_[size_t(d - 1)].read = false;
+    keptBoxesRead_ = std::min(keptBoxesRead_, size_t(d - 1));
+  }
   if (int64_t(cacheValid_.size()) != n) {
     cacheValid_.assign(size_t(n), 0);
     triangles_.assign(size_t(n), {});
