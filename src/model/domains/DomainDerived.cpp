@@ -556,7 +556,9 @@ void TDBRegioObj::NoteCacheBuilt(int64_t d) {
 
 void TDBRegioObj::InvalidateCachesAfterAdding(int64_t d) {
   const int64_t n = Count();
-  if (d != n || int64_t(cacheValid_.size()) != n - 1) {
+  const size_t before = size_t(n - 1);
+  if (d != n || cacheValid_.size() != before || triangles_.size() != before || relations_.size() != before ||
+      holePolygons_.size() != before) {
     InvalidateCaches(0);
     return;
   }
@@ -578,6 +580,7 @@ void TDBRegioObj::InvalidateCachesAfterAdding(int64_t d) {
   const bool everywhere = !(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2]);
   size_t kept = 0;
   for (const int32_t a : cachedDomains_) {
+    if (size_t(a) > before || size_t(a) > cachedReach_.size()) continue;
     TKeptBox& reach = cachedReach_[size_t(a - 1)];
     const bool meets = everywhere || !(lo[0] > reach.hi[0] || hi[0] < reach.lo[0] || lo[1] > reach.hi[1] ||
                                        hi[1] < reach.lo[1] || lo[2] > reach.hi[2] || hi[2] < reach.lo[2]);

@@ -263,15 +263,15 @@ TEST_F(DomainGeometryTest, DomainsAddedLaterReachTheCachesTheyMeet) {
       {"around A", Rect(-5, -5, 15, 15), 0, 74},
       {"in the far one", Rect(52, 2, 54, 4), 0, 74},
   };
+  TDomainProps props{};
+  props.Thickness = 0.2f;
+  props.Kind = ekPlate;
+  props.Material = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     read();
     std::vector<TVector3> points = c.outline;
     for (TVector3& p : points) p.z += c.z;
-    TDomainProps props{};
-    props.Thickness = 0.2f;
-    props.Kind = ekPlate;
-    props.Material = 1;
     db.Domains().AddDomain(Chain(points), props, {0, 0, 1});
     const auto kept = read();
     EXPECT_NEAR(db.Domains().GetArea(a), c.areaOfA, 1e-9);
@@ -281,6 +281,12 @@ TEST_F(DomainGeometryTest, DomainsAddedLaterReachTheCachesTheyMeet) {
     ASSERT_EQ(kept.second.size(), afresh.second.size());
     for (size_t d = 0; d < kept.second.size(); ++d) EXPECT_NEAR(kept.second[d], afresh.second[d], 1e-9) << d + 1;
   }
+  // Emptied with every cache read and filled again: nothing of the domains
+  // that went is looked at.
+  read();
+  db.Domains().Clear();
+  const int64_t again = db.Domains().AddDomain(Chain(Rect(0, 0, 2, 2)), props, {0, 0, 1});
+  EXPECT_NEAR(db.Domains().GetArea(again), 4, 1e-9);
 }
 
 TEST_F(DomainGeometryTest, SurfaceChainsTrianglesAndCaches) {
