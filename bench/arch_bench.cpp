@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
@@ -100,9 +101,34 @@ void BM_ArchReadAch(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchReadAch)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The first wireframe of a model just read, as the views draw it after
+// opening. Its stores of tens of megabytes at 10^5 objects are written into
+// fresh memory, whose first touch costs far more than the writing on some
+// machines (virtual ones above all), and varies with what the system has
+// free: compare with the rebuild below. One build per size, before any
+// other row at that size has used and freed such memory.
+void BM_ArchWireframeFirst(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto arch = std::make_unique<TArchModell>(nullptr);
+    ArchLoad(*arch, int32_t(state.range(0)));
+    state.ResumeTiming();
+    arch->BuildWireframe();
+    benchmark::DoNotOptimize(arch->GetWireframe().Count());
+    state.PauseTiming();
+    arch.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ArchWireframeFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The wireframe rebuilt (a floor or layer shown or hidden) in the stores of
+// the one before. Built once before the timing: the first build's stores
+// are fresh memory, which the row above measures.
 void BM_ArchWireframe(benchmark::State& state) {
   TArchModell arch(nullptr);
   ArchLoad(arch, int32_t(state.range(0)));
+  arch.BuildWireframe();
   for (auto _ : state) {
     arch.BuildWireframe();
     benchmark::DoNotOptimize(arch.GetWireframe().Count());

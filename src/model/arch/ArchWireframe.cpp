@@ -70,10 +70,40 @@ void TArchModell::BuildWireframe() {
   }
   TObjDrotvaz& wire = *wireframe_;
   wire.Clear();
+  auto shown = [this](const TArchObjectRec& o) {
+    return o.Layer >= 1 && o.Layer <= int32_t(layers_.size()) && (layers_[size_t(o.Layer - 1)].Flags & 1);
+  };
+  // The stores sized once for what follows: grown by doubling from the
+  // small page a clearing leaves, each would take fresh memory at every
+  // rebuild (the blocks the last build gave back are of its final size), and
+  // the first touch of fresh memory costs far more than the writing on some
+  // machines. Lines: at most both rings' edges and the vertical ones.
+  int64_t shapes = 0, nodes = 0, lineRoom = 0;
+  for (const TArchObjectRec& o : objects_) {
+    if (!shown(o)) continue;
+    ++shapes;
+    auto ring = [&](int32_t count) {
+      nodes += count;
+      lineRoom += 3 * std::max(count / 2 - 1, 0);
+    };
+    for (int32_t q = 0; ArchWireRunOk(o.FirstPolygon, o.PolygonCount, polygons_.size()) && q < o.PolygonCount; ++q) {
+      const TArchPolygonRec& p = polygons_[size_t(o.FirstPolygon - 1 + q)];
+      if (p.VertexCount <= 1 || !ArchWireRunOk(p.FirstVertex, p.VertexCount, vertices_.size())) continue;
+      ring(p.VertexCount);
+      for (int32_t h = 0; ArchWireRunOk(p.FirstOpening, p.OpeningCount, openings_.size()) && h < p.OpeningCount; ++h) {
+        const TArchOpeningRec& op = openings_[size_t(p.FirstOpening - 1 + h)];
+        if (op.VertexCount > 1 && ArchWireRunOk(op.FirstVertex, op.VertexCount, openingVertices_.size()))
+          ring(op.VertexCount);
+      }
+    }
+  }
+  wire.IndexStore().Reserve(shapes);
+  wire.Points().Reserve(nodes);
+  wire.Lines().Reserve(lineRoom);
   std::vector<TLineNodeRec> lines;
   for (size_t k = 0; k < objects_.size(); ++k) {
     const TArchObjectRec& o = objects_[k];
-    if (o.Layer < 1 || o.Layer > int32_t(layers_.size()) || !(layers_[size_t(o.Layer - 1)].Flags & 1)) continue;
+    if (!shown(o)) continue;
     TDrotvazEntry entry{};
     TArchWireUser user{};
     user.Object = int32_t(k + 1);

@@ -87,6 +87,8 @@ void TDBRegioObj::Clear() {
   surfaceChain_.Clear();
   coveredChain_.Clear();
   cacheValid_.clear();
+  cachedDomains_.clear();
+  cachedReach_.clear();
   triangles_.clear();
   relations_.clear();
   holePolygons_.clear();

@@ -26,6 +26,7 @@ class TKorvDataBase;
 struct TTeherRec;
 class TPackedFile;
 class TCspKoordObj;
+class TOutlineTwinIndex;
 class TInterfMergeItem;
 struct TBox3;
 
@@ -249,18 +250,20 @@ class TDBRegioObj : public TLongIndexFile {
   // container, or in place of hole `hole` of it), a domain with this outline,
   // or -1 on a conflict. own: the domain being checked, or -1. reach: every
   // domain's GetReachBox when the caller keeps them (domains whose box the
-  // contour misses are passed over unread).
+  // contour misses are passed over unread). contours: an index kept in step
+  // by the caller, which then finds the domain with this outline.
   int32_t ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole,
-                          const std::vector<TBox3>* reach = nullptr);
+                          const std::vector<TBox3>* reach = nullptr, const TOutlineTwinIndex* contours = nullptr);
   // Domain d's outline and holes boxed and widened by what PolygonRelation
   // tolerates across and out of d's plane: a polygon whose box misses this
   // one is disjoint from each of d's contours.
   void GetReachBox(int64_t d, TBox3& box) const;
   // For a contour meant as a hole: 0 it may be a hole of container, a hole
-  // number it already is, or -1. same: a domain whose outline it is. reach:
-  // as for ClassifyOutline.
+  // number it already is, or -1. same: a domain whose outline it is. reach,
+  // contours: as for ClassifyOutline.
   int32_t ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
-                       int64_t& same, const std::vector<TBox3>* reach = nullptr);
+                       int64_t& same, const std::vector<TBox3>* reach = nullptr,
+                       const TOutlineTwinIndex* contours = nullptr);
   // The innermost of the domain found so far (0: none) and domain d, whose
   // outline points are given.
   int64_t InnerContainer(int64_t container, int64_t d, const TVector3A& outline, double tol) const;
@@ -422,6 +425,7 @@ class TDBRegioObj : public TLongIndexFile {
   int32_t outlineScopes_ = 0;
   std::vector<TKeptOutline> keptOutlines_;  // by domain, while an outline scope is open
   std::vector<TKeptBox> keptBoxes_;         // all domains' boxes, side by side, in the same scope
+  size_t keptBoxesRead_ = 0;                // the kept boxes before this one are read
 
   // Domain d's normal and outline points: the kept ones inside an outline
   // scope, else read (the points into buffer).
@@ -431,14 +435,23 @@ class TDBRegioObj : public TLongIndexFile {
   // Every domain's box inside an outline scope; null outside one.
   const std::vector<TKeptBox>* KeptBoxes();
   // A domain added last leaves the others' outlines as they were: their
-  // kept outlines and boxes are taken before the caches are dropped and
-  // given back after (every domain's relations may have changed).
+  // kept outlines and boxes are taken before the caches make room for it
+  // and given back after.
   struct TKeptSet {
     std::vector<TKeptOutline> outlines;
     std::vector<TKeptBox> boxes;
   };
   TKeptSet TakeKept();
   void GiveBackKeptAfterAdding(TKeptSet&& kept);
+  // Only a domain whose outline a new one can lie in or overlap has caches
+  // the new one changes: each domain with a cache is listed with the box a
+  // domain must meet to reach into it, so that adding a domain drops only
+  // the caches of those it meets instead of every domain's.
+  std::vector<int32_t> cachedDomains_;
+  std::vector<TKeptBox> cachedReach_;  // by domain; read: listed in cachedDomains_
+  void NoteCacheBuilt(int64_t d);
+  // After domain d was appended to domains whose caches were in step.
+  void InvalidateCachesAfterAdding(int64_t d);
 
   // Domain d's relations, built first when stale.
   std::vector<TDomainRelation> Relations(int64_t d) const;

@@ -15,6 +15,7 @@
 #include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/domains/OutlineTwinIndex.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
@@ -73,9 +74,10 @@ int64_t TDBRegioObj::AddDomain(const TRegioPoliDataA& edges, const TDomainProps&
   params_.Append(&p);
   distribution_.AddElementEntry(d);
   TKeptSet kept = TakeKept();
-  InvalidateCaches(0);
+  InvalidateCachesAfterAdding(d);
   UpdateNormal(d);
-  database_->Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations, ckModified});
+  // The triangulations the new domain changes were dropped above.
+  database_->Changed({ckDomainSurfaces, ckLineDomains, ckModified});
   GiveBackKeptAfterAdding(std::move(kept));
   return d;
 }
@@ -208,8 +210,8 @@ void TDBRegioObj::GetReachBox(int64_t d, TBox3& box) const {
 }
 
 int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole,
-                                     const std::vector<TBox3>* reach) {
-  const int64_t b = FindContour(edges, hole);
+                                     const std::vector<TBox3>* reach, const TOutlineTwinIndex* contours) {
+  const int64_t b = contours ? contours->FindContour(edges, hole) : FindContour(edges, hole);
   container = b;
   if (own < 1 && b > 0 && hole > 0) return 0;
   if (own >= 1 && b == own) return 0;
@@ -253,9 +255,9 @@ int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& cont
 }
 
 int32_t TDBRegioObj::ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
-                                  int64_t& same, const std::vector<TBox3>* reach) {
+                                  int64_t& same, const std::vector<TBox3>* reach, const TOutlineTwinIndex* contours) {
   int64_t c = 0;
-  const int64_t b = FindContour(edges, c);
+  const int64_t b = contours ? contours->FindContour(edges, c) : FindContour(edges, c);
   container = b;
   same = 0;
   int32_t result = 0;

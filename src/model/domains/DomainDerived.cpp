@@ -453,9 +453,14 @@ const TVector3A& TDBRegioObj::OutlineOf(int64_t d, TVector3A& buffer) {
 const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
   if (outlineScopes_ <= 0) return nullptr;
   const TKeptBox unread{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false};
-  if (keptBoxes_.size() != size_t(Count())) keptBoxes_.assign(size_t(Count()), unread);
+  if (keptBoxes_.size() != size_t(Count())) {
+    keptBoxes_.assign(size_t(Count()), unread);
+    keptBoxesRead_ = 0;
+  }
   TVector3A buffer;
-  for (int64_t d = 1; d <= Count(); ++d) {
+  // Each call of a pass that relates every domain asks for all boxes: only
+  // those from the first unread one on are looked at.
+  for (int64_t d = int64_t(keptBoxesRead_) + 1; d <= Count(); ++d) {
     TKeptBox& b = keptBoxes_[size_t(d - 1)];
     if (b.read) continue;
     b = unread;
@@ -466,6 +471,7 @@ const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
       }
     b.read = true;
   }
+  keptBoxesRead_ = keptBoxes_.size();
   return &keptBoxes_;
 }
 
@@ -488,17 +494,25 @@ void TDBRegioObj::GiveBackKeptAfterAdding(TKeptSet&& kept) {
   if (kept.boxes.size() + 1 == n) {
     kept.boxes.push_back(TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false});
     keptBoxes_ = std::move(kept.boxes);
+    keptBoxesRead_ = std::min(keptBoxesRead_, n - 1);
   }
 }
 
 void TDBRegioObj::InvalidateCaches(int64_t d) {
   const int64_t n = Count();
   if (d < 0 || d > n) return;
+  if (d == 0 || int64_t(cacheValid_.size()) != n) {
+    cachedDomains_.clear();
+    cachedReach_.clear();
+  }
   if (d == 0) keptOutlines_.clear();
   else if (size_t(d) <= keptOutlines_.size()) keptOutlines_[size_t(d - 1)] = {};
   // Rebuilt from the outlines on the next need.
   if (d == 0 || keptBoxes_.size() != size_t(n)) keptBoxes_.clear();
-  else keptBoxes_[size_t(d - 1)].read = false;
+  else {
+    keptBoxes_[size_t(d - 1)].read = false;
+    keptBoxesRead_ = std::min(keptBoxesRead_, size_t(d - 1));
+  }
   if (int64_t(cacheValid_.size()) != n) {
     cacheValid_.assign(size_t(n), 0);
     triangles_.assign(size_t(n), {});
@@ -514,10 +528,80 @@ void TDBRegioObj::InvalidateCaches(int64_t d) {
   planeList_.Clear();
 }
 
+void TDBRegioObj::NoteCacheBuilt(int64_t d) {
+  if (cachedReach_.size() != cacheValid_.size())
+    cachedReach_.resize(cacheValid_.size(), TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false});
+  TKeptBox& reach = cachedReach_[size_t(d - 1)];
+  const bool listed = reach.read;
+  reach = TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, true};
+  TVector3A buffer;
+  for (const TVector3& p : OutlineOf(d, buffer))
+    for (int k = 0; k < 3; ++k) {
+      reach.lo[k] = std::min(reach.lo[k], p[k]);
+      reach.hi[k] = std::max(reach.hi[k], p[k]);
+    }
+  // Wider than any comparison allows (the relations grow a box by twice the
+  // larger of the tolerance and two thousandths of its diagonal): a domain
+  // outside it is neither inside d nor over any part of it.
+  double diagonal = 0;
+  for (int k = 0; k < 3; ++k)
+    if (reach.hi[k] > reach.lo[k]) diagonal += (reach.hi[k] - reach.lo[k]) * (reach.hi[k] - reach.lo[k]);
+  const double grow = 4 * std::max(database_->ModelTolerance(), 0.0) + 0.01 * std::sqrt(diagonal) + 1e-6;
+  for (int k = 0; k < 3; ++k) reach.lo[k] -= grow, reach.hi[k] += grow;
+  // Without an outline, or far out of range: met by every domain.
+  if (!(reach.lo[0] <= reach.hi[0]) || !std::isfinite(grow))
+    for (int k = 0; k < 3; ++k) reach.lo[k] = -HUGE_VAL, reach.hi[k] = HUGE_VAL;
+  if (!listed) cachedDomains_.push_back(int32_t(d));
+}
+
+void TDBRegioObj::InvalidateCachesAfterAdding(int64_t d) {
+  const int64_t n = Count();
+  const size_t before = size_t(n - 1);
+  if (d != n || cacheValid_.size() != before || triangles_.size() != before || relations_.size() != before ||
+      holePolygons_.size() != before) {
+    InvalidateCaches(0);
+    return;
+  }
+  cacheValid_.push_back(0);
+  triangles_.emplace_back();
+  relations_.emplace_back();
+  holePolygons_.emplace_back();
+  planeList_.Clear();
+  if (cachedDomains_.empty()) return;
+  TVector3A points;
+  GetContourPoints(d, 0, points, 0);
+  double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (const TVector3& p : points)
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+  // A domain without points to place it could be anywhere.
+  const bool everywhere = !(lo[0] <= hi[0] && lo[1] <= hi[1] && lo[2] <= hi[2]);
+  size_t kept = 0;
+  for (const int32_t a : cachedDomains_) {
+    if (size_t(a) > before || size_t(a) > cachedReach_.size()) continue;
+    TKeptBox& reach = cachedReach_[size_t(a - 1)];
+    const bool meets = everywhere || !(lo[0] > reach.hi[0] || hi[0] < reach.lo[0] || lo[1] > reach.hi[1] ||
+                                       hi[1] < reach.lo[1] || lo[2] > reach.hi[2] || hi[2] < reach.lo[2]);
+    if (meets && cacheValid_[size_t(a - 1)] != 0) {
+      triangles_[size_t(a - 1)].clear();
+      relations_[size_t(a - 1)].clear();
+      holePolygons_[size_t(a - 1)].clear();
+      cacheValid_[size_t(a - 1)] = 0;
+    }
+    // Listed while some cache of it stands.
+    if (cacheValid_[size_t(a - 1)] != 0) cachedDomains_[kept++] = a;
+    else reach.read = false;
+  }
+  cachedDomains_.resize(kept);
+}
+
 void TDBRegioObj::EnsureCaches(int64_t d, uint8_t masks) {
   if (int64_t(cacheValid_.size()) != Count()) InvalidateCaches(0);
   if (d < 1 || d > Count()) return;
   const uint8_t have = cacheValid_[size_t(d - 1)];
+  if (have == 0 && (masks & 7) != 0) NoteCacheBuilt(d);
   if ((masks & 2) && !(have & 2)) BuildRelations(d);
   if ((masks & 4) && !(cacheValid_[size_t(d - 1)] & 4)) BuildHolePolygons(d);
   if ((masks & 1) && !(cacheValid_[size_t(d - 1)] & 1)) BuildTriangles(d);

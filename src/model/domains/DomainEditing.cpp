@@ -94,7 +94,8 @@ bool TDBRegioObj::NormalizeEdgeChain(TRegioPoliDataA& edges) const {
 }
 
 void TDBRegioObj::DeleteHoles(int64_t d, int64_t h) {
-  for (int64_t dom = 1; dom <= Count(); ++dom) {
+  // One domain's holes are looked for in that domain alone.
+  for (int64_t dom = d > 0 ? d : 1; dom <= (d > 0 ? std::min(d, Count()) : Count()); ++dom) {
     if (d > 0 ? dom != d : (h != 0 && !flags_.HasFlag(dom, kFlagsSelected))) continue;
     for (int64_t j = 1; j <= HoleCount(dom);) {
       const bool go = h >= 1 ? j == h : HoleHasFlag(dom, j, kFlagsSelected);

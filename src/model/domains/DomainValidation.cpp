@@ -145,7 +145,7 @@ void TDBRegioObj::ValidateAll() {
       }
       GetOutline(i, 0, edges);
       int64_t container = 0, hole = 0;
-      const int32_t r = twins.FirstOnItsLines(i, edges) ? 0 : ClassifyOutline(edges, container, i, hole);
+      const int32_t r = twins.FirstOnItsLines(i, edges) ? 0 : ClassifyOutline(edges, container, i, hole, nullptr, &twins);
       if (r < 0) {
         marked[size_t(i)] = true;
         continue;
@@ -162,7 +162,7 @@ void TDBRegioObj::ValidateAll() {
         }
         GetOutline(i, j, edges);
         int64_t into = 0, same = 0;
-        const int32_t b = ClassifyHole(edges, into, j, i, same, &reach);
+        const int32_t b = ClassifyHole(edges, into, j, i, same, &reach, &twins);
         if (b < 0 || (b > 0 && b != j) || into == 0) {
           DeleteHoles(i, j);
         } else if (into != i && !marked[size_t(into)]) {

@@ -1,13 +1,14 @@
-// Which domain's outline is the first contour on its lines. A contour lies
-// on the lines of another when it has as many edges and every one of its
-// lines is among the other's; the domains are searched in order, each
-// domain's outline before its holes. A check that compares each domain's
-// outline with every contour before it costs the square of the domains;
-// this index finds the outlines before it by their first line and looks at
-// the holes only of the domains that have some.
+// Which contours lie on the lines of a contour. A contour lies on the lines
+// of another when it has as many edges and every one of its lines is among
+// the other's; the domains are searched in order, each domain's outline
+// before its holes. A search that compares a contour with every domain costs
+// the square of the domains over a pass; this index finds the contours by
+// their first line, which lies on those lines whenever the whole contour
+// does.
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,10 +24,18 @@ class TOutlineTwinIndex {
   // outline (d's own outline), and the outline itself is a contour: then
   // the search for a contour on those lines would find d's outline.
   bool FirstOnItsLines(int64_t d, const TRegioPoliDataA& outline) const;
+  // The answer of TDBRegioObj::FindContour through every domain.
+  int64_t FindContour(const TRegioPoliDataA& edges, int64_t& contour) const;
 
  private:
+  // Each contour (domain, contour) on the lines of edges whose domain lies
+  // before `before`, until visit answers true.
+  template <class Visit>
+  void EachOnTheLines(const TRegioPoliDataA& edges, int64_t before, Visit&& visit) const;
+
   const TDBRegioObj& domains_;
-  std::vector<std::pair<int32_t, int32_t>> firstLines_;  // (first line, domain), sorted
-  std::vector<int32_t> holed_;                           // domains with holes, ascending
-  std::vector<uint8_t> isHoled_;
+  std::vector<std::pair<int32_t, int32_t>> firstLines_;  // (first line, domain) of the outlines, sorted
+  // The domains with a hole whose run starts on the line; a domain that
+  // lost the hole may stay listed, as its holes are read when asked.
+  std::unordered_map<int32_t, std::vector<int32_t>> holesByLine_;
 };

@@ -7,6 +7,7 @@
 // and triangles follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -229,6 +230,63 @@ TEST_F(DomainGeometryTest, KeptOutlinesChangeNoRelation) {
   std::vector<int32_t> r;
   db.Domains().GetRelatedDomains(a, 1, r);
   EXPECT_EQ(r, (std::vector<int32_t>{3, 5})) << "the domain inside the moved one lies in A by itself now";
+}
+
+TEST_F(DomainGeometryTest, DomainsAddedLaterReachTheCachesTheyMeet) {
+  // Each domain is added after every domain's relations and area were read:
+  // they are then those read afresh, and A (10 x 10 with a 3 x 3 hole) loses
+  // the area of each domain that lies in it.
+  const int64_t a = Domain(Rect(0, 0, 10, 10));
+  fixture::AddHole(db, a, Chain(Rect(6, 6, 9, 9), true));
+  Domain(Rect(50, 0, 60, 10));
+  auto read = [&] {
+    std::vector<std::vector<int32_t>> r;
+    std::vector<double> areas;
+    for (int64_t d = 1; d <= db.Domains().Count(); ++d) {
+      for (uint8_t kind : {1, 2, 4}) db.Domains().GetRelatedDomains(d, kind, r.emplace_back());
+      areas.push_back(db.Domains().GetArea(d));
+    }
+    return std::make_pair(r, areas);
+  };
+  struct Case {
+    const char* what;
+    std::vector<TVector3> outline;
+    double z, areaOfA;
+  };
+  const Case cases[] = {
+      {"inside A", Rect(1, 1, 5, 5), 0, 100 - 9 - 16},
+      {"inside the inner one", Rect(2, 2, 3, 3), 0, 75},
+      {"in A's hole", Rect(7, 7, 8, 8), 0, 75},
+      {"off A's plane within the tolerance", Rect(1, 6, 2, 7), 0.012, 74},
+      {"off A's plane beyond it", Rect(3, 6, 4, 7), 0.016, 74},
+      {"beside A along its edge", Rect(10, 0, 12, 10), 0, 74},
+      {"around A", Rect(-5, -5, 15, 15), 0, 74},
+      {"in the far one", Rect(52, 2, 54, 4), 0, 74},
+  };
+  TDomainProps props{};
+  props.Thickness = 0.2f;
+  props.Kind = ekPlate;
+  props.Material = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    read();
+    std::vector<TVector3> points = c.outline;
+    for (TVector3& p : points) p.z += c.z;
+    db.Domains().AddDomain(Chain(points), props, {0, 0, 1});
+    const auto kept = read();
+    EXPECT_NEAR(db.Domains().GetArea(a), c.areaOfA, 1e-9);
+    db.Domains().InvalidateCaches(0);
+    const auto afresh = read();
+    EXPECT_EQ(kept.first, afresh.first);
+    ASSERT_EQ(kept.second.size(), afresh.second.size());
+    for (size_t d = 0; d < kept.second.size(); ++d) EXPECT_NEAR(kept.second[d], afresh.second[d], 1e-9) << d + 1;
+  }
+  // Emptied with every cache read and filled again: nothing of the domains
+  // that went is looked at.
+  read();
+  db.Domains().Clear();
+  const int64_t again = db.Domains().AddDomain(Chain(Rect(0, 0, 2, 2)), props, {0, 0, 1});
+  EXPECT_NEAR(db.Domains().GetArea(again), 4, 1e-9);
 }
 
 TEST_F(DomainGeometryTest, SurfaceChainsTrianglesAndCaches) {

@@ -1,6 +1,7 @@
 // The index of first contours answers as the search through every domain
 // does: on touching, repeated, nested and hole-filling domains, an outline
-// is the first contour on its lines exactly when the search finds it.
+// is the first contour on its lines exactly when the search finds it, and
+// the index finds the contour on a run's lines that the search finds.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -43,6 +44,18 @@ class OutlineTwinIndexTest : public ::testing::Test {
       int64_t contour = -1;
       const bool found = domains.FindContour(outline, contour) == d && contour == 0;
       EXPECT_EQ(index.FirstOnItsLines(d, outline), found);
+      // The search for each contour, and for runs that are none.
+      for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+        TRegioPoliDataA run;
+        domains.GetOutline(d, c, run);
+        std::vector<TRegioPoliDataA> runs{run, TRegioPoliDataA(run.rbegin(), run.rend())};
+        if (run.size() > 1) runs.emplace_back(run.begin() + 1, run.end());
+        for (const TRegioPoliDataA& asked : runs) {
+          int64_t byIndex = -1, bySearch = -1;
+          EXPECT_EQ(index.FindContour(asked, byIndex), domains.FindContour(asked, bySearch)) << c;
+          EXPECT_EQ(byIndex, bySearch) << c;
+        }
+      }
     }
   }
   TKorvDataBase db;
