@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -93,6 +97,56 @@ TEST(DXFNumbers, FormsOfTheFiles) {
     EXPECT_EQ(DXFReal2000(c.v), c.real) << c.v;
   }
   EXPECT_EQ(DXFReal2000(1e-20), "0.00000");
+}
+
+// The general form as printf's "%.*f" with 15 significant digits gives it,
+// through the standard library's exact conversion.
+std::string DxfGeneralByTheLibrary(double v) {
+  if (v == 0 || !std::isfinite(v)) return "0";
+  const double a = std::fabs(v);
+  if (a < 0.00001 || a >= 1e15) return DXFGeneral(v);  // the exponent form is not what is compared
+  char buf[64];
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed,
+                            std::max(0, 14 - int(std::floor(std::log10(a))))).ptr;
+  if (std::find(buf, end, '.') != end) {
+    while (end[-1] == '0') --end;
+    if (end[-1] == '.') --end;
+  }
+  return std::string(buf, end);
+}
+
+TEST(DXFNumbers, TheGeneralFormRoundsAsTheExactConversion) {
+  std::vector<double> values;
+  // Just beside powers of ten, where the number of digits changes.
+  for (int e = -5; e <= 14; ++e) {
+    const double p = std::pow(10.0, e);
+    double below = p, above = p;
+    for (int k = 0; k < 8; ++k) {
+      below = std::nextafter(below, 0.0), above = std::nextafter(above, 1e300);
+      values.insert(values.end(), {p, below, above, -below, -above});
+    }
+  }
+  // A 5 just after the fifteenth digit and the neighbours of such values:
+  // near ties, and exact ones above 10^14, where halves are whole doubles.
+  for (int e = -5; e <= 14; ++e)
+    for (double m : {1234567890123455.0, 9999999999999995.0, 3141592653589795.0, 1000000000000005.0}) {
+      const double t = m * std::pow(10.0, e - 15);
+      values.insert(values.end(), {t, std::nextafter(t, 0.0), std::nextafter(t, 1e300), -t});
+    }
+  values.insert(values.end(), {123456789012345.5, 123456789012346.5, -999999999999999.5});
+  // Drawing coordinates in millimetres and random magnitudes.
+  std::mt19937_64 random(20261220);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  std::uniform_int_distribution<int> exponent(-5, 14);
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(mantissa(random) * std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1));
+    values.push_back(38000 + double(i % 997) * 297 * 0.001 / 0.02540005 / 7);
+  }
+  int wrong = 0;
+  for (double v : values)
+    if (DXFGeneral(v) != DxfGeneralByTheLibrary(v) && ++wrong <= 5)
+      ADD_FAILURE() << std::hexfloat << v << ": " << DXFGeneral(v) << " against " << DxfGeneralByTheLibrary(v);
+  EXPECT_EQ(wrong, 0) << values.size() << " values";
 }
 
 TEST(DXFNumbers, LineWeightsSnapToTheStandardOnes) {

@@ -99,41 +99,102 @@ double DXFUnitFactor(int32_t unit) {
   }
 }
 
-std::string DXFGeneral(double v) {
-  if (v == 0 || !std::isfinite(v)) return "0";
+// Exact powers of ten from 1E-5 (the nearest doubles below 1) to 1E15.
+constexpr double kDXFPowers[21] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4, 1e5,
+                                   1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// floor(log10(a)) for 1E-5 <= a < 1E15, the logarithm asked only beside a
+// power of ten, where its rounding decides.
+static int DecimalExponent(double a) {
+  int k = 0;
+  while (k < 20 && kDXFPowers[k + 1] <= a) ++k;
+  const double below = a / kDXFPowers[k], above = kDXFPowers[k + 1] / a;
+  if (below < 1 + 1e-9 || above < 1 + 1e-9) return int(std::floor(std::log10(a)));
+  return k - 5;
+}
+
+// printf's "%.*f" of v (|v| = a, a * 10^decimals below 10^15): the value
+// scaled to an integer, with the product's rounding error kept exactly, so
+// that the rounding is certain; beside a tie the standard conversion decides.
+static char* FixedDigits(char* out, double v, double a, int decimals) {
+  static constexpr double kScale[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  if (decimals < 20) {
+    const double x = a * kScale[decimals];
+    const double error = std::fma(a, kScale[decimals], -x);
+    const double r = std::nearbyint(x);
+    const double off = (x - r) + error;  // the exact product less r, to far below the margin
+    if (std::fabs(off) < 0.5 - 1e-6 && r < 9.007199254740992e15) {
+      char digits[24];
+      const int n = int(std::to_chars(digits, digits + sizeof digits, uint64_t(r)).ptr - digits);
+      if (v < 0) *out++ = '-';
+      if (n <= decimals) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, decimals - n, '0');
+        return std::copy(digits, digits + n, out);
+      }
+      out = std::copy(digits, digits + n - decimals, out);
+      if (decimals == 0) return out;
+      *out++ = '.';
+      return std::copy(digits + n - decimals, digits + n, out);
+    }
+  }
+  return std::to_chars(out, out + 56, v, std::chars_format::fixed, decimals).ptr;
+}
+
+// The general form into out (room for 56 characters); the end of the text.
+static char* DXFGeneralTo(char* out, double v) {
+  if (v == 0 || !std::isfinite(v)) {
+    *out = '0';
+    return out + 1;
+  }
   const double a = std::fabs(v);
-  char buf[64];
   if (a < 0.00001 || a >= 1e15) {
     // Exponent form without leading exponent zeros: 1.5E-6.
-    std::snprintf(buf, sizeof buf, "%.14E", v);
-    std::string s(buf);
-    const size_t e = s.find('E');
-    std::string mant = s.substr(0, e);
-    if (mant.find('.') != std::string::npos) {
-      while (mant.back() == '0') mant.pop_back();
-      if (mant.back() == '.') mant.pop_back();
+    char buf[64];
+    const int n = std::snprintf(buf, sizeof buf, "%.14E", v);
+    char* e = std::find(buf, buf + n, 'E');
+    char* mantEnd = e;
+    if (std::find(buf, e, '.') != e) {
+      while (mantEnd[-1] == '0') --mantEnd;
+      if (mantEnd[-1] == '.') --mantEnd;
     }
-    const int exp = std::atoi(s.c_str() + e + 1);
-    return mant + "E" + std::to_string(exp);
+    out = std::copy(buf, mantEnd, out);
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, std::atoi(e + 1)).ptr;
   }
-  const int digits = int(std::floor(std::log10(a)));
+  const int digits = DecimalExponent(a);
   const int decimals = std::max(0, 14 - digits);
-  // The digits of printf's "%.*f", without its slow exact arithmetic: a
-  // drawing writes millions of these.
-  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
-  if (std::find(buf, end, '.') != end) {
+  char* end = FixedDigits(out, v, a, decimals);
+  if (std::find(out, end, '.') != end) {
     while (end[-1] == '0') --end;
     if (end[-1] == '.') --end;
   }
-  std::string s(buf, end);
-  if (s == "-0") s = "0";
-  return s;
+  if (end - out == 2 && out[0] == '-' && out[1] == '0') {
+    out[0] = '0';
+    return out + 1;
+  }
+  return end;
 }
 
-std::string DXFCoord2000(double v) {
-  const std::string s = DXFGeneral(v);
-  return s == "0" ? "0.0" : s;
+TDXFNumber DXFGeneralNumber(double v) {
+  TDXFNumber n;
+  n.Size = uint8_t(DXFGeneralTo(n.Text, v) - n.Text);
+  return n;
 }
+
+TDXFNumber DXFCoord2000Number(double v) {
+  TDXFNumber n = DXFGeneralNumber(v);
+  if (n.Size == 1 && n.Text[0] == '0') {
+    std::memcpy(n.Text, "0.0", 3);
+    n.Size = 3;
+  }
+  return n;
+}
+
+std::string DXFGeneral(double v) { return DXFGeneralNumber(v).Str(); }
+std::string DXFCoord2000(double v) { return DXFCoord2000Number(v).Str(); }
 
 std::string DXFReal2000(double v) {
   if (v == 0) return "0.0";
@@ -267,7 +328,7 @@ static std::string EscapeText(const std::string& value) {
   return out;
 }
 
-void TDXFPaintDevice::Group(int32_t code, const std::string& value) {
+void TDXFPaintDevice::PlainGroup(int32_t code, std::string_view value) {
   if (!open_) return;
   // Appended in place (a drawing writes millions of groups): the code, the
   // value, each ending CR LF.
@@ -275,13 +336,30 @@ void TDXFPaintDevice::Group(int32_t code, const std::string& value) {
   char* end = std::to_chars(head, head + sizeof head - 2, code).ptr;
   *end++ = '\r';
   *end++ = '\n';
-  buffer_.append(head, size_t(end - head));
-  if (std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; }))
-    buffer_.append(value);
-  else
-    buffer_.append(EscapeText(value));
-  buffer_.append("\r\n", 2);
+  const size_t at = buffer_.size();
+  const size_t headSize = size_t(end - head);
+  buffer_.resize(at + headSize + value.size() + 2);
+  char* out = buffer_.data() + at;
+  std::memcpy(out, head, headSize);
+  out += headSize;
+  if (!value.empty()) std::memcpy(out, value.data(), value.size());
+  out += value.size();
+  out[0] = '\r';
+  out[1] = '\n';
   if (buffer_.size() >= kDXFPiece) Flush();
+}
+
+void TDXFPaintDevice::Group(int32_t code, std::string_view value) {
+  if (std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; })) {
+    PlainGroup(code, value);
+    return;
+  }
+  PlainGroup(code, EscapeText(std::string(value)));
+}
+
+void TDXFPaintDevice::Group(int32_t code, int64_t value) {
+  char text[24];
+  PlainGroup(code, std::string_view(text, size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
 }
 
 double TDXFPaintDevice::GetTextSize() { return std::abs(Font.Size()) * 25.40005 / 96; }
@@ -295,8 +373,8 @@ void TDXFPaintDevice::FlatPoint(int32_t codeX, double x, double y) {
   Group(codeX + 10, FlatY(y));
 }
 
-std::string TDXFPaintDevice::FlatX(double x) { return PageMode() ? Device(MapX(x)) : World(x); }
-std::string TDXFPaintDevice::FlatY(double y) { return PageMode() ? Device(MapY(y)) : World(y); }
+TDXFNumber TDXFPaintDevice::FlatX(double x) { return PageMode() ? Device(MapX(x)) : World(x); }
+TDXFNumber TDXFPaintDevice::FlatY(double y) { return PageMode() ? Device(MapY(y)) : World(y); }
 
 void TDXFPaintDevice::LineTypeGroup() {
   if (uint8_t(Pen.Style) != StyleRec.PenStyle) {
@@ -387,11 +465,9 @@ void TDXFPaintDeviceR12::Close() {
   TDXFPaintDevice::Close();
 }
 
-void TDXFPaintDeviceR12::DeviceCoordText(int32_t value, std::string& text) {
-  text = DXFGeneral(ToUnit(value / 100.0 * 0.001));
-}
+TDXFNumber TDXFPaintDeviceR12::DeviceCoord(int32_t value) { return DXFGeneralNumber(ToUnit(value / 100.0 * 0.001)); }
 
-void TDXFPaintDeviceR12::WorldCoordText(std::string& text, double x) { text = DXFGeneral(ToUnit(x)); }
+TDXFNumber TDXFPaintDeviceR12::WorldCoord(double x) { return DXFGeneralNumber(ToUnit(x)); }
 
 int32_t TDXFPaintDeviceR12::ColorIndex(uint8_t color) { return RemapColors ? Remap(color) : color; }
 
@@ -403,19 +479,19 @@ void TDXFPaintDeviceR12::WriteHeader() {
   Group(0, "SECTION");
   Group(2, "HEADER");
   Group(9, "$EXTMIN");
-  Group(10, DXFGeneral(ExtMin.x));
-  Group(20, DXFGeneral(ExtMin.y));
-  Group(30, DXFGeneral(ExtMin.z));
+  Group(10, DXFGeneralNumber(ExtMin.x));
+  Group(20, DXFGeneralNumber(ExtMin.y));
+  Group(30, DXFGeneralNumber(ExtMin.z));
   Group(9, "$EXTMAX");
-  Group(10, DXFGeneral(ExtMax.x));
-  Group(20, DXFGeneral(ExtMax.y));
-  Group(30, DXFGeneral(ExtMax.z));
+  Group(10, DXFGeneralNumber(ExtMax.x));
+  Group(20, DXFGeneralNumber(ExtMax.y));
+  Group(30, DXFGeneralNumber(ExtMax.z));
   Group(9, "$LIMMIN");
-  Group(10, DXFGeneral(ExtMin.x));
-  Group(20, DXFGeneral(ExtMin.y));
+  Group(10, DXFGeneralNumber(ExtMin.x));
+  Group(20, DXFGeneralNumber(ExtMin.y));
   Group(9, "$LIMMAX");
-  Group(10, DXFGeneral(ExtMax.x));
-  Group(20, DXFGeneral(ExtMax.y));
+  Group(10, DXFGeneralNumber(ExtMax.x));
+  Group(20, DXFGeneralNumber(ExtMax.y));
   Group(9, "$PDMODE");
   Group(70, 32);
   Group(9, "$PDSIZE");
@@ -490,7 +566,7 @@ void TDXFPaintDeviceR12::Line(double x1, double y1, double x2, double y2) {
   if (PageMode() && !ClipLine(x1, y1, x2, y2, x1, y1, x2, y2)) return;
   Group(0, "LINE");
   Group(8, StyleRec.Name.Get());
-  if (PageMode()) Group(39, DXFGeneral(ToUnit(GetLineWidthEntry(Pen.Width) * 0.001)));
+  if (PageMode()) Group(39, DXFGeneralNumber(ToUnit(GetLineWidthEntry(Pen.Width) * 0.001)));
   ColorGroup(Pen.Color);
   LineTypeGroup();
   FlatPoint(10, x1, y1);
@@ -555,8 +631,8 @@ void TDXFPaintDeviceR12::Arc(double x, double y, double startAngle, double endAn
   ColorGroup(Pen.Color);
   FlatPoint(10, x, y);
   Group(40, PageMode() ? Device(int32_t(std::lround(r / WorldPerPixelX))) : World(r));
-  Group(50, DXFGeneral(startAngle));
-  Group(51, DXFGeneral(endAngle));
+  Group(50, DXFGeneralNumber(startAngle));
+  Group(51, DXFGeneralNumber(endAngle));
 }
 
 void TDXFPaintDeviceR12::FillRect(double x1, double y1, double x2, double y2) {
@@ -604,7 +680,7 @@ void TDXFPaintDeviceR12::TextOut(const std::string& text, double x, double y, do
   ColorGroup(Font.Color);
   FlatPoint(10, px, py);
   Group(40, Device(int32_t(std::lround(GetTextSize() * 100))));
-  Group(50, DXFGeneral(angle));
+  Group(50, DXFGeneralNumber(angle));
   Group(1, text);
 }
 
@@ -687,11 +763,11 @@ void TDXFPaintDeviceR2000::FinishSeed() {
   Patch(seedPosition_, std::string(seed, 16));
 }
 
-void TDXFPaintDeviceR2000::DeviceCoordText(int32_t value, std::string& text) {
-  text = DXFCoord2000(ToUnit(value / 100.0 * 0.001));
+TDXFNumber TDXFPaintDeviceR2000::DeviceCoord(int32_t value) {
+  return DXFCoord2000Number(ToUnit(value / 100.0 * 0.001));
 }
 
-void TDXFPaintDeviceR2000::WorldCoordText(std::string& text, double x) { text = DXFCoord2000(ToUnit(x)); }
+TDXFNumber TDXFPaintDeviceR2000::WorldCoord(double x) { return DXFCoord2000Number(ToUnit(x)); }
 
 int32_t TDXFPaintDeviceR2000::ColorIndex(uint8_t color) { return RemapColors ? Remap(color) : color; }
 
@@ -1239,8 +1315,8 @@ void TDXFPaintDeviceR2000::Arc(double x, double y, double startAngle, double end
   StyleColorGroup(Pen.Color);
   FlatPoint(10, x, y);
   Group(40, PageMode() ? Device(int32_t(std::lround(r / WorldPerPixelX))) : World(r));
-  Group(50, DXFGeneral(startAngle));
-  Group(51, DXFGeneral(endAngle));
+  Group(50, DXFGeneralNumber(startAngle));
+  Group(51, DXFGeneralNumber(endAngle));
 }
 
 void TDXFPaintDeviceR2000::TextOut(const std::string& text, double x, double y, double angle) {
@@ -1256,7 +1332,7 @@ void TDXFPaintDeviceR2000::TextOut(const std::string& text, double x, double y, 
   StyleColorGroup(Font.Color);
   FlatPoint(10, px, py);
   Group(40, Device(int32_t(std::lround(GetTextSize() * 100))));
-  Group(50, DXFGeneral(angle));
+  Group(50, DXFGeneralNumber(angle));
   Group(1, text);
   Group(100, "AcDbText");
 }
@@ -1355,7 +1431,7 @@ void TDXFPaintDeviceR2000::FlatFill(std::vector<TPoint2D> pts) {
   pts = clean(pts);
   if (pts.size() < 3) return;
   auto write = [this](const std::vector<TPoint2D>& p) {
-    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::pair<TDXFNumber, TDXFNumber>> values;
     for (const TPoint2D& q : p) values.push_back({FlatX(q.x), FlatY(q.y)});
     Hatch(values, 0, {0, 0, 1}, PageMode() ? DrawingSize / 400 : DrawingSize / 20, true);
   };
@@ -1408,13 +1484,13 @@ void TDXFPaintDeviceR2000::Polygon3D(int32_t n, const TVector3* pts) {
   for (size_t i = 0; i < keep.size(); ++i) keep[i] = i;
   DropRepeats(keep, [&](size_t a, size_t d) { return local[a] == local[d]; });
   if (keep.size() <= 2) return;
-  std::vector<std::pair<std::string, std::string>> values;
+  std::vector<std::pair<TDXFNumber, TDXFNumber>> values;
   for (size_t k : keep) values.push_back({World(local[k].first), World(local[k].second)});
   const double e = SignTol(Dot3(N, A)) == 0 ? 0 : Dot3(N, A);
   Hatch(values, e, N, DrawingSize * 5 / 400, false);
 }
 
-void TDXFPaintDeviceR2000::Hatch(const std::vector<std::pair<std::string, std::string>>& pts, double elevation,
+void TDXFPaintDeviceR2000::Hatch(const std::vector<std::pair<TDXFNumber, TDXFNumber>>& pts, double elevation,
                                  const TVector3& normal, double spacing, bool flat) {
   Group(0, "HATCH");
   Handle(5, NewHandle());

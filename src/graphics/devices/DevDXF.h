@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/geometry/PolygonList.h"
@@ -30,6 +31,17 @@ int64_t DXFStandardColorNumber(int64_t color);
 std::string DXFGeneral(double v);
 std::string DXFCoord2000(double v);
 std::string DXFReal2000(double v);
+
+// A number's text in one of those forms, kept on the stack: a drawing writes
+// tens of millions of them.
+struct TDXFNumber {
+  char Text[56];
+  uint8_t Size = 0;
+  std::string_view View() const { return {Text, Size}; }
+  std::string Str() const { return std::string(Text, Size); }
+};
+TDXFNumber DXFGeneralNumber(double v);
+TDXFNumber DXFCoord2000Number(double v);
 
 class TDXFPaintDevice : public TPaintDevice {
  public:
@@ -57,8 +69,12 @@ class TDXFPaintDevice : public TPaintDevice {
 
   virtual double GetTextSize();
   virtual void SetTextSize(double size);
-  virtual void DeviceCoordText(int32_t value, std::string& text) = 0;
-  virtual void WorldCoordText(std::string& text, double x) = 0;
+  // A length on the page (1/100 mm) and a model length (m) as the file's
+  // coordinate text.
+  virtual TDXFNumber DeviceCoord(int32_t value) = 0;
+  virtual TDXFNumber WorldCoord(double x) = 0;
+  void DeviceCoordText(int32_t value, std::string& text) { text = DeviceCoord(value).Str(); }
+  void WorldCoordText(std::string& text, double x) { text = WorldCoord(x).Str(); }
   virtual int32_t ColorIndex(uint8_t color) = 0;
   virtual void LineTypeName(uint8_t penStyle, std::string& name) = 0;
   virtual void WriteHeader() = 0;
@@ -84,26 +100,21 @@ class TDXFPaintDevice : public TPaintDevice {
  protected:
   bool PageMode() const { return !UseScaleFactor; }
   // One group: the code, then the value, each on a line ending CR LF.
-  void Group(int32_t code, const std::string& value);
-  void Group(int32_t code, int64_t value) { Group(code, std::to_string(value)); }
-  void Group(int32_t code, int32_t value) { Group(code, std::to_string(value)); }
-  void Group(int32_t code, const char* value) { Group(code, std::string(value)); }
+  void Group(int32_t code, std::string_view value);
+  void Group(int32_t code, const std::string& value) { Group(code, std::string_view(value)); }
+  void Group(int32_t code, const char* value) { Group(code, std::string_view(value)); }
+  void Group(int32_t code, int64_t value);
+  void Group(int32_t code, int32_t value) { Group(code, int64_t(value)); }
+  // A number's text is plain ASCII: appended as it stands.
+  void Group(int32_t code, const TDXFNumber& value) { PlainGroup(code, value.View()); }
   // Metres in the output unit.
   double ToUnit(double metres) const { return metres / DXFUnitFactor(Unit); }
   // x and y of a flat operation through the mode's path.
   void FlatPoint(int32_t codeX, double x, double y);
-  std::string FlatX(double x);
-  std::string FlatY(double y);
-  std::string World(double v) {
-    std::string t;
-    WorldCoordText(t, v);
-    return t;
-  }
-  std::string Device(int32_t v) {
-    std::string t;
-    DeviceCoordText(v, t);
-    return t;
-  }
+  TDXFNumber FlatX(double x);
+  TDXFNumber FlatY(double y);
+  TDXFNumber World(double v) { return WorldCoord(v); }
+  TDXFNumber Device(int32_t v) { return DeviceCoord(v); }
   // Group 6 when the pen differs from the layer's style.
   void LineTypeGroup();
   // The insertion point of a text placed by its alignment (page values).
@@ -120,6 +131,7 @@ class TDXFPaintDevice : public TPaintDevice {
 
  private:
   void OpenFile(const std::string& fileName);
+  void PlainGroup(int32_t code, std::string_view value);
   void Flush();
   [[noreturn]] void Fail();
   sys::AtomicFile file_;
@@ -135,8 +147,8 @@ class TDXFPaintDeviceR12 : public TDXFPaintDevice {
   ~TDXFPaintDeviceR12() override;
   void Close() override;
 
-  void DeviceCoordText(int32_t value, std::string& text) override;
-  void WorldCoordText(std::string& text, double x) override;
+  TDXFNumber DeviceCoord(int32_t value) override;
+  TDXFNumber WorldCoord(double x) override;
   int32_t ColorIndex(uint8_t color) override;
   void LineTypeName(uint8_t penStyle, std::string& name) override;
   void WriteHeader() override;
@@ -188,8 +200,8 @@ class TDXFPaintDeviceR2000 : public TDXFPaintDevice {
   int32_t NewHandle() { return ++HandleCounter; }
   static int32_t SnapLineWeight(double w);
 
-  void DeviceCoordText(int32_t value, std::string& text) override;
-  void WorldCoordText(std::string& text, double x) override;
+  TDXFNumber DeviceCoord(int32_t value) override;
+  TDXFNumber WorldCoord(double x) override;
   int32_t ColorIndex(uint8_t color) override;
   void LineTypeName(uint8_t penStyle, std::string& name) override;
   void WriteHeader() override;
@@ -230,7 +242,7 @@ class TDXFPaintDeviceR2000 : public TDXFPaintDevice {
   void WriteLineWeight();
   // A flat fill: the points as written values, already free of repeats.
   void FlatFill(std::vector<TPoint2D> pts);
-  void Hatch(const std::vector<std::pair<std::string, std::string>>& pts, double elevation,
+  void Hatch(const std::vector<std::pair<TDXFNumber, TDXFNumber>>& pts, double elevation,
              const TVector3& normal, double spacing, bool flat);
   void FillHead(double spacing, int32_t n);
   void FinishSeed();
