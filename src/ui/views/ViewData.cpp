@@ -97,6 +97,11 @@ TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitter
   SurfaceValues.Create();
   NodeExtremes.Create();
   SurfaceExtremes.Create();
+  // Filled again at the same sizes for every component shown.
+  for (TSwapFile* b : {static_cast<TSwapFile*>(&NodeValues), &LineValues.IndexStore(), &LineValues.DataStore(),
+                       static_cast<TSwapFile*>(&SurfaceValues), static_cast<TSwapFile*>(&NodeExtremes),
+                       static_cast<TSwapFile*>(&SurfaceExtremes)})
+    b->KeepRoomOnClear(true);
   LegendTexts = std::make_unique<TStringList>();
 }
 
@@ -105,11 +110,13 @@ TViewData::~TViewData() = default;
 TViewData::TWalkScope::TWalkScope(TViewData& view) : view_(view) { ++view_.walkDepth_; }
 
 TViewData::TWalkScope::~TWalkScope() {
-  if (--view_.walkDepth_ == 0) view_.walkTopology_.reset();
+  if (--view_.walkDepth_ == 0) view_.walkTopologyCurrent_ = false;
 }
 
 TResultTopology& TViewData::TWalkScope::Topology() {
   if (!view_.walkTopology_) view_.walkTopology_ = std::make_unique<TResultTopology>(*view_.DataBase);
+  else if (!view_.walkTopologyCurrent_) view_.walkTopology_->Refresh(*view_.DataBase);
+  view_.walkTopologyCurrent_ = true;
   return *view_.walkTopology_;
 }
 

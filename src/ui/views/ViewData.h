@@ -274,7 +274,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void BuildSurfaceExtremes();
   // The model's connectivity shared by the walks of one build (the range
   // walk, the buffer walk and the label passes): made by the first walk
-  // inside the outermost scope that needs it, dropped when that scope ends.
+  // inside the outermost scope that needs it, stale when that scope ends
+  // (its memory kept for the next build).
   class TWalkScope {
    public:
     explicit TWalkScope(TViewData& view);
@@ -459,7 +460,9 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void GetLayerVisibility(std::vector<bool>& visible) const;
 
  private:
+  // Kept between builds for its memory; current only inside a walk scope.
   std::unique_ptr<TResultTopology> walkTopology_;
+  bool walkTopologyCurrent_ = false;
   int32_t walkDepth_ = 0;
   static bool ArchByte(const TSwapFile& table, int32_t storey, int32_t kind);
   static void SetArchByte(TSwapFile& table, int32_t storey, int32_t kind, bool on);

@@ -229,4 +229,28 @@ TEST_F(ResultBuffersDigest, BuffersAndFlagsAreThoseOfTheFormerWalk) {
     EXPECT_EQ(Build(c.component, c.envelope), c.digests) << "component " << c.component << (c.envelope ? " envelope" : "");
 }
 
+// A view builds every component into the memory of its former builds: after
+// the model changes, its buffers are those of a view that never built any.
+TEST_F(ResultBuffersDigest, AViewRebuildingAfterAModelChangeMatchesAFreshView) {
+  const std::string before = Build(3, true);
+  Build(21, false);
+  // Every third line a beam more, the results read again for the new element numbers.
+  for (int64_t l = 3; l <= db.Lines().Count(); l += 3) db.Lines().SetKind(l, lkBeam);
+  db.Changed({ckLineElements});
+  results = std::make_unique<TDigestResults>(db);
+  view->ResultObjects = results.get();
+  for (int32_t component : {3, 7, 13, 21}) {
+    const std::string rebuilt = Build(component, component == 3);
+    TDigestView* fresh = new TDigestView(form, nullptr, 0, 0, 0, 1, 1, &db);
+    fresh->SetParent(form);
+    fresh->Create();
+    fresh->ResultObjects = results.get();
+    std::swap(view, fresh);
+    const std::string first = Build(component, component == 3);
+    std::swap(view, fresh);
+    EXPECT_EQ(rebuilt, first) << "component " << component;
+  }
+  EXPECT_NE(Build(3, true), before) << "the model change did not reach the buffers";
+}
+
 }  // namespace
