@@ -64,25 +64,21 @@ void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
   }
 }
 
-TResultTopology::TResultTopology(TKorvDataBase& db) : db_(&db) { Refresh(db); }
-
-void TResultTopology::Refresh(TKorvDataBase& db) {
-  db_ = &db;
-  lines_ = nodeLines_ = surfaces_ = surfaceCsrs_ = false;
+TResultTopology::TResultTopology(TKorvDataBase& db) : db_(db) {
   if (db.Lines().Count() > 0) db.Lines().GetResultIndex(1);
 }
 
 const TResultLines& TResultTopology::Lines() {
-  if (!lines_) GatherResultLines(*db_, lineTable_);
+  if (!lines_) GatherResultLines(db_, lineTable_);
   lines_ = true;
   return lineTable_;
 }
 
 const TCsr& TResultTopology::NodeLines() {
   if (!nodeLines_) {
-    const TDBVonalObj& lines = db_->Lines();
+    const TDBVonalObj& lines = db_.Lines();
     const int32_t count = int32_t(std::min<int64_t>(lines.Count(), INT32_MAX));
-    BuildCsr(db_->Nodes().Count(), nodeLineCsr_, [&](const auto& put) {
+    BuildCsr(db_.Nodes().Count(), nodeLineCsr_, [&](const auto& put) {
       for (int32_t l = 1; l <= count; ++l) {
         const TLineNodeRec& r = lines.Line(l);
         put(Val(r.N1), l);
@@ -96,7 +92,7 @@ const TCsr& TResultTopology::NodeLines() {
 
 const sys::TLargeVector<TResultSurface>& TResultTopology::Surfaces() {
   if (!surfaces_) {
-    const TDBFeluletObj& surfaces = db_->Surfaces();
+    const TDBFeluletObj& surfaces = db_.Surfaces();
     const int64_t count = surfaces.Count();
     surfaceTable_.assign(size_t(count + 1), TResultSurface{});
     for (int64_t s = 1; s <= count; ++s) {
@@ -122,8 +118,8 @@ const TCsr& TResultTopology::NodeSurfaces() {
         for (int k = 0; k < r.N; ++k) put(edges ? r.Edges[k] : r.Corners[k], s);
       }
     };
-    BuildCsr(db_->Nodes().Count(), nodeSurfaceCsr_, [&](const auto& put) { each(false, put); });
-    BuildCsr(db_->Lines().Count(), lineSurfaceCsr_, [&](const auto& put) { each(true, put); });
+    BuildCsr(db_.Nodes().Count(), nodeSurfaceCsr_, [&](const auto& put) { each(false, put); });
+    BuildCsr(db_.Lines().Count(), lineSurfaceCsr_, [&](const auto& put) { each(true, put); });
   }
   surfaceCsrs_ = true;
   return nodeSurfaceCsr_;

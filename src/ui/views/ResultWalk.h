@@ -68,10 +68,6 @@ class TResultTopology {
   // Brings the model's derived data (element numbers, edge flags) up to
   // date, as every walk reads them, whether or not it reads the line table.
   explicit TResultTopology(TKorvDataBase& db);
-  // The tables of the model gathered again on their next use, into the
-  // memory they hold: a view rebuilds them for every component it shows,
-  // and fresh memory costs more to touch than the gathering itself.
-  void Refresh(TKorvDataBase& db);
   const TResultLines& Lines();
   // The lines ending in each node, in line order.
   const TCsr& NodeLines();
@@ -83,7 +79,7 @@ class TResultTopology {
   const TCsr& LineSurfaces();
 
  private:
-  TKorvDataBase* db_;
+  TKorvDataBase& db_;
   bool lines_ = false, nodeLines_ = false, surfaces_ = false, surfaceCsrs_ = false;
   TResultLines lineTable_;
   TCsr nodeLineCsr_, nodeSurfaceCsr_, lineSurfaceCsr_;

@@ -110,13 +110,11 @@ TViewData::~TViewData() = default;
 TViewData::TWalkScope::TWalkScope(TViewData& view) : view_(view) { ++view_.walkDepth_; }
 
 TViewData::TWalkScope::~TWalkScope() {
-  if (--view_.walkDepth_ == 0) view_.walkTopologyCurrent_ = false;
+  if (--view_.walkDepth_ == 0) view_.walkTopology_.reset();
 }
 
 TResultTopology& TViewData::TWalkScope::Topology() {
   if (!view_.walkTopology_) view_.walkTopology_ = std::make_unique<TResultTopology>(*view_.DataBase);
-  else if (!view_.walkTopologyCurrent_) view_.walkTopology_->Refresh(*view_.DataBase);
-  view_.walkTopologyCurrent_ = true;
   return *view_.walkTopology_;
 }
 

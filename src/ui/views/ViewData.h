@@ -267,6 +267,16 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // Fills the value buffers of the shown component's group unless they hold
   // it, then marks local extremes and end labels.
   void BuildResultBuffers();
+  // Whether another view shows the same values as this one: the same
+  // result objects, case, envelope, component and layers, neither of them
+  // a part of the model.
+  bool ShowsSameResultAs(const TViewData& other) const;
+  // Takes the ranges, buffers and labels of another view showing the same
+  // result that holds them, unless this view holds its own: views showing
+  // the same result walk the model once. False when nothing was taken.
+  bool TakeResultBuffersOf(TViewData& other);
+  // The same from the first view of its desktop that has them.
+  bool TakeResultBuffersOfDesktop();
   // The label passes over the built buffers; each once per build.
   void BuildNodeExtremes();
   void BuildLineLabels();
@@ -274,8 +284,7 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void BuildSurfaceExtremes();
   // The model's connectivity shared by the walks of one build (the range
   // walk, the buffer walk and the label passes): made by the first walk
-  // inside the outermost scope that needs it, stale when that scope ends
-  // (its memory kept for the next build).
+  // inside the outermost scope that needs it, dropped when that scope ends.
   class TWalkScope {
    public:
     explicit TWalkScope(TViewData& view);
@@ -460,9 +469,7 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void GetLayerVisibility(std::vector<bool>& visible) const;
 
  private:
-  // Kept between builds for its memory; current only inside a walk scope.
   std::unique_ptr<TResultTopology> walkTopology_;
-  bool walkTopologyCurrent_ = false;
   int32_t walkDepth_ = 0;
   static bool ArchByte(const TSwapFile& table, int32_t storey, int32_t kind);
   static void SetArchByte(TSwapFile& table, int32_t storey, int32_t kind, bool on);
