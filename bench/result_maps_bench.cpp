@@ -33,10 +33,13 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 
-// Arguments: elements; 1 kept by the device, 0 compiled by OpenGL.
+// Arguments: elements; 1 kept by the device, 0 compiled by OpenGL; 1 the
+// list made once before the timed one, as a view makes it again for another
+// component or case (into memory its former list gave back), 0 the first.
 void OpenGlBandLists(benchmark::State& state) {
   const int n = int(std::lround(std::sqrt(double(state.range(0)))));
   const bool kept = state.range(1) != 0;
+  int64_t untimed = state.range(2) != 0 ? 1 : 0;
   EnsureApplication();
   ApplyColorScheme(0, 0);
   auto panel = std::make_unique<TGlPanel>(nullptr);
@@ -70,8 +73,7 @@ void OpenGlBandLists(benchmark::State& state) {
     if (req & kGLListSolid) device.CallList(1);
   };
   double listMs = 0, frameMs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  auto makeList = [&] {
     panel->MakeCurrent();
     if (kept) device.NewList(1);
     else glNewList(1, GL_COMPILE);
@@ -100,27 +102,40 @@ void OpenGlBandLists(benchmark::State& state) {
     if (kept) device.EndList();
     else glEndList();
     panel->ReleaseCurrent();
+  };
+  for (; untimed > 0; --untimed) {
+    makeList();
+    panel->InvalidateView();
+    panel->PaintGL();
+  }
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    makeList();
     const auto made = std::chrono::steady_clock::now();
     panel->InvalidateView();
     panel->PaintGL();
     listMs += std::chrono::duration<double, std::milli>(made - start).count();
     frameMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - made).count();
   }
+  // The batches of the list held, the last one made.
+  const size_t batches = device.KeptBatchCount();
   panel->MakeCurrent();
   device.DeleteList(1);
   panel->ReleaseCurrent();
   state.counters["elements"] = double(n) * n;
-  state.counters["batches"] = double(device.BatchesKept());
+  state.counters["batches"] = double(batches);
   // The two parts of the time: making the list, and the first frame drawn from it.
   state.counters["list_ms"] = listMs / double(state.iterations());
   state.counters["frame_ms"] = frameMs / double(state.iterations());
 }
 BENCHMARK(OpenGlBandLists)
-    ->ArgNames({"elements", "kept"})
-    ->Args({100000, 0})
-    ->Args({100000, 1})
-    ->Args({1000000, 0})
-    ->Args({1000000, 1})
+    ->ArgNames({"elements", "kept", "again"})
+    ->Args({100000, 0, 0})
+    ->Args({100000, 1, 0})
+    ->Args({100000, 1, 1})
+    ->Args({1000000, 0, 0})
+    ->Args({1000000, 1, 0})
+    ->Args({1000000, 1, 1})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The same plate's triangles with their values as a Gmsh view; the folder it was written to.

@@ -1,7 +1,8 @@
 // OK of the display parameters dialog for all four views of a model of 10^6
 // plate elements (about 10^6 nodes, 2 * 10^6 lines, a tenth of them beams):
 // the choice written into every view, then, as their next paint does, each
-// view's ranges and value buffers for the new component.
+// view's ranges and value buffers for the new component, the views after the
+// first taking them from it, as the windows of one desktop do.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -107,8 +108,13 @@ void DisplayDialogOkAllViewsAndBuffers(benchmark::State& state) {
     for (TViewData* v : m.views) {
       v->ClearRanges();
       v->ClearResultBuffers();
-      v->UpdateRanges();
-      v->BuildResultBuffers();
+    }
+    // Each view as its paint does: from a window that shows the same, or its own walk.
+    for (size_t k = 0; k < m.views.size(); ++k) {
+      for (size_t j = 0; j < k && !m.views[k]->TakeResultBuffersOf(*m.views[j]); ++j) {
+      }
+      m.views[k]->UpdateRanges();
+      m.views[k]->BuildResultBuffers();
     }
     component = component == 21 ? 22 : 21;
   }

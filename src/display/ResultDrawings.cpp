@@ -31,6 +31,8 @@ std::unique_ptr<TStdDrawing> CreateResultDrawing(uint8_t kind, TViewPanel* view)
 
 void UpdateViewResults(TViewPanel* view, int32_t) {
   if (!view) return;
+  // Another window of the desktop showing the same result lends its values.
+  view->TakeResultBuffersOfDesktop();
   view->UpdateRanges();
   view->BuildResultBuffers();
 }

@@ -960,7 +960,7 @@ void TSwapFile::Clear() {
     EnsureOpen();
     file_.Truncate(baseOffset_);
   }
-  Trim();
+  if (!keepRoom_) Trim();
 }
 
 void TSwapFile::FlushPages() {

@@ -150,6 +150,9 @@ class TSwapFile {
   void TruncateAt(int64_t i);
   void Exchange(int64_t i, int64_t j);
   void Clear();
+  // Whether Clear keeps the in-memory page's room for as many records as it
+  // held: a buffer filled again at the same size then touches no fresh memory.
+  void KeepRoomOnClear(bool on) { keepRoom_ = on; }
   // Writes the dirty pages; a named read-write store then commits its file
   // (ESwapFileError code 1 or 2 when that fails: the file stays as it was,
   // the changes stay in the store and a later Flush tries again).
@@ -388,6 +391,7 @@ class TSwapFile {
   bool noDirty_ = false;  // target of curDirty_ before any slot is current
   int32_t growStep_ = 1;
   int32_t shrinkSlack_ = 1;
+  bool keepRoom_ = false;
   TPackedFile* container_ = nullptr;
   // A named read-write store: its working copy (empty until the first
   // change), the named file held under the store's share mode, whether the

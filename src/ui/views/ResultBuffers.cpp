@@ -15,6 +15,7 @@
 #include "results/texts/TextHelpers.h"
 #include "ui/views/ResultWalk.h"
 #include "ui/views/StoreResultObjects.h"
+#include "ui/views/TaskDesktop.h"
 #include "ui/views/ViewData.h"
 
 namespace {
@@ -637,7 +638,64 @@ int32_t BufferOfGroup(int32_t group) {
   }
 }
 
+// Whether the view's buffers hold the values of the group of its component.
+bool BuffersHoldGroup(const TViewData& v, int32_t group) {
+  const int32_t buffer = BufferOfGroup(group);
+  bool filled = buffer == 0 ? v.NodeValues.Count() > 0 : buffer == 1 ? v.LineValues.Count() > 0 : v.SurfaceValues.Count() > 0;
+  if (group == 122) {
+    const TResultRange& r = v.ModelRanges[size_t(v.Component - 1)];
+    filled = filled && r.Min > 0 && r.Max > 0;
+  }
+  return filled;
+}
+
 }  // namespace
+
+bool TViewData::ShowsSameResultAs(const TViewData& other) const {
+  // A view showing a part reads its own flags of what is shown.
+  return &other != this && DataBase && other.DataBase == DataBase && other.ResultObjects == ResultObjects &&
+         other.DesignResults == DesignResults && other.AnalysisKind == AnalysisKind &&
+         other.EnvelopeKind == EnvelopeKind && other.ResultNumber == ResultNumber && other.Component == Component &&
+         other.LayerCount == LayerCount && !Switches.On(swPartsDisplay) && !other.Switches.On(swPartsDisplay);
+}
+
+bool TViewData::TakeResultBuffersOf(TViewData& other) {
+  const int32_t id = Component, filledGroup = FilledGroupOfId(id);
+  // A view's buffers and ranges are cleared as soon as they are made stale:
+  // what another view holds is current.
+  if (filledGroup == 0 || !ShowsSameResultAs(other) || !other.RangesComputed(id)) return false;
+  const int32_t group = ResultIdGroupStart(id);
+  if (BuffersHoldGroup(*this, group) || !BuffersHoldGroup(other, group)) return false;
+  auto takeRanges = [&](int32_t g) {
+    int32_t first = 0, last = 0;
+    if (!GroupIdSpan(g, first, last)) return;
+    for (int32_t i = first; i <= last; ++i)
+      if (FilledGroupOfId(i) == g) {
+        ModelRanges[size_t(i - 1)] = other.ModelRanges[size_t(i - 1)];
+        PartRanges[size_t(i - 1)] = other.PartRanges[size_t(i - 1)];
+      }
+  };
+  // The variations are taken against the ranges of the surface forces.
+  if (filledGroup == 122) takeRanges(18);
+  takeRanges(filledGroup);
+  NodeValues.Assign(other.NodeValues);
+  LineValues.IndexStore().Assign(other.LineValues.IndexStore());
+  LineValues.DataStore().Assign(other.LineValues.DataStore());
+  SurfaceValues.Assign(other.SurfaceValues);
+  NodeExtremes.Assign(other.NodeExtremes);
+  SurfaceExtremes.Assign(other.SurfaceExtremes);
+  NodeExtremesDone = other.NodeExtremesDone;
+  LineLabelsDone = other.LineLabelsDone;
+  SurfaceExtremesDone = other.SurfaceExtremesDone;
+  return true;
+}
+
+bool TViewData::TakeResultBuffersOfDesktop() {
+  if (!Desktop) return false;
+  for (int32_t k = 0; k < Desktop->PanelCount(); ++k)
+    if (auto* other = dynamic_cast<TViewData*>(Desktop->GetPanel(k)); other && TakeResultBuffersOf(*other)) return true;
+  return false;
+}
 
 void TViewData::BuildResultBuffers() {
   TWalkScope scope(*this);
@@ -647,12 +705,7 @@ void TViewData::BuildResultBuffers() {
   const int32_t group = valued ? ResultIdGroupStart(id) : 0;
   if (group != 0 && DataBase) {
     const int32_t buffer = BufferOfGroup(group);
-    bool filled = buffer == 0 ? NodeValues.Count() > 0 : buffer == 1 ? LineValues.Count() > 0 : SurfaceValues.Count() > 0;
-    if (group == 122) {
-      const TResultRange& r = ModelRanges[size_t(id - 1)];
-      filled = filled && r.Min > 0 && r.Max > 0;
-    }
-    if (!filled) {
+    if (!BuffersHoldGroup(*this, group)) {
       ClearResultBuffers();
       TKorvDataBase& db = *DataBase;
       if (group == 1) db.ProcessChanges({1});

@@ -39,16 +39,18 @@ struct TCsr {
 // each entry lists its values in the order they came (a counting sort).
 template <class ForEachPair>
 void BuildCsr(int64_t count, TCsr& csr, const ForEachPair& forEach) {
-  csr.offsets.assign(size_t(count + 1), 0);
+  // Counted one place on, so that the placing pass can move each entry's
+  // start up to the next one's in place; no copy of the offsets is made.
+  csr.offsets.assign(size_t(count + 2), 0);
   forEach([&](int64_t entry, int32_t) {
-    if (entry >= 1 && entry <= count) ++csr.offsets[size_t(entry)];
+    if (entry >= 1 && entry <= count) ++csr.offsets[size_t(entry + 1)];
   });
-  for (size_t k = 1; k < csr.offsets.size(); ++k) csr.offsets[k] += csr.offsets[k - 1];
-  csr.values.assign(size_t(csr.offsets.back()), 0);
-  sys::TLargeVector<int64_t> next(csr.offsets.begin(), csr.offsets.end() - 1);
+  for (size_t k = 2; k < csr.offsets.size(); ++k) csr.offsets[k] += csr.offsets[k - 1];
+  csr.values.resize(size_t(csr.offsets.back()));
   forEach([&](int64_t entry, int32_t value) {
-    if (entry >= 1 && entry <= count) csr.values[size_t(next[size_t(entry - 1)]++)] = value;
+    if (entry >= 1 && entry <= count) csr.values[size_t(csr.offsets[size_t(entry)]++)] = value;
   });
+  csr.offsets.pop_back();
 }
 
 // A surface element's corners and edges as the walks read them.

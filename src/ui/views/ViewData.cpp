@@ -97,6 +97,11 @@ TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitter
   SurfaceValues.Create();
   NodeExtremes.Create();
   SurfaceExtremes.Create();
+  // Filled again at the same sizes for every component shown.
+  for (TSwapFile* b : {static_cast<TSwapFile*>(&NodeValues), &LineValues.IndexStore(), &LineValues.DataStore(),
+                       static_cast<TSwapFile*>(&SurfaceValues), static_cast<TSwapFile*>(&NodeExtremes),
+                       static_cast<TSwapFile*>(&SurfaceExtremes)})
+    b->KeepRoomOnClear(true);
   LegendTexts = std::make_unique<TStringList>();
 }
 

@@ -267,6 +267,16 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // Fills the value buffers of the shown component's group unless they hold
   // it, then marks local extremes and end labels.
   void BuildResultBuffers();
+  // Whether another view shows the same values as this one: the same
+  // result objects, case, envelope, component and layers, neither of them
+  // a part of the model.
+  bool ShowsSameResultAs(const TViewData& other) const;
+  // Takes the ranges, buffers and labels of another view showing the same
+  // result that holds them, unless this view holds its own: views showing
+  // the same result walk the model once. False when nothing was taken.
+  bool TakeResultBuffersOf(TViewData& other);
+  // The same from the first view of its desktop that has them.
+  bool TakeResultBuffersOfDesktop();
   // The label passes over the built buffers; each once per build.
   void BuildNodeExtremes();
   void BuildLineLabels();

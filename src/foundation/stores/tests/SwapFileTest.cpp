@@ -96,6 +96,36 @@ TEST_F(SwapFileTest, ReservedRoomTakesItsRecordsWithoutMovingThePage) {
   EXPECT_EQ(paged.PageRecords(), 16);
 }
 
+TEST_F(SwapFileTest, ClearKeepingRoomKeepsThePageAndShowsNoneOfTheOldRecords) {
+  TSwapFile s;
+  s.Create(12);
+  s.KeepRoomOnClear(true);
+  for (uint32_t k = 1; k <= 20000; ++k) s.Append(MakeRec(k).data());
+  const uint8_t* page = s.PageMemory();
+  const int32_t room = s.PageRecords();
+  s.Clear();
+  EXPECT_EQ(s.Count(), 0);
+  EXPECT_EQ(s.PageMemory(), page);
+  EXPECT_EQ(s.PageRecords(), room);
+  Rec r{};
+  EXPECT_FALSE(s.Get(1, r.data()));
+  // A record put past the end with a zero gap shows none of the old ones.
+  s.PutZeroGap(3, MakeRec(90).data());
+  ASSERT_EQ(s.Count(), 3);
+  for (int64_t i : {1, 2}) {
+    ASSERT_TRUE(s.Get(i, r.data()));
+    EXPECT_EQ(r, Rec{}) << i;
+  }
+  ASSERT_TRUE(s.Get(3, r.data()));
+  EXPECT_EQ(r, MakeRec(90));
+  for (uint32_t k = 4; k <= 20000; ++k) s.Append(MakeRec(k).data());
+  EXPECT_EQ(s.PageMemory(), page) << "filled again at its size, the store moved";
+  // Without the switch, clearing gives the room back.
+  s.KeepRoomOnClear(false);
+  s.Clear();
+  EXPECT_LT(s.PageRecords(), room);
+}
+
 TEST_F(SwapFileTest, MemoryPercentChoosesMemoryOrPages) {
   TSwapMngr& m = SwapMngr();
   const int64_t budget = m.Budget();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,98 @@ TEST_F(ResultBuffersDigest, BuffersAndFlagsAreThoseOfTheFormerWalk) {
   };
   for (const TCase& c : cases)
     EXPECT_EQ(Build(c.component, c.envelope), c.digests) << "component " << c.component << (c.envelope ? " envelope" : "");
+}
+
+// A view builds every component into the memory of its former builds: after
+// the model changes, its buffers are those of a view that never built any.
+TEST_F(ResultBuffersDigest, AViewRebuildingAfterAModelChangeMatchesAFreshView) {
+  const std::string before = Build(3, true);
+  Build(21, false);
+  // Every third line a beam more, the results read again for the new element numbers.
+  for (int64_t l = 3; l <= db.Lines().Count(); l += 3) db.Lines().SetKind(l, lkBeam);
+  db.Changed({ckLineElements});
+  results = std::make_unique<TDigestResults>(db);
+  view->ResultObjects = results.get();
+  for (int32_t component : {3, 7, 13, 21}) {
+    const std::string rebuilt = Build(component, component == 3);
+    TDigestView* fresh = new TDigestView(form, nullptr, 0, 0, 0, 1, 1, &db);
+    fresh->SetParent(form);
+    fresh->Create();
+    fresh->ResultObjects = results.get();
+    std::swap(view, fresh);
+    const std::string first = Build(component, component == 3);
+    std::swap(view, fresh);
+    EXPECT_EQ(rebuilt, first) << "component " << component;
+  }
+  EXPECT_NE(Build(3, true), before) << "the model change did not reach the buffers";
+}
+
+// A view that takes the values of another one showing the same result holds
+// what its own walk would have built; one that shows something else, or a
+// part of the model, takes nothing.
+TEST_F(ResultBuffersDigest, AViewTakingTheValuesOfAnotherHoldsWhatItsOwnWalkBuilds) {
+  TDigestView* second = new TDigestView(form, nullptr, 0, 0, 0, 1, 1, &db);
+  second->SetParent(form);
+  second->Create();
+  second->ResultObjects = results.get();
+  auto show = [](TViewData& v, int32_t component, bool envelope) {
+    v.AnalysisKind = 1;
+    v.EnvelopeKind = envelope ? 3 : 0;
+    v.ResultNumber = 1;
+    v.Component = component;
+    v.UpdateLayerCount();
+    v.ClearRanges();
+    v.ClearResultBuffers();
+  };
+  for (int32_t component : {3, 7, 13, 21})
+    for (bool envelope : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "component " << component << (envelope ? " envelope" : ""));
+      const std::string own = Build(component, envelope);
+      view->UpdateRanges();
+      show(*second, component, envelope);
+      ASSERT_TRUE(second->TakeResultBuffersOf(*view));
+      EXPECT_FALSE(second->TakeResultBuffersOf(*view)) << "it held its values already";
+      second->UpdateRanges();
+      second->BuildResultBuffers();
+      std::swap(view, second);
+      char text[260];
+      std::snprintf(text, sizeof text, "%lld %lld %lld %016llx %016llx %016llx %016llx %016llx %016llx",
+                    (long long)SetBytes(view->NodeExtremes), (long long)LabelFlags(view->LineValues),
+                    (long long)SetBytes(view->SurfaceExtremes), (unsigned long long)Digest(view->NodeValues),
+                    (unsigned long long)Digest(view->LineValues.IndexStore()),
+                    (unsigned long long)Digest(view->LineValues.DataStore()),
+                    (unsigned long long)Digest(view->SurfaceValues), (unsigned long long)Digest(view->NodeExtremes),
+                    (unsigned long long)Digest(view->SurfaceExtremes));
+      std::swap(view, second);
+      EXPECT_EQ(text, own);
+      EXPECT_EQ(std::memcmp(second->ModelRanges.data(), view->ModelRanges.data(), sizeof view->ModelRanges), 0);
+    }
+  Build(3, false);
+  view->UpdateRanges();
+  struct TRefusal {
+    const char* what;
+    void (*change)(TViewData&);
+  };
+  const TRefusal refusals[] = {
+      {"another component", [](TViewData& v) { v.Component = 4; }},
+      {"another case", [](TViewData& v) { v.ResultNumber = 2; }},
+      {"an envelope", [](TViewData& v) { v.EnvelopeKind = 3, v.UpdateLayerCount(); }},
+      {"a part shown", [](TViewData& v) { v.SetSwitch(swPartsDisplay, 1); }},
+      {"other result objects", [](TViewData& v) { v.ResultObjects = nullptr; }},
+  };
+  for (const TRefusal& r : refusals) {
+    show(*second, 3, false);
+    r.change(*second);
+    EXPECT_FALSE(second->TakeResultBuffersOf(*second)) << "itself";
+    EXPECT_FALSE(second->TakeResultBuffersOf(*view)) << r.what;
+    EXPECT_EQ(second->NodeValues.Count(), 0) << r.what;
+    second->SetSwitch(swPartsDisplay, 0);
+    second->ResultObjects = results.get();
+  }
+  // Nor from a view whose values were made stale.
+  show(*second, 3, false);
+  view->Invalidate({vcResultBuffers});
+  EXPECT_FALSE(second->TakeResultBuffersOf(*view));
 }
 
 }  // namespace
