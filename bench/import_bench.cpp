@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
+#include "ProcessMemory.h"
 
 namespace {
 
@@ -150,9 +152,12 @@ void KvsBenchRemove(const std::string& kvs) {
 void KVSOpenAnchor(benchmark::State& state) {
   const std::string file = KvsBenchPlate(state.range(0));
   for (auto _ : state) {
-    TKorvDataBase db;
-    db.Create();
-    if (!db.Open(file, true)) state.SkipWithError("open failed");
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    if (!db->Open(file, true)) state.SkipWithError("open failed");
+    state.PauseTiming();
+    db.reset();  // freeing the model is no part of opening it
+    state.ResumeTiming();
   }
   KvsBenchRemove(file);
 }
@@ -163,18 +168,28 @@ BENCHMARK(KVSOpenAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 void KVSMergePlates(benchmark::State& state) {
   const std::string file = KvsBenchPlate(state.range(0));
   int64_t surfaces = 0;
+  double model = 0, peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TKorvDataBase db;
+    auto owned = std::make_unique<TKorvDataBase>();
+    TKorvDataBase& db = *owned;
     db.Create();
     db.Open(file, true);
     const double beside = std::sqrt(double(state.range(0))) + 10;
+    bench_memory::ResetPeak();
+    model = bench_memory::StatusMB("VmRSS");
     state.ResumeTiming();
     TKVSMergeReport report;
     if (MergeModelFile(db, file, {beside, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    state.PauseTiming();
+    peak = bench_memory::StatusMB("VmHWM");
     surfaces = db.SurfaceCount();
+    owned.reset();  // freeing the model is no part of the merge
+    state.ResumeTiming();
   }
   state.counters["surfaces"] = double(surfaces);
+  state.counters["model_MB"] = model;
+  state.counters["merge_MB"] = peak - model;
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSMergePlates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
