@@ -3,7 +3,9 @@
 // a model with the joining of coincident nodes, lines and surfaces; admesh
 // reading and checking the same files as the anchor.
 // Goals: binary read at 200 MB/s or more, text at 50 MB/s or more, the
-// whole import of 10^6 triangles within 10 s.
+// whole import of 10^6 triangles within 10 s. The merge of two plate
+// models of 10^5 elements within 3 s and within twice the opening of the
+// same file (alone, and beside an open model as the merge is).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -162,6 +164,29 @@ void KVSOpenAnchor(benchmark::State& state) {
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSOpenAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The anchor in the merge's own conditions: the same file opened while the
+// plate model stays open beside it, so that, as in the merge, the second
+// model cannot take the memory the first one holds.
+void KVSOpenBesideAnchor(benchmark::State& state) {
+  const std::string file = KvsBenchPlate(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto open = std::make_unique<TKorvDataBase>();
+    open->Create();
+    open->Open(file, true);
+    state.ResumeTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    if (!db->Open(file, true)) state.SkipWithError("open failed");
+    state.PauseTiming();
+    db.reset();
+    open.reset();
+    state.ResumeTiming();
+  }
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSOpenBesideAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The merge of the file into a model of the same plate beside it, with the
 // geometry check; the open model is made outside the timing.
