@@ -3,13 +3,16 @@
 // a model with the joining of coincident nodes, lines and surfaces; admesh
 // reading and checking the same files as the anchor.
 // Goals: binary read at 200 MB/s or more, text at 50 MB/s or more, the
-// whole import of 10^6 triangles within 10 s.
+// whole import of 10^6 triangles within 10 s. The merge of two plate
+// models of 10^5 elements within 3 s and within twice the opening of the
+// same file (alone, and beside an open model as the merge is).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
+#include "ProcessMemory.h"
 
 namespace {
 
@@ -150,31 +154,67 @@ void KvsBenchRemove(const std::string& kvs) {
 void KVSOpenAnchor(benchmark::State& state) {
   const std::string file = KvsBenchPlate(state.range(0));
   for (auto _ : state) {
-    TKorvDataBase db;
-    db.Create();
-    if (!db.Open(file, true)) state.SkipWithError("open failed");
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    if (!db->Open(file, true)) state.SkipWithError("open failed");
+    state.PauseTiming();
+    db.reset();  // freeing the model is no part of opening it
+    state.ResumeTiming();
   }
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSOpenAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The anchor in the merge's own conditions: the same file opened while the
+// plate model stays open beside it, so that, as in the merge, the second
+// model cannot take the memory the first one holds.
+void KVSOpenBesideAnchor(benchmark::State& state) {
+  const std::string file = KvsBenchPlate(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto open = std::make_unique<TKorvDataBase>();
+    open->Create();
+    open->Open(file, true);
+    state.ResumeTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    if (!db->Open(file, true)) state.SkipWithError("open failed");
+    state.PauseTiming();
+    db.reset();
+    open.reset();
+    state.ResumeTiming();
+  }
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSOpenBesideAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The merge of the file into a model of the same plate beside it, with the
 // geometry check; the open model is made outside the timing.
 void KVSMergePlates(benchmark::State& state) {
   const std::string file = KvsBenchPlate(state.range(0));
   int64_t surfaces = 0;
+  double model = 0, peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    TKorvDataBase db;
+    auto owned = std::make_unique<TKorvDataBase>();
+    TKorvDataBase& db = *owned;
     db.Create();
     db.Open(file, true);
     const double beside = std::sqrt(double(state.range(0))) + 10;
+    bench_memory::ResetPeak();
+    model = bench_memory::StatusMB("VmRSS");
     state.ResumeTiming();
     TKVSMergeReport report;
     if (MergeModelFile(db, file, {beside, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    state.PauseTiming();
+    peak = bench_memory::StatusMB("VmHWM");
     surfaces = db.SurfaceCount();
+    owned.reset();  // freeing the model is no part of the merge
+    state.ResumeTiming();
   }
   state.counters["surfaces"] = double(surfaces);
+  state.counters["model_MB"] = model;
+  state.counters["merge_MB"] = peak - model;
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSMergePlates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -562,6 +562,11 @@ class TKorvDataBase {
   TResultSets* ResultSets() const { return resultSetObjects_.get(); }
   TPackedFile* ModelFile() const { return modelFile_.get(); }
   TPackedFile* ResultFile() const { return resultFile_.get(); }
+  // The open model file is cut short, by the rule opening and merging judge
+  // it by: a damaged block head, or in a file of this version the last block
+  // of a whole-model save missing; a converted older file by its block heads
+  // alone. False without a file.
+  bool ModelFileCut() const;
 
   // --- Progress and errors ---
   void ProgressBegin(int32_t textId, double maximum);

@@ -21,6 +21,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFileError.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
@@ -392,7 +393,7 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
     // A damaged file is read as far as it is whole and is never written over;
     // so is one of this version that ends at a block boundary before its last
     // block. A converted image holds the blocks of its old version.
-    const bool damaged = FromStream ? modelFile_->DamagedTailPosition() > 0 : ModelFileCutAt(*modelFile_) > 0;
+    const bool damaged = ModelFileCut();
     bool fixed = false;
     ReadSections(*modelFile_, resultFile_.get(), kWholeModelMask, fixed, true);
     if (FromStream) {
@@ -418,6 +419,11 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
     Clear();
     return false;
   }
+}
+
+bool TKorvDataBase::ModelFileCut() const {
+  if (!modelFile_) return false;
+  return FromStream ? modelFile_->DamagedTailPosition() > 0 : ModelFileCutAt(*modelFile_) > 0;
 }
 
 bool TKorvDataBase::OpenSilently(const std::string& fileName) {

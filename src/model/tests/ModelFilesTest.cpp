@@ -617,6 +617,7 @@ TEST_F(ModelFilesTest, ACutModelFileIsNeverTakenForAWholeOne) {
       continue;
     }
     EXPECT_EQ(b.ReadOnly, cut.damaged);
+    EXPECT_EQ(b.ModelFileCut(), cut.damaged);
     EXPECT_EQ(cutTestWarnings, cut.damaged ? 1 : 0);
     if (!cut.damaged) {
       EXPECT_EQ(b.NodeCount(), db.NodeCount());

@@ -101,6 +101,48 @@ bool MemoryLimited() {
          (::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY);
 }
 
+// Zero-fills a range of a large block: the pages in memory are cleared, the
+// others are given back, so that they come zero-filled when first touched.
+// Clearing them here would touch memory the new holder may never use; on a
+// virtual machine the first touch of a page is what costs, far more than
+// the write.
+void ClearBlockRange(void* at, size_t bytes) {
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  const uintptr_t page = uintptr_t(pageSize > 0 ? pageSize : 4096);
+  const uintptr_t start = uintptr_t(at), end = start + bytes;
+  const uintptr_t first = (start + page - 1) & ~(page - 1), last = end & ~(page - 1);
+  if (at == nullptr || last <= first) {
+    if (bytes > 0) std::memset(at, 0, bytes);
+    return;
+  }
+  std::memset(at, 0, first - start);
+  std::memset(reinterpret_cast<void*>(last), 0, end - last);
+  // In steps, so that the residency table stays small.
+  constexpr size_t kStepPages = 16384;
+  std::vector<unsigned char> resident;
+  for (uintptr_t p = first; p < last;) {
+    const size_t pages = std::min<size_t>(kStepPages, (last - p) / page);
+    resident.assign(pages, 0);
+    if (::mincore(reinterpret_cast<void*>(p), pages * page, resident.data()) != 0) {
+      std::memset(reinterpret_cast<void*>(p), 0, pages * page);
+      p += pages * page;
+      continue;
+    }
+    for (size_t k = 0; k < pages;) {
+      const bool in = (resident[k] & 1) != 0;
+      size_t j = k + 1;
+      while (j < pages && ((resident[j] & 1) != 0) == in) ++j;
+      void* run = reinterpret_cast<void*>(p + k * page);
+      const size_t length = (j - k) * page;
+      // Given back, a page that is not in memory (never touched, or swapped
+      // out with another holder's bytes) comes zero-filled.
+      if (in || ::madvise(run, length, MADV_DONTNEED) != 0) std::memset(run, 0, length);
+      k = j;
+    }
+    p += pages * page;
+  }
+}
+
 class TBlockCache {
  public:
   // A kept block of at least `span` bytes and at most twice that, its first
@@ -121,7 +163,7 @@ class TBlockCache {
     // Its holder gives it back by the size it asked for.
     if (b.span > span) lent_.push_back(b);
     lock.unlock();
-    if (cleared) std::memset(b.at, 0, span);
+    if (cleared) ClearBlockRange(b.at, span);
     return b.at;
   }
   // Keeps a block given back, or unmaps it when it is too large to keep;
@@ -264,7 +306,7 @@ void* GrowLargeBlock(void* block, size_t bytes, size_t larger) {
   const size_t held = BlockCache().HeldSpan(block, own);
   if (held >= span) {
     // Lent with room enough: it stays where it is.
-    std::memset(static_cast<char*>(block) + own, 0, span - own);
+    ClearBlockRange(static_cast<char*>(block) + own, span - own);
     return block;
   }
   // An address range on a large page boundary for the pages to move to, so
@@ -286,7 +328,7 @@ void* GrowLargeBlock(void* block, size_t bytes, size_t larger) {
   ::madvise(moved, span, MADV_HUGEPAGE);
 #endif
   // A lent block holds another holder's bytes past what was asked of it.
-  if (held > own) std::memset(static_cast<char*>(moved) + own, 0, std::min(held, span) - own);
+  if (held > own) ClearBlockRange(static_cast<char*>(moved) + own, std::min(held, span) - own);
   return moved;
 }
 

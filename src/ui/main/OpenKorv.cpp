@@ -159,8 +159,7 @@ void TOpenKorvDialog::SelectionChange() {
       // A file read only as far as it is whole is no model to show; a
       // shipped sample is shown from a copy, so nothing is written beside it.
       opened = (IsShippedSample(name) ? OpenSampleCopy(*preview_, name) : preview_->OpenSilently(name)) &&
-               preview_->ModelFile() &&
-               preview_->ModelFile()->DamagedTailPosition() <= 0;
+               preview_->ModelFile() && !preview_->ModelFileCut();
     } catch (...) {
       opened = false;
     }

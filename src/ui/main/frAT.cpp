@@ -571,7 +571,7 @@ void TfrmAdattar::PaintPreview() {
   if (selected_ != lastDrawn_) {
     bool opened = false;
     try {
-      opened = preview_->OpenSilently(file) && preview_->ModelFile() && preview_->ModelFile()->DamagedTailPosition() <= 0;
+      opened = preview_->OpenSilently(file) && preview_->ModelFile() && !preview_->ModelFileCut();
     } catch (...) {
       opened = false;
     }

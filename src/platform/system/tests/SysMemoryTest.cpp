@@ -140,6 +140,46 @@ TEST(SysMemory, GrownLargeBlocksKeepTheirBytesAndAreZeroPastThem) {
   EXPECT_EQ(sys::GrowLargeBlock(nullptr, 1, 2), nullptr);
 }
 
+// A block its holder wrote only here and there (every other large page
+// touched, the ones between never, a run across a page boundary, the last
+// byte) comes back zeroed to its end, taken again whole or lent for less,
+// and so does the room of a lent block grown in place. The spans are ones
+// no other test gives back, so that the cache lends this block.
+TEST(SysMemory, BlocksWrittenHereAndThereComeBackZeroed) {
+  const size_t page = sys::kLargePageBytes, span = 13 * page;
+  auto scatter = [page](unsigned char* p, size_t bytes) {
+    for (size_t at = 3 * 4096 + 5; at < bytes; at += 2 * page) p[at] = 0xA5;
+    std::memset(p + 4 * page - 150, 0xA5, 300);
+    p[bytes - 1] = 0xA5;
+  };
+  struct Case {
+    const char* what;
+    size_t asked, grown;  // grown 0: only taken
+  };
+  for (const Case c : {Case{"the same span", span, 0}, Case{"lent for less", 12 * page - 5, 0},
+                       Case{"lent, then grown inside", 12 * page, span - 100}}) {
+    SCOPED_TRACE(c.what);
+    auto* old = static_cast<unsigned char*>(sys::AllocateLargeBlock(span));
+    ASSERT_NE(old, nullptr);
+    scatter(old, span);
+    sys::FreeLargeBlock(old, span);
+    auto* q = static_cast<unsigned char*>(sys::AllocateLargeBlock(c.asked));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::count(q, q + c.asked, 0), std::ptrdiff_t(c.asked));
+    size_t holds = c.asked;
+    if (c.grown > 0) {
+      std::memset(q, 1, c.asked);
+      q = static_cast<unsigned char*>(sys::GrowLargeBlock(q, c.asked, c.grown));
+      ASSERT_NE(q, nullptr);
+      EXPECT_EQ(std::count(q, q + c.asked, 1), std::ptrdiff_t(c.asked));
+      EXPECT_EQ(std::count(q + c.asked, q + c.grown, 0), std::ptrdiff_t(c.grown - c.asked));
+      holds = c.grown;
+    }
+    scatter(q, holds);
+    sys::FreeLargeBlock(q, holds);
+  }
+}
+
 // Blocks kept for reuse give way when a limit on the process's memory leaves
 // no room for a large block, and none are kept under the limit.
 TEST(SysMemory, KeptBlocksGiveWayUnderAMemoryLimit) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
@@ -40,6 +43,19 @@ std::vector<std::string> Items(TListBox* list) {
 
 bool HasRowStarting(const std::vector<std::string>& rows, const std::string& start) {
   return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(start, 0) == 0; });
+}
+
+// The 0-based offset of the head of block id in a model file's bytes, or the
+// size when the file holds none.
+size_t PreviewBlockHeadAt(const std::string& bytes, uint16_t id) {
+  size_t at = 0;
+  while (at + sizeof(TPackedBlockHead) <= bytes.size()) {
+    TPackedBlockHead head;
+    std::memcpy(&head, bytes.data() + at, sizeof head);
+    if (head.id == id) return at;
+    at += sizeof head + size_t(head.length);
+  }
+  return bytes.size();
 }
 
 struct ModelFileDialogsTest : ::testing::Test {
@@ -223,11 +239,18 @@ TEST_F(ModelFileDialogsTest, DamagedFilesKeepThePreviousFacts) {
   // The length of the first block far beyond the file.
   ASSERT_GT(huge.size(), 12u);
   huge[2] = huge[3] = huge[4] = char(0xff), huge[5] = char(0x7f);
+  // Another model cut at the boundary before the last block of a whole-model
+  // save: every block head it holds is whole, opening it says it is cut, and
+  // its facts, were they shown, would differ from the good file's.
+  const std::string bare = vfix::ReadFile(Slab("Bare.kvs", false));
+  const size_t closing = PreviewBlockHeadAt(bare, 615);
+  ASSERT_LT(closing, bare.size());
   struct Case {
     const char* name;
     std::string bytes;
   } const cases[] = {
       {"Truncated.kvs", bytes.substr(0, bytes.size() / 2)},
+      {"CutBeforeLastBlock.kvs", bare.substr(0, closing)},
       {"Huge.kvs", huge},
       {"Future.kvs", futureBytes},
       {"Text.kvs", "This is a shopping list, no model at all.\n"},
