@@ -28,6 +28,7 @@
 #include "results/store/SimitObj.h"
 #include "results/store/SurfaceValues.h"
 #include "results/store/TeherKapcsObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -584,7 +585,7 @@ TEST_F(SurfaceForceReadTest, ANewSmoothingModeReadsTheOtherBlockAfterTheClear) {
 
 // Many results of the two plates and the triangle in a result file on disk,
 // as a saved model's: more records than the derived values' build reads in
-// one run, so that the runs end inside a result.
+// one run, so that the runs end inside a result, derived on several threads.
 TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEachRecord) {
   namespace fs = std::filesystem;
   constexpr int32_t kSurfaces = 3, kResults = 1500;
@@ -617,7 +618,13 @@ TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEa
     TStatikaIEredmObj set(Db());
     set.Open(results);
     Db().ModelSettings.SmoothingMode = 0;
-    ASSERT_TRUE(set.Prepare({48}));
+    // The build derives its runs on several threads, which must change nothing.
+    solver::ForcedThreadCount = 4;
+    solver::ForcedSharing = true;
+    const bool prepared = set.Prepare({48});
+    solver::ForcedThreadCount = 0;
+    solver::ForcedSharing = false;
+    ASSERT_TRUE(prepared);
     ASSERT_TRUE(set.SurfaceForces);
     const TFeluletIgeObj& f = *set.SurfaceForces;
     ASSERT_TRUE(f.HasDerived());
