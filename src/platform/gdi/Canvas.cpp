@@ -1213,7 +1213,10 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   }
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
-  p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
+  // Only a pen of the text colour is ever set on these painters, so an equal colour is the same pen;
+  // setting it again costs the painter a pen update per label.
+  const QColor ink = QColor::fromRgb(ToRgb32(ColorToRGB(textColor_)));
+  if (p.pen().color() != ink) p.setPen(ink);
   if (target_->oneBit) {
     // A one-bit surface takes whole pixels: the glyphs unsmoothed. They stand
     // where the text's measure puts them: glyphs hinted for one bit are
