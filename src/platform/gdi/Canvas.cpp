@@ -331,9 +331,10 @@ void TCanvas::Realize() {
       bkMode_ = TRANSPARENT;
     }
   }
-  if (Font.Name != r.fontName || Font.Height() != r.fontHeight || Font.Color != r.fontColor ||
-      Font.Style != r.fontStyle || Font.Orientation != r.fontOrientation ||
-      Font.Charset != r.fontCharset || Font.Pitch != r.fontPitch) {
+  // The name last: every primitive asks, and a changed colour or size spares the comparison.
+  if (Font.Color != r.fontColor || Font.Height() != r.fontHeight || Font.Style != r.fontStyle ||
+      Font.Orientation != r.fontOrientation || Font.Charset != r.fontCharset || Font.Pitch != r.fontPitch ||
+      Font.Name != r.fontName) {
     r.fontName = Font.Name;
     r.fontHeight = Font.Height();
     r.fontColor = Font.Color;
