@@ -123,14 +123,16 @@ void TFeluletIgeObj::BuildDerived() {
   static_assert(sizeof(TFelIgeRec) == kForces * sizeof(float));
   static_assert(sizeof(TFelIgeDerivRec) == (kValues - kForces) * sizeof(float));
   // The forces are read a run at a time: a store viewing a block of a saved
-  // model reads each record on its own from the file otherwise.
+  // model reads each record on its own from the file otherwise. Streamed:
+  // what no page holds is read straight into the run, so that a view larger
+  // than its pages fills no fresh page of memory for this one pass.
   const int64_t total = forces_->Count();
   const int64_t run = std::max<int64_t>(kViewPageBytes / int64_t(sizeof(TFelIgeRec)), 1);
   std::vector<TFelIgeRec> forces(size_t(std::min(run, total)));
   std::vector<TFelIgeDerivRec> derived(forces.size());
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
-    if (!forces_->GetRange(first, n, forces.data()))
+    if (!forces_->GetRangeStreamed(first, n, forces.data()))
       std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
     // Each record's values depend on its forces alone, so the run is derived on every core in
     // pieces; the extremes are then folded here in record order, as one thread would.
