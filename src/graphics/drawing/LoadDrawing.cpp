@@ -181,10 +181,11 @@ bool TStdDrawing::LoadOutsideWindow() {
       break;
     case 3: case 23: case 4: case 24: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
     case 20: case 21: case 22: {
-      TLineInfoRec info{};
-      db.Lines().GetLineInfo(e, info);
-      add(View->NodePosition(info.StartNode));
-      add(View->NodePosition(info.EndNode));
+      // The box of the two end nodes, whichever is the start.
+      TLineNodeRec ends{};
+      db.Lines().GetLine(e, ends);
+      add(View->NodePosition(ends.N1));
+      add(View->NodePosition(ends.N2));
       if (r.Kind == 3 || r.Kind == 23) forcesAndMoments();
       if (r.Kind == 4 || r.Kind == 24) {
         family(lfLine, 9, 17, 4);

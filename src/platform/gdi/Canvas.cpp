@@ -331,9 +331,10 @@ void TCanvas::Realize() {
       bkMode_ = TRANSPARENT;
     }
   }
-  if (Font.Name != r.fontName || Font.Height() != r.fontHeight || Font.Color != r.fontColor ||
-      Font.Style != r.fontStyle || Font.Orientation != r.fontOrientation ||
-      Font.Charset != r.fontCharset || Font.Pitch != r.fontPitch) {
+  // The name last: every primitive asks, and a changed colour or size spares the comparison.
+  if (Font.Color != r.fontColor || Font.Height() != r.fontHeight || Font.Style != r.fontStyle ||
+      Font.Orientation != r.fontOrientation || Font.Charset != r.fontCharset || Font.Pitch != r.fontPitch ||
+      Font.Name != r.fontName) {
     r.fontName = Font.Name;
     r.fontHeight = Font.Height();
     r.fontColor = Font.Color;
@@ -1213,7 +1214,10 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   }
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
-  p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
+  // Only a pen of the text colour is ever set on these painters, so an equal colour is the same pen;
+  // setting it again costs the painter a pen update per label.
+  const QColor ink = QColor::fromRgb(ToRgb32(ColorToRGB(textColor_)));
+  if (p.pen().color() != ink) p.setPen(ink);
   if (target_->oneBit) {
     // A one-bit surface takes whole pixels: the glyphs unsmoothed. They stand
     // where the text's measure puts them: glyphs hinted for one bit are

@@ -13,6 +13,7 @@
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 #include "results/store/TeherKapcsObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr float kMemoryShare = 28;
 constexpr int32_t kViewPageBytes = 1 << 20;
 // Share of the derived values, built from the forces on request.
 constexpr float kDerivedShare = 12;
+// Records one worker derives at a time: a few hundred microseconds of work.
+constexpr int64_t kDerivePieceRecords = 128;
 
 // A store viewing a block, or an empty one when the block is cut inside a
 // record.
@@ -120,31 +123,40 @@ void TFeluletIgeObj::BuildDerived() {
   static_assert(sizeof(TFelIgeRec) == kForces * sizeof(float));
   static_assert(sizeof(TFelIgeDerivRec) == (kValues - kForces) * sizeof(float));
   // The forces are read a run at a time: a store viewing a block of a saved
-  // model reads each record on its own from the file otherwise.
+  // model reads each record on its own from the file otherwise. Streamed:
+  // what no page holds is read straight into the run, so that a view larger
+  // than its pages fills no fresh page of memory for this one pass.
   const int64_t total = forces_->Count();
   const int64_t run = std::max<int64_t>(kViewPageBytes / int64_t(sizeof(TFelIgeRec)), 1);
   std::vector<TFelIgeRec> forces(size_t(std::min(run, total)));
   std::vector<TFelIgeDerivRec> derived(forces.size());
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
-    if (!forces_->GetRange(first, n, forces.data()))
+    if (!forces_->GetRangeStreamed(first, n, forces.data()))
       std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
-    for (int64_t k = 0; k < n; ++k) {
-      const TFelIgeRec& f = forces[size_t(k)];
-      const int64_t i = first + k;
-      TFelIgeDerivRec& d = derived[size_t(k)];
-      d = TFelIgeDerivRec{};
-      // Points no element uses stay zero, derived values too.
-      for (int32_t p = 0; p < kSurfacePoints; ++p) {
-        bool any = false;
-        for (const float v : f.p[p].v) any = any || v != 0;
-        if (any) DeriveSurfacePoint(db_, f.p[p], d.p[p]);
+    // Each record's values depend on its forces alone, so the run is derived on every core in
+    // pieces; the extremes are then folded here in record order, as one thread would.
+    const int64_t pieces = (n + kDerivePieceRecords - 1) / kDerivePieceRecords;
+    solver::ParallelFor(pieces, [&](int64_t piece) {
+      const int64_t end = std::min(n, (piece + 1) * kDerivePieceRecords);
+      for (int64_t k = piece * kDerivePieceRecords; k < end; ++k) {
+        const TFelIgeRec& f = forces[size_t(k)];
+        TFelIgeDerivRec& d = derived[size_t(k)];
+        d = TFelIgeDerivRec{};
+        // Points no element uses stay zero, derived values too.
+        for (int32_t p = 0; p < kSurfacePoints; ++p) {
+          bool any = false;
+          for (const float v : f.p[p].v) any = any || v != 0;
+          if (any) DeriveSurfacePoint(db_, f.p[p], d.p[p]);
+        }
       }
-      const int64_t r = (i - 1) / std::max(count_, 1);
+    });
+    for (int64_t k = 0; k < n; ++k) {
+      const int64_t r = (first + k - 1) / std::max(count_, 1);
       if (r < whole) {
         float values[kValues];
-        std::memcpy(values, &f, sizeof f);
-        std::memcpy(values + kForces, &d, sizeof d);
+        std::memcpy(values, &forces[size_t(k)], sizeof(TFelIgeRec));
+        std::memcpy(values + kForces, &derived[size_t(k)], sizeof(TFelIgeDerivRec));
         TrackExtremes(values, kValues, &lo[size_t(r) * kValues], &hi[size_t(r) * kValues]);
       }
       db_.ProgressStep();

@@ -497,16 +497,19 @@ TEST(Canvas, TextDrawnAgainMatchesTheToolkitsTextOutput) {
 }
 
 // Within a text run the canvas keeps one painter for its texts: what it draws,
-// mixed with lines, fills and pictures, at angles, opaque and under a changing
-// clip, is what every text drawn by a painter of its own gives; a bitmap
-// resized in the middle of a run keeps drawing.
+// mixed with lines, fills and pictures, at angles, opaque, in colours kept and
+// changed from one text to the next and under a changing clip, is what every
+// text drawn by a painter of its own gives; a bitmap resized in the middle of
+// a run keeps drawing.
 TEST(Canvas, TextsOfARunAreTheTextsDrawnOneByOne) {
   auto scene = [](TCanvas& c, TBitmap& b) {
     TBitmap picture(6, 6);
     picture.Canvas().Brush.Color = clLime;
     picture.Canvas().FillRect({0, 0, 6, 6});
     c.Font.SetHeight(-13);
+    const TColor inks[] = {clNavy, clNavy, clBlack, clMaroon, clMaroon};
     for (int k = 0; k < 12; ++k) {
+      c.Font.Color = inks[k % 5];
       c.Font.Orientation = (k % 4) * 300;
       c.SetBkMode(k % 3 == 0 ? OPAQUE : TRANSPARENT);
       c.SetBkColor(clAqua);

@@ -16,6 +16,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/stores/SwapMngr.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -28,6 +29,7 @@
 #include "results/store/SimitObj.h"
 #include "results/store/SurfaceValues.h"
 #include "results/store/TeherKapcsObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -584,7 +586,8 @@ TEST_F(SurfaceForceReadTest, ANewSmoothingModeReadsTheOtherBlockAfterTheClear) {
 
 // Many results of the two plates and the triangle in a result file on disk,
 // as a saved model's: more records than the derived values' build reads in
-// one run, so that the runs end inside a result.
+// one run, so that the runs end inside a result, derived on several threads,
+// with the forces kept in memory and paged past their share.
 TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEachRecord) {
   namespace fs = std::filesystem;
   constexpr int32_t kSurfaces = 3, kResults = 1500;
@@ -611,16 +614,29 @@ TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEa
     forces[1234].p[3].v[2] = std::numeric_limits<float>::quiet_NaN();
     written.WriteBlock(rblk::kSurfaceForces, forces.data(), int64_t(forces.size() * sizeof(TFelIgeRec)));
   }
-  {
+  for (const bool paged : {false, true}) {
+    SCOPED_TRACE(paged ? "forces paged" : "forces in memory");
     TPackedFile results;
     results.CreateOpenRead(name, 65536, 4);
+    // A budget whose share is smaller than the forces' block: the view of
+    // the forces pages, and the build streams its runs past the pages.
+    const int64_t budget = SwapMngr().Budget();
+    if (paged) SwapMngr().SetBudget(int64_t(kSurfaces) * kResults * int64_t(sizeof(TFelIgeRec)) / 2);
     TStatikaIEredmObj set(Db());
     set.Open(results);
     Db().ModelSettings.SmoothingMode = 0;
-    ASSERT_TRUE(set.Prepare({48}));
+    // The build derives its runs on several threads, which must change nothing.
+    solver::ForcedThreadCount = 4;
+    solver::ForcedSharing = true;
+    const bool prepared = set.Prepare({48});
+    solver::ForcedThreadCount = 0;
+    solver::ForcedSharing = false;
+    SwapMngr().SetBudget(budget);
+    ASSERT_TRUE(prepared);
     ASSERT_TRUE(set.SurfaceForces);
     const TFeluletIgeObj& f = *set.SurfaceForces;
     ASSERT_TRUE(f.HasDerived());
+    EXPECT_EQ(f.DerivedPaged(), paged);
     ASSERT_EQ(f.ResultCount(), kResults);
     // Each record read on its own, its derived values and the extremes of
     // each result built from them.
