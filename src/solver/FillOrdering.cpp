@@ -131,6 +131,66 @@ int32_t NodeVertices(const std::vector<int32_t>& group, int32_t neq, std::vector
   return nv;
 }
 
+// Whether the neighbours of v are all joined to one another; mark and
+// stamp are scratch of the graph's size.
+bool Simplicial(const TGraph& g, int32_t v, std::vector<int32_t>& mark, int32_t& stamp) {
+  const int32_t* nb = g.Adjacent.data() + g.Start[size_t(v)];
+  const int32_t degree = g.Start[size_t(v) + 1] - g.Start[size_t(v)];
+  for (int32_t i = 0; i + 1 < degree; ++i) {
+    const int32_t x = nb[i];
+    ++stamp;
+    for (int32_t p = g.Start[size_t(x)]; p < g.Start[size_t(x) + 1]; ++p) mark[size_t(g.Adjacent[size_t(p)])] = stamp;
+    for (int32_t k = i + 1; k < degree; ++k)
+      if (mark[size_t(nb[k])] != stamp) return false;
+  }
+  return true;
+}
+
+// Neighbourhoods of more vertices than this are not tested for a clique.
+constexpr int32_t kSimplicialDegree = 24;
+// Components of fewer vertices are dissected whole: there the dissection
+// costs little, and small models keep the order they had.
+constexpr int32_t kSimplicialMinimum = 4096;
+
+// The order of a connected graph: first the vertices whose neighbours are
+// all joined to one another (the middle node of a nine-node plate, the free
+// end of a bar), which add no fill whenever they go first and leave the
+// rest connected, then the nested dissection of the rest, which is the
+// smaller for them; empty when METIS fails.
+std::vector<int32_t> SimplicialFirstOrder(const TGraph& g, const std::vector<int32_t>& weight) {
+  std::vector<int32_t> mark(size_t(g.N), -1), order, restOf(size_t(g.N), -1), rest;
+  int32_t stamp = 0;
+  for (int32_t v = 0; v < g.N; ++v) {
+    if (g.Start[size_t(v) + 1] - g.Start[size_t(v)] <= kSimplicialDegree && Simplicial(g, v, mark, stamp)) {
+      order.push_back(v);
+    } else {
+      restOf[size_t(v)] = int32_t(rest.size());
+      rest.push_back(v);
+    }
+  }
+  if (order.empty()) return DissectionOrder(g, weight);
+  TGraph r;
+  r.N = int32_t(rest.size());
+  r.Start.assign(size_t(r.N) + 1, 0);
+  std::vector<int32_t> restWeight(size_t(r.N));
+  for (int32_t i = 0; i < r.N; ++i) {
+    const int32_t v = rest[size_t(i)];
+    for (int32_t p = g.Start[size_t(v)]; p < g.Start[size_t(v) + 1]; ++p)
+      if (const int32_t w = restOf[size_t(g.Adjacent[size_t(p)])]; w >= 0) r.Adjacent.push_back(w);
+    r.Start[size_t(i) + 1] = int32_t(r.Adjacent.size());
+    restWeight[size_t(i)] = weight[size_t(v)];
+  }
+  std::vector<int32_t> part;
+  if (r.N >= kDissectionMinimum) {
+    part = DissectionOrder(r, restWeight);
+    if (part.empty()) return {};
+  } else {
+    part = MinimumDegreeOrder(r);
+  }
+  for (const int32_t i : part) order.push_back(rest[size_t(i)]);
+  return order;
+}
+
 }  // namespace
 
 std::vector<int32_t> FillReducingOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& group) {
@@ -223,7 +283,8 @@ std::vector<int32_t> FillReducingOrder(const TSymmetricMatrix& a, const std::vec
       weight[size_t(i)] = eqStart[size_t(v) + 1] - eqStart[size_t(v)];
     }
     std::vector<int32_t> part;
-    if (g.N >= kDissectionMinimum) part = DissectionOrder(g, weight);
+    if (g.N >= kSimplicialMinimum) part = SimplicialFirstOrder(g, weight);
+    else if (g.N >= kDissectionMinimum) part = DissectionOrder(g, weight);
     if (part.empty()) part = MinimumDegreeOrder(g);
     for (int32_t i : part) {
       const int32_t v = members[size_t(i)];
