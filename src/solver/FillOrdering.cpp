@@ -131,11 +131,23 @@ int32_t NodeVertices(const std::vector<int32_t>& group, int32_t neq, std::vector
   return nv;
 }
 
-// Whether the neighbours of v are all joined to one another; mark and
-// stamp are scratch of the graph's size.
+// Neighbourhoods of more vertices than this are not tested for a clique,
+// nor those whose neighbours have more neighbours than the square of it
+// together (a vertex beside a hub, such as a rigid body joined to many
+// nodes, stays with the dissection rather than cost the hub's list).
+constexpr int32_t kSimplicialDegree = 24;
+constexpr int64_t kSimplicialWork = int64_t(kSimplicialDegree) * kSimplicialDegree;
+
+// Whether the neighbours of v are all joined to one another (false where
+// the test would cost more than kSimplicialWork); mark and stamp are
+// scratch of the graph's size.
 bool Simplicial(const TGraph& g, int32_t v, std::vector<int32_t>& mark, int32_t& stamp) {
   const int32_t* nb = g.Adjacent.data() + g.Start[size_t(v)];
   const int32_t degree = g.Start[size_t(v) + 1] - g.Start[size_t(v)];
+  if (degree > kSimplicialDegree) return false;
+  int64_t work = 0;
+  for (int32_t i = 0; i + 1 < degree; ++i) work += g.Start[size_t(nb[i]) + 1] - g.Start[size_t(nb[i])];
+  if (work > kSimplicialWork) return false;
   for (int32_t i = 0; i + 1 < degree; ++i) {
     const int32_t x = nb[i];
     ++stamp;
@@ -146,8 +158,6 @@ bool Simplicial(const TGraph& g, int32_t v, std::vector<int32_t>& mark, int32_t&
   return true;
 }
 
-// Neighbourhoods of more vertices than this are not tested for a clique.
-constexpr int32_t kSimplicialDegree = 24;
 // Components of fewer vertices are dissected whole: there the dissection
 // costs little, and small models keep the order they had.
 constexpr int32_t kSimplicialMinimum = 4096;
@@ -161,7 +171,7 @@ std::vector<int32_t> SimplicialFirstOrder(const TGraph& g, const std::vector<int
   std::vector<int32_t> mark(size_t(g.N), -1), order, restOf(size_t(g.N), -1), rest;
   int32_t stamp = 0;
   for (int32_t v = 0; v < g.N; ++v) {
-    if (g.Start[size_t(v) + 1] - g.Start[size_t(v)] <= kSimplicialDegree && Simplicial(g, v, mark, stamp)) {
+    if (Simplicial(g, v, mark, stamp)) {
       order.push_back(v);
     } else {
       restOf[size_t(v)] = int32_t(rest.size());
