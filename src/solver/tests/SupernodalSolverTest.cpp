@@ -1,6 +1,7 @@
 // Protects the supernodal equation solver against the profile solver and a
 // dense reference: the orders it takes (nested dissection on the nodes,
-// minimum degree for small pieces), its symbolic analysis against a plain
+// minimum degree for small pieces, nodes that add no fill first in large
+// graphs), its symbolic analysis against a plain
 // elimination of the pattern, solutions of positive definite and indefinite
 // matrices, the count of negative pivots, and the vanished or zero pivots of
 // a mechanism or a freedom without stiffness; the same factor to the bit
