@@ -1129,13 +1129,13 @@ BENCHMARK(BM_Renumber)->Args({26, 26})->Args({60, 45})->Unit(benchmark::kMillise
 
 // The plate strip by decade of equations (10^4, 10^5, 6.3 * 10^5 at 50,000
 // plates, 10^6) through the linear run and the vibration; square slabs of
-// 10^6 equations of plates and of shells; shell strips through the
-// buckling.
+// plates and of shells by decade (10^4, 10^5, 10^6 equations), the largest
+// through the vibration too; shell strips through the buckling.
 BENCHMARK(BM_SlabRoad)
     ->Args({0, 80, 0})->Args({0, 800, 0})->Args({0, 5000, 0})->Args({0, 8000, 0})
     ->Args({0, 80, 2})->Args({0, 800, 2})->Args({0, 5000, 2})->Args({0, 8000, 2})
-    ->Args({1, 288, 0})->Args({1, 288, 2})
-    ->Args({2, 224, 0})->Args({2, 224, 2})->Args({2, 224, 4})
+    ->Args({1, 29, 0})->Args({1, 91, 0})->Args({1, 288, 0})->Args({1, 288, 2})
+    ->Args({2, 22, 0})->Args({2, 70, 0})->Args({2, 224, 0})->Args({2, 224, 2})->Args({2, 224, 4})
     ->Args({3, 50, 4})->Args({3, 500, 4})->Args({3, 3300, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

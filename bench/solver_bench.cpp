@@ -993,6 +993,44 @@ void BM_Family(benchmark::State& state) {
   }
 }
 
+// The set-up of the supernodal path on a family's matrix at 10^4 to 10^6
+// equations: the fill-reducing order, the symbolic analysis in that order,
+// and the solver's own set-up beyond both (its subtrees, update maps and
+// peaks), each the best of the runs. Arguments: family, size, bays, threads.
+void BM_SetUp(benchmark::State& state) {
+  const std::string family = kFamilies[state.range(0)];
+  const FamilyMatrix& m = MakeFamilyMatrix(family, int(state.range(1)), int(state.range(2)));
+  solver::ForcedThreadCount = int32_t(state.range(3));
+  double orderBest = 1e30, analysisBest = 1e30, wholeBest = 1e30;
+  const auto since = [](std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    const std::vector<int32_t> order = solver::FillReducingOrder(m.a, m.group);
+    orderBest = std::min(orderBest, since(t0));
+    t0 = std::chrono::steady_clock::now();
+    const solver::TSupernodalStructure s = solver::AnalyseSupernodes(m.a, order);
+    analysisBest = std::min(analysisBest, since(t0));
+    benchmark::DoNotOptimize(s.SuperCount);
+    t0 = std::chrono::steady_clock::now();
+    solver::TSupernodalSolver solver(m.a, m.group, false);
+    wholeBest = std::min(wholeBest, since(t0));
+    state.counters["fill"] = double(solver.Structure().FactorNonzeros);
+    state.counters["super_GFLOP"] = solver.Structure().FactorFlops * 1e-9;
+    state.counters["supernodes"] = solver.Structure().SuperCount;
+  }
+  solver::ForcedThreadCount = 0;
+  state.SetLabel(family);
+  state.counters["equations"] = m.a.N;
+  state.counters["nodes"] = double(m.group.empty() ? 0 : m.group.back() + 1);
+  state.counters["threads"] = double(state.range(3));
+  state.counters["order_ms"] = 1e3 * orderBest;
+  state.counters["analysis_ms"] = 1e3 * analysisBest;
+  state.counters["solver_rest_ms"] = 1e3 * std::max(0.0, wholeBest - orderBest - analysisBest);
+  state.counters["setup_ms"] = 1e3 * wholeBest;
+}
+
 #define KORVAN_GRIDS ->Arg(30)->Arg(60)->Arg(100)->Arg(140)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime()
 #define KORVAN_THREADS(n) ->Args({n, 1})->Args({n, 2})->Args({n, 4})->Args({n, 8})
 BENCHMARK(BM_FactorMemory)
@@ -1068,6 +1106,18 @@ BENCHMARK(BM_Family)
     ->ArgsProduct({{4}, {12, 20, 32}, {0}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+// Slabs of nine-node plates (10^4, 10^5, 10^6 equations), shells of
+// 10^5 and 10^6, a space frame of 10^5 and 10^6, a brick of 10^5; one
+// thread and eight.
+BENCHMARK(BM_SetUp)
+    ->ArgNames({"family", "size", "bays", "threads"})
+    ->ArgsProduct({{2}, {29, 91, 288}, {0}, {1, 8}})
+    ->ArgsProduct({{3}, {70, 224}, {0}, {1, 8}})
+    ->ArgsProduct({{0}, {26}, {26}, {1, 8}})
+    ->ArgsProduct({{0}, {55}, {55}, {1, 8}})
+    ->ArgsProduct({{4}, {32}, {0}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_PeakMemory)
     ->ArgNames({"n", "cholmod", "threads"})
     ->ArgsProduct({{160, 320}, {0}, {1, 8}})

@@ -256,10 +256,18 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_
   const double profileCost = profileInMemory ? EstimatedProfileCost(ColumnAddress.data(), EquationCount, solvePasses) : 0;
   std::vector<int32_t> groups = EquationGroups();
   if (!forced && profileInMemory) {
-    // The ordering's vertices: the nodes and the equations of none.
-    std::vector<int32_t> vertices = groups;
-    std::sort(vertices.begin(), vertices.end());
-    const int32_t count = int32_t(std::unique(vertices.begin(), vertices.end()) - vertices.begin());
+    // The ordering's vertices: the nodes (numbered from 0) and the
+    // equations of none (each its own negative name).
+    std::vector<char> seen(EquationTable.size() / 6 + 1, 0);
+    int32_t count = 0;
+    for (const int32_t g : groups) {
+      if (g < 0) {
+        ++count;
+        continue;
+      }
+      if (size_t(g) >= seen.size()) seen.resize(size_t(g) + 1, 0);
+      if (!seen[size_t(g)]) seen[size_t(g)] = 1, ++count;
+    }
     if (!OrderingMayPay(profileCost, count)) {
       profileByCost_ = true;
       return false;

@@ -44,8 +44,10 @@ constexpr int32_t kDissectionMinimum = 64;
 // The elimination order of the matrix's equations (order[k] = the equation,
 // 0-based, eliminated k-th). group[e] names the node of equation e (any
 // integers; empty: every equation is a node of its own): the graph of the
-// nodes is ordered, component by component, and each node's equations
-// follow one another in their own order. Deterministic for one input.
+// nodes is ordered, component by component (in a large one the nodes whose
+// neighbours are all joined to one another first, as they add no fill),
+// and each node's equations follow one another in their own order.
+// Deterministic for one input.
 std::vector<int32_t> FillReducingOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& group);
 
 }  // namespace solver

@@ -8,64 +8,88 @@ namespace solver {
 
 namespace {
 
-// The pattern of a in an order: the upper triangle by columns (rows below
-// the column's own, for the tree), or the lower one with the sources.
-void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& position, std::vector<int64_t>& upStart,
-                     std::vector<int32_t>& upRow, TSupernodalStructure& s, bool lower = true) {
+// The off-diagonal terms of a in an order, by rows: row k holds the
+// columns (below k) of its terms, Column[Start[k]] .., with their places in
+// a, in the order a holds them; Diagonal[e] is the place of equation e's
+// diagonal (UINT32_MAX for none). Both what the elimination tree walks
+// and, renamed, the lower triangle by columns without a sort.
+struct TRowPattern {
+  std::vector<int64_t> Start;
+  std::vector<int32_t> Column;
+  std::vector<uint32_t> Source;
+  std::vector<uint32_t> Diagonal;
+};
+
+TRowPattern RowPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& position) {
   const int32_t n = a.N;
   if (a.Row.size() > size_t(UINT32_MAX)) throw std::length_error("too many terms for the supernodal analysis");
-  (lower ? s.MatrixStart : upStart).assign(size_t(n) + 1, 0);
-  for (int32_t j = 0; j < n; ++j)
+  TRowPattern r;
+  r.Start.assign(size_t(n) + 1, 0);
+  r.Diagonal.assign(size_t(n), UINT32_MAX);
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t y = position[size_t(j)];
     for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
-      const int32_t x = position[size_t(a.Row[size_t(p)])], y = position[size_t(j)];
-      if (lower)
-        ++s.MatrixStart[size_t(std::min(x, y)) + 1];
-      else if (x != y)
-        ++upStart[size_t(std::max(x, y)) + 1];
+      const int32_t x = position[size_t(a.Row[size_t(p)])];
+      if (x != y) ++r.Start[size_t(std::max(x, y)) + 1];
     }
-  if (!lower) {
-    // The upper triangle alone, for the elimination tree.
-    for (int32_t k = 0; k < n; ++k) upStart[size_t(k) + 1] += upStart[size_t(k)];
-    upRow.resize(size_t(upStart[size_t(n)]));
-    std::vector<int64_t> next(upStart.begin(), upStart.end() - 1);
-    for (int32_t j = 0; j < n; ++j)
-      for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
-        const int32_t x = position[size_t(a.Row[size_t(p)])], y = position[size_t(j)];
-        if (x != y) upRow[size_t(next[size_t(std::max(x, y))]++)] = std::min(x, y);
-      }
-    return;
   }
+  for (int32_t k = 0; k < n; ++k) r.Start[size_t(k) + 1] += r.Start[size_t(k)];
+  r.Column.resize(size_t(r.Start[size_t(n)]));
+  r.Source.resize(r.Column.size());
+  std::vector<int64_t> next(r.Start.begin(), r.Start.end() - 1);
+  for (int32_t j = 0; j < n; ++j) {
+    const int32_t y = position[size_t(j)];
+    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+      const int32_t x = position[size_t(a.Row[size_t(p)])];
+      if (x == y) {
+        r.Diagonal[size_t(j)] = uint32_t(p);
+        continue;
+      }
+      const int64_t q = next[size_t(std::max(x, y))]++;
+      r.Column[size_t(q)] = std::min(x, y);
+      r.Source[size_t(q)] = uint32_t(p);
+    }
+  }
+  return r;
+}
+
+// The lower triangle of s in its order, by columns with their rows
+// increasing, from the row pattern of an order whose position post[k] is
+// s's position k (and renamed the inverse): rows taken in increasing order
+// fill each column in increasing order.
+void LowerPattern(const TRowPattern& r, const std::vector<int32_t>& post, const std::vector<int32_t>& renamed,
+                  TSupernodalStructure& s) {
+  const int32_t n = s.N;
+  s.MatrixStart.assign(size_t(n) + 1, 0);
+  for (int32_t k = 0; k < n; ++k)
+    if (r.Diagonal[size_t(s.Order[size_t(k)])] != UINT32_MAX) ++s.MatrixStart[size_t(k) + 1];
+  for (const int32_t c : r.Column) ++s.MatrixStart[size_t(renamed[size_t(c)]) + 1];
   for (int32_t k = 0; k < n; ++k) s.MatrixStart[size_t(k) + 1] += s.MatrixStart[size_t(k)];
   s.MatrixRow.resize(size_t(s.MatrixStart[size_t(n)]));
   s.MatrixSource.resize(s.MatrixRow.size());
-  std::vector<int64_t> nextLow(s.MatrixStart.begin(), s.MatrixStart.end() - 1);
-  for (int32_t j = 0; j < n; ++j)
-    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
-      const int32_t x = position[size_t(a.Row[size_t(p)])], y = position[size_t(j)];
-      const int64_t q = nextLow[size_t(std::min(x, y))]++;
-      s.MatrixRow[size_t(q)] = std::max(x, y);
-      s.MatrixSource[size_t(q)] = uint32_t(p);
-    }
-  // Rows in increasing order within each column.
-  std::vector<std::pair<int32_t, uint32_t>> tmp;
+  std::vector<int64_t> next(s.MatrixStart.begin(), s.MatrixStart.end() - 1);
   for (int32_t k = 0; k < n; ++k) {
-    const int64_t b = s.MatrixStart[size_t(k)], e = s.MatrixStart[size_t(k) + 1];
-    tmp.clear();
-    for (int64_t q = b; q < e; ++q) tmp.push_back({s.MatrixRow[size_t(q)], s.MatrixSource[size_t(q)]});
-    std::sort(tmp.begin(), tmp.end());
-    for (int64_t q = b; q < e; ++q) {
-      s.MatrixRow[size_t(q)] = tmp[size_t(q - b)].first;
-      s.MatrixSource[size_t(q)] = tmp[size_t(q - b)].second;
+    // Column k's diagonal first: its other rows lie below, taken later.
+    if (const uint32_t d = r.Diagonal[size_t(s.Order[size_t(k)])]; d != UINT32_MAX) {
+      const int64_t q = next[size_t(k)]++;
+      s.MatrixRow[size_t(q)] = k;
+      s.MatrixSource[size_t(q)] = d;
+    }
+    const int32_t row = post[size_t(k)];
+    for (int64_t p = r.Start[size_t(row)]; p < r.Start[size_t(row) + 1]; ++p) {
+      const int64_t q = next[size_t(renamed[size_t(r.Column[size_t(p)])])]++;
+      s.MatrixRow[size_t(q)] = k;
+      s.MatrixSource[size_t(q)] = r.Source[size_t(p)];
     }
   }
 }
 
-std::vector<int32_t> EliminationTree(int32_t n, const std::vector<int64_t>& upStart,
-                                     const std::vector<int32_t>& upRow) {
+std::vector<int32_t> EliminationTree(const TRowPattern& r) {
+  const int32_t n = int32_t(r.Start.size()) - 1;
   std::vector<int32_t> parent(size_t(n), -1), ancestor(size_t(n), -1);
   for (int32_t k = 0; k < n; ++k)
-    for (int64_t p = upStart[size_t(k)]; p < upStart[size_t(k) + 1]; ++p) {
-      for (int32_t i = upRow[size_t(p)]; i != -1 && i < k;) {
+    for (int64_t p = r.Start[size_t(k)]; p < r.Start[size_t(k) + 1]; ++p) {
+      for (int32_t i = r.Column[size_t(p)]; i != -1 && i < k;) {
         const int32_t next = ancestor[size_t(i)];
         ancestor[size_t(i)] = k;
         if (next == -1) parent[size_t(i)] = k;
@@ -187,14 +211,12 @@ TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vec
   TSupernodalStructure s;
   const int32_t n = a.N;
   s.N = n;
-  std::vector<int64_t> upStart;
-  std::vector<int32_t> upRow;
   // The order made a postorder of its own elimination tree, so that every
   // subtree is a run of columns.
   s.Position.assign(size_t(n), 0);
   for (int32_t k = 0; k < n; ++k) s.Position[size_t(order[size_t(k)])] = k;
-  PermutedPattern(a, s.Position, upStart, upRow, s, false);
-  const std::vector<int32_t> tree = EliminationTree(n, upStart, upRow);
+  TRowPattern rows = RowPattern(a, s.Position);
+  const std::vector<int32_t> tree = EliminationTree(rows);
   const std::vector<int32_t> post = Postorder(tree);
   s.Order.resize(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) s.Order[size_t(k)] = order[size_t(post[size_t(k)])];
@@ -208,7 +230,8 @@ TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vec
     const int32_t up = tree[size_t(post[size_t(k)])];
     s.Parent[size_t(k)] = up < 0 ? -1 : renamed[size_t(up)];
   }
-  PermutedPattern(a, s.Position, upStart, upRow, s);
+  LowerPattern(rows, post, renamed, s);
+  rows = TRowPattern();
 
   s.ColumnCount = ColumnCounts(s);
   std::vector<int32_t> mark(size_t(n), -1);

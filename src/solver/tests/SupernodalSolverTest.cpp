@@ -1,6 +1,7 @@
 // Protects the supernodal equation solver against the profile solver and a
 // dense reference: the orders it takes (nested dissection on the nodes,
-// minimum degree for small pieces), its symbolic analysis against a plain
+// minimum degree for small pieces, nodes that add no fill first in large
+// graphs), its symbolic analysis against a plain
 // elimination of the pattern, solutions of positive definite and indefinite
 // matrices, the count of negative pivots, and the vanished or zero pivots of
 // a mechanism or a freedom without stiffness; the same factor to the bit
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -421,6 +423,98 @@ TEST(FillOrderingTest, KeepsTheFreedomsOfANodeTogetherAndCutsTheFill) {
   // The dissected factor against the profile of the row-by-row numbering.
   const TSupernodalStructure s = AnalyseSupernodes(a, order);
   EXPECT_LT(double(s.FactorNonzeros), 0.5 * double(profile));
+}
+
+// An n x n slab of nine-node cells, dofs freedoms a node, numbered row by
+// row: each off-diagonal term -1, each diagonal one more than its row's
+// other terms (positive definite); cells[c] the nodes of cell c.
+TSymmetricMatrix NineNodeSlab(int n, int dofs, std::vector<int32_t>& group, std::vector<std::array<int32_t, 9>>& cells) {
+  const int side = 2 * n + 1;
+  const int32_t neq = side * side * dofs;
+  std::vector<std::set<int32_t>> rows(static_cast<size_t>(neq));
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const int32_t k = 2 * r * side + 2 * c;
+      std::array<int32_t, 9> cell{};
+      for (int32_t p = 0; p < 9; ++p) cell[size_t(p)] = k + p / 3 * side + p % 3;
+      cells.push_back(cell);
+      for (const int32_t u : cell)
+        for (const int32_t w : cell)
+          for (int i = 0; i < dofs; ++i)
+            for (int j = 0; j < dofs; ++j) {
+              const int32_t e = u * dofs + i, f = w * dofs + j;
+              if (e > f) rows[size_t(f)].insert(e);
+            }
+    }
+  TSymmetricMatrix a;
+  a.N = neq;
+  a.Start.push_back(0);
+  std::vector<double> others(size_t(neq), 0.0);
+  for (int32_t j = 0; j < neq; ++j)
+    for (const int32_t i : rows[size_t(j)]) others[size_t(i)] += 1, others[size_t(j)] += 1;
+  for (int32_t j = 0; j < neq; ++j) {
+    a.Row.push_back(j);
+    a.Value.push_back(others[size_t(j)] + 1);
+    for (const int32_t i : rows[size_t(j)]) {
+      a.Row.push_back(i);
+      a.Value.push_back(-1);
+    }
+    a.Start.push_back(int64_t(a.Row.size()));
+  }
+  for (int32_t e = 0; e < neq; ++e) group.push_back(e / dofs);
+  return a;
+}
+
+TEST(FillOrderingTest, NodesOfOneCellOfALargeSlabGoFirstWithoutFill) {
+  // A slab of 4,225 nodes: a node in one cell only (a cell's middle, the
+  // middle of an edge on the rim, a corner) is joined to nodes all joined
+  // to one another; such nodes are eliminated first and their columns gain
+  // no term, the rest is dissected, and the factor solves the system.
+  constexpr int kDofs = 2;
+  std::vector<int32_t> group;
+  std::vector<std::array<int32_t, 9>> cells;
+  const TSymmetricMatrix a = NineNodeSlab(32, kDofs, group, cells);
+  const std::vector<int32_t> order = FillReducingOrder(a, group);
+  ASSERT_EQ(int32_t(order.size()), a.N);
+  std::vector<int32_t> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int32_t> all(static_cast<size_t>(a.N));
+  std::iota(all.begin(), all.end(), 0);
+  ASSERT_EQ(sorted, all);
+  for (size_t k = 0; k < order.size(); k += kDofs) EXPECT_EQ(order[k + 1], order[k] + 1);
+  EXPECT_EQ(FillReducingOrder(a, group), order);
+  std::vector<int32_t> cellCount(size_t(a.N / kDofs), 0), cellOf(cellCount.size(), -1);
+  for (size_t c = 0; c < cells.size(); ++c)
+    for (const int32_t u : cells[c]) ++cellCount[size_t(u)], cellOf[size_t(u)] = int32_t(c);
+  std::set<int32_t> single, first;
+  for (size_t u = 0; u < cellCount.size(); ++u)
+    if (cellCount[u] == 1) single.insert(int32_t(u));
+  for (size_t k = 0; k < single.size(); ++k) first.insert(order[k * kDofs] / kDofs);
+  EXPECT_EQ(first, single);
+  // Such a node's first column holds its own freedoms and those of its
+  // cell's nodes that come after it: nothing beyond its cell.
+  const TSupernodalStructure s = AnalyseSupernodes(a, order);
+  for (const int32_t node : single) {
+    const int32_t at = s.Position[size_t(node * kDofs)];
+    int32_t later = 0;
+    for (const int32_t u : cells[size_t(cellOf[size_t(node)])])
+      if (u != node && s.Position[size_t(u * kDofs)] > at) ++later;
+    EXPECT_EQ(s.ColumnCount[size_t(at)], kDofs * (1 + later)) << node;
+  }
+  TSupernodalSolver solver(a, group);
+  ASSERT_EQ(solver.Decompose(a), a.N + 1);
+  std::vector<double> b(size_t(a.N));
+  for (int32_t e = 0; e < a.N; ++e) b[size_t(e)] = 1 + e % 5;
+  std::vector<double> x = b;
+  solver.Solve(x.data(), 1);
+  std::vector<double> ax(size_t(a.N), 0.0);
+  for (int32_t j = 0; j < a.N; ++j)
+    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+      const int32_t i = a.Row[size_t(p)];
+      ax[size_t(i)] += a.Value[size_t(p)] * x[size_t(j)];
+      if (i != j) ax[size_t(j)] += a.Value[size_t(p)] * x[size_t(i)];
+    }
+  for (int32_t e = 0; e < a.N; ++e) EXPECT_NEAR(ax[size_t(e)], b[size_t(e)], 1e-9 * b[size_t(e)]) << e;
 }
 
 TEST(FillOrderingTest, MinimumDegreeOfATreeAddsNoFill) {
