@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "platform/system/SysFiles.h"
-#include "platform/system/SysMemory.h"
 
 TMeshExchangeFolder::TMeshExchangeFolder() {
   fFolder = sys::CreatePrivateTempFolder("korvan-mesh-");
@@ -160,19 +159,6 @@ class TOutputReader {
 
 }  // namespace
 
-namespace {
-
-// Room for n items, offered for large pages before anything is written to
-// it: the lists of a mesh of a million triangles take tens of megabytes,
-// and their first touch in small pages costs a page fault every 4 KB.
-template <class T>
-void ReserveInLargePages(std::vector<T>& list, size_t n) {
-  list.reserve(n);
-  sys::OfferLargePages(list.data(), list.capacity() * sizeof(T));
-}
-
-}  // namespace
-
 TMeshOutput ReadMeshOutput(const std::string& fileName) {
   TOutputReader r(fileName);
   TMeshOutput out;
@@ -182,7 +168,6 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   // Counts are held to the file's size, so the room asked for is bounded.
   // np different indices reach np - 1 at least, and the mesher numbers them
   // 0 .. np - 1.
-  ReserveInLargePages(out.points, static_cast<size_t>(np));
   out.points.resize(static_cast<size_t>(np));
   out.hasPoint.assign(static_cast<size_t>(np), 0);
   for (int32_t i = 0; i < np; ++i) {
@@ -205,7 +190,6 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   };
   r.Line(1, f);
   const int32_t nl = r.Count(f[0]);
-  ReserveInLargePages(out.lines, static_cast<size_t>(nl));
   out.lines.resize(static_cast<size_t>(nl));
   out.hasLine.assign(static_cast<size_t>(nl), 0);
   for (int32_t i = 0; i < nl; ++i) {
@@ -222,7 +206,7 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   }
   r.Line(1, f);
   const int32_t nt = r.Count(f[0]);
-  ReserveInLargePages(out.triangles, static_cast<size_t>(nt));
+  out.triangles.reserve(static_cast<size_t>(nt));
   for (int32_t i = 0; i < nt; ++i) {
     r.Line(7, f);
     r.Int(f[0], 0, INT32_MAX - 1);

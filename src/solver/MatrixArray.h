@@ -22,7 +22,7 @@ namespace solver {
 template <class T>
 struct TMatrixAllocator {
   using value_type = T;
-  // Arrays from this size on take whole large pages of their own.
+  // Arrays from this size on take large blocks of their own.
   static constexpr size_t kLargeBytes = 2 * sys::kLargePageBytes;
 
   TMatrixAllocator() = default;
@@ -60,9 +60,10 @@ struct TMatrixAllocator {
 // A profile or diagonal matrix held in memory.
 using TMatrixArray = std::vector<double, TMatrixAllocator<double>>;
 
-// A working array of doubles, uninitialised: large ones in whole large pages
-// of their own (a factor of hundreds of megabytes then takes a few hundred
-// page faults instead of tens of thousands), smaller ones from the heap.
+// A working array of doubles, uninitialised: large ones in large blocks of
+// their own, kept mapped when given back (the next decomposition's factor
+// of hundreds of megabytes then touches no fresh memory), smaller ones from
+// the heap.
 class TWorkArray {
  public:
   TWorkArray() = default;

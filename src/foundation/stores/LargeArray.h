@@ -2,8 +2,9 @@
 // whole table). Their first touch is what they cost: a fresh page costs the
 // system its clearing and, on a virtual machine, its host's mapping, so an
 // array of a hundred megabytes in small pages can take longer to map than the
-// pass that fills it. Arrays from a few megabytes on take whole large pages of
-// their own; smaller ones come from the ordinary heap.
+// pass that fills it. Arrays from a few megabytes on take large blocks of their
+// own, kept mapped when given back for the next array of that size; smaller
+// ones come from the ordinary heap.
 #pragma once
 
 #include <cstddef>

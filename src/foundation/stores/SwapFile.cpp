@@ -63,9 +63,9 @@ void TSwapFile::CheckNotMade() const {
 
 namespace {
 
-// Blocks from this size on are offered to the kernel for large pages: the
-// first touch of a store of hundreds of megabytes then costs a few hundred
-// page faults, not tens of thousands.
+// Stores from this size on take large blocks: kept mapped when given back,
+// so that a store made again at its size touches no fresh memory, and grown
+// by moving their pages.
 constexpr int64_t kLargeStoreBytes = int64_t(8) << 20;
 
 }  // namespace
@@ -362,8 +362,8 @@ void TSwapFile::ResizePage(int64_t records) {
   // boundary, which neither copies them nor touches fresh memory for the
   // records already there (on virtual machines the first touch costs a
   // hundred times the write). Otherwise a fresh block and one copy of the
-  // records that exist, rather than realloc, whose moved pages lose their
-  // large pages and are then served far slower on every later access.
+  // records that exist, rather than realloc, which would take the store out
+  // of the kept large blocks.
   size_t large = 0;
   uint8_t* p = nullptr;
   if (largePages_ > 0 && bytes > pageBytes_)

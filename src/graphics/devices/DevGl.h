@@ -85,7 +85,7 @@ class TGlPaintDevice : public TPaintDevice {
   // OpenGL copies and sorts every vertex a list is compiled with, which for a
   // colour map of 10^6 elements costs far more than drawing it: here the
   // polygons waiting in a batch are packed once into vertex arrays the device
-  // holds (in large pages: their first touch is most of the cost), and the
+  // holds (in large blocks kept between builds: their first touch is most of the cost), and the
   // list is kept in pieces around them. Calling it draws the pieces and the
   // arrays in the order they were drawn, so the picture is the one the
   // single list gives. Where no memory is to be had, a batch goes into the

@@ -1,8 +1,8 @@
-// An allocator for standard containers whose large blocks come in large
-// pages: an array of tens of megabytes, filled once per rebuild, then takes
-// a few hundred page faults instead of tens of thousands (a first touch of
-// fresh memory costs far more than the writing itself). Small blocks come
-// from the ordinary heap.
+// An allocator for standard containers whose large storage comes as large
+// blocks, kept mapped when given back: an array of tens of megabytes, filled
+// once per rebuild, then touches no fresh memory on the next rebuild (a first
+// touch of fresh memory costs far more than the writing itself). Small
+// blocks come from the ordinary heap.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,7 @@ template <class T>
 class TLargePageAllocator {
  public:
   using value_type = T;
-  // Blocks from this size on are mapped in large pages.
+  // Blocks from this size on are large blocks.
   static constexpr size_t kLargeBytes = size_t(4) << 20;
 
   TLargePageAllocator() noexcept = default;
@@ -44,7 +44,7 @@ class TLargePageAllocator {
   }
 };
 
-// A vector whose large storage lies in large pages.
+// A vector whose large storage lies in large blocks.
 template <class T>
 using TLargeVector = std::vector<T, TLargePageAllocator<T>>;
 

@@ -243,7 +243,10 @@ TBlockCache& BlockCache() {
 
 void* MapLargeBlock(size_t span) {
   // Map one large page more than needed and cut the ends off, so that the
-  // block starts on a large page boundary.
+  // block starts on a large page boundary. No advice for large pages: an
+  // advised fault with no free large page at hand compacts memory there and
+  // then (a fresh store of 50 MB took 650-920 ms instead of 43 ms with a full
+  // page cache), and a factorisation in kept blocks ran no faster in them.
   const size_t mapped = span + kLargePageBytes;
   void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return nullptr;
@@ -251,10 +254,6 @@ void* MapLargeBlock(size_t span) {
   if (aligned > start) ::munmap(p, aligned - start);
   const uintptr_t end = start + mapped, blockEnd = aligned + span;
   if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);
-#ifdef MADV_HUGEPAGE
-  // Only advice: without large pages the block works as ordinary memory.
-  ::madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);
-#endif
   return reinterpret_cast<void*>(aligned);
 }
 
@@ -276,18 +275,6 @@ void* TakeLargeBlock(size_t bytes, bool cleared) {
 void* AllocateLargeBlock(size_t bytes) { return TakeLargeBlock(bytes, true); }
 
 void* AllocateLargeWorkBlock(size_t bytes) { return TakeLargeBlock(bytes, false); }
-
-void OfferLargePages(void* block, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  const uintptr_t start = uintptr_t(block), end = start + bytes;
-  const uintptr_t first = (start + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
-  const uintptr_t last = end & ~uintptr_t(kLargePageBytes - 1);
-  if (block != nullptr && end > start && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)bytes;
-#endif
-}
 
 void PopulatePages(void* block, size_t bytes) {
 #ifndef MADV_POPULATE_WRITE
@@ -324,9 +311,6 @@ void* GrowLargeBlock(void* block, size_t bytes, size_t larger) {
   if (aligned > start) ::munmap(room, aligned - start);
   const uintptr_t end = start + mapped, blockEnd = aligned + span;
   if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);
-#ifdef MADV_HUGEPAGE
-  ::madvise(moved, span, MADV_HUGEPAGE);
-#endif
   // A lent block holds another holder's bytes past what was asked of it.
   if (held > own) ClearBlockRange(static_cast<char*>(moved) + own, std::min(held, span) - own);
   return moved;

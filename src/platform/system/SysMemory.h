@@ -29,9 +29,11 @@ bool EnsureOpenFileLimit(int n);
 int OpenFileLimit();
 
 // A zero-filled block of at least `bytes` for one large array, aligned to the
-// large page size and offered to the kernel for large pages, so that the first
-// touch of a matrix of hundreds of megabytes takes a few hundred page faults
-// instead of tens of thousands. nullptr when the system refuses the memory.
+// large page size (where the system gives large pages unasked, the block takes
+// them) but not advised for large pages: where they come only on advice, an
+// advised first touch that finds no free large page waits while the system
+// compacts memory, ten times what the writing costs. nullptr when the system
+// refuses the memory.
 // Give it back with FreeLargeBlock and the same size: blocks given back are
 // kept mapped, up to a bound, and handed out again zero-filled, since the
 // first touch of fresh memory is what costs.
@@ -47,11 +49,6 @@ void* AllocateLargeWorkBlock(size_t bytes);
 // the old size zero-filled; give it back by the new size. nullptr when it
 // cannot be moved (the block stays as it was, by its old size).
 void* GrowLargeBlock(void* block, size_t bytes, size_t larger);
-
-// Offers the whole large pages inside a block not yet touched (a freshly
-// reserved buffer of many megabytes) to the kernel for large pages. Only
-// advice: smaller blocks and systems without large pages are left as they are.
-void OfferLargePages(void* block, size_t bytes);
 
 // Maps in the pages of a block not yet touched, as writing to them would,
 // so that a buffer filled later takes no page faults while it is filled (run

@@ -14,7 +14,6 @@
 #include "foundation/text/Utf8.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/system/SysClipboard.h"
-#include "platform/system/SysMemory.h"
 #include "ui/controls/GridRegion.h"
 #include "ui/controls/GridTexts.h"
 #include "ui/controls/SajatGrid.h"
@@ -140,7 +139,6 @@ std::vector<uint8_t> TTmrDrawGrid::CopyText(const TGridRect& sel) {
     }
     const size_t estimate = size_t(double(sampled) / kSamples * double(dataRows) * 1.125);
     out.reserve(estimate + 4096 * size_t(std::max(0, firstData - sel.Top)));
-    sys::OfferLargePages(out.data(), out.capacity());
   }
   for (int32_t r = sel.Top; r <= sel.Bottom; ++r) {
     lineOf(r, line);
@@ -178,7 +176,6 @@ void TTmrDrawGrid::CopyToClipboard() {
     }
     const size_t n = realColumns.size() * size_t(dataRows);
     block.reserve(head + 8 * n);
-    sys::OfferLargePages(block.data(), block.capacity());
     block.resize(head);
     uint8_t* p = block.data();
     PutInt32(p, W);

@@ -484,7 +484,6 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
       }
     const double estimate = double(sampled) / kSamples * double(rows) * 1.125;
     keep->texts.reserve(size_t(std::min(estimate, double(keep->limit) * 1.125)));
-    sys::OfferLargePages(keep->texts.data(), keep->texts.capacity());
   }
   // The kept texts' pages are mapped in on another thread ahead of the
   // filling, which would otherwise wait for each of them.

@@ -9,8 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 TEST(SysMemory, ReportedMemoryIsCappedAtTwoGiB) {
@@ -217,19 +218,46 @@ TEST(SysMemory, KeptBlocksGiveWayUnderAMemoryLimit) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(SysMemory, OfferingLargePagesKeepsABuffersContents) {
-  sys::OfferLargePages(nullptr, 0);
-  for (size_t bytes : {size_t(100), 3 * sys::kLargePageBytes + 5}) {
-    std::vector<unsigned char> buffer(bytes, 7);
-    std::vector<unsigned char> fresh;
-    fresh.reserve(bytes);
-    // Unaligned and partly touched: only advice for the whole pages inside.
-    sys::OfferLargePages(buffer.data() + 1, bytes - 1);
-    sys::OfferLargePages(fresh.data(), fresh.capacity());
-    fresh.assign(bytes, 9);
-    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 7), std::ptrdiff_t(bytes));
-    EXPECT_EQ(std::count(fresh.begin(), fresh.end(), 9), std::ptrdiff_t(bytes));
+namespace {
+
+// Whether the mapping that holds `at` is advised for large pages ("hg" among
+// its flags in /proc/self/smaps); false when the mapping is not found.
+bool AdvisedForLargePages(const void* at) {
+  FILE* f = std::fopen("/proc/self/smaps", "r");
+  if (!f) return false;
+  char line[512];
+  bool inside = false, advised = false;
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long long from = 0, to = 0;
+    if (std::sscanf(line, "%llx-%llx ", &from, &to) == 2) {
+      inside = uintptr_t(at) >= from && uintptr_t(at) < to;
+    } else if (inside && std::strncmp(line, "VmFlags:", 8) == 0) {
+      advised = std::strstr(line, " hg") != nullptr;
+      break;
+    }
   }
+  std::fclose(f);
+  return advised;
+}
+
+}  // namespace
+
+TEST(SysMemory, LargeBlocksAreNotAdvisedForLargePages) {
+  // Advised memory compacts the system's memory at its first touch when no
+  // free large page is at hand: a fill would wait for it.
+  const size_t bytes = 3 * sys::kLargePageBytes + 5;
+  auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(bytes));
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(AdvisedForLargePages(p));
+  auto* q = static_cast<unsigned char*>(sys::GrowLargeBlock(p, bytes, 4 * bytes));
+  ASSERT_NE(q, nullptr);
+  EXPECT_FALSE(AdvisedForLargePages(q));
+  EXPECT_FALSE(AdvisedForLargePages(q + 4 * bytes - 1));
+  sys::FreeLargeBlock(q, 4 * bytes);
+  auto* w = static_cast<unsigned char*>(sys::AllocateLargeWorkBlock(bytes));
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(AdvisedForLargePages(w));
+  sys::FreeLargeBlock(w, bytes);
 }
 
 TEST(SysClipboard, FormatsAreNamedOnceAndDataIsKeptPerFormat) {
