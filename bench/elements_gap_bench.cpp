@@ -9,6 +9,7 @@
 #include "edit/elements/BarElementEdit.h"
 #include "edit/elements/ElementStep.h"
 #include "edit/elements/GapElementEdit.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"

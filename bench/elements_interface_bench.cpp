@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "edit/elements/InterfaceElementEdit.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"

@@ -10,6 +10,7 @@
 #include "edit/elements/NodalSupportEdit.h"
 #include "edit/elements/SurfaceElementEdit.h"
 #include "edit/elements/SurfaceSupportEdit.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"

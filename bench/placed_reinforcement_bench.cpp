@@ -15,6 +15,7 @@
 #include "design/rcbeam/surface/VasKiosztasAssign.h"
 #include "foundation/geometry/AzonositasRec.h"
 #include "foundation/stores/FlagsObj.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GraphicErrors.h"
 #include "platform/gdi/Jpeg.h"
 #include "platform/gdi/Metafile.h"
 

@@ -11,6 +11,7 @@
 #include "foundation/gui/DrawProcs.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "graphics/devices/devWMF.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -5,6 +5,7 @@
 
 #include "edit/geometry/GeometryUndo.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 
 std::vector<TGeometryCheckReport::TRow> TGeometryCheckReport::Rows() const {

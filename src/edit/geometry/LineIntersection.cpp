@@ -3,6 +3,7 @@
 #include "edit/geometry/GeometryUndo.h"
 #include "edit/geometry/LineIntegration.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"

@@ -306,7 +306,7 @@ void TPackedFile::BeginDirectory() {
     first.Check = CheckSum(&first, offsetof(TPackedHeaderSlot, Check));
     PutRange(1 + kHead, kHeaderBytes, slots);
     FlushPages();
-    if (inPlace_ && !file_.Sync()) throw ESwapFileError(sweWrite);
+    if (inPlace_ && !File().Sync()) throw ESwapFileError(sweWrite);
     generation_ = 1;
     directory_ = true;
     return;
@@ -422,7 +422,7 @@ void TPackedFile::Commit() {
   PutRange(pos, bytes, data.data());
   // The blocks and the directory on disk before the header names them.
   FlushPages();
-  if (inPlace_ && !file_.Sync()) throw ESwapFileError(sweWrite);
+  if (inPlace_ && !File().Sync()) throw ESwapFileError(sweWrite);
   TPackedHeaderSlot slot{};
   std::memcpy(slot.Magic, kLayoutMagic, sizeof slot.Magic);
   slot.Version = wide ? kLayoutVersion64 : kLayoutVersion;
@@ -432,7 +432,7 @@ void TPackedFile::Commit() {
   slot.Check = CheckSum(&slot, offsetof(TPackedHeaderSlot, Check));
   PutRange(1 + kHead + int64_t(slot.Generation % 2) * int64_t(sizeof slot), int64_t(sizeof slot), &slot);
   FlushPages();
-  if (inPlace_ && !file_.Sync()) throw ESwapFileError(sweWrite);
+  if (inPlace_ && !File().Sync()) throw ESwapFileError(sweWrite);
   if (wide) {
     // The other slot still holds the last commit in the first version, which
     // a reader of the first version alone would take for the file's state,
@@ -441,7 +441,7 @@ void TPackedFile::Commit() {
     // the state, and the older one refuses the file whole.
     PutRange(1 + kHead + int64_t((slot.Generation + 1) % 2) * int64_t(sizeof slot), int64_t(sizeof slot), &slot);
     FlushPages();
-    if (inPlace_ && !file_.Sync()) throw ESwapFileError(sweWrite);
+    if (inPlace_ && !File().Sync()) throw ESwapFileError(sweWrite);
   }
   generation_ = slot.Generation;
   retired_.assign(1, {pos - kHead, pos + bytes});

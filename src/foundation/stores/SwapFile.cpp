@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "foundation/stores/SwapFileError.h"
 #include "foundation/stores/SwapMngr.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/SharedFile.h"
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysLocale.h"
@@ -50,6 +52,11 @@ std::unique_ptr<uint8_t[]> NewBuffer(int64_t bytes) {
 }
 
 }  // namespace
+
+struct TSwapFile::TFiles {
+  sys::SharedFile page;
+  sys::SharedFile target;
+};
 
 TSwapFile::TSwapFile() { curDirty_ = &noDirty_; }
 
@@ -215,7 +222,7 @@ void TSwapFile::CreateOpen(const std::string& name, int32_t recordSize, int32_t 
   // Named only once open: a store that could not open a file held by
   // another must not erase it when it goes.
   fileNamed_ = true;
-  SetCount(std::max<int64_t>(file_.Size(), 0) / recSize_);
+  SetCount(std::max<int64_t>(File().Size(), 0) / recSize_);
   Locate(1);
 }
 
@@ -227,12 +234,12 @@ void TSwapFile::CreateOpenRead(const std::string& name, int32_t recordSize, int3
   mngr_->MakeRoom();
   int64_t expected = 0;
   mode_ = sfmReadOnly;
-  if (file_.Open(name, Access(), Share(), sys::FileCreate::OpenExisting, followLinks_)) {
+  if (File().Open(name, Access(), Share(), sys::FileCreate::OpenExisting, followLinks_)) {
     fileName_ = name;
     fileNamed_ = true;
     fileOpen_ = true;
     mngr_->AddOpen(this);
-    expected = std::max<int64_t>(file_.Size(), 0) / recordSize;
+    expected = std::max<int64_t>(File().Size(), 0) / recordSize;
   }
   Init(sfmReadOnly, recordSize, recordSize, pageRecords, pageCount, memoryPercent, expected);
   SetCount(expected);
@@ -320,7 +327,7 @@ void TSwapFile::LoadPage(int64_t s, bool read) {
     int64_t want = pageBytes_;
     if (mode_ == sfmBlockView)
       want = std::min<int64_t>(pageRecs_, std::max<int64_t>(count_ - s + 1, 0)) * recSize_;
-    int64_t got = file_.ReadAt(slot.mem, want, baseOffset_ + (s - 1) * recSize_);
+    int64_t got = File().ReadAt(slot.mem, want, baseOffset_ + (s - 1) * recSize_);
     ++pageReads_;
     if (got < 0) got = 0;
     // Records past the end of the file read as zeros, never as an old page.
@@ -345,8 +352,8 @@ void TSwapFile::WriteBack(uint16_t k) {
   EnsureOpen();
   const int64_t n = std::max<int64_t>(0, std::min<int64_t>(count_ - slot.first + 1, pageRecs_));
   const int64_t bytes = n * recSize_;
-  if (file_.WriteAt(slot.mem, bytes, baseOffset_ + (slot.first - 1) * recSize_) < bytes)
-    Fail(sweWrite, errno, file_.Path());
+  if (File().WriteAt(slot.mem, bytes, baseOffset_ + (slot.first - 1) * recSize_) < bytes)
+    Fail(sweWrite, errno, File().Path());
   ++pageWrites_;
   slot.dirty = false;
 }
@@ -429,8 +436,8 @@ void TSwapFile::OpenNamed(sys::FileCreate create) {
   // A working copy that went missing must not come back empty.
   const bool working = !workName_.empty();
   const std::string& name = working ? workName_ : fileName_;
-  if (!file_.Open(name, Access(), Share(), working ? sys::FileCreate::OpenExisting : create, followLinks_))
-    Fail(mode_ == sfmBlockView ? sweBlockView : sweOpen, file_.LastError(), name);
+  if (!File().Open(name, Access(), Share(), working ? sys::FileCreate::OpenExisting : create, followLinks_))
+    Fail(mode_ == sfmBlockView ? sweBlockView : sweOpen, File().LastError(), name);
   fileOpen_ = true;
   mngr_->AddOpen(this);
 }
@@ -457,12 +464,12 @@ void TSwapFile::PrepareWrite(int64_t keepBytes) {
     sys::RemoveFile(name);
     Fail(sweOpen, error, name);
   }
-  const int64_t size = std::max<int64_t>(file_.Size(), 0);
+  const int64_t size = std::max<int64_t>(File().Size(), 0);
   const int64_t n = keepBytes < 0 ? size : std::min(size, keepBytes);
   auto buf = NewBuffer(std::min<int64_t>(std::max<int64_t>(n, 1), kTransferBytes));
   for (int64_t done = 0; done < n;) {
     const int64_t k = std::min<int64_t>(n - done, kTransferBytes);
-    if (file_.ReadAt(buf.get(), k, done) != k || work.WriteAt(buf.get(), k, done) != k) {
+    if (File().ReadAt(buf.get(), k, done) != k || work.WriteAt(buf.get(), k, done) != k) {
       const int error = errno;
       work.Close();
       sys::RemoveFile(name);
@@ -471,8 +478,8 @@ void TSwapFile::PrepareWrite(int64_t keepBytes) {
     done += k;
   }
   // The named file stays held, so that its share rule keeps holding.
-  if (!target_.IsOpen()) target_ = std::move(file_);
-  file_ = std::move(work);
+  if (!Target().IsOpen()) Target() = std::move(File());
+  File() = std::move(work);
   workName_ = name;
 }
 
@@ -488,7 +495,7 @@ void TSwapFile::TakeForWriting() {
     Fail(sweOpen, held.LastError(), fileName_);
   // As CreateOpen would have left it: the file is the page file until the
   // first change makes the working copy.
-  file_ = std::move(held);
+  File() = std::move(held);
   fileOpen_ = true;
   mngr_->AddOpen(this);
   mode_ = sfmFile;
@@ -505,8 +512,8 @@ void TSwapFile::Commit() {
   auto buf = NewBuffer(kTransferBytes);
   for (int64_t done = 0; done < bytes;) {
     const int64_t k = std::min<int64_t>(bytes - done, kTransferBytes);
-    int64_t got = file_.ReadAt(buf.get(), k, done);
-    if (got < 0) Fail(sweWrite, errno, file_.Path());
+    int64_t got = File().ReadAt(buf.get(), k, done);
+    if (got < 0) Fail(sweWrite, errno, File().Path());
     // Records never written (a gap beyond the old count) are zeros.
     if (got < k) std::memset(buf.get() + got, 0, size_t(k - got));
     if (!out.Write(buf.get(), k)) Fail(sweWrite, out.Error(), fileName_);
@@ -521,7 +528,7 @@ void TSwapFile::Commit() {
   uncommitted_ = false;
   // The new file is held as the old one was.
   sys::SharedFile held;
-  if (held.Open(fileName_, Access(), Share(), sys::FileCreate::OpenExisting, followLinks_)) target_ = std::move(held);
+  if (held.Open(fileName_, Access(), Share(), sys::FileCreate::OpenExisting, followLinks_)) Target() = std::move(held);
 }
 
 void TSwapFile::EnsureOpen() {
@@ -536,9 +543,19 @@ void TSwapFile::EnsureOpen() {
   OpenNamed(readOnly_ ? sys::FileCreate::OpenExisting : sys::FileCreate::OpenOrCreate);
 }
 
+sys::SharedFile& TSwapFile::File() {
+  if (!files_) files_ = std::make_unique<TFiles>();
+  return files_->page;
+}
+
+sys::SharedFile& TSwapFile::Target() {
+  if (!files_) files_ = std::make_unique<TFiles>();
+  return files_->target;
+}
+
 void TSwapFile::CloseFile() {
   if (!fileOpen_) return;
-  file_.Close();
+  if (files_) files_->page.Close();
   fileOpen_ = false;
   if (mngr_) mngr_->RemoveOpen(this);
 }
@@ -572,7 +589,7 @@ void TSwapFile::Release(bool destroying) noexcept {
       sys::RemoveFile(fileName_);
   }
   CloseFile();
-  target_.Close();
+  if (files_) files_->target.Close();
   if (!workName_.empty()) sys::RemoveFile(workName_);
   workName_.clear();
   uncommitted_ = false;
@@ -701,7 +718,7 @@ bool TSwapFile::GetRangeStreamed(int64_t i, int64_t n, void* buffer) const {
     while (k < left && !PageInSlot(at + k)) k = std::min(left, k + pageRecs_);
     self->EnsureOpen();
     const int64_t bytes = k * recSize_;
-    int64_t got = file_.ReadAt(out, bytes, baseOffset_ + (at - 1) * recSize_);
+    int64_t got = self->File().ReadAt(out, bytes, baseOffset_ + (at - 1) * recSize_);
     if (got < 0) got = 0;
     // Past the end of the file, zeros, as a page read there gives.
     if (got < bytes) std::memset(out + got, 0, size_t(bytes - got));
@@ -855,11 +872,11 @@ void TSwapFile::MoveTailInFile(int64_t src, int64_t dst) {
   const int64_t c = std::min<int64_t>(bytes, kTransferBytes);
   auto buf = NewBuffer(c);
   auto move = [&](int64_t offset, int64_t k) {
-    int64_t got = file_.ReadAt(buf.get(), k, from + offset);
+    int64_t got = File().ReadAt(buf.get(), k, from + offset);
     if (got < 0) got = 0;
     // Records never written read as zeros, as a page load gives them.
     if (got < k) std::memset(buf.get() + got, 0, size_t(k - got));
-    if (file_.WriteAt(buf.get(), k, to + offset) != k) Fail(sweWrite, errno, file_.Path());
+    if (File().WriteAt(buf.get(), k, to + offset) != k) Fail(sweWrite, errno, File().Path());
   };
   if (dst < src) {
     for (int64_t done = 0; done < bytes; done += c) move(done, std::min(c, bytes - done));
@@ -922,9 +939,9 @@ void TSwapFile::TruncateAt(int64_t i) {
   if (!inMemory_) {
     FlushPages();
     const int64_t keep = baseOffset_ + (i - 1) * recSize_;
-    if (file_.Size() > keep) {
+    if (File().Size() > keep) {
       PrepareWrite(keep);
-      file_.Truncate(keep);
+      File().Truncate(keep);
     }
   }
   SetCount(std::min(count_, i - 1));
@@ -958,7 +975,7 @@ void TSwapFile::Clear() {
   if (!inMemory_ && fileNamed_) {
     PrepareWrite(0);
     EnsureOpen();
-    file_.Truncate(baseOffset_);
+    File().Truncate(baseOffset_);
   }
   if (!keepRoom_) Trim();
 }
@@ -968,9 +985,9 @@ void TSwapFile::FlushPages() {
   EnsureOpen();
   WriteAllBack();
   const int64_t want = baseOffset_ + count_ * recSize_;
-  if (file_.Size() > want) {
+  if (File().Size() > want) {
     PrepareWrite(want);
-    file_.Truncate(want);
+    File().Truncate(want);
   }
   Trim();
 }

@@ -16,10 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/SharedFile.h"
-
 class TPackedFile;
 class TSwapMngr;
+// The file handles stay out of this header: every table derives from the
+// store, and only the store's own code opens files.
+namespace sys {
+class SharedFile;
+enum class FileAccess : uint8_t;
+enum class FileShare : uint8_t;
+enum class FileCreate : uint8_t;
+}  // namespace sys
 
 enum TSwapFileMode : uint8_t {
   sfmTemp = 0,       // swap file in the temporary folder, made on demand
@@ -364,7 +370,12 @@ class TSwapFile {
   bool abandoned_ = false;
   TMemoryMovedEvent onMoved_ = nullptr;
   void* onMovedData_ = nullptr;
-  sys::SharedFile file_;
+  // The page file and the held named file, made with the first file work:
+  // a store kept in memory never needs them.
+  struct TFiles;
+  std::unique_ptr<TFiles> files_;
+  sys::SharedFile& File();
+  sys::SharedFile& Target();
   std::string fileName_;
   std::vector<Slot> slots_;
   uint16_t slotCount_ = 0;
@@ -398,7 +409,6 @@ class TSwapFile {
   // working copy differs from the file, and the suffix under which the file's
   // old content is kept beside it at the next commit (a damaged original).
   std::string workName_;
-  sys::SharedFile target_;
   bool uncommitted_ = false;
   int32_t updating_ = 0;
   std::string keepSuffix_;

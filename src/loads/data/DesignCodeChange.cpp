@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
 

@@ -18,7 +18,6 @@
 
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/UnitSystem.h"
-#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/OwnedPtr.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
@@ -26,6 +25,11 @@
 #include "model/core/KeptBlocks.h"
 #include "model/core/ModelRecords.h"
 
+// The undo history is named only: most users of the database never undo,
+// and its header takes the undo manager with it.
+class TDataBaseUndo;
+class TUndoProgress;
+struct TUndoStepRec;
 class TDBCspObj;
 class TFlagsObj;
 class TDBSzabvanyObj;

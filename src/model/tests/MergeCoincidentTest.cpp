@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"

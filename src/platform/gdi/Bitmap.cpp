@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/gdi/GraphicErrors.h"
 #include "platform/gdi/RasterTarget.h"
 #include "platform/system/AtomicFile.h"
 

@@ -9,14 +9,8 @@
 
 #include "platform/gdi/Canvas.h"
 #include "platform/types/GraphicsTypes.h"
-#include "platform/system/Exception.h"
 
 struct TRasterTarget;
-
-// A picture file or stream that cannot be read as what it claims to be.
-class EInvalidGraphic : public Exception { using Exception::Exception; };
-// A picture too large for the memory at hand.
-class EOutOfResources : public Exception { using Exception::Exception; };
 
 // Bits per pixel of a bitmap as it is written; pixels are held in full colour
 // whatever the format, and a monochrome bitmap holds only black and white.

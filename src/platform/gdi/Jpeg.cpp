@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gdi/GraphicErrors.h"
 #include "platform/gdi/RasterTarget.h"
 
 namespace {

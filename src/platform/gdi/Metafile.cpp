@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/gdi/GraphicErrors.h"
+
 TRect TMetaRecord::Box() const {
   if (Pts.size() < 2) return {};
   return {Pts[0].x, Pts[0].y, Pts[1].x, Pts[1].y};

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/gdi/GraphicErrors.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/RasterTarget.h"
 #include "platform/system/SysCodePage.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Jpeg.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/CheckedFormat.h"

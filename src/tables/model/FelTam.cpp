@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "edit/elements/SurfaceSupportEdit.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/ChangeSet.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/elements/LineSupportEdit.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/CheckedFormat.h"

@@ -14,6 +14,7 @@
 #include "edit/elements/ValueLists.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"

@@ -7,6 +7,7 @@
 
 #include "edit/elements/NodalSupportEdit.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "model/properties/DBReferenciaObj.h"
 

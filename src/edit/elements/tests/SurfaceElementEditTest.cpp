@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/properties/DBAnyagObj.h"

@@ -7,6 +7,7 @@
 
 #include "edit/elements/SurfaceSupportEdit.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/LoadRecords.h"
 #include "model/domains/DBRegioObj.h"
 

@@ -7,6 +7,7 @@
 
 #include "edit/geometry/GeometryCheck.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"

@@ -10,6 +10,7 @@
 
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"

@@ -5,6 +5,7 @@
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/LineIntersection.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/properties/DBTamaszObj.h"

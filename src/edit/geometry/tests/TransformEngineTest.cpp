@@ -6,6 +6,7 @@
 
 #include "edit/geometry/TransformEngine.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"

@@ -5,6 +5,7 @@
 
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBDimensionObj.h"
+#include "platform/types/GraphicsTypes.h"
 
 constexpr TColor kSceneBlue = 0xFF0000, kSceneGreen = 0x008000, kSceneRed = 0x0000FF;
 

@@ -15,6 +15,7 @@
 
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherCsoportObj.h"

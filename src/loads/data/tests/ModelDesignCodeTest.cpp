@@ -3,6 +3,7 @@
 // the user-defined code), and changed as one undoable step.
 #include <gtest/gtest.h>
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DesignCodeChange.h"
 #include "loads/data/NationalCodes.h"
 #include "model/core/KorvDataBase.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GraphicErrors.h"
 #include "platform/gdi/Jpeg.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/GraphicErrors.h"
 #include "platform/gdi/Metafile.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "model/core/KorvDataBase.h"

@@ -20,6 +20,7 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
