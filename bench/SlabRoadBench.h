@@ -86,6 +86,11 @@ class TimedCalcWindow : public TCalcWindow {
   void ShowErrorList(const std::string& caption) override {
     TCalcWindow::ShowErrorList(caption);
     std::fprintf(stderr, "run failed: %s (%lld errors)\n", caption.c_str(), static_cast<long long>(Database().Errors().Count()));
+    for (int32_t i = 1; i <= Database().Errors().Count(); ++i) {
+      TErrorRec e;
+      Database().Errors().GetError(i, e);
+      std::fprintf(stderr, "  error %d (%d, %d) %s\n", e.Id, e.Value, e.SecondValue, e.Text.c_str());
+    }
   }
   void EndPhase() override {
     if (Phase() >= 2) Switch("");
