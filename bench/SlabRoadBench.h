@@ -296,14 +296,18 @@ inline void BuildRoadSlab(TKorvDataBase& db, int32_t shape, int32_t n) {
     LoadSlabUniformly(db, g, 2, -5);
     return;
   }
-  // Every edge held out of the plane, the edge at x = 0 along x too, one
-  // corner along y; the edge at x = a pushed along x: a compression.
+  // Every edge held out of the plane, the edge at x = 0 along x too, the
+  // corner at x = y = 0 along y (a strip's corner at x = a as well); the
+  // edge at x = a pushed along x: a compression. Held in y at one end only,
+  // a long strip is a cantilever in its plane whose far pivots fall below
+  // the solver's singularity limit (50,000 shells stop with a singular
+  // freedom at the far end).
   constexpr uint8_t kTurnZ = 0x20, kX = 0x01, kY = 0x02, kZ = 0x04;
   HoldUnusedFreedoms(db, g, kTurnZ);
   for (int32_t j = 0; j <= g.rows; ++j)
     for (int32_t i = 0; i <= g.n; ++i) {
       if (i != 0 && j != 0 && i != g.n && j != g.rows) continue;
-      db.Nodes().PutDofMask(g.Node(i, j), uint8_t(kTurnZ | kZ | (i == 0 ? kX : 0) | (i == 0 && j == 0 ? kY : 0)));
+      db.Nodes().PutDofMask(g.Node(i, j), uint8_t(kTurnZ | kZ | (i == 0 ? kX : 0) | ((i == 0 || (strip && i == g.n)) && j == 0 ? kY : 0)));
     }
   for (const int32_t l : g.boundaryLines) db.Lines().PutFpAttrByte(l, kTurnZ | kZ);
   for (const int32_t l : g.leftLines) db.Lines().PutFpAttrByte(l, kTurnZ | kZ | kX);
