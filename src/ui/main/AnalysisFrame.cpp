@@ -3,6 +3,7 @@
 // view on the new results, and every view's result objects are bound anew
 // and the autosave resumes whatever happened.
 #include <exception>
+#include <utility>
 
 #include "analysis/AnalysisRun.h"
 #include "model/AutoSaveTimer.h"
@@ -35,6 +36,16 @@ void TfrmKorv::RunAnalysisAction(uint8_t kind) {
   TaskManager->EndTasksFrom(kLevelTool);
   autoSave_->Suspend();
   TScopeExit resumed{[this] { autoSave_->Resume(); }};
+  // The views keep their picture until the run's results are bound and its
+  // page is filled, then draw once: the main window shown again after the
+  // run and each control of the result page refilled would each draw every
+  // view anew, which takes seconds on a large model.
+  Desktop->SuspendAllViews();
+  bool viewsHeld = true;
+  const auto releaseViews = [this, &viewsHeld] {
+    if (std::exchange(viewsHeld, false)) Desktop->ResumeAllViews();
+  };
+  TScopeExit released{releaseViews};
   bool started = false;
   TSzamParamRec params{};
   auto showResults = [&] {
@@ -82,4 +93,7 @@ void TfrmKorv::RunAnalysisAction(uint8_t kind) {
     throw;
   }
   Desktop->BindResultsAllViews(false);
+  releaseViews();
+  for (int32_t i = 1; i <= Desktop->ViewCount(); ++i)
+    if (TViewPanel* v = Desktop->View(i)) v->Repaint();
 }

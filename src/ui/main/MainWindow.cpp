@@ -1191,7 +1191,14 @@ void TfrmKorv::PageControl1Change(TObject*) {
   // The page's own work begins on a clean stack: whatever ran on the old
   // page ends.
   // On a result page its idle task turns the views and the controls over.
-  StartPageTask();
+  // The views keep their picture meanwhile and draw once after it, with the
+  // panels' refresh: each control the task fills would draw them anew, which
+  // takes seconds on a large model.
+  Desktop->SuspendAllViews();
+  {
+    TScopeExit resumed{[this] { Desktop->ResumeAllViews(); }};
+    StartPageTask();
+  }
   if (TViewPanel* v = Desktop->ActiveView()) v->Invalidate({0});
   PostMessage(Handle(), WM_KV_REFRESHPANELS, 0, 0);
 }

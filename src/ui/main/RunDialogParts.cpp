@@ -14,6 +14,7 @@
 #include "ui/main/frStatikaII.h"
 #include "ui/tasks/CspFelveszTaszk.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 
@@ -39,6 +40,15 @@ void ActiveViewCase(uint8_t& caseKind, int32_t& caseId) {
 
 void PickNodeInView(const std::function<void(int32_t)>& picked) {
   if (!TaskManager) return;
+  // The run that asked keeps the views' picture until its results are shown;
+  // the engineer picks in them meanwhile, so they draw while the pick runs.
+  TModellViewDesktop* desktop = frmKorv ? frmKorv->Desktop : nullptr;
+  TViewPanel* shown = desktop && desktop->ViewCount() > 0 ? desktop->View(1) : nullptr;
+  const int32_t held = shown ? shown->SuspendCount : 0;
+  for (int32_t k = 0; k < held; ++k) desktop->ResumeAllViews();
+  TScopeExit heldAgain{[desktop, held] {
+    for (int32_t k = 0; k < held; ++k) desktop->SuspendAllViews();
+  }};
   auto task = std::make_unique<TCspFelveszTaszk>(picked);
   bool first = true;
   TaskManager->RunLockedTask(

@@ -415,6 +415,12 @@ void TfrmSzamitas::EndPhase() {
   SetPhase(0);
 }
 
+double TfrmSzamitas::PhaseSeconds(int32_t phase) const {
+  if (phase < 1 || phase > 3) return 0;
+  const double running = phase == phase_ ? std::chrono::duration<double>(TClock::now() - phaseStart_).count() : 0;
+  return totals_[phase - 1] + running;
+}
+
 void TfrmSzamitas::ShowElapsed() {
   if (phase_ < 1 || phase_ > 3) return;
   const double seconds = std::chrono::duration<double>(TClock::now() - phaseStart_).count() + totals_[phase_ - 1];

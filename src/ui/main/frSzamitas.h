@@ -57,6 +57,8 @@ class TfrmSzamitas : public TfrmDefault {
   // Phase 1..3 under way (its panel highlighted), 0 for none.
   void SetPhase(int32_t phase);
   void EndPhase();
+  // Seconds spent in phase 1..3 so far, the one under way up to now.
+  double PhaseSeconds(int32_t phase) const;
   void ShowElapsed();
   // The finished state: OK in place of the stop button.
   void ShowFinished(const std::string& text, const std::string& resultSize);

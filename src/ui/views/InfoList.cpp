@@ -354,7 +354,7 @@ void TfrmInfoListForm::DoShow() {
   Layout();
 }
 
-void TfrmInfoListForm::Layout() {
+void TfrmInfoListForm::Layout(bool paintNow) {
   if (!List) return;
   UseListCanvas();
   List->Measure();
@@ -364,7 +364,10 @@ void TfrmInfoListForm::Layout() {
   btnClose->SetLeft(width - 1 - btnClose->Width());
   SetClientWidth(width);
   SetClientHeight(Header->Height() + List->TotalHeight());
-  PaintBox1->Repaint();
+  if (paintNow)
+    PaintBox1->Repaint();
+  else
+    PaintBox1->Invalidate();
 }
 
 void TfrmInfoListForm::DrawOnDevice(TPaintDevice* device, int32_t pixelsPerInch) {
@@ -496,8 +499,11 @@ std::string TfrmCommonInfo::CaseText() const {
 }
 
 void TfrmCommonInfo::Refresh() {
+  // The panel lies over its view: painted at once, it would draw the view
+  // under it in the middle of a change of page or results, and the view
+  // again once the change is done.
   if (!View) {
-    Layout();
+    Layout(false);
     return;
   }
   List = std::make_unique<TInfoList>();
@@ -557,7 +563,7 @@ void TfrmCommonInfo::Refresh() {
     else if (shown == 1 && db) parts = db->Parts().GetPartName(last);
     sectionLine(kTextParts, parts, kNavy);
   }
-  Layout();
+  Layout(false);
 }
 
 // The convergence of the shown result: the error measures of a static run,

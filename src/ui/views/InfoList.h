@@ -122,8 +122,9 @@ class TfrmInfoListForm : public TFloatingForm {
   std::unique_ptr<TInfoList> List;
 
   int32_t LineCount() const { return List ? List->LineCount() : 0; }
-  // The window takes the width and height of the measured list.
-  void Layout();
+  // The window takes the width and height of the measured list; the list
+  // paints at once, or with the window's next paint.
+  void Layout(bool paintNow = true);
   // The window's image: its header and the list under it.
   std::unique_ptr<TBitmap> Picture();
   // The screen device whose pixels the window's place is read in; the

@@ -5,7 +5,8 @@
 // vibration of ten modes (of its membrane and of its bending, which nothing
 // couples) and five buckling factors. Each run lands on its result page with its cases
 // or modes listed and the view draws its values; saved and reopened, every
-// run's results read as they were stored.
+// run's results read as they were stored. The view draws a run's results,
+// and a change of page, once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "display/ResultDrawings.h"
 #include "foundation/settings/UnitPresets.h"
 #include "loads/data/LoadRecords.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
 #include "results/store/KvEredmFile.h"
@@ -234,4 +236,39 @@ TEST_F(SlabStripRunsUse, PlateAndShellStripsAreAnalysedShownSavedAndReopened) {
     }
     EXPECT_EQ(Firsts(*Db().ResultSets()->RezgesI), frequencies);
   }
+}
+
+// The views draw a run's results once, and once again after a change of
+// page: the main window shown again after the run, the result page's panel
+// and each refresh of the info panel over the view had drawn it anew in
+// between, each drawing as long as the model is large. A drawing of the
+// view is counted where its picture goes under its labels.
+TEST_F(SlabStripRunsUse, ARunAndAChangeOfPageDrawTheViewOnce) {
+  Open(SaveStrip(folder_, "Plates.kvs", false));
+  TViewPanel* view = window_->Desktop->View(1);
+  ASSERT_NE(view, nullptr);
+  Application->ProcessMessages();
+  int32_t drawings = 0;
+  view->OnGDIPaint = [&drawings](TObject*) { ++drawings; };
+
+  Run("acStatikaI");
+  Application->ProcessMessages();
+  EXPECT_EQ(window_->ActivePageIndex(), 3);
+  EXPECT_EQ(drawings, 1) << "the linear run";
+  EXPECT_GE(view->NodeValues.Count(), Db().Nodes().Count());
+
+  drawings = 0;
+  Run("acRezgesI");
+  Application->ProcessMessages();
+  EXPECT_EQ(window_->ActivePageIndex(), 4);
+  EXPECT_EQ(drawings, 1) << "the vibration";
+
+  drawings = 0;
+  ShowPage(3);
+  Application->ProcessMessages();
+  EXPECT_EQ(drawings, 1) << "back to the linear results";
+  EXPECT_EQ(view->AnalysisKind, 1);
+  EXPECT_GE(view->NodeValues.Count(), Db().Nodes().Count());
+  view->OnGDIPaint = nullptr;
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
