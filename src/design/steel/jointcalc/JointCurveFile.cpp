@@ -41,17 +41,15 @@ bool TJointCalc::CurveLine(double moment, double stiffness, std::string& line) {
 }
 
 void TJointCalc::WriteMomentRotationFile() {
-  CurveBuffer.clear();
+  RecycleLines(CurveBuffer);
   const int32_t s = Slot();
   for (int32_t i = 1; i <= kJointCurvePoints; ++i) {
-    std::string line;
-    if (!CurveLine(CurveMoment[s][i], CurveStiffness[i], line)) {
+    if (!CurveLine(CurveMoment[s][i], CurveStiffness[i], NewLine(CurveBuffer))) {
       // A curve that cannot be written whole is not written at all.
-      CurveBuffer.clear();
+      RecycleLines(CurveBuffer);
       ErrorCode = jeCurveFile;
       return;
     }
-    CurveBuffer.push_back(std::move(line));
   }
 }
 

@@ -33,11 +33,30 @@ constexpr double kInfiniteStiffness = 1E15;
 
 }  // namespace
 
+std::string& TJointCalc::NewLine(std::vector<std::string>& lines) {
+  if (SpareLines.empty()) return lines.emplace_back();
+  lines.push_back(std::move(SpareLines.back()));
+  SpareLines.pop_back();
+  lines.back().clear();
+  return lines.back();
+}
+
+void TJointCalc::RecycleLines(std::vector<std::string>& lines) {
+  // Enough for the lines of a run and the lists it hands on; more would
+  // only keep a caller's long list alive.
+  constexpr size_t kMaxSpareLines = 1024;
+  for (std::string& l : lines)
+    if (SpareLines.size() < kMaxSpareLines) SpareLines.push_back(std::move(l));
+  lines.clear();
+}
+
+void TJointCalc::AddReportLine(std::string_view text) { AppendExpandedTabs(NewLine(ReportBuffer), text); }
+
 void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double n) {
   if (m == 0 && t == 0 && n == 0) return;
   // Three fields of 26, 24 and 23 characters, then the closing bar.
-  std::string line;
-  line.reserve(96);
+  std::string& line = ReportScratch;
+  line.clear();
   const std::string_view names[3] = {"  | M", "  T", "  N"};
   const double values[3] = {Down(m, 2), Down(t, 2), Down(n, 2)};
   const std::string_view kinds[3] = {"%MF[4]", "%MF[5]", "%MF[5]"};
@@ -45,31 +64,27 @@ void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double
   for (int32_t k = 0; k < 3; ++k) {
     const size_t start = line.size();
     line.append(names[k]).append(end).append(" = ");
-    line.append(FormatWithUnits(kinds[k], {TFormatArg(values[k])}));
+    const TFormatArg value(values[k]);
+    AppendWithUnits(line, kinds[k], std::span<const TFormatArg>(&value, 1));
     if (line.size() < start + widths[k]) line.resize(start + widths[k], ' ');
   }
   line.push_back('|');
-  ReportBuffer.push_back(ExpandTabs(line));
+  AddReportLine(line);
 }
 
 void TJointCalc::WriteReport() {
-  ReportBuffer.clear();
-  // A finished line without tab marks is kept as it is, without a copy.
-  auto keep = [this](std::string&& text) {
-    if (text.find("#TAB") == std::string::npos) ReportBuffer.push_back(std::move(text));
-    else ReportBuffer.push_back(ExpandTabs(text));
+  // The lines of the last report lend their storage to this one's.
+  RecycleLines(ReportBuffer);
+  auto line = [this](std::string_view text) { AddReportLine(text); };
+  auto empty = [this] { NewLine(ReportBuffer); };
+  auto value = [this](int32_t n, std::string_view values) {
+    ReportScratch.assign(ReportText(n)).append(values);
+    AddReportLine(ReportScratch);
   };
-  auto line = [this](std::string_view text) { ReportBuffer.push_back(ExpandTabs(text)); };
-  auto empty = [this] { ReportBuffer.emplace_back(); };
-  auto value = [&](int32_t n, std::string_view values) {
-    const std::string& text = ReportText(n);
-    std::string joined;
-    joined.reserve(text.size() + values.size());
-    joined.append(text).append(values);
-    keep(std::move(joined));
-  };
-  auto format = [&](int32_t n, std::initializer_list<TFormatArg> args) {
-    keep(FormatWithUnits(ReportText(n), std::span<const TFormatArg>(args.begin(), args.size())));
+  auto format = [this](int32_t n, std::initializer_list<TFormatArg> args) {
+    ReportScratch.clear();
+    AppendWithUnits(ReportScratch, ReportText(n), std::span<const TFormatArg>(args.begin(), args.size()));
+    AddReportLine(ReportScratch);
   };
   auto yesNo = [](bool yes) -> const std::string& { return ReportText(yes ? 6 : 7); };
   try {
@@ -388,7 +403,7 @@ void TJointCalc::WriteReport() {
     empty();
   } catch (const std::exception&) {
     // A detail text that cannot be made whole is not written at all.
-    ReportBuffer.clear();
+    RecycleLines(ReportBuffer);
     ErrorCode = jeReport;
   }
 }
