@@ -1,24 +1,23 @@
 // The moment-rotation file: 26 points of the joint's curve, each its moment
 // and secant stiffness cut to whole N m and the rotation they give; and the
 // writing of both outputs of a sound run, whole.
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/jointcalc/JointNumberText.h"
 #include "platform/system/AtomicFile.h"
 
 namespace {
 
-// value with decimals places, right-aligned in width characters; "." is the
-// separator whatever the locale.
-std::string Fixed(double value, int32_t width, int32_t decimals) {
-  char buffer[400];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, r.ptr);
-  if (int32_t(text.size()) < width) text.insert(0, size_t(width) - text.size(), ' ');
-  return text;
+// Appends value with decimals places, right-aligned in width characters;
+// "." is the separator whatever the locale.
+void AppendCurveField(std::string& line, double value, int32_t width, int32_t decimals) {
+  char buffer[kJointFixedTextMax];
+  const size_t n = JointFixedChars(buffer, value, decimals);
+  if (n < size_t(width)) line.append(size_t(width) - n, ' ');
+  line.append(buffer, n);
 }
 
 bool WriteWhole(const std::string& path, const std::vector<std::string>& lines) {
@@ -36,7 +35,12 @@ bool TJointCalc::CurveLine(double moment, double stiffness, std::string& line) {
   const double m = TruncReal(moment / 1000) / 1000;
   const double k = TruncReal(stiffness / 1000) / 1000;
   if (k == 0 || !std::isfinite(m) || !std::isfinite(k)) return false;
-  line = Fixed(m, 16, 8) + " " + Fixed(k, 16, 8) + " " + Fixed(m / k, 17, 15);
+  line.clear();
+  AppendCurveField(line, m, 16, 8);
+  line += ' ';
+  AppendCurveField(line, k, 16, 8);
+  line += ' ';
+  AppendCurveField(line, m / k, 17, 15);
   return true;
 }
 

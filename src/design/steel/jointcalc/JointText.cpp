@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/jointcalc/JointNumberText.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
@@ -258,14 +259,11 @@ void TJointCalc::AppendWithUnits(std::string& out, std::string_view format, std:
     } else if (FixedField(field, width, precision)) {
       // "%W.Pf" of a finite real: the exact decimal printf gives, padded.
       if (const auto* x = std::get_if<double>(&a); x && std::isfinite(*x)) {
-        char digits[400];
-        const auto r = std::to_chars(digits, digits + sizeof digits, *x, std::chars_format::fixed, precision);
-        if (r.ec == std::errc()) {
-          const size_t n = size_t(r.ptr - digits);
-          if (n < size_t(width)) out.append(size_t(width) - n, ' ');
-          out.append(digits, n);
-          continue;
-        }
+        char digits[kJointFixedTextMax];
+        const size_t n = JointFixedChars(digits, *x, precision);
+        if (n < size_t(width)) out.append(size_t(width) - n, ' ');
+        out.append(digits, n);
+        continue;
       }
     } else if (field == "%d") {
       if (const auto* n = std::get_if<int32_t>(&a)) {
