@@ -28,23 +28,40 @@ constexpr uint64_t kJointPow5[19] = {1ull,
                                 762939453125ull,
                                 3814697265625ull};
 
-// The decimal digits of q, most significant first; their count.
-size_t JointWholeDigits(unsigned __int128 q, char* out) {
-  char digits[48];
-  size_t n = 0;
+constexpr char kJointDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of v backwards, ending just before end, two at
+// a time; the first digit.
+char* JointDigitsBefore(char* end, uint64_t v) {
+  while (v >= 100) {
+    const size_t pair = size_t(v % 100) * 2;
+    v /= 100;
+    *--end = kJointDigitPairs[pair + 1];
+    *--end = kJointDigitPairs[pair];
+  }
+  if (v >= 10) {
+    *--end = kJointDigitPairs[v * 2 + 1];
+    *--end = kJointDigitPairs[v * 2];
+  } else {
+    *--end = char('0' + v);
+  }
+  return end;
+}
+
+// The decimal digits of q, ending just before end; the first digit.
+char* JointWholeDigits(char* end, unsigned __int128 q) {
   constexpr uint64_t kTen19 = 10000000000000000000ull;
   while (q > UINT64_MAX) {
-    uint64_t low = uint64_t(q % kTen19);
+    const uint64_t low = uint64_t(q % kTen19);
     q /= kTen19;
-    for (int32_t k = 0; k < 19; ++k, low /= 10) digits[n++] = char('0' + low % 10);
+    char* first = JointDigitsBefore(end, low);
+    while (first > end - 19) *--first = '0';
+    end -= 19;
   }
-  uint64_t v = uint64_t(q);
-  do {
-    digits[n++] = char('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  for (size_t i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-  return n;
+  return JointDigitsBefore(end, uint64_t(q));
 }
 
 }  // namespace
@@ -77,20 +94,16 @@ size_t JointFixedChars(char* buffer, double x, int32_t decimals) {
   size_t n = 0;
   if (bits >> 63) buffer[n++] = '-';
   char digits[48];
-  size_t count = JointWholeDigits(q, digits);
+  char* const end = digits + sizeof digits;
+  char* first = JointWholeDigits(end, q);
   // At least one digit before the point.
-  const size_t width = size_t(decimals) + 1;
-  if (count < width) {
-    std::memmove(digits + (width - count), digits, count);
-    std::memset(digits, '0', width - count);
-    count = width;
-  }
-  const size_t whole = count - size_t(decimals);
-  std::memcpy(buffer + n, digits, whole);
+  while (end - first < decimals + 1) *--first = '0';
+  const size_t whole = size_t(end - first) - size_t(decimals);
+  std::memcpy(buffer + n, first, whole);
   n += whole;
   if (decimals > 0) {
     buffer[n++] = '.';
-    std::memcpy(buffer + n, digits + whole, size_t(decimals));
+    std::memcpy(buffer + n, first + whole, size_t(decimals));
     n += size_t(decimals);
   }
   return n;
