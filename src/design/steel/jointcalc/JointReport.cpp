@@ -25,9 +25,18 @@ double TenPower(int32_t k) {
 double Down(double x, int32_t k) { return TJointCalc::FloorReal(x * TenPower(k)) / TenPower(k); }
 double Cut(double x, int32_t k) { return TJointCalc::TruncReal(x * TenPower(k)) / TenPower(k); }
 
-std::string Real(double x, std::string_view format = "%9.8f") {
-  return TJointCalc::FormatWithUnits(format, {TFormatArg(x)});
+// A short real field's text (in place for up to 15 characters).
+std::string Real(double x, std::string_view format) {
+  std::string text;
+  const TFormatArg value(x);
+  TJointCalc::AppendWithUnits(text, format, std::span<const TFormatArg>(&value, 1));
+  return text;
 }
+
+// The rules of the member table, the sums and the result box.
+constexpr std::string_view kMemberRule = "  --------------------------#TAB --------------------------";
+constexpr std::string_view kDashes71 =
+    "-----------------------------------------------------------------------";
 
 constexpr double kInfiniteStiffness = 1E15;
 
@@ -81,9 +90,15 @@ void TJointCalc::WriteReport() {
     ReportScratch.assign(ReportText(n)).append(values);
     AddReportLine(ReportScratch);
   };
-  auto format = [this](int32_t n, std::initializer_list<TFormatArg> args) {
+  auto lineFormat = [this](std::string_view text, std::initializer_list<TFormatArg> args) {
     ReportScratch.clear();
-    AppendWithUnits(ReportScratch, ReportText(n), std::span<const TFormatArg>(args.begin(), args.size()));
+    AppendWithUnits(ReportScratch, text, std::span<const TFormatArg>(args.begin(), args.size()));
+    AddReportLine(ReportScratch);
+  };
+  auto format = [&](int32_t n, std::initializer_list<TFormatArg> args) { lineFormat(ReportText(n), args); };
+  // A line of a rule with text before and after it.
+  auto rule = [this](std::string_view before, std::string_view after) {
+    ReportScratch.assign(before).append(kDashes71).append(after);
     AddReportLine(ReportScratch);
   };
   auto yesNo = [](bool yes) -> const std::string& { return ReportText(yes ? 6 : 7); };
@@ -176,13 +191,11 @@ void TJointCalc::WriteReport() {
     }
 
     // Members.
-    const std::string dashes = "--------";
-    line(FormatWithUnits("  %s %s %s#TAB %s %s %s", {dashes, ReportText(36), dashes, dashes,
-                                                       ReportText(splice ? 36 : 37), dashes}));
-    const std::string separator =
-        FormatWithUnits("  %s-%s-%s#TAB %s-%s-%s", {dashes, dashes, dashes, dashes, dashes, dashes});
+    const std::string_view dashes = "--------";
+    lineFormat("  %s %s %s#TAB %s %s %s", {dashes, ReportText(36), dashes, dashes, ReportText(splice ? 36 : 37), dashes});
+    const std::string_view separator = kMemberRule;
     if (rolled) {
-      line(FormatWithUnits("  %s %s#TAB %s %s", {ReportText(60), SectionName1, ReportText(60), SectionName2}));
+      lineFormat("  %s %s#TAB %s %s", {ReportText(60), SectionName1, ReportText(60), SectionName2});
       format(50, {fyFlange1, fyFlange2});
       format(51, {fuFlange1, fuFlange2});
       format(52, {h1, h2});
@@ -232,8 +245,8 @@ void TJointCalc::WriteReport() {
     }
 
     // Bolts.
-    line(FormatWithUnits("  %s %s %s%s", {std::string_view("----"), ReportText(70), std::string_view("----"),
-                                           std::string_view("----")}));
+    lineFormat("  %s %s %s%s",
+               {std::string_view("----"), ReportText(70), std::string_view("----"), std::string_view("----")});
     format(74, {BoltGrade, fyb, fub});
     format(75, {BoltSize, BoltS, BoltE});
     format(76, {As, dBolt, kHead});
@@ -251,16 +264,20 @@ void TJointCalc::WriteReport() {
     }
     const int32_t columnHead = splice ? 81 : 79;
     const int32_t columnWord = splice ? 82 : 80;
-    line(FormatWithUnits("   %s %s %s", {std::string_view("----"), ReportText(81), std::string_view("----")}) +
-         "#TAB" +
-         FormatWithUnits(" %s %s %s",
-                         {std::string_view("----"), ReportText(columnHead), std::string_view("----")}));
+    {
+      const TFormatArg plate[] = {std::string_view("----"), ReportText(81), std::string_view("----")};
+      const TFormatArg column[] = {std::string_view("----"), ReportText(columnHead), std::string_view("----")};
+      ReportScratch.clear();
+      AppendWithUnits(ReportScratch, "   %s %s %s", plate);
+      ReportScratch += "#TAB";
+      AppendWithUnits(ReportScratch, " %s %s %s", column);
+      AddReportLine(ReportScratch);
+    }
     format(83, {ePlate2, eColumn});
     format(84, {mPlate, mColumn});
     format(86, {ReportText(85), AlphaPlate, ReportText(85), AlphaColumn});
     empty();
-    line(FormatWithUnits("      %s %s #TAB    %s%s",
-                         {ReportText(82), ReportText(87), " " + ReportText(columnWord) + " ", ReportText(87)}));
+    lineFormat("      %s %s #TAB     %s %s", {ReportText(82), ReportText(87), ReportText(columnWord), ReportText(87)});
     const int32_t n = RowCount[size_t(s)];
     for (int32_t i = 0; i <= n; ++i) {
       for (int32_t l = i + 1; l <= n; ++l) {
@@ -385,7 +402,7 @@ void TJointCalc::WriteReport() {
         forceSum += force;
         format(129, {i, Down(force / 1000, 2), LeverArm[size_t(i)], Down(force * LeverArm[size_t(i)] / 1000000, 4)});
       }
-      line(" " + std::string(71, '-'));
+      rule(" ", "");
       format(130, {ReportText(124), Down(forceSum / 1000, 2), ReportText(124),
                    Down(MomentSum[size_t(s)] / 1000000, 4)});
     }
@@ -393,13 +410,13 @@ void TJointCalc::WriteReport() {
     // The result box.
     empty();
     empty();
-    line(" /" + std::string(71, '-') + "\\");
+    rule(" /", "\\");
     line(" |#TAB#TAB#TAB|");
     format(131, {Down(MomentSum[size_t(s)] / 1000000, 2)});
     line(" |#TAB#TAB#TAB|");
     format(132, {Down(InitialStiffness[size_t(s)] / 1000000, 2)});
     line(" |#TAB#TAB#TAB|");
-    line(" \\" + std::string(71, '-') + "/");
+    rule(" \\", "/");
     empty();
   } catch (const std::exception&) {
     // A detail text that cannot be made whole is not written at all.
