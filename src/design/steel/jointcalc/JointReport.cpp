@@ -192,7 +192,8 @@ void TJointCalc::WriteReport() {
 
     // Members.
     const std::string_view dashes = "--------";
-    lineFormat("  %s %s %s#TAB %s %s %s", {dashes, ReportText(36), dashes, dashes, ReportText(splice ? 36 : 37), dashes});
+    lineFormat("  %s %s %s#TAB %s %s %s",
+               {dashes, ReportText(36), dashes, dashes, ReportText(splice ? 36 : 37), dashes});
     const std::string_view separator = kMemberRule;
     if (rolled) {
       lineFormat("  %s %s#TAB %s %s", {ReportText(60), SectionName1, ReportText(60), SectionName2});
