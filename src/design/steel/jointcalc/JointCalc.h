@@ -442,6 +442,7 @@ class TJointCalc {
   static int32_t PosFrom(int32_t start, std::string_view text, std::string_view pattern);
   // Each "#TAB" moves the text after it to the next tab stop (40, 50, 74).
   static std::string ExpandTabs(std::string_view text);
+  // The same appended to out (columns count from the start of text).
   static void AppendExpandedTabs(std::string& out, std::string_view text);
   // Format with one more field: "%MF[k]" formats a real as quantity kind k
   // with its unit. Raises EConvertError for a malformed field.
@@ -454,6 +455,7 @@ class TJointCalc {
   // value, given in the unit of kind (1..15), in the display unit with its
   // name; empty for another kind. "." is the decimal separator always.
   static std::string FormatQuantity(int32_t kind, double value);
+  // The same appended to out.
   static void AppendQuantity(std::string& out, int32_t kind, double value);
   static void FormatReal(std::string_view format, std::string& result, double value);
   static double Cube(double x) { return x * x * x; }
