@@ -21,8 +21,11 @@ void AppendCurveField(std::string& line, double value, int32_t width, int32_t de
 }
 
 bool WriteWhole(const std::string& path, const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
+  bytes.reserve(size);
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
   sys::AtomicFile file;
   // A work file: the joint window reads it back and deletes it.
   if (!file.OpenWorkFile(path)) return false;
