@@ -55,7 +55,8 @@ void AppendTrimmed(std::string& out, std::string_view s) {
     if (keep > 0 && s[keep - 1] == '.') --keep;
   }
   const size_t from = keep == 2 && s[0] == '-' && s[1] == '0' ? 1 : 0;
-  out.append(s.substr(from, keep - from)).append(s.substr(end));
+  out.append(s.data() + from, keep - from);
+  if (end < s.size()) out.append(s.data() + end, s.size() - end);
 }
 
 // The document table reads through a page cache of its own, which two
