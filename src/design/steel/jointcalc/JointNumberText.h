@@ -1,7 +1,8 @@
 // The fixed-point text of a double with a given number of decimals, exact:
 // the digits printf's "%.Nf" writes (the binary value rounded, ties to the
 // even digit, the sign of a negative value kept even where it rounds to 0).
-// The detail text and the curve file write all their real fields this way.
+// The detail text's fixed fields ("%W.Pf") and the curve file's columns are
+// written this way.
 #pragma once
 
 #include <cstddef>
