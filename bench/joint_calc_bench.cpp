@@ -86,7 +86,8 @@ void BM_JointInMemory(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_JointInMemory)->ThreadRange(1, 64)->UseRealTime();
+// Beside the powers of two, one calculator on every core.
+BENCHMARK(BM_JointInMemory)->ThreadRange(1, 64)->ThreadPerCpu()->UseRealTime();
 
 void BM_JointWithFiles(benchmark::State& state) {
   OpenTables();

@@ -109,25 +109,54 @@ char DigitAt(const Decimal& d, int i) {  // i-th digit (0-based) after the leadi
   return (i >= 0 && size_t(i) < d.digits.size()) ? d.digits[size_t(i)] : '0';
 }
 
-std::string ExponentText(int e, int minDigits, bool plus) {
-  std::string s = std::to_string(std::abs(e));
-  if (int(s.size()) < minDigits) s.insert(0, size_t(minDigits) - s.size(), '0');
-  return "E" + std::string(e < 0 ? "-" : plus ? "+" : "") + s;
+// Writes "E", the sign and at least minDigits digits of e at p; the end.
+char* PutExponent(char* p, int e, int minDigits, bool plus) {
+  *p++ = 'E';
+  if (e < 0) *p++ = '-';
+  else if (plus) *p++ = '+';
+  char digits[12];
+  int n = 0;
+  unsigned v = unsigned(e < 0 ? -e : e);
+  do {
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  for (int k = n; k < minDigits; ++k) *p++ = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
 }
 
-// Plain positional text of d with `decimals` digits after the separator.
-std::string Positional(const Decimal& d, int decimals, char sep) {
-  std::string out;
-  out.reserve(size_t(std::max(d.exp, 1) + std::max(decimals, 0) + 2));
+// Plain positional text of d with `decimals` digits after the separator at
+// p (room for max(exp, 1) + decimals + 1 characters); the end.
+char* PutPositional(char* p, const Decimal& d, int decimals, char sep) {
   if (d.digits.empty() || d.exp <= 0) {
-    out = "0";
+    *p++ = '0';
   } else {
-    for (int i = 0; i < d.exp; ++i) out += DigitAt(d, i);
+    for (int i = 0; i < d.exp; ++i) *p++ = DigitAt(d, i);
   }
   if (decimals > 0) {
-    out += sep;
-    for (int i = 0; i < decimals; ++i) out += d.digits.empty() ? '0' : DigitAt(d, d.exp + i);
+    *p++ = sep;
+    for (int i = 0; i < decimals; ++i) *p++ = d.digits.empty() ? '0' : DigitAt(d, d.exp + i);
   }
+  return p;
+}
+
+// Texts up to this size are made in place on the stack; a longer one (a
+// positional text of a huge number) is made in a string of its size.
+constexpr size_t kInPlaceText = 64;
+
+std::string Positional(const Decimal& d, int decimals, bool minus, char sep) {
+  const size_t size = size_t(std::max(d.exp, 1) + std::max(decimals, 0) + 2);
+  if (size <= kInPlaceText) {
+    char buf[kInPlaceText];
+    char* p = buf;
+    if (minus) *p++ = '-';
+    return std::string(buf, PutPositional(p, d, decimals, sep));
+  }
+  std::string out(size, '\0');
+  char* p = out.data();
+  if (minus) *p++ = '-';
+  out.resize(size_t(PutPositional(p, d, decimals, sep) - out.data()));
   return out;
 }
 
@@ -135,29 +164,33 @@ std::string General(double x, int precision, int digits, char sep) {
   Decimal d = ToDecimal(x);
   Round(d, precision);
   if (d.digits.empty()) return "0";
-  std::string sign = x < 0 ? "-" : "";
   if (d.exp > precision || d.exp < -4) {
-    std::string m(1, d.digits[0]);
+    char buf[kInPlaceText];
+    char* p = buf;
+    if (x < 0) *p++ = '-';
+    *p++ = d.digits[0];
     if (d.digits.size() > 1) {
-      m += sep;
-      m += d.digits.View(1);
+      *p++ = sep;
+      for (size_t i = 1; i < d.digits.size(); ++i) *p++ = d.digits[i];
     }
-    return sign + m + ExponentText(d.exp - 1, digits, false);
+    return std::string(buf, PutExponent(p, d.exp - 1, digits, false));
   }
   int decimals = std::max(0, int(d.digits.size()) - d.exp);
-  return sign + Positional(d, decimals, sep);
+  return Positional(d, decimals, x < 0, sep);
 }
 
 std::string Exponent(double x, int precision, int digits, char sep) {
   Decimal d = ToDecimal(x);
   Round(d, precision);
-  std::string out = x < 0 ? "-" : "";
-  out += DigitAt(d, 0);
+  char buf[kInPlaceText];
+  char* p = buf;
+  if (x < 0) *p++ = '-';
+  *p++ = DigitAt(d, 0);
   if (precision > 1) {
-    out += sep;
-    for (int i = 1; i < precision; ++i) out += DigitAt(d, i);
+    *p++ = sep;
+    for (int i = 1; i < precision; ++i) *p++ = DigitAt(d, i);
   }
-  return out + ExponentText(d.digits.empty() ? 0 : d.exp - 1, digits, true);
+  return std::string(buf, PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true));
 }
 
 // Fixed's result the short way, for the common case of a few decimals and a
@@ -183,14 +216,15 @@ bool FixedShort(double x, int precision, int decimals, char sep, std::string& ou
     q /= 10;
   } while (q > 0);
   while (n < decimals + 1) digits[n++] = '0';
-  out.clear();
-  out.reserve(size_t(n) + 2);
-  if (x < 0) out += '-';
-  for (int i = n - 1; i >= decimals; --i) out += digits[i];
+  char text[28];
+  char* p = text;
+  if (x < 0) *p++ = '-';
+  for (int i = n - 1; i >= decimals; --i) *p++ = digits[i];
   if (decimals > 0) {
-    out += sep;
-    for (int i = decimals - 1; i >= 0; --i) out += digits[i];
+    *p++ = sep;
+    for (int i = decimals - 1; i >= 0; --i) *p++ = digits[i];
   }
+  out.assign(text, p);
   return true;
 }
 
@@ -201,8 +235,7 @@ std::string Fixed(double x, int precision, int decimals, char sep) {
   if (d.exp > precision) return General(x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));
   if (d.exp > precision) return General(x, precision, 0, sep);
-  if (x >= 0) return Positional(d, decimals, sep);
-  return "-" + Positional(d, decimals, sep);
+  return Positional(d, decimals, x < 0, sep);
 }
 
 // One section of a digit picture.

@@ -1,5 +1,8 @@
 #include "foundation/text/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 size_t Utf8CharLen(std::string_view s, size_t i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1;
@@ -12,8 +15,22 @@ size_t Utf8CharLen(std::string_view s, size_t i) {
 
 size_t Utf8Length(std::string_view s) {
   size_t count = 0;
-  // A byte below 0xC0 is a character of its own, as Utf8CharLen has it.
-  for (size_t i = 0; i < s.size(); ++count) i += static_cast<unsigned char>(s[i]) < 0xC0 ? 1 : Utf8CharLen(s, i);
+  size_t i = 0;
+  while (i < s.size()) {
+    // A byte below 0xC0 is a character of its own, as Utf8CharLen has it:
+    // eight such bytes (none with both top bits set) are eight characters.
+    if (i + 8 <= s.size()) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if ((w & (w << 1) & 0x8080808080808080ull) == 0) {
+        i += 8;
+        count += 8;
+        continue;
+      }
+    }
+    i += static_cast<unsigned char>(s[i]) < 0xC0 ? 1 : Utf8CharLen(s, i);
+    ++count;
+  }
   return count;
 }
 

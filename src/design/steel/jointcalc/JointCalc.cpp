@@ -69,9 +69,11 @@ int32_t TJointCalc::Execute(const std::string& inputFileName, bool writeToFiles,
   ReportLines = reportLines;
   CurveLines = curveLines;
   Language = language;
+  // The lists are emptied first; their lines lend their storage to this
+  // run's.
   if (!writeToFiles) {
-    if (reportLines) reportLines->clear();
-    if (curveLines) curveLines->clear();
+    if (reportLines) RecycleLines(*reportLines);
+    if (curveLines) RecycleLines(*curveLines);
   }
   InputFromText = false;
   InputText = {};
@@ -89,8 +91,8 @@ int32_t TJointCalc::ExecuteText(std::string_view inputText, std::vector<std::str
   ReportLines = reportLines;
   CurveLines = curveLines;
   Language = language;
-  if (reportLines) reportLines->clear();
-  if (curveLines) curveLines->clear();
+  if (reportLines) RecycleLines(*reportLines);
+  if (curveLines) RecycleLines(*curveLines);
   InputFromText = true;
   InputText = inputText;
   const int32_t code = Calculate(std::string());

@@ -388,6 +388,17 @@ class TJointCalc {
   // their ends) and then written whole.
   std::vector<std::string> ReportBuffer;
   std::vector<std::string> CurveBuffer;
+  // Lines of earlier runs, emptied, kept for their storage: the next run's
+  // lines are written into them instead of new strings. A new run's state
+  // takes them over (they hold no value of a run).
+  std::vector<std::string> SpareLines;
+  std::string ReportScratch;  // a detail-text line before its tab marks go
+  // An empty line appended to lines, made of a spare one when there is one.
+  std::string& NewLine(std::vector<std::string>& lines);
+  // The lines of lines go to the spares; lines is left empty.
+  void RecycleLines(std::vector<std::string>& lines);
+  // A detail-text line: text with its tab marks expanded.
+  void AddReportLine(std::string_view text);
   // Writes the buffers to the two files, or adds them to the line lists.
   void WriteOutputs();
 
@@ -431,15 +442,21 @@ class TJointCalc {
   static int32_t PosFrom(int32_t start, std::string_view text, std::string_view pattern);
   // Each "#TAB" moves the text after it to the next tab stop (40, 50, 74).
   static std::string ExpandTabs(std::string_view text);
+  // The same appended to out (columns count from the start of text).
+  static void AppendExpandedTabs(std::string& out, std::string_view text);
   // Format with one more field: "%MF[k]" formats a real as quantity kind k
   // with its unit. Raises EConvertError for a malformed field.
   static std::string FormatWithUnits(std::string_view format, std::span<const TFormatArg> args);
   static std::string FormatWithUnits(std::string_view format, std::initializer_list<TFormatArg> args) {
     return FormatWithUnits(format, std::span<const TFormatArg>(args.begin(), args.size()));
   }
+  // The same appended to out (the detail text's lines reuse their storage).
+  static void AppendWithUnits(std::string& out, std::string_view format, std::span<const TFormatArg> args);
   // value, given in the unit of kind (1..15), in the display unit with its
   // name; empty for another kind. "." is the decimal separator always.
   static std::string FormatQuantity(int32_t kind, double value);
+  // The same appended to out.
+  static void AppendQuantity(std::string& out, int32_t kind, double value);
   static void FormatReal(std::string_view format, std::string& result, double value);
   static double Cube(double x) { return x * x * x; }
   static double TruncReal(double x);

@@ -1,29 +1,31 @@
 // The moment-rotation file: 26 points of the joint's curve, each its moment
 // and secant stiffness cut to whole N m and the rotation they give; and the
 // writing of both outputs of a sound run, whole.
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/jointcalc/JointNumberText.h"
 #include "platform/system/AtomicFile.h"
 
 namespace {
 
-// value with decimals places, right-aligned in width characters; "." is the
-// separator whatever the locale.
-std::string Fixed(double value, int32_t width, int32_t decimals) {
-  char buffer[400];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, r.ptr);
-  if (int32_t(text.size()) < width) text.insert(0, size_t(width) - text.size(), ' ');
-  return text;
+// Appends value with decimals places, right-aligned in width characters;
+// "." is the separator whatever the locale.
+void AppendCurveField(std::string& line, double value, int32_t width, int32_t decimals) {
+  char buffer[kJointFixedTextMax];
+  const size_t n = JointFixedChars(buffer, value, decimals);
+  if (n < size_t(width)) line.append(size_t(width) - n, ' ');
+  line.append(buffer, n);
 }
 
 bool WriteWhole(const std::string& path, const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
+  bytes.reserve(size);
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
   sys::AtomicFile file;
   // A work file: the joint window reads it back and deletes it.
   if (!file.OpenWorkFile(path)) return false;
@@ -36,22 +38,25 @@ bool TJointCalc::CurveLine(double moment, double stiffness, std::string& line) {
   const double m = TruncReal(moment / 1000) / 1000;
   const double k = TruncReal(stiffness / 1000) / 1000;
   if (k == 0 || !std::isfinite(m) || !std::isfinite(k)) return false;
-  line = Fixed(m, 16, 8) + " " + Fixed(k, 16, 8) + " " + Fixed(m / k, 17, 15);
+  line.clear();
+  AppendCurveField(line, m, 16, 8);
+  line += ' ';
+  AppendCurveField(line, k, 16, 8);
+  line += ' ';
+  AppendCurveField(line, m / k, 17, 15);
   return true;
 }
 
 void TJointCalc::WriteMomentRotationFile() {
-  CurveBuffer.clear();
+  RecycleLines(CurveBuffer);
   const int32_t s = Slot();
   for (int32_t i = 1; i <= kJointCurvePoints; ++i) {
-    std::string line;
-    if (!CurveLine(CurveMoment[s][i], CurveStiffness[i], line)) {
+    if (!CurveLine(CurveMoment[s][i], CurveStiffness[i], NewLine(CurveBuffer))) {
       // A curve that cannot be written whole is not written at all.
-      CurveBuffer.clear();
+      RecycleLines(CurveBuffer);
       ErrorCode = jeCurveFile;
       return;
     }
-    CurveBuffer.push_back(std::move(line));
   }
 }
 

@@ -177,6 +177,13 @@ void TJointCalc::ResetRun() {
   fresh.InputFromText = InputFromText;
   fresh.WorkFolder = std::move(WorkFolder);
   fresh.RunCounter = RunCounter;
+  // The output lists' storage goes on (emptied): no value of a run is in it.
+  RecycleLines(ReportBuffer);
+  RecycleLines(CurveBuffer);
+  fresh.ReportBuffer = std::move(ReportBuffer);
+  fresh.CurveBuffer = std::move(CurveBuffer);
+  fresh.SpareLines = std::move(SpareLines);
+  fresh.ReportScratch = std::move(ReportScratch);
   *this = std::move(fresh);
   if (RunCounter == kJointSlots) RunCounter = 0;
   ++RunCounter;

@@ -25,19 +25,47 @@ double TenPower(int32_t k) {
 double Down(double x, int32_t k) { return TJointCalc::FloorReal(x * TenPower(k)) / TenPower(k); }
 double Cut(double x, int32_t k) { return TJointCalc::TruncReal(x * TenPower(k)) / TenPower(k); }
 
-std::string Real(double x, std::string_view format = "%9.8f") {
-  return TJointCalc::FormatWithUnits(format, {TFormatArg(x)});
+// A short real field's text (in place for up to 15 characters).
+std::string Real(double x, std::string_view format) {
+  std::string text;
+  const TFormatArg value(x);
+  TJointCalc::AppendWithUnits(text, format, std::span<const TFormatArg>(&value, 1));
+  return text;
 }
+
+// The rules of the member table, the sums and the result box.
+constexpr std::string_view kMemberRule = "  --------------------------#TAB --------------------------";
+constexpr std::string_view kDashes71 =
+    "-----------------------------------------------------------------------";
 
 constexpr double kInfiniteStiffness = 1E15;
 
 }  // namespace
 
+std::string& TJointCalc::NewLine(std::vector<std::string>& lines) {
+  if (SpareLines.empty()) return lines.emplace_back();
+  lines.push_back(std::move(SpareLines.back()));
+  SpareLines.pop_back();
+  lines.back().clear();
+  return lines.back();
+}
+
+void TJointCalc::RecycleLines(std::vector<std::string>& lines) {
+  // Enough for the lines of a run and the lists it hands on; more would
+  // only keep a caller's long list alive.
+  constexpr size_t kMaxSpareLines = 1024;
+  for (std::string& l : lines)
+    if (SpareLines.size() < kMaxSpareLines) SpareLines.push_back(std::move(l));
+  lines.clear();
+}
+
+void TJointCalc::AddReportLine(std::string_view text) { AppendExpandedTabs(NewLine(ReportBuffer), text); }
+
 void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double n) {
   if (m == 0 && t == 0 && n == 0) return;
   // Three fields of 26, 24 and 23 characters, then the closing bar.
-  std::string line;
-  line.reserve(96);
+  std::string& line = ReportScratch;
+  line.clear();
   const std::string_view names[3] = {"  | M", "  T", "  N"};
   const double values[3] = {Down(m, 2), Down(t, 2), Down(n, 2)};
   const std::string_view kinds[3] = {"%MF[4]", "%MF[5]", "%MF[5]"};
@@ -45,31 +73,33 @@ void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double
   for (int32_t k = 0; k < 3; ++k) {
     const size_t start = line.size();
     line.append(names[k]).append(end).append(" = ");
-    line.append(FormatWithUnits(kinds[k], {TFormatArg(values[k])}));
+    const TFormatArg value(values[k]);
+    AppendWithUnits(line, kinds[k], std::span<const TFormatArg>(&value, 1));
     if (line.size() < start + widths[k]) line.resize(start + widths[k], ' ');
   }
   line.push_back('|');
-  ReportBuffer.push_back(ExpandTabs(line));
+  AddReportLine(line);
 }
 
 void TJointCalc::WriteReport() {
-  ReportBuffer.clear();
-  // A finished line without tab marks is kept as it is, without a copy.
-  auto keep = [this](std::string&& text) {
-    if (text.find("#TAB") == std::string::npos) ReportBuffer.push_back(std::move(text));
-    else ReportBuffer.push_back(ExpandTabs(text));
+  // The lines of the last report lend their storage to this one's.
+  RecycleLines(ReportBuffer);
+  auto line = [this](std::string_view text) { AddReportLine(text); };
+  auto empty = [this] { NewLine(ReportBuffer); };
+  auto value = [this](int32_t n, std::string_view values) {
+    ReportScratch.assign(ReportText(n)).append(values);
+    AddReportLine(ReportScratch);
   };
-  auto line = [this](std::string_view text) { ReportBuffer.push_back(ExpandTabs(text)); };
-  auto empty = [this] { ReportBuffer.emplace_back(); };
-  auto value = [&](int32_t n, std::string_view values) {
-    const std::string& text = ReportText(n);
-    std::string joined;
-    joined.reserve(text.size() + values.size());
-    joined.append(text).append(values);
-    keep(std::move(joined));
+  auto lineFormat = [this](std::string_view text, std::initializer_list<TFormatArg> args) {
+    ReportScratch.clear();
+    AppendWithUnits(ReportScratch, text, std::span<const TFormatArg>(args.begin(), args.size()));
+    AddReportLine(ReportScratch);
   };
-  auto format = [&](int32_t n, std::initializer_list<TFormatArg> args) {
-    keep(FormatWithUnits(ReportText(n), std::span<const TFormatArg>(args.begin(), args.size())));
+  auto format = [&](int32_t n, std::initializer_list<TFormatArg> args) { lineFormat(ReportText(n), args); };
+  // A line of a rule with text before and after it.
+  auto rule = [this](std::string_view before, std::string_view after) {
+    ReportScratch.assign(before).append(kDashes71).append(after);
+    AddReportLine(ReportScratch);
   };
   auto yesNo = [](bool yes) -> const std::string& { return ReportText(yes ? 6 : 7); };
   try {
@@ -161,13 +191,12 @@ void TJointCalc::WriteReport() {
     }
 
     // Members.
-    const std::string dashes = "--------";
-    line(FormatWithUnits("  %s %s %s#TAB %s %s %s", {dashes, ReportText(36), dashes, dashes,
-                                                       ReportText(splice ? 36 : 37), dashes}));
-    const std::string separator =
-        FormatWithUnits("  %s-%s-%s#TAB %s-%s-%s", {dashes, dashes, dashes, dashes, dashes, dashes});
+    const std::string_view dashes = "--------";
+    lineFormat("  %s %s %s#TAB %s %s %s",
+               {dashes, ReportText(36), dashes, dashes, ReportText(splice ? 36 : 37), dashes});
+    const std::string_view separator = kMemberRule;
     if (rolled) {
-      line(FormatWithUnits("  %s %s#TAB %s %s", {ReportText(60), SectionName1, ReportText(60), SectionName2}));
+      lineFormat("  %s %s#TAB %s %s", {ReportText(60), SectionName1, ReportText(60), SectionName2});
       format(50, {fyFlange1, fyFlange2});
       format(51, {fuFlange1, fuFlange2});
       format(52, {h1, h2});
@@ -217,8 +246,8 @@ void TJointCalc::WriteReport() {
     }
 
     // Bolts.
-    line(FormatWithUnits("  %s %s %s%s", {std::string_view("----"), ReportText(70), std::string_view("----"),
-                                           std::string_view("----")}));
+    lineFormat("  %s %s %s%s",
+               {std::string_view("----"), ReportText(70), std::string_view("----"), std::string_view("----")});
     format(74, {BoltGrade, fyb, fub});
     format(75, {BoltSize, BoltS, BoltE});
     format(76, {As, dBolt, kHead});
@@ -236,16 +265,20 @@ void TJointCalc::WriteReport() {
     }
     const int32_t columnHead = splice ? 81 : 79;
     const int32_t columnWord = splice ? 82 : 80;
-    line(FormatWithUnits("   %s %s %s", {std::string_view("----"), ReportText(81), std::string_view("----")}) +
-         "#TAB" +
-         FormatWithUnits(" %s %s %s",
-                         {std::string_view("----"), ReportText(columnHead), std::string_view("----")}));
+    {
+      const TFormatArg plate[] = {std::string_view("----"), ReportText(81), std::string_view("----")};
+      const TFormatArg column[] = {std::string_view("----"), ReportText(columnHead), std::string_view("----")};
+      ReportScratch.clear();
+      AppendWithUnits(ReportScratch, "   %s %s %s", plate);
+      ReportScratch += "#TAB";
+      AppendWithUnits(ReportScratch, " %s %s %s", column);
+      AddReportLine(ReportScratch);
+    }
     format(83, {ePlate2, eColumn});
     format(84, {mPlate, mColumn});
     format(86, {ReportText(85), AlphaPlate, ReportText(85), AlphaColumn});
     empty();
-    line(FormatWithUnits("      %s %s #TAB    %s%s",
-                         {ReportText(82), ReportText(87), " " + ReportText(columnWord) + " ", ReportText(87)}));
+    lineFormat("      %s %s #TAB     %s %s", {ReportText(82), ReportText(87), ReportText(columnWord), ReportText(87)});
     const int32_t n = RowCount[size_t(s)];
     for (int32_t i = 0; i <= n; ++i) {
       for (int32_t l = i + 1; l <= n; ++l) {
@@ -370,7 +403,7 @@ void TJointCalc::WriteReport() {
         forceSum += force;
         format(129, {i, Down(force / 1000, 2), LeverArm[size_t(i)], Down(force * LeverArm[size_t(i)] / 1000000, 4)});
       }
-      line(" " + std::string(71, '-'));
+      rule(" ", "");
       format(130, {ReportText(124), Down(forceSum / 1000, 2), ReportText(124),
                    Down(MomentSum[size_t(s)] / 1000000, 4)});
     }
@@ -378,17 +411,17 @@ void TJointCalc::WriteReport() {
     // The result box.
     empty();
     empty();
-    line(" /" + std::string(71, '-') + "\\");
+    rule(" /", "\\");
     line(" |#TAB#TAB#TAB|");
     format(131, {Down(MomentSum[size_t(s)] / 1000000, 2)});
     line(" |#TAB#TAB#TAB|");
     format(132, {Down(InitialStiffness[size_t(s)] / 1000000, 2)});
     line(" |#TAB#TAB#TAB|");
-    line(" \\" + std::string(71, '-') + "/");
+    rule(" \\", "/");
     empty();
   } catch (const std::exception&) {
     // A detail text that cannot be made whole is not written at all.
-    ReportBuffer.clear();
+    RecycleLines(ReportBuffer);
     ErrorCode = jeReport;
   }
 }

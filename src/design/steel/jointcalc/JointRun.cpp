@@ -176,8 +176,8 @@ int32_t TJointCalc::Calculate(const std::string& inputFileName) {
     WriteOutputs();
     return ErrorCode;
   } catch (const std::exception&) {
-    ReportBuffer.clear();
-    CurveBuffer.clear();
+    RecycleLines(ReportBuffer);
+    RecycleLines(CurveBuffer);
     if (ErrorCode == jrOk) ErrorCode = jrFailed;
     return ErrorCode;
   }

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "design/steel/jointcalc/JointCalc.h"
+#include "design/steel/jointcalc/JointNumberText.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
@@ -40,9 +41,10 @@ constexpr TQuantityUnit kQuantityKinds[15] = {
     {7, 1},  {1, 1}, {3, 1}, {31, 16}, {10, 2}, {31, 1}, {23, 53},
 };
 
-// Trailing zeros after the decimal point of a number (and of the mantissa
-// of one in exponent form) go, and the point with them when nothing follows.
-std::string TrimZeros(std::string s) {
+// Appends a number's text with the trailing zeros after the decimal point
+// (of the mantissa of one in exponent form) left out, and the point with
+// them when nothing follows; "-0" becomes "0".
+void AppendTrimmed(std::string& out, std::string_view s) {
   size_t end = 0;  // the end of the mantissa: an exponent or the text's end
   bool point = false;
   for (; end < s.size() && s[end] != 'E' && s[end] != 'e'; ++end)
@@ -52,9 +54,9 @@ std::string TrimZeros(std::string s) {
     while (keep > 0 && s[keep - 1] == '0') --keep;
     if (keep > 0 && s[keep - 1] == '.') --keep;
   }
-  s.erase(keep, end - keep);
-  if (keep == 2 && s[0] == '-' && s[1] == '0') s.erase(0, 1);
-  return s;
+  const size_t from = keep == 2 && s[0] == '-' && s[1] == '0' ? 1 : 0;
+  out.append(s.data() + from, keep - from);
+  if (end < s.size()) out.append(s.data() + end, s.size() - end);
 }
 
 // The document table reads through a page cache of its own, which two
@@ -157,6 +159,11 @@ int32_t TJointCalc::PosFrom(int32_t start, std::string_view text, std::string_vi
 std::string TJointCalc::ExpandTabs(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 80);
+  AppendExpandedTabs(out, text);
+  return out;
+}
+
+void TJointCalc::AppendExpandedTabs(std::string& out, std::string_view text) {
   size_t stop = 0;  // the first tab stop a later mark may still use
   size_t from = 0;
   // Columns count characters, not bytes: unit names hold non-ASCII letters.
@@ -179,12 +186,16 @@ std::string TJointCalc::ExpandTabs(std::string_view text) {
     }
     from = p + kTabMark.size();
   }
-  return out;
 }
 
 std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const TFormatArg> args) {
   std::string out;
   out.reserve(format.size() + 32);
+  AppendWithUnits(out, format, args);
+  return out;
+}
+
+void TJointCalc::AppendWithUnits(std::string& out, std::string_view format, std::span<const TFormatArg> args) {
   size_t next = 0;  // the next argument
   auto argument = [&]() -> const TFormatArg& {
     if (next >= args.size())
@@ -231,7 +242,7 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
       const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), kind);
       if (number.empty() || ec != std::errc() || end != number.data() + number.size())
         throw EConvertError("'" + std::string(number) + "' is not a quantity kind");
-      out += FormatQuantity(kind, RealArgument(argument()));
+      AppendQuantity(out, kind, RealArgument(argument()));
       i = close + 1;
       continue;
     }
@@ -249,14 +260,11 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
     } else if (FixedField(field, width, precision)) {
       // "%W.Pf" of a finite real: the exact decimal printf gives, padded.
       if (const auto* x = std::get_if<double>(&a); x && std::isfinite(*x)) {
-        char digits[400];
-        const auto r = std::to_chars(digits, digits + sizeof digits, *x, std::chars_format::fixed, precision);
-        if (r.ec == std::errc()) {
-          const size_t n = size_t(r.ptr - digits);
-          if (n < size_t(width)) out.append(size_t(width) - n, ' ');
-          out.append(digits, n);
-          continue;
-        }
+        char digits[kJointFixedTextMax];
+        const size_t n = JointFixedChars(digits, *x, precision);
+        if (n < size_t(width)) out.append(size_t(width) - n, ' ');
+        out.append(digits, n);
+        continue;
       }
     } else if (field == "%d") {
       if (const auto* n = std::get_if<int32_t>(&a)) {
@@ -268,26 +276,31 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
     }
     out += FormatArgs(field, {a});
   }
-  return out;
 }
 
 std::string TJointCalc::FormatQuantity(int32_t kind, double value) {
-  if (kind < 1 || kind > int32_t(std::size(kQuantityKinds))) return {};
+  std::string text;
+  AppendQuantity(text, kind, value);
+  return text;
+}
+
+void TJointCalc::AppendQuantity(std::string& out, int32_t kind, double value) {
+  if (kind < 1 || kind > int32_t(std::size(kQuantityKinds))) return;
   const TQuantityUnit& k = kQuantityKinds[kind - 1];
   const TMertekObj* q = GetQuantityObject(k.quantity);
-  if (!q) return TrimZeros(FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0, '.'));
+  if (!q) {
+    AppendTrimmed(out, FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0, '.'));
+    return;
+  }
   const double shown = q->Convert(k.unit, q->DisplayUnit, value);
   // The calculator's texts always take "." (they are read back and compared
   // whatever the user's separator), in the quantity's own number form.
-  std::string text = q->ExponentForm
-                         ? FloatToStrF(shown, TFloatFormat::ffExponent, q->ExponentDigits, 1, '.')
-                         : FloatToStrF(shown, TFloatFormat::ffFixed, q->FixedPrecision, q->Decimals, '.');
-  text = TrimZeros(std::move(text));
+  AppendTrimmed(out, q->ExponentForm ? FloatToStrF(shown, TFloatFormat::ffExponent, q->ExponentDigits, 1, '.')
+                                     : FloatToStrF(shown, TFloatFormat::ffFixed, q->FixedPrecision, q->Decimals, '.'));
   const std::string& name = DisplayUnitName(kind, *q);
-  if (name.empty()) return text;
-  if (name != "\u00B0") text += ' ';
-  text += name;
-  return text;
+  if (name.empty()) return;
+  if (name != "\u00B0") out += ' ';
+  out += name;
 }
 
 void TJointCalc::FormatReal(std::string_view format, std::string& result, double value) {

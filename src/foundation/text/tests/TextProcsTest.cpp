@@ -37,6 +37,24 @@ TEST(TextProcs, OverwriteCountsCharactersNotBytes) {
   EXPECT_EQ(s, "abx");
 }
 
+// Characters, not bytes, also in texts long enough to be counted eight
+// bytes at a time: a multi-byte letter at every place of a block, a lead
+// byte without its continuation and continuation bytes on their own (one
+// character each).
+TEST(TextProcs, Utf8LengthCountsCharactersInLongTexts) {
+  EXPECT_EQ(Utf8Length(""), 0u);
+  EXPECT_EQ(Utf8Length("m\u00B2"), 2u);
+  EXPECT_EQ(Utf8Length(std::string(20, 'a')), 20u);
+  for (size_t k = 0; k < 10; ++k) {
+    EXPECT_EQ(Utf8Length(std::string(k, 'a') + "\u00B2" + std::string(10, 'b')), k + 11) << k;
+    EXPECT_EQ(Utf8Length(std::string(k, 'a') + "\u20AC" + std::string(9, 'b')), k + 10) << k;      // 3 bytes
+    EXPECT_EQ(Utf8Length(std::string(k, 'a') + "\U0001F600" + std::string(9, 'b')), k + 10) << k;  // 4 bytes
+  }
+  EXPECT_EQ(Utf8Length(std::string(9, '\x80')), 9u);
+  EXPECT_EQ(Utf8Length("\xE2" + std::string(10, 'a')), 11u);
+  EXPECT_EQ(Utf8Length(std::string(10, 'a') + "\xE2\x82"), 12u);  // cut short at the end
+}
+
 TEST(TextProcs, CharacterEdits) {
   EXPECT_EQ(RemoveChar("a&b&&c", "&"), "abc");
   EXPECT_EQ(RemoveBlanks(" a b  c "), "abc");

@@ -30,8 +30,11 @@ std::string ChangeExt(const std::string& name, const char* ext) {
 }
 
 bool WriteWhole(const std::string& path, const std::vector<std::string>& lines) {
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
   std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
+  bytes.reserve(size);
+  for (const std::string& line : lines) bytes.append(line).append("\r\n");
   sys::AtomicFile file;
   if (!file.Open(path)) return false;
   // A work file: the joint window reads it back and deletes it.

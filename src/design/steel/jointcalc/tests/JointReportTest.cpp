@@ -157,4 +157,37 @@ TEST_F(JointReportTest, TheDetailTextOfTwoJointsAsGoldenFiles) {
   }
 }
 
+// A calculator and its two lists used again and again, as a batch uses
+// them, lend the lines of one case their storage for the next: each case
+// still gets exactly the lines a new calculator and new lists give it (a
+// longer text after a shorter one and the reverse), and a refused case
+// leaves both lists empty.
+TEST_F(JointReportTest, AReusedCalculatorGivesEachCaseTheLinesOfANewOne) {
+  std::vector<std::string> refused = JointWeldedExtendedLines();
+  refused[60] = "0";  // no bolt area
+  std::vector<std::string> loaded = JointRolledExtendedLines();
+  loaded[loaded.size() - 13] = "150.0000000";  // a beam moment to scale
+  const std::vector<std::string> cases[] = {
+      JointWeldedExtendedLines(), JointSpliceLines(), refused,  JointFlushLines(), JointHandExtendedLines(),
+      loaded,                     JointHandFlushLines(), refused, JointWeldedExtendedLines()};
+  TJointCalc reused;
+  std::vector<std::string> report{"from before"}, curve{"from before"};
+  int32_t sound = 0;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    const std::string input = JointInputText(cases[k]);
+    TJointCalc fresh;
+    std::vector<std::string> freshReport, freshCurve;
+    const int32_t code = fresh.ExecuteText(input, &freshReport, &freshCurve, 0);
+    sound += code == jrOk;
+    EXPECT_EQ(reused.ExecuteText(input, &report, &curve, 0), code);
+    EXPECT_EQ(report, freshReport);
+    EXPECT_EQ(curve, freshCurve);
+    if (code != jrOk) {
+      EXPECT_TRUE(report.empty() && curve.empty());
+    }
+  }
+  EXPECT_EQ(sound, 7);
+}
+
 }  // namespace
