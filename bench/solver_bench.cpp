@@ -11,7 +11,7 @@
 // OPENBLAS_NUM_THREADS set, which its OpenMP and BLAS read when loaded; its
 // best time per grid is reported beside the profile's (BM_Compare).
 // BM_PeakMemory measures the peak resident memory and the warm
-// factorisation time of the supernodal solver and of CHOLMOD, each on 1 and
+// factorisation time (wall and processor) of the supernodal solver and of CHOLMOD, each on 1 and
 // 8 threads in a copy of its own that assembles the grid straight into
 // a sparse matrix (no profile: n = 320 has no room for one), analyses and
 // factorises it twice.
@@ -502,17 +502,19 @@ double PeakResidentMB() {
 // In a copy of its own: the grid assembled sparse, then analysed and
 // factorised by the supernodal solver on `threads` threads (which 0) or by
 // CHOLMOD (which 1), twice. Writes the peak resident memory in MB, the
-// factor's terms, a status and the seconds of the second (warm)
-// factorisation to `out`.
+// factor's terms, a status and the wall and processor seconds of the
+// second (warm) factorisation to `out`.
 int MemoryChild(int n, int which, int threads, const char* out) {
   solver::TSymmetricMatrix a = DirectSparseGrid(n);
-  double fill = 0, seconds = 0;
+  double fill = 0, seconds = 0, cpu = 0;
   int status = 0;
   auto timed = [&](const auto& factorise) {
     factorise();
+    const double c0 = ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     factorise();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu = ProcessSeconds() - c0;
   };
   if (which == 0) {
     solver::ForcedThreadCount = threads;
@@ -542,7 +544,7 @@ int MemoryChild(int n, int which, int threads, const char* out) {
     cholmod_free_sparse(&A, &c);
     cholmod_finish(&c);
   }
-  std::ofstream(out) << PeakResidentMB() << ' ' << fill << ' ' << status << ' ' << seconds << '\n';
+  std::ofstream(out) << PeakResidentMB() << ' ' << fill << ' ' << status << ' ' << seconds << ' ' << cpu << '\n';
   return 0;
 }
 
@@ -565,14 +567,14 @@ void BM_PeakMemory(benchmark::State& state) {
   const int n = int(state.range(0)), which = int(state.range(1)), threads = int(state.range(2));
   const std::string out =
       (std::filesystem::temp_directory_path() / ("korvan_memory_" + std::to_string(::getpid()) + ".txt")).string();
-  double mb = 0, fill = 0, seconds = 0;
+  double mb = 0, fill = 0, seconds = 0, cpu = 0;
   int status = -1;
   const std::string t = std::to_string(which == 1 ? threads : 1);
   for (const char* v : {"OMP_THREAD_LIMIT", "OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS"}) ::setenv(v, t.c_str(), 1);
   for (auto _ : state) {
     const int code = sys::RunProgram({"/proc/self/exe", "--memory-child", std::to_string(n), std::to_string(which),
                                       std::to_string(threads), out});
-    std::ifstream(out) >> mb >> fill >> status >> seconds;
+    std::ifstream(out) >> mb >> fill >> status >> seconds >> cpu;
     if (code != 0 || status != 0) {
       state.SkipWithError("the factorisation failed");
       break;
@@ -586,6 +588,7 @@ void BM_PeakMemory(benchmark::State& state) {
   state.counters["peak_MB"] = mb;
   state.counters["fill"] = fill;
   state.counters["factor_s"] = seconds;
+  state.counters["factor_cpu_s"] = cpu;
   state.counters["threads"] = threads;
   if (which == 1 && mb > 0 && seconds > 0) {
     // The supernodal runs against CHOLMOD on as many threads and against

@@ -372,29 +372,52 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
     std::memcpy(work + (i + r) * n + v + c * W, &acc[r][c], sizeof(V));
 }
 
+// work(i + r, v) = sum over k < nc of L(nc + i + r, k) y(k, v) for R rows
+// from i and one vector v a tile leaves: R sums in registers side by side,
+// each from zero over k in increasing order.
+template <int R>
+KORVAN_INLINE void GatherScalars(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
+                                 int64_t i, int64_t v) {
+  double acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = 0.0;
+  for (int32_t k = 0; k < nc; ++k) {
+    const double y = yf[k * n + v];
+    const double* lk = l + int64_t(k) * m + i;
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] += y * lk[r];
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) work[(i + r) * n + v] = acc[r];
+}
+
 // work(i) = sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
 // below a supernode's columns (block: its rows x columns by columns):
-// several vectors in register tiles of rows and vectors, the rest (and a
-// single vector) a column at a time, from zero; every term alike. What
-// work held is not read, so that it needs no clearing.
+// several vectors in register tiles of rows and vectors (a single row's
+// tiles where fewer than four are left), the vectors the tiles leave in
+// registers too; fewer vectors than a register holds (and a single vector)
+// a column at a time. Each sum from zero, every term alike. What work held
+// is not read, so that it needs no clearing.
 template <class V, int W>
 KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                int64_t i0, int64_t i1) {
   constexpr int R = 4, C = 3;
-  const int64_t tiledVectors = n >= W ? n / W * W : 0;
-  const int64_t tiledRows = n >= W ? i0 + (i1 - i0) / R * R : i0;
-  // The terms the tiles do not take start from zero: whole rows cleared at
-  // once where the tiles leave some vectors of theirs, which they then
-  // write over.
-  std::fill(work + (tiledVectors < n ? i0 : tiledRows) * n, work + i1 * n, 0.0);
   if (n >= W) {
     const double* l = block + nc;
-    for (int64_t i = i0; i < tiledRows; i += R) {
+    const int64_t tiledVectors = n / W * W;
+    int64_t i = i0;
+    for (; i + R <= i1; i += R) {
       int64_t v = 0;
       for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
       for (; v < tiledVectors; v += W) GatherTile<V, W, R, 1>(l, m, nc, yf, n, work, i, v);
+      for (; v < n; ++v) GatherScalars<R>(l, m, nc, yf, n, work, i, v);
     }
+    for (; i < i1; ++i) {
+      int64_t v = 0;
+      for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, 1, C>(l, m, nc, yf, n, work, i, v);
+      for (; v < tiledVectors; v += W) GatherTile<V, W, 1, 1>(l, m, nc, yf, n, work, i, v);
+      for (; v < n; ++v) GatherScalars<1>(l, m, nc, yf, n, work, i, v);
+    }
+    return;
   }
+  std::fill(work + i0 * n, work + i1 * n, 0.0);
   for (int32_t k = 0; k < nc; ++k) {
     const double* l = block + int64_t(k) * m + nc;
     const double* yk = yf + k * n;
@@ -403,10 +426,8 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
       continue;
     }
     for (int64_t i = i0; i < i1; ++i) {
-      // The tiles took the vectors up to tiledVectors of the rows before tiledRows.
-      const int64_t from = i < tiledRows ? tiledVectors : 0;
       double* wi = work + i * n;
-      for (int64_t v = from; v < n; ++v) wi[v] += yk[v] * l[i];
+      for (int64_t v = 0; v < n; ++v) wi[v] += yk[v] * l[i];
     }
   }
 }
@@ -432,23 +453,47 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
     std::memcpy(yf + (k + r) * n + v + c * W, &acc[r][c], sizeof(V));
 }
 
+// y(k + r, v) -= sum over i < m2 of L(nc + i, k + r) work(i, v) for R
+// columns from k and one vector v a tile leaves: R sums in registers side
+// by side, each over i in increasing order.
+template <int R>
+KORVAN_INLINE void ReduceScalars(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
+                                 int32_t k, int64_t v) {
+  double acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = yf[(k + r) * n + v];
+  for (int64_t i = 0; i < m2; ++i) {
+    const double w = work[i * n + v];
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= w * l[int64_t(k + r) * m + i];
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) yf[(k + r) * n + v] = acc[r];
+}
+
 // y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1:
-// several vectors in register tiles of columns and vectors, the rest a row
-// at a time; every term alike.
+// several vectors in register tiles of columns and vectors (a single
+// column's tiles where fewer than four are left), the vectors the tiles
+// leave in registers too, each sum over i in increasing order; fewer
+// vectors than a register holds a row at a time. Every term alike.
 template <class V, int W>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
                                   const double* work, int64_t m2, int32_t k0, int32_t k1) {
   constexpr int R = 4, C = 3;
-  int32_t tiledColumns = k0;
-  int64_t tiledVectors = 0;
   if (n >= W) {
     const double* l = block + nc;
-    tiledVectors = n / W * W;
-    for (; tiledColumns + R <= k1; tiledColumns += R) {
+    const int64_t tiledVectors = n / W * W;
+    int32_t k = k0;
+    for (; k + R <= k1; k += R) {
       int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, tiledColumns, v);
-      for (; v < tiledVectors; v += W) ReduceTile<V, W, R, 1>(l, m, yf, n, work, m2, tiledColumns, v);
+      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, k, v);
+      for (; v < tiledVectors; v += W) ReduceTile<V, W, R, 1>(l, m, yf, n, work, m2, k, v);
+      for (; v < n; ++v) ReduceScalars<R>(l, m, yf, n, work, m2, k, v);
     }
+    for (; k < k1; ++k) {
+      int64_t v = 0;
+      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, 1, C>(l, m, yf, n, work, m2, k, v);
+      for (; v < tiledVectors; v += W) ReduceTile<V, W, 1, 1>(l, m, yf, n, work, m2, k, v);
+      for (; v < n; ++v) ReduceScalars<1>(l, m, yf, n, work, m2, k, v);
+    }
+    return;
   }
   for (int32_t k = k0; k < k1; ++k) {
     const double* l = block + int64_t(k) * m + nc;
@@ -457,11 +502,10 @@ KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, do
       yk[0] -= DotRunT<V, W>(l, work, m2);
       continue;
     }
-    const int64_t from = k < tiledColumns ? tiledVectors : 0;
     for (int64_t i = 0; i < m2; ++i) {
       const double a = l[i];
       const double* wi = work + i * n;
-      for (int64_t v = from; v < n; ++v) yk[v] -= wi[v] * a;
+      for (int64_t v = 0; v < n; ++v) yk[v] -= wi[v] * a;
     }
   }
 }
