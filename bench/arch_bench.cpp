@@ -144,12 +144,16 @@ void BM_ArchDeleteHalf(benchmark::State& state) {
   source.SaveToModelFile(blocks);
   for (auto _ : state) {
     state.PauseTiming();
-    TArchModell arch(nullptr);
-    arch.LoadFromModelFile(blocks);
-    for (int32_t i = 1; i <= arch.GetObjectCount(); i += 2) arch.SetFlagState(i, kArchSelected, true);
+    auto arch = std::make_unique<TArchModell>(nullptr);
+    arch->LoadFromModelFile(blocks);
+    for (int32_t i = 1; i <= arch->GetObjectCount(); i += 2) arch->SetFlagState(i, kArchSelected, true);
     state.ResumeTiming();
-    arch.DeleteObjects(0);
-    benchmark::DoNotOptimize(arch.GetObjectCount());
+    arch->DeleteObjects(0);
+    benchmark::DoNotOptimize(arch->GetObjectCount());
+    // Freeing the model is not part of the deletion.
+    state.PauseTiming();
+    arch.reset();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_ArchDeleteHalf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
