@@ -372,6 +372,15 @@ void TCanvas::LineToWithEnd(int32_t x, int32_t y, TColor end) {
   Changed();
 }
 
+void TCanvas::LinesWithEnds(const TPoint* pts, int32_t lines, TColor end) {
+  if (!pts || lines < 1) return;
+  Realize();
+  penPos_ = pts[2 * lines - 1];
+  Changing();
+  DoLinesWithEnds(pts, lines, end);
+  Changed();
+}
+
 void TCanvas::Polyline(const TPoint* pts, int32_t count) {
   if (!pts || count < 2) return;
   Realize();
@@ -943,6 +952,32 @@ void TCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
   if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_, StampWideLines);
   if (op.Box().contains(d[1]))
     reinterpret_cast<uint32_t*>(op.Image().scanLine(d[1].y()))[d[1].x()] = ToRgb32(ColorToRGB(end));
+}
+
+void TCanvas::DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  const uint32_t endColor = ToRgb32(ColorToRGB(end));
+  if (Pen.Mode == TPenMode::pmCopy && op.ScaleWidth(Pen.Width) <= 1) {
+    // One-pixel lines on the image itself: one surface of the visible area for all of them. A
+    // line's own surface, its box grown by a pixel and cut to the area, clips it where this one
+    // does, for the line lies inside its box: the same pixels.
+    TSurface s(op, TPenMode::pmCopy, op.Box());
+    const bool pen = Pen.Style != TPenStyle::psClear;
+    const uint32_t color = ToRgb32(ColorToRGB(Pen.Color)), bk = ToRgb32(ColorToRGB(bkColor_));
+    for (int32_t k = 0; k < lines; ++k) {
+      const QPoint a = op.Map(pts[2 * k]), b = op.Map(pts[2 * k + 1]);
+      long phase = 0;
+      if (pen) PlotLine(s, a, b, false, color, Pen.Style, bkMode_ == OPAQUE, bk, phase);
+      s.Put(b.x(), b.y(), endColor);
+    }
+    return;
+  }
+  for (int32_t k = 0; k < lines; ++k) {
+    const QPoint d[2] = {op.Map(pts[2 * k]), op.Map(pts[2 * k + 1])};
+    if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_, StampWideLines);
+    if (op.Box().contains(d[1])) reinterpret_cast<uint32_t*>(op.Image().scanLine(d[1].y()))[d[1].x()] = endColor;
+  }
 }
 
 // Fills a figure with the brush and outlines it with the pen, through the
