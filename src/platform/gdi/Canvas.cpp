@@ -946,12 +946,8 @@ void TCanvas::DoPolyline(const TPoint* pts, int32_t count) {
 
 void TCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
   // The line and then its end pixel, as LineTo and SetPixel draw them, in one raster operation.
-  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
-  if (op.Empty()) return;
-  const QPoint d[2] = {op.Map(from), op.Map(to)};
-  if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_, StampWideLines);
-  if (op.Box().contains(d[1]))
-    reinterpret_cast<uint32_t*>(op.Image().scanLine(d[1].y()))[d[1].x()] = ToRgb32(ColorToRGB(end));
+  const TPoint pts[2] = {from, to};
+  TCanvas::DoLinesWithEnds(pts, 1, end);
 }
 
 void TCanvas::DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end) {
