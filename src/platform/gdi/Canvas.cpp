@@ -644,6 +644,10 @@ class TSurface {
     if (x < area_.left() || x > area_.right() || y < area_.top() || y > area_.bottom()) return;
     reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
   }
+  // One pixel known to lie inside the area.
+  void PutInside(int x, int y, uint32_t argb) {
+    reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
+  }
   // A run of pixels y, x0..x1 (device coordinates), cut to the area.
   void Span(int y, int x0, int x1, uint32_t argb) {
     if (y < area_.top() || y > area_.bottom()) return;
@@ -723,6 +727,18 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
   int err = dx + dy;
   int x = ca.x(), y = ca.y();
   long steps = std::max(dx, -dy);
+  if (!period && s.Area().contains(ca) && s.Area().contains(cb)) {
+    // A solid line between two pixels of the area stays in it: no pixel needs its own test.
+    for (long i = 0; i <= steps; ++i) {
+      if (i == steps && !last) break;
+      s.PutInside(x, y, color);
+      int e2 = 2 * err;
+      if (e2 >= dy) { err += dy; x += sx; }
+      if (e2 <= dx) { err += dx; y += sy; }
+    }
+    phase += total - skip - steps;
+    return;
+  }
   for (long i = 0; i <= steps; ++i) {
     if (i == steps && !last) break;
     bool on = true;
