@@ -644,6 +644,10 @@ class TSurface {
     if (x < area_.left() || x > area_.right() || y < area_.top() || y > area_.bottom()) return;
     reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
   }
+  // Whether the pixel lies inside the area (inline: the toolkit's test is a call).
+  bool Holds(QPoint p) const {
+    return p.x() >= area_.left() && p.x() <= area_.right() && p.y() >= area_.top() && p.y() <= area_.bottom();
+  }
   // One pixel known to lie inside the area.
   void PutInside(int x, int y, uint32_t argb) {
     reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
@@ -727,7 +731,7 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
   int err = dx + dy;
   int x = ca.x(), y = ca.y();
   long steps = std::max(dx, -dy);
-  if (!period && s.Area().contains(ca) && s.Area().contains(cb)) {
+  if (!period && s.Holds(ca) && s.Holds(cb)) {
     // A solid line between two pixels of the area stays in it: no pixel needs its own test.
     for (long i = 0; i <= steps; ++i) {
       if (i == steps && !last) break;
