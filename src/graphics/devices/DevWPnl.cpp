@@ -400,7 +400,30 @@ void TGDIPaintDevice::Line(double x1, double y1, double x2, double y2) {
 }
 
 void TGDIPaintDevice::Polyline(int32_t n, const TPoint2D* pts) {
-  for (int32_t i = 0; i + 1 < n; ++i) Line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
+  if (n < 2) return;
+  CatchUpPen();
+  SelectIfDirty(2 | 8);
+  // Drawn as its segments one by one draw it; with one stroke per segment in the copy mode the
+  // visible segments go to each canvas in one call.
+  bool together = EffectivePen.Width <= 1 || (EffectivePen.Style == TPenStyle::psSolid && !StrokeWideLines);
+  ForDCs([&](TCanvas& dc) { together = together && dc.Pen.Mode == TPenMode::pmCopy; });
+  if (!together) {
+    for (int32_t i = 0; i + 1 < n; ++i) Line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
+    return;
+  }
+  std::vector<TPoint>& segments = SegmentBuffer;
+  segments.clear();
+  bool lastShown = false;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    double a, b, c, d;
+    lastShown = ClipLine(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, a, b, c, d);
+    if (!lastShown) continue;
+    segments.push_back(WorldToDevice(a, b));
+    segments.push_back(WorldToDevice(c, d));
+  }
+  if (!segments.empty())
+    ForDCs([&](TCanvas& dc) { dc.LinesWithEnds(segments.data(), int32_t(segments.size() / 2), EffectivePen.Color); });
+  if (!lastShown) MoveTo(pts[n - 1].x, pts[n - 1].y);  // the pen ends where a visible line would have ended
 }
 
 void TGDIPaintDevice::PolylinePlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) {

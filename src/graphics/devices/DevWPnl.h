@@ -44,6 +44,8 @@ class TGDIPaintDevice : public TPaintDevice {
   float FontAngle = 0;
   TGdiFontHandle* FontHandle = nullptr;
   std::vector<TPoint> PointBuffer;
+  // The visible segments of a polyline, in pairs of device points, kept from polyline to polyline.
+  std::vector<TPoint> SegmentBuffer;
   // The clipped outline of the figure being filled, kept from figure to figure.
   TPoint2DA ClipBuffer;
   TVector3A ClipBufferPlane;

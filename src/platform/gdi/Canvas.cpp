@@ -372,6 +372,15 @@ void TCanvas::LineToWithEnd(int32_t x, int32_t y, TColor end) {
   Changed();
 }
 
+void TCanvas::LinesWithEnds(const TPoint* pts, int32_t lines, TColor end) {
+  if (!pts || lines < 1) return;
+  Realize();
+  penPos_ = pts[2 * lines - 1];
+  Changing();
+  DoLinesWithEnds(pts, lines, end);
+  Changed();
+}
+
 void TCanvas::Polyline(const TPoint* pts, int32_t count) {
   if (!pts || count < 2) return;
   Realize();
@@ -635,6 +644,14 @@ class TSurface {
     if (x < area_.left() || x > area_.right() || y < area_.top() || y > area_.bottom()) return;
     reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
   }
+  // Whether the pixel lies inside the area (inline: the toolkit's test is a call).
+  bool Holds(QPoint p) const {
+    return p.x() >= area_.left() && p.x() <= area_.right() && p.y() >= area_.top() && p.y() <= area_.bottom();
+  }
+  // One pixel known to lie inside the area.
+  void PutInside(int x, int y, uint32_t argb) {
+    reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
+  }
   // A run of pixels y, x0..x1 (device coordinates), cut to the area.
   void Span(int y, int x0, int x1, uint32_t argb) {
     if (y < area_.top() || y > area_.bottom()) return;
@@ -714,6 +731,18 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
   int err = dx + dy;
   int x = ca.x(), y = ca.y();
   long steps = std::max(dx, -dy);
+  if (!period && s.Holds(ca) && s.Holds(cb)) {
+    // A solid line between two pixels of the area stays in it: no pixel needs its own test.
+    for (long i = 0; i <= steps; ++i) {
+      if (i == steps && !last) break;
+      s.PutInside(x, y, color);
+      int e2 = 2 * err;
+      if (e2 >= dy) { err += dy; x += sx; }
+      if (e2 <= dx) { err += dx; y += sy; }
+    }
+    phase += total - skip - steps;
+    return;
+  }
   for (long i = 0; i <= steps; ++i) {
     if (i == steps && !last) break;
     bool on = true;
@@ -937,12 +966,34 @@ void TCanvas::DoPolyline(const TPoint* pts, int32_t count) {
 
 void TCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
   // The line and then its end pixel, as LineTo and SetPixel draw them, in one raster operation.
+  const TPoint pts[2] = {from, to};
+  TCanvas::DoLinesWithEnds(pts, 1, end);
+}
+
+void TCanvas::DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end) {
   TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
   if (op.Empty()) return;
-  const QPoint d[2] = {op.Map(from), op.Map(to)};
-  if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_, StampWideLines);
-  if (op.Box().contains(d[1]))
-    reinterpret_cast<uint32_t*>(op.Image().scanLine(d[1].y()))[d[1].x()] = ToRgb32(ColorToRGB(end));
+  const uint32_t endColor = ToRgb32(ColorToRGB(end));
+  if (Pen.Mode == TPenMode::pmCopy && op.ScaleWidth(Pen.Width) <= 1) {
+    // One-pixel lines on the image itself: one surface of the visible area for all of them. A
+    // line's own surface, its box grown by a pixel and cut to the area, clips it where this one
+    // does, for the line lies inside its box: the same pixels.
+    TSurface s(op, TPenMode::pmCopy, op.Box());
+    const bool pen = Pen.Style != TPenStyle::psClear;
+    const uint32_t color = ToRgb32(ColorToRGB(Pen.Color)), bk = ToRgb32(ColorToRGB(bkColor_));
+    for (int32_t k = 0; k < lines; ++k) {
+      const QPoint a = op.Map(pts[2 * k]), b = op.Map(pts[2 * k + 1]);
+      long phase = 0;
+      if (pen) PlotLine(s, a, b, false, color, Pen.Style, bkMode_ == OPAQUE, bk, phase);
+      s.Put(b.x(), b.y(), endColor);
+    }
+    return;
+  }
+  for (int32_t k = 0; k < lines; ++k) {
+    const QPoint d[2] = {op.Map(pts[2 * k]), op.Map(pts[2 * k + 1])};
+    if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_, StampWideLines);
+    if (op.Box().contains(d[1])) reinterpret_cast<uint32_t*>(op.Image().scanLine(d[1].y()))[d[1].x()] = endColor;
+  }
 }
 
 // Fills a figure with the brush and outlines it with the pen, through the

@@ -47,6 +47,9 @@ class TCanvas {
   // LineTo and then SetPixel(x, y, end): the line with its last pixel, in one step.
   void LineToWithEnd(int32_t x, int32_t y, TColor end);
   TPoint PenPos() const { return penPos_; }
+  // Lines from pts[2k] to pts[2k + 1] for k < lines, each as MoveTo and LineToWithEnd draw it,
+  // in one step: the segments of a figure cost one operation, not one each.
+  void LinesWithEnds(const TPoint* pts, int32_t lines, TColor end);
   void Polyline(const TPoint* pts, int32_t count);
   void Polyline(const std::vector<TPoint>& pts) { Polyline(pts.data(), int32_t(pts.size())); }
   void Polygon(const TPoint* pts, int32_t count);
@@ -133,6 +136,9 @@ class TCanvas {
   virtual void DoMoveTo(TPoint p);
   virtual void DoLineTo(TPoint from, TPoint to);
   virtual void DoLineToEnd(TPoint from, TPoint to, TColor end);
+  // The base draws the lines in one raster operation; a recording canvas takes each as
+  // DoMoveTo and DoLineToEnd.
+  virtual void DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end);
   virtual void DoPolyline(const TPoint* pts, int32_t count);
   virtual void DoPolygon(const TPoint* pts, int32_t count);
   virtual void DoRectangle(const TRect& r);

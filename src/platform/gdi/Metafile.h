@@ -104,6 +104,12 @@ class TMetafileCanvas : public TCanvas {
     DoLineTo(from, to);
     DoSetPixel(to, end);
   }
+  void DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end) override {
+    for (int32_t k = 0; k < lines; ++k) {
+      DoMoveTo(pts[2 * k]);
+      DoLineToEnd(pts[2 * k], pts[2 * k + 1], end);
+    }
+  }
   void DoPolyline(const TPoint* pts, int32_t count) override;
   void DoPolygon(const TPoint* pts, int32_t count) override;
   void DoRectangle(const TRect& r) override;

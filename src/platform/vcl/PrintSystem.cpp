@@ -493,6 +493,10 @@ void TPrintCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
   DoSetPixel(to, end);
 }
 
+void TPrintCanvas::DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end) {
+  for (int32_t k = 0; k < lines; ++k) DoLineToEnd(pts[2 * k], pts[2 * k + 1], end);
+}
+
 void TPrintCanvas::DoPolyline(const TPoint* pts, int32_t count) {
   if (Pen.Style == TPenStyle::psClear || count < 2 || !BeginOp()) return;
   std::vector<QPointF> d(static_cast<size_t>(count));

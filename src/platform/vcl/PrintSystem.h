@@ -144,6 +144,7 @@ class TPrintCanvas : public TCanvas {
   void DoMoveTo(TPoint p) override;
   void DoLineTo(TPoint from, TPoint to) override;
   void DoLineToEnd(TPoint from, TPoint to, TColor end) override;
+  void DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end) override;
   void DoPolyline(const TPoint* pts, int32_t count) override;
   void DoPolygon(const TPoint* pts, int32_t count) override;
   void DoRectangle(const TRect& r) override;

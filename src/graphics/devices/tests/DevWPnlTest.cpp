@@ -434,3 +434,42 @@ TEST(GdiPaintDevice, FieldsAssignedWithoutNoticeAreTakenUp) {
   d.Font.Style = fsBold;
   EXPECT_GT(d.TextWidth("MMMM"), before);
 }
+
+// A polyline is its segments drawn one by one, whatever the pen: thin, dashed, wide, wide in
+// strokes, inverting; partly and wholly outside the window, the pen ending where its last segment ends.
+TEST(GdiPaintDevice, PolylineIsItsSegmentsDrawnOneByOne) {
+  const TPoint2D pts[] = {{5, 5}, {50, 40}, {70, 10}, {120, -30}, {150, -10}, {-40, 60}, {30, 55}, {30, 55}, {55, 20}, {-20, -20}};
+  struct TCase {
+    TPenStyle style;
+    int32_t width;
+    TPenMode mode;
+    bool strokes;
+  };
+  const TCase cases[] = {{TPenStyle::psSolid, 1, TPenMode::pmCopy, false}, {TPenStyle::psDash, 1, TPenMode::pmCopy, false},
+                         {TPenStyle::psSolid, 3, TPenMode::pmCopy, false}, {TPenStyle::psSolid, 3, TPenMode::pmCopy, true},
+                         {TPenStyle::psSolid, 1, TPenMode::pmXor, false}};
+  for (const TCase& k : cases) {
+    for (int32_t n : {10, 9, 5, 2}) {  // ending partly outside, inside, wholly outside
+      TBitmap one(80, 70), all(80, 70);
+      TPnlPaintDevice a, b;
+      TPoint2D endOne, endAll;
+      for (auto [d, bmp] : {std::pair<TPnlPaintDevice*, TBitmap*>{&a, &one}, {&b, &all}}) {
+        d->Create(&bmp->Canvas(), 80, 70, false);
+        d->SetWindowEx(1, 0, 0, 79, 69);
+        d->StrokeWideLines = k.strokes;
+        d->Pen.Style = k.style;
+        d->Pen.Width = k.width;
+        d->Pen.Mode = k.mode;
+        d->Pen.Color = clMaroon;
+        d->Pen.Changed();
+      }
+      for (int32_t i = 0; i + 1 < n; ++i) a.Line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
+      b.Polyline(n, pts);
+      a.GetPenPos(endOne);
+      b.GetPenPos(endAll);
+      EXPECT_EQ(Differences(one, all), 0) << int(k.style) << " " << k.width << " " << n;
+      EXPECT_NEAR(endAll.x, endOne.x, 1e-9) << n;
+      EXPECT_NEAR(endAll.y, endOne.y, 1e-9) << n;
+    }
+  }
+}

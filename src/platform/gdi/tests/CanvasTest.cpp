@@ -695,3 +695,52 @@ TEST(Canvas, ColoursAreRgbWordsWithThePaletteFlag) {
   EXPECT_EQ(b.Pixel(1, 0), clBlack);
   EXPECT_EQ(b.Pixel(3, 0), clRed);
 }
+
+// Lines with their ends drawn in one call are the lines drawn one by one: thin, wide, dotted in an
+// opaque background, inverting and clear pens, in colours that overlap, under a clip and a moved
+// viewport, wholly and partly off the picture, of no length; the pen ends where the last one ends.
+TEST(Canvas, LinesWithEndsAreTheLinesDrawnOneByOne) {
+  const std::vector<TPoint> pts = {{2, 3},   {60, 41},  {60, 41},  {10, 70}, {-30, -8}, {25, 12}, {33, 33},
+                                   {33, 33}, {79, 2},   {140, 90}, {5, 78},  {5, 10},   {70, 60}, {12, 60},
+                                   {-50, 20}, {-10, 30}, {40, 2},  {44, 76}};
+  const int32_t lines = int32_t(pts.size() / 2);
+  struct TCase {
+    TPenStyle style;
+    int32_t width;
+    TPenMode mode;
+  };
+  const TCase cases[] = {{TPenStyle::psSolid, 1, TPenMode::pmCopy},  {TPenStyle::psSolid, 3, TPenMode::pmCopy},
+                         {TPenStyle::psDot, 1, TPenMode::pmCopy},    {TPenStyle::psSolid, 1, TPenMode::pmXor},
+                         {TPenStyle::psClear, 1, TPenMode::pmCopy},  {TPenStyle::psDash, 2, TPenMode::pmNotXor}};
+  for (const TCase& k : cases) {
+    for (bool clipped : {false, true}) {
+      auto prepare = [&](TCanvas& c) {
+        c.Brush.Color = clYellow;
+        c.FillRect({0, 0, 80, 80});
+        c.SetBkMode(OPAQUE);
+        c.SetBkColor(clAqua);
+        c.Pen.Style = k.style;
+        c.Pen.Width = k.width;
+        c.Pen.Mode = k.mode;
+        c.Pen.Color = clRed;
+        if (clipped) {
+          const TRect clip{8, 6, 64, 70};
+          c.SelectClipRect(&clip);
+          c.SetViewportOrg({3, -2});
+        }
+      };
+      TBitmap single(80, 80), together(80, 80);
+      prepare(single.Canvas());
+      for (int32_t i = 0; i < lines; ++i) {
+        single.Canvas().MoveTo(pts[size_t(2 * i)].x, pts[size_t(2 * i)].y);
+        single.Canvas().LineToWithEnd(pts[size_t(2 * i + 1)].x, pts[size_t(2 * i + 1)].y, clBlue);
+      }
+      prepare(together.Canvas());
+      together.Canvas().LinesWithEnds(pts.data(), lines, clBlue);
+      EXPECT_TRUE(RasterOf(single).image == RasterOf(together).image)
+          << "style " << int(k.style) << " width " << k.width << " mode " << int(k.mode) << " clipped " << clipped;
+      EXPECT_EQ(together.Canvas().PenPos(), single.Canvas().PenPos());
+      EXPECT_EQ(together.Canvas().PenPos(), pts.back());
+    }
+  }
+}

@@ -332,3 +332,23 @@ TEST(Metafile, WmfTextTakesTheCodePageOfTheCharacterSet) {
     EXPECT_EQ(text, k.back) << int(k.charset);
   }
 }
+
+// Lines with their ends drawn in one call are recorded as the lines one by one: played back, the
+// same pixels as drawn directly.
+TEST(Metafile, LinesWithEndsPlayBackAsDrawn) {
+  auto draw = [](TCanvas& c) {
+    c.Pen.Color = clGreen;
+    c.Pen.Style = TPenStyle::psDot;
+    c.SetBkColor(clYellow);
+    const TPoint pts[] = {{5, 5}, {90, 40}, {90, 40}, {20, 95}, {50, 3}, {50, 60}};
+    c.LinesWithEnds(pts, 3, clRed);
+  };
+  TBitmap direct(100, 100);
+  draw(direct.Canvas());
+  TMetafile mf;
+  Record(mf, draw);
+  TBitmap played(100, 100);
+  played.Canvas().StretchDraw({0, 0, 100, 100}, mf);
+  EXPECT_EQ(Differences(direct, played), 0);
+  EXPECT_EQ(direct.Pixel(50, 60), clRed);
+}
