@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <random>
 
@@ -21,6 +20,7 @@
 #include <gmsh.h>
 #endif
 
+#include "ProcessMemory.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
@@ -38,21 +38,8 @@ namespace {
 
 constexpr double kTolerance = 0.001;
 
-// The process's resident memory now ("VmRSS") or its peak ("VmHWM") in MB.
-double StatusMB(const char* key) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  double kb = 0;
-  const size_t n = std::strlen(key);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atof(line + n + 1);
-  std::fclose(f);
-  return kb / 1024;
-}
-
-// The peak measured from here on: the peak is set back to what is resident.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench_memory::ResetPeak;
+using bench_memory::StatusMB;
 
 // "model_MB": resident before the merge; "peak_MB": the process's peak
 // during it; "merge_MB": what the merge took at most beyond the model.
