@@ -18,22 +18,7 @@ namespace {
 
 using steeltest::SteelModelTest;
 
-// Bytes of the stores, for comparing two rebuilds.
-std::string StoreBytes(TAcelMeretezoObj& s) {
-  std::string out;
-  for (int64_t l = 1; l <= s.Count(); ++l) {
-    TAcelLineResult e;
-    s.GetLineResult(l, e);
-    out.append(reinterpret_cast<const char*>(&e), sizeof e);
-    out += s.GetCaseName(l);
-    for (int32_t k = 0; k < e.Count; ++k) {
-      TAcelPointResult p;
-      s.GetPointResult(e.First + k, p);
-      out.append(reinterpret_cast<const char*>(&p), sizeof p);
-    }
-  }
-  return out;
-}
+using steeltest::SteelStoreBytes;
 
 TEST_F(SteelModelTest, TheModelCarriesSteelResultsBesideTheWrappedStores) {
   ASSERT_NE(SteelDesignOf(db()), nullptr);
@@ -142,11 +127,11 @@ TEST_F(SteelModelTest, AnyNumberOfThreadsGivesTheSameResultsAndErrors) {
     std::vector<int32_t> errors;
     for (const TErrorRec& e : shown_) errors.push_back(e.Id);
     if (threads == 1) {
-      first = StoreBytes(s);
+      first = SteelStoreBytes(s);
       firstErrors = errors;
       EXPECT_EQ(errors, std::vector<int32_t>{921});
     } else {
-      EXPECT_EQ(StoreBytes(s), first);
+      EXPECT_EQ(SteelStoreBytes(s), first);
       EXPECT_EQ(errors, firstErrors);
     }
   }
@@ -266,17 +251,17 @@ TEST_F(SteelModelTest, TheModelDatabaseReadsASectionPointAndItsMemberRatio) {
 TEST_F(SteelModelTest, ASnapshotComesBackWhole) {
   TAcelMeretezoObj& s = steel();
   s.Update(1, 0, 1);
-  const std::string one = StoreBytes(s);
+  const std::string one = SteelStoreBytes(s);
   s.RestoreSnapshot();  // none yet: nothing happens
-  EXPECT_EQ(StoreBytes(s), one);
+  EXPECT_EQ(SteelStoreBytes(s), one);
   s.SaveSnapshot();
   s.Update(1, 0, 2);
-  EXPECT_NE(StoreBytes(s), one);
+  EXPECT_NE(SteelStoreBytes(s), one);
   int32_t notices = 0;
   db().OnSteelDesignChanged = [&](TKorvDataBase*) { ++notices; };
   s.RestoreSnapshot();
   db().OnSteelDesignChanged = nullptr;
-  EXPECT_EQ(StoreBytes(s), one);
+  EXPECT_EQ(SteelStoreBytes(s), one);
   EXPECT_EQ(notices, 1) << "the views are told to draw the restored results";
   // Restored, the results answer case 1 again: case 1 reads them as they
   // are, case 2 is computed anew instead of read from case 1's results.
@@ -285,7 +270,7 @@ TEST_F(SteelModelTest, ASnapshotComesBackWhole) {
   EXPECT_EQ(s.RebuildCount(), rebuilds);
   s.Update(1, 0, 2);
   EXPECT_EQ(s.RebuildCount(), rebuilds + 1);
-  EXPECT_NE(StoreBytes(s), one);
+  EXPECT_NE(SteelStoreBytes(s), one);
   s.FreeSnapshot();
   EXPECT_FALSE(s.HasSnapshot());
 }

@@ -101,23 +101,7 @@ class SteelChunksTest : public ::testing::Test {
   TAcelMeretezoObj& steel() { return *SteelDesignOf(db()); }
   const TRudIgeObj& forces() { return *db().ResultSets()->StatikaI->BeamForces; }
 
-  // Bytes of the stores, for comparing two rebuilds.
-  std::string ChunkStoreBytes() {
-    TAcelMeretezoObj& s = steel();
-    std::string out;
-    for (int64_t l = 1; l <= s.Count(); ++l) {
-      TAcelLineResult e;
-      s.GetLineResult(l, e);
-      out.append(reinterpret_cast<const char*>(&e), sizeof e);
-      out += s.GetCaseName(l);
-      for (int32_t k = 0; k < e.Count; ++k) {
-        TAcelPointResult p;
-        s.GetPointResult(e.First + k, p);
-        out.append(reinterpret_cast<const char*>(&p), sizeof p);
-      }
-    }
-    return out;
-  }
+  std::string ChunkStoreBytes() { return steeltest::SteelStoreBytes(steel()); }
 
   // The stand-in's governing ratio of a member, max(|N| / 100, |My| / 10)
   // over its records of the results first..last, read record by record.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -73,6 +74,24 @@ inline TSzelvenyRec I100Section() {
   s.B = s.H = 0.1;
   s.WebThickness = s.FlangeThickness = 0.01;
   return s;
+}
+
+// The bytes of a steel design's stores (line results, case names, point
+// results), for comparing two rebuilds.
+inline std::string SteelStoreBytes(TAcelMeretezoObj& s) {
+  std::string out;
+  for (int64_t l = 1; l <= s.Count(); ++l) {
+    TAcelLineResult e;
+    s.GetLineResult(l, e);
+    out.append(reinterpret_cast<const char*>(&e), sizeof e);
+    out += s.GetCaseName(l);
+    for (int32_t k = 0; k < e.Count; ++k) {
+      TAcelPointResult p;
+      s.GetPointResult(e.First + k, p);
+      out.append(reinterpret_cast<const char*>(&p), sizeof p);
+    }
+  }
+  return out;
 }
 
 // The stand-in check and the steel design stores, installed while it lives;
