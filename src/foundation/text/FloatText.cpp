@@ -145,25 +145,29 @@ char* PutPositional(char* p, const Decimal& d, int decimals, char sep) {
 // positional text of a huge number) is made in a string of its size.
 constexpr size_t kInPlaceText = 64;
 
-std::string Positional(const Decimal& d, int decimals, bool minus, char sep) {
+void FloatAppendPositional(std::string& out, const Decimal& d, int decimals, bool minus, char sep) {
   const size_t size = size_t(std::max(d.exp, 1) + std::max(decimals, 0) + 2);
   if (size <= kInPlaceText) {
     char buf[kInPlaceText];
     char* p = buf;
     if (minus) *p++ = '-';
-    return std::string(buf, PutPositional(p, d, decimals, sep));
+    out.append(buf, PutPositional(p, d, decimals, sep));
+    return;
   }
-  std::string out(size, '\0');
-  char* p = out.data();
+  const size_t at = out.size();
+  out.resize(at + size);
+  char* p = out.data() + at;
   if (minus) *p++ = '-';
   out.resize(size_t(PutPositional(p, d, decimals, sep) - out.data()));
-  return out;
 }
 
-std::string General(double x, int precision, int digits, char sep) {
+void FloatAppendGeneral(std::string& out, double x, int precision, int digits, char sep) {
   Decimal d = ToDecimal(x);
   Round(d, precision);
-  if (d.digits.empty()) return "0";
+  if (d.digits.empty()) {
+    out += '0';
+    return;
+  }
   if (d.exp > precision || d.exp < -4) {
     char buf[kInPlaceText];
     char* p = buf;
@@ -173,13 +177,14 @@ std::string General(double x, int precision, int digits, char sep) {
       *p++ = sep;
       for (size_t i = 1; i < d.digits.size(); ++i) *p++ = d.digits[i];
     }
-    return std::string(buf, PutExponent(p, d.exp - 1, digits, false));
+    out.append(buf, PutExponent(p, d.exp - 1, digits, false));
+    return;
   }
   int decimals = std::max(0, int(d.digits.size()) - d.exp);
-  return Positional(d, decimals, x < 0, sep);
+  FloatAppendPositional(out, d, decimals, x < 0, sep);
 }
 
-std::string Exponent(double x, int precision, int digits, char sep) {
+void FloatAppendExponent(std::string& out, double x, int precision, int digits, char sep) {
   Decimal d = ToDecimal(x);
   Round(d, precision);
   char buf[kInPlaceText];
@@ -190,14 +195,14 @@ std::string Exponent(double x, int precision, int digits, char sep) {
     *p++ = sep;
     for (int i = 1; i < precision; ++i) *p++ = DigitAt(d, i);
   }
-  return std::string(buf, PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true));
+  out.append(buf, PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true));
 }
 
 // Fixed's result the short way, for the common case of a few decimals and a
 // value well inside the precision: the 17 digits rounded half up at the
 // last decimal are the scaled value rounded, as long as it lies clearly off
 // a half (the digits and the scaled value differ by a few units in 10^16).
-// False leaves the value to the digit by digit way.
+// False leaves the value to the digit by digit way (nothing appended).
 bool FixedShort(double x, int precision, int decimals, char sep, std::string& out) {
   static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
@@ -209,33 +214,32 @@ bool FixedShort(double x, int precision, int decimals, char sep, std::string& ou
   const double whole = std::floor(r), fraction = r - whole;
   if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
   uint64_t q = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
-  char digits[24];
-  int n = 0;
+  // Written backwards from the last decimal: the decimals (zeros once q
+  // runs out), the separator, at least one integer digit, the sign.
+  char text[32];
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = char('0' + q % 10);
+    q /= 10;
+  }
+  if (decimals > 0) *--p = sep;
   do {
-    digits[n++] = char('0' + q % 10);
+    *--p = char('0' + q % 10);
     q /= 10;
   } while (q > 0);
-  while (n < decimals + 1) digits[n++] = '0';
-  char text[28];
-  char* p = text;
-  if (x < 0) *p++ = '-';
-  for (int i = n - 1; i >= decimals; --i) *p++ = digits[i];
-  if (decimals > 0) {
-    *p++ = sep;
-    for (int i = decimals - 1; i >= 0; --i) *p++ = digits[i];
-  }
-  out.assign(text, p);
+  if (x < 0) *--p = '-';
+  out.append(p, end);
   return true;
 }
 
-std::string Fixed(double x, int precision, int decimals, char sep) {
-  std::string quick;
-  if (FixedShort(x, precision, decimals, sep, quick)) return quick;
+void FloatAppendFixed(std::string& out, double x, int precision, int decimals, char sep) {
+  if (FixedShort(x, precision, decimals, sep, out)) return;
   Decimal d = ToDecimal(x);
-  if (d.exp > precision) return General(x, precision, 0, sep);
+  if (d.exp > precision) return FloatAppendGeneral(out, x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));
-  if (d.exp > precision) return General(x, precision, 0, sep);
-  return Positional(d, decimals, x < 0, sep);
+  if (d.exp > precision) return FloatAppendGeneral(out, x, precision, 0, sep);
+  FloatAppendPositional(out, d, decimals, x < 0, sep);
 }
 
 // One section of a digit picture.
@@ -415,19 +419,30 @@ std::string FormatFloat(std::string_view picture, double x) { return FormatFloat
 char DecimalSeparator() { return Separator(); }
 void SetDecimalSeparator(char c) { Separator() = c; }
 
-std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits, char separator) {
-  if (std::isnan(x)) return "NAN";
-  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+void AppendFloatF(std::string& out, double x, TFloatFormat format, int precision, int digits, char separator) {
+  if (std::isnan(x)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(x)) {
+    out += x < 0 ? "-INF" : "INF";
+    return;
+  }
   precision = std::clamp(precision, 1, 17);
   switch (format) {
     case TFloatFormat::ffGeneral:
-      return General(x, precision, std::clamp(digits, 0, 4), separator);
+      return FloatAppendGeneral(out, x, precision, std::clamp(digits, 0, 4), separator);
     case TFloatFormat::ffExponent:
-      return Exponent(x, precision, std::clamp(digits, 0, 4), separator);
+      return FloatAppendExponent(out, x, precision, std::clamp(digits, 0, 4), separator);
     case TFloatFormat::ffFixed:
-      return Fixed(x, precision, std::clamp(digits, 0, 18), separator);
+      return FloatAppendFixed(out, x, precision, std::clamp(digits, 0, 18), separator);
   }
-  return {};
+}
+
+std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits, char separator) {
+  std::string text;
+  AppendFloatF(text, x, format, precision, digits, separator);
+  return text;
 }
 
 std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits) {

@@ -22,6 +22,9 @@ enum class TFloatFormat {
 // 1..17 significant digits. Halves round away from zero.
 std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits, char separator);
 std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits);
+// The same text appended to out (texts made of many numbers need no string
+// per number).
+void AppendFloatF(std::string& out, double x, TFloatFormat format, int precision, int digits, char separator);
 
 // Writes x by a picture of its digits: "0" a digit always shown, "#" a digit
 // shown when significant, "." the decimal separator, "," digit groups,
