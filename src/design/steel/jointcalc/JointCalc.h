@@ -121,7 +121,8 @@ struct TJointEndForces {
 constexpr char kColumnSide = 'o';
 constexpr char kPlateSide = 'h';
 
-class TJointCalc {
+// Final: a new run makes the calculator new in place (ResetRun).
+class TJointCalc final {
  public:
   TJointCalc() = default;
 
@@ -399,6 +400,9 @@ class TJointCalc {
   void RecycleLines(std::vector<std::string>& lines);
   // A detail-text line: text with its tab marks expanded.
   void AddReportLine(std::string_view text);
+  // A detail-text line: text n (see ReportText) as a format of args, its
+  // tab marks expanded.
+  void AddReportFormat(int32_t n, std::span<const TFormatArg> args);
   // Writes the buffers to the two files, or adds them to the line lists.
   void WriteOutputs();
 

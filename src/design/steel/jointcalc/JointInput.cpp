@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "design/steel/jointcalc/JointCalc.h"
@@ -143,9 +145,41 @@ class TInputLines {
   static TParsed ParseReal(std::string_view token, double& x) {
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
     if (token.empty()) return TParsed::None;
+    if (ShortDecimal(token, x)) return TParsed::Number;
     const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), x);
     if (end != token.data() + token.size() || ec == std::errc::invalid_argument) return TParsed::None;
     return ec == std::errc::result_out_of_range ? TParsed::Overflow : TParsed::Number;
+  }
+
+  // The common line "-ddd.ddddddd" of at most 15 digits the short way: its
+  // digits as a whole number and a power of ten are both exact doubles, so
+  // their quotient is the correctly rounded value, the one from_chars gives.
+  static bool ShortDecimal(std::string_view token, double& x) {
+    static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    size_t i = 0;
+    const bool minus = token[0] == '-';
+    if (minus) ++i;
+    uint64_t digits = 0;
+    int32_t count = 0, decimals = 0;
+    bool point = false;
+    for (; i < token.size(); ++i) {
+      const char c = token[i];
+      if (c >= '0' && c <= '9') {
+        if (++count > 15) return false;
+        digits = digits * 10 + uint64_t(c - '0');
+        if (point) ++decimals;
+      } else if (c == '.' && !point && count > 0) {
+        point = true;
+      } else {
+        return false;
+      }
+    }
+    // "5." and "-" are left to the library, as every other form.
+    if (count == 0 || (point && decimals == 0)) return false;
+    const double value = double(digits) / kTens[decimals];
+    x = minus ? -value : value;
+    return true;
   }
 
   std::string_view text_;
@@ -164,27 +198,44 @@ std::string Trim(const std::string& s) {
 
 void TJointCalc::ResetRun() {
   // Everything but the run's names and sinks starts anew: a joint's result
-  // never depends on the calculations before it.
-  TJointCalc fresh;
-  fresh.InputFileName = std::move(InputFileName);
-  fresh.ReportFileName = std::move(ReportFileName);
-  fresh.CurveFileName = std::move(CurveFileName);
-  fresh.WriteToFiles = WriteToFiles;
-  fresh.ReportLines = ReportLines;
-  fresh.CurveLines = CurveLines;
-  fresh.Language = Language;
-  fresh.InputText = InputText;
-  fresh.InputFromText = InputFromText;
-  fresh.WorkFolder = std::move(WorkFolder);
-  fresh.RunCounter = RunCounter;
+  // never depends on the calculations before it. The calculator is made
+  // new in place (no second calculator to copy from); what goes on is held
+  // aside meanwhile.
+  std::string inputFileName = std::move(InputFileName);
+  std::string reportFileName = std::move(ReportFileName);
+  std::string curveFileName = std::move(CurveFileName);
+  std::string workFolder = std::move(WorkFolder);
+  const bool writeToFiles = WriteToFiles;
+  std::vector<std::string>* const reportLines = ReportLines;
+  std::vector<std::string>* const curveLines = CurveLines;
+  const int32_t language = Language;
+  const std::string_view inputText = InputText;
+  const bool inputFromText = InputFromText;
+  const int32_t runCounter = RunCounter;
   // The output lists' storage goes on (emptied): no value of a run is in it.
   RecycleLines(ReportBuffer);
   RecycleLines(CurveBuffer);
-  fresh.ReportBuffer = std::move(ReportBuffer);
-  fresh.CurveBuffer = std::move(CurveBuffer);
-  fresh.SpareLines = std::move(SpareLines);
-  fresh.ReportScratch = std::move(ReportScratch);
-  *this = std::move(fresh);
+  std::vector<std::string> reportBuffer = std::move(ReportBuffer);
+  std::vector<std::string> curveBuffer = std::move(CurveBuffer);
+  std::vector<std::string> spareLines = std::move(SpareLines);
+  std::string reportScratch = std::move(ReportScratch);
+  this->~TJointCalc();
+  ::new (static_cast<void*>(this)) TJointCalc;
+  InputFileName = std::move(inputFileName);
+  ReportFileName = std::move(reportFileName);
+  CurveFileName = std::move(curveFileName);
+  WorkFolder = std::move(workFolder);
+  WriteToFiles = writeToFiles;
+  ReportLines = reportLines;
+  CurveLines = curveLines;
+  Language = language;
+  InputText = inputText;
+  InputFromText = inputFromText;
+  RunCounter = runCounter;
+  ReportBuffer = std::move(reportBuffer);
+  CurveBuffer = std::move(curveBuffer);
+  SpareLines = std::move(spareLines);
+  ReportScratch = std::move(reportScratch);
   if (RunCounter == kJointSlots) RunCounter = 0;
   ++RunCounter;
   SlotIndex = RunCounter;

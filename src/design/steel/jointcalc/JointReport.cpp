@@ -95,7 +95,9 @@ void TJointCalc::WriteReport() {
     AppendWithUnits(ReportScratch, text, std::span<const TFormatArg>(args.begin(), args.size()));
     AddReportLine(ReportScratch);
   };
-  auto format = [&](int32_t n, std::initializer_list<TFormatArg> args) { lineFormat(ReportText(n), args); };
+  auto format = [this](int32_t n, std::initializer_list<TFormatArg> args) {
+    AddReportFormat(n, std::span<const TFormatArg>(args.begin(), args.size()));
+  };
   // A line of a rule with text before and after it.
   auto rule = [this](std::string_view before, std::string_view after) {
     ReportScratch.assign(before).append(kDashes71).append(after);

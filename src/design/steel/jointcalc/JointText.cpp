@@ -2,29 +2,25 @@
 // and the curve file share: tab stops, the format with quantity fields, the
 // quantities with their units, cutting of reals and the numbered texts.
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "design/steel/jointcalc/JointCalc.h"
-#include "design/steel/jointcalc/JointNumberText.h"
+#include "design/steel/jointcalc/JointFormat.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/FloatText.h"
-#include "foundation/text/Utf8.h"
-#include "platform/system/Exception.h"
 
 namespace {
 
 constexpr std::string_view kTabMark = "#TAB";
-constexpr int32_t kTabStops[] = {40, 50, 74};
 
 // The quantity object and the unit in which the value of a kind is given.
 struct TQuantityUnit {
@@ -41,13 +37,15 @@ constexpr TQuantityUnit kQuantityKinds[15] = {
     {7, 1},  {1, 1}, {3, 1}, {31, 16}, {10, 2}, {31, 1}, {23, 53},
 };
 
-// Appends a number's text with the trailing zeros after the decimal point
-// (of the mantissa of one in exponent form) left out, and the point with
-// them when nothing follows; "-0" becomes "0".
-void AppendTrimmed(std::string& out, std::string_view s) {
+// The number's text that ends out from position at, with the trailing zeros
+// after the decimal point (of the mantissa of one in exponent form) left
+// out, and the point with them when nothing follows; "-0" becomes "0".
+void TrimNumberFrom(std::string& out, size_t at) {
+  char* const s = out.data() + at;
+  const size_t size = out.size() - at;
   size_t end = 0;  // the end of the mantissa: an exponent or the text's end
   bool point = false;
-  for (; end < s.size() && s[end] != 'E' && s[end] != 'e'; ++end)
+  for (; end < size && s[end] != 'E' && s[end] != 'e'; ++end)
     if (s[end] == '.') point = true;
   size_t keep = end;
   if (point) {
@@ -55,8 +53,13 @@ void AppendTrimmed(std::string& out, std::string_view s) {
     if (keep > 0 && s[keep - 1] == '.') --keep;
   }
   const size_t from = keep == 2 && s[0] == '-' && s[1] == '0' ? 1 : 0;
-  out.append(s.data() + from, keep - from);
-  if (end < s.size()) out.append(s.data() + end, s.size() - end);
+  if (from == 0 && end == size) {  // no exponent: the zeros are cut off
+    out.resize(at + keep);
+    return;
+  }
+  std::memmove(s, s + from, keep - from);
+  std::memmove(s + keep - from, s + end, size - end);
+  out.resize(at + (keep - from) + (size - end));
 }
 
 // The document table reads through a page cache of its own, which two
@@ -77,6 +80,8 @@ TTextKey CurrentTextKey() { return {DocumentTexts.get(), DocumentLanguage}; }
 struct TReportTexts {
   TTextKey key;
   std::array<std::string, 133> text;  // 1..132
+  // Each text as a format, split once with its tab marks.
+  std::array<TJointFormat, 133> format;
 };
 
 const TReportTexts& ReportTexts() {
@@ -89,63 +94,41 @@ const TReportTexts& ReportTexts() {
     auto texts = std::make_shared<TReportTexts>();
     texts->key = key;
     if (key.table)
-      for (int32_t n = 1; n <= 132; ++n) texts->text[size_t(n)] = key.table->GetText(1472 + n);
+      for (int32_t n = 1; n <= 132; ++n) {
+        texts->text[size_t(n)] = key.table->GetText(1472 + n);
+        ParseJointFormat(texts->text[size_t(n)], true, texts->format[size_t(n)]);
+      }
     shared = std::move(texts);
   }
   mine = shared;
   return *mine;
 }
 
-// The name of a quantity's display unit, kept per thread and kind.
+// The name of a quantity's display unit, kept per thread and kind, as it
+// follows a number: after a blank, the degree sign directly (30°).
 struct TUnitName {
   TTextKey key;
   const TMertekObj* quantity = nullptr;
   int32_t unit = -1;
-  std::string name;
+  std::string suffix;
 };
 
-const std::string& DisplayUnitName(int32_t kind, const TMertekObj& q) {
+const std::string& DisplayUnitSuffix(int32_t kind, const TMertekObj& q) {
   thread_local std::array<TUnitName, 16> names;
   TUnitName& n = names[size_t(kind)];
   const TTextKey key = CurrentTextKey();
   if (!(n.key == key) || n.quantity != &q || n.unit != q.DisplayUnit) {
     std::lock_guard lock(g_textLock);
-    n.name = q.GetUnitNameOf(q.DisplayUnit);
+    const std::string name = q.GetUnitNameOf(q.DisplayUnit);
+    n.suffix.clear();
+    if (!name.empty() && name != "\u00B0") n.suffix += ' ';
+    n.suffix += name;
     n.key = key;
     n.quantity = &q;
     n.unit = q.DisplayUnit;
   }
-  return n.name;
+  return n.suffix;
 }
-
-double RealArgument(const TFormatArg& a) {
-  if (const auto* s = std::get_if<std::string_view>(&a))
-    throw EConvertError("A quantity field needs a number, not the text '" + std::string(*s) + "'");
-  return std::visit([](auto v) -> double {
-    if constexpr (std::is_same_v<decltype(v), std::string_view>) return 0;
-    else return double(v);
-  }, a);
-}
-
-// A field "%W.Pf" (width and precision in digits, no flags): its width and
-// precision.
-bool FixedField(std::string_view field, int32_t& width, int32_t& precision) {
-  if (field.size() < 4 || field.front() != '%' || field.back() != 'f') return false;
-  const std::string_view body = field.substr(1, field.size() - 2);
-  const size_t point = body.find('.');
-  if (point == std::string_view::npos || point + 1 >= body.size()) return false;
-  auto number = [](std::string_view t, int32_t& v) {
-    v = 0;
-    for (const char c : t) {
-      if (c < '0' || c > '9' || v > 99) return false;
-      v = v * 10 + (c - '0');
-    }
-    return true;
-  };
-  return number(body.substr(0, point), width) && number(body.substr(point + 1), precision) && precision <= 40;
-}
-
-bool EndsField(char c) { return c == '\t' || c == ' ' || c == '#' || c == ')' || c == ','; }
 
 }  // namespace
 
@@ -164,26 +147,14 @@ std::string TJointCalc::ExpandTabs(std::string_view text) {
 }
 
 void TJointCalc::AppendExpandedTabs(std::string& out, std::string_view text) {
-  size_t stop = 0;  // the first tab stop a later mark may still use
+  TJointTabState tabs;
+  tabs.counted = out.size();  // columns count from the start of text
   size_t from = 0;
-  // Columns count characters, not bytes: unit names hold non-ASCII letters.
-  size_t characters = 0;
   for (;;) {
     const size_t p = text.find(kTabMark, from);
-    const std::string_view piece = text.substr(from, p == std::string_view::npos ? std::string_view::npos : p - from);
-    out.append(piece);
+    out.append(text.substr(from, p == std::string_view::npos ? std::string_view::npos : p - from));
     if (p == std::string_view::npos) break;
-    characters += Utf8Length(piece);
-    const int32_t column = int32_t(characters) + 1;
-    while (stop < std::size(kTabStops) && column >= kTabStops[stop]) ++stop;
-    if (stop < std::size(kTabStops)) {
-      out.append(size_t(kTabStops[stop] - column), ' ');
-      characters += size_t(kTabStops[stop] - column);
-      ++stop;
-    } else {
-      out += ' ';
-      ++characters;
-    }
+    AppendJointTab(out, tabs);
     from = p + kTabMark.size();
   }
 }
@@ -193,89 +164,6 @@ std::string TJointCalc::FormatWithUnits(std::string_view format, std::span<const
   out.reserve(format.size() + 32);
   AppendWithUnits(out, format, args);
   return out;
-}
-
-void TJointCalc::AppendWithUnits(std::string& out, std::string_view format, std::span<const TFormatArg> args) {
-  size_t next = 0;  // the next argument
-  auto argument = [&]() -> const TFormatArg& {
-    if (next >= args.size())
-      throw EConvertError("Format '" + std::string(format) + "' has more fields than arguments");
-    return args[next++];
-  };
-  size_t i = 0;
-  while (i < format.size()) {
-    if (format[i] != '%') {  // the plain text up to the next field, at once
-      const size_t field = format.find('%', i);
-      const size_t stop = field == std::string_view::npos ? format.size() : field;
-      out.append(format.substr(i, stop - i));
-      i = stop;
-      continue;
-    }
-    if (i + 1 >= format.size()) {  // a "%" that ends the format stays
-      out += '%';
-      break;
-    }
-    if (format[i + 1] == '%') {
-      out += '%';
-      i += 2;
-      continue;
-    }
-    // The field: up to and including the first lowercase letter, or up to
-    // the first blank, tab, "#", ")" or ",".
-    size_t j = i + 1;
-    while (j < format.size()) {
-      if (format[j] >= 'a' && format[j] <= 'z') {
-        ++j;
-        break;
-      }
-      if (EndsField(format[j])) break;
-      ++j;
-    }
-    if (format.substr(i, 4) == "%MF[") {
-      const size_t close = format.find(']', i + 4);
-      if (close == std::string_view::npos || close >= j) {
-        i = j;  // without its bracket the field is dropped, no argument used
-        continue;
-      }
-      const std::string_view number = format.substr(i + 4, close - i - 4);
-      int32_t kind = 0;
-      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), kind);
-      if (number.empty() || ec != std::errc() || end != number.data() + number.size())
-        throw EConvertError("'" + std::string(number) + "' is not a quantity kind");
-      AppendQuantity(out, kind, RealArgument(argument()));
-      i = close + 1;
-      continue;
-    }
-    // The two plain fields of the texts are written directly, as printf
-    // writes them; every other field goes to the checked formatter.
-    const std::string_view field = format.substr(i, j - i);
-    const TFormatArg& a = argument();
-    int32_t width = 0, precision = 0;
-    i = j;
-    if (field == "%s") {
-      if (const auto* text = std::get_if<std::string_view>(&a)) {
-        out.append(*text);
-        continue;
-      }
-    } else if (FixedField(field, width, precision)) {
-      // "%W.Pf" of a finite real: the exact decimal printf gives, padded.
-      if (const auto* x = std::get_if<double>(&a); x && std::isfinite(*x)) {
-        char digits[kJointFixedTextMax];
-        const size_t n = JointFixedChars(digits, *x, precision);
-        if (n < size_t(width)) out.append(size_t(width) - n, ' ');
-        out.append(digits, n);
-        continue;
-      }
-    } else if (field == "%d") {
-      if (const auto* n = std::get_if<int32_t>(&a)) {
-        char digits[16];
-        const auto r = std::to_chars(digits, digits + sizeof digits, *n);
-        out.append(digits, r.ptr);
-        continue;
-      }
-    }
-    out += FormatArgs(field, {a});
-  }
 }
 
 std::string TJointCalc::FormatQuantity(int32_t kind, double value) {
@@ -289,18 +177,19 @@ void TJointCalc::AppendQuantity(std::string& out, int32_t kind, double value) {
   const TQuantityUnit& k = kQuantityKinds[kind - 1];
   const TMertekObj* q = GetQuantityObject(k.quantity);
   if (!q) {
-    AppendTrimmed(out, FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0, '.'));
+    const size_t at = out.size();
+    AppendFloatF(out, value, TFloatFormat::ffGeneral, 15, 0, '.');
+    TrimNumberFrom(out, at);
     return;
   }
   const double shown = q->Convert(k.unit, q->DisplayUnit, value);
   // The calculator's texts always take "." (they are read back and compared
   // whatever the user's separator), in the quantity's own number form.
-  AppendTrimmed(out, q->ExponentForm ? FloatToStrF(shown, TFloatFormat::ffExponent, q->ExponentDigits, 1, '.')
-                                     : FloatToStrF(shown, TFloatFormat::ffFixed, q->FixedPrecision, q->Decimals, '.'));
-  const std::string& name = DisplayUnitName(kind, *q);
-  if (name.empty()) return;
-  if (name != "\u00B0") out += ' ';
-  out += name;
+  const size_t at = out.size();
+  if (q->ExponentForm) AppendFloatF(out, shown, TFloatFormat::ffExponent, q->ExponentDigits, 1, '.');
+  else AppendFloatF(out, shown, TFloatFormat::ffFixed, q->FixedPrecision, q->Decimals, '.');
+  TrimNumberFrom(out, at);
+  out += DisplayUnitSuffix(kind, *q);
 }
 
 void TJointCalc::FormatReal(std::string_view format, std::string& result, double value) {
@@ -317,6 +206,21 @@ void TJointCalc::NumberedText(std::string_view prefix, int32_t n, std::string& r
   } catch (...) {
     ErrorCode = jeNumberedText;
   }
+}
+
+void TJointCalc::AddReportFormat(int32_t n, std::span<const TFormatArg> args) {
+  const TReportTexts& texts = ReportTexts();
+  const std::string& text = n >= 1 && n <= 132 ? texts.text[size_t(n)] : texts.text[0];
+  const TJointFormat* format = n >= 1 && n <= 132 ? &texts.format[size_t(n)] : nullptr;
+  std::string& line = NewLine(ReportBuffer);
+  if (format && format->marksKnown) {
+    TJointTabState tabs;
+    if (RunJointFormat(line, text, format->pieces, args, &tabs)) return;
+    line.clear();  // a field wrote a "#": the line in two steps, as always
+  }
+  ReportScratch.clear();
+  AppendWithUnits(ReportScratch, text, args);
+  AppendExpandedTabs(line, ReportScratch);
 }
 
 const std::string& TJointCalc::ReportText(int32_t n) {
