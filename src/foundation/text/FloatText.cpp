@@ -211,7 +211,8 @@ bool FixedShort(double x, int precision, int decimals, char sep, std::string& ou
   // Below 10^(precision-1) the rounding falls on the last decimal and the
   // integer part keeps to the precision; below 2^52 the fraction is exact.
   if (!(r < kPow10[precision - 1]) || !(r < 4.0e15)) return false;
-  const double whole = std::floor(r), fraction = r - whole;
+  // r is not negative and below 2^52: its whole part through the integer.
+  const double whole = double(uint64_t(r)), fraction = r - whole;
   if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
   uint64_t q = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
   // Written backwards from the last decimal: the decimals (zeros once q

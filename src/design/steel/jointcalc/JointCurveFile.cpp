@@ -2,6 +2,7 @@
 // and secant stiffness cut to whole N m and the rotation they give; and the
 // writing of both outputs of a sound run, whole.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,17 @@
 
 namespace {
 
-// Appends value with decimals places, right-aligned in width characters;
-// "." is the separator whatever the locale.
-void AppendCurveField(std::string& line, double value, int32_t width, int32_t decimals) {
-  char buffer[kJointFixedTextMax];
-  const size_t n = JointFixedChars(buffer, value, decimals);
-  if (n < size_t(width)) line.append(size_t(width) - n, ' ');
-  line.append(buffer, n);
+// Writes value with decimals places, right-aligned in width characters, at
+// p; the end. "." is the separator whatever the locale.
+char* PutCurveField(char* p, double value, int32_t width, int32_t decimals) {
+  char digits[kJointFixedTextMax];
+  const size_t n = JointFixedChars(digits, value, decimals);
+  if (n < size_t(width)) {
+    std::memset(p, ' ', size_t(width) - n);
+    p += size_t(width) - n;
+  }
+  std::memcpy(p, digits, n);
+  return p + n;
 }
 
 bool WriteWhole(const std::string& path, const std::vector<std::string>& lines) {
@@ -38,12 +43,14 @@ bool TJointCalc::CurveLine(double moment, double stiffness, std::string& line) {
   const double m = TruncReal(moment / 1000) / 1000;
   const double k = TruncReal(stiffness / 1000) / 1000;
   if (k == 0 || !std::isfinite(m) || !std::isfinite(k)) return false;
-  line.clear();
-  AppendCurveField(line, m, 16, 8);
-  line += ' ';
-  AppendCurveField(line, k, 16, 8);
-  line += ' ';
-  AppendCurveField(line, m / k, 17, 15);
+  // The line made whole first and kept in one piece.
+  char text[3 * kJointFixedTextMax + 2];
+  char* p = PutCurveField(text, m, 16, 8);
+  *p++ = ' ';
+  p = PutCurveField(p, k, 16, 8);
+  *p++ = ' ';
+  p = PutCurveField(p, m / k, 17, 15);
+  line.assign(text, p);
   return true;
 }
 

@@ -68,13 +68,12 @@ void TJointCalc::WriteForceLine(std::string_view end, double m, double t, double
   line.clear();
   const std::string_view names[3] = {"  | M", "  T", "  N"};
   const double values[3] = {Down(m, 2), Down(t, 2), Down(n, 2)};
-  const std::string_view kinds[3] = {"%MF[4]", "%MF[5]", "%MF[5]"};
+  const int32_t kinds[3] = {4, 5, 5};  // moment, force, force
   const size_t widths[3] = {26, 24, 23};
   for (int32_t k = 0; k < 3; ++k) {
     const size_t start = line.size();
     line.append(names[k]).append(end).append(" = ");
-    const TFormatArg value(values[k]);
-    AppendWithUnits(line, kinds[k], std::span<const TFormatArg>(&value, 1));
+    AppendQuantity(line, kinds[k], values[k]);
     if (line.size() < start + widths[k]) line.resize(start + widths[k], ' ');
   }
   line.push_back('|');

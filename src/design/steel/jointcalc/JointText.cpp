@@ -43,10 +43,20 @@ constexpr TQuantityUnit kQuantityKinds[15] = {
 void TrimNumberFrom(std::string& out, size_t at) {
   char* const s = out.data() + at;
   const size_t size = out.size() - at;
-  size_t end = 0;  // the end of the mantissa: an exponent or the text's end
-  bool point = false;
-  for (; end < size && s[end] != 'E' && s[end] != 'e'; ++end)
-    if (s[end] == '.') point = true;
+  // The text is a number's ("-d.ddE+dd", "ddd.dd", "NAN"): read from its
+  // end, an exponent is the "E" (with its sign) before the last digits, and
+  // the mantissa has a point when one stands before its last digits.
+  auto digitsBefore = [s](size_t k) {
+    while (k > 0 && s[k - 1] >= '0' && s[k - 1] <= '9') --k;
+    return k;
+  };
+  auto exponentMark = [](char c) { return c == 'E' || c == 'e'; };
+  size_t end = size;  // the end of the mantissa: an exponent or the text's end
+  const size_t last = digitsBefore(size);
+  if (last > 1 && (s[last - 1] == '+' || s[last - 1] == '-') && exponentMark(s[last - 2])) end = last - 2;
+  else if (last > 0 && exponentMark(s[last - 1])) end = last - 1;
+  const size_t first = digitsBefore(end);
+  const bool point = first > 0 && s[first - 1] == '.';
   size_t keep = end;
   if (point) {
     while (keep > 0 && s[keep - 1] == '0') --keep;
