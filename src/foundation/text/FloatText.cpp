@@ -234,8 +234,32 @@ bool FixedShort(double x, int precision, int decimals, char sep, std::string& ou
   return true;
 }
 
+// Fixed's result for a whole number of at most `precision` digits (below
+// 10^16, where its digits are exact): the digits, then only zeros, since the
+// rounding falls on a zero after them. False leaves it to the other ways.
+bool FixedWhole(double x, int precision, int decimals, char sep, std::string& out) {
+  const double a = std::fabs(x);
+  if (!(a < 1e16) || double(uint64_t(a)) != a) return false;
+  uint64_t q = uint64_t(a);
+  int digits = 1;
+  for (uint64_t t = q; t >= 10; t /= 10) ++digits;
+  if (digits > precision) return false;
+  char text[24 + 19];
+  char* p = text;
+  if (x < 0) *p++ = '-';
+  char* const last = p + digits;
+  for (char* d = last; d > p; q /= 10) *--d = char('0' + q % 10);
+  p = last;
+  if (decimals > 0) {
+    *p++ = sep;
+    for (int i = 0; i < decimals; ++i) *p++ = '0';
+  }
+  out.append(text, p);
+  return true;
+}
+
 void FloatAppendFixed(std::string& out, double x, int precision, int decimals, char sep) {
-  if (FixedShort(x, precision, decimals, sep, out)) return;
+  if (FixedShort(x, precision, decimals, sep, out) || FixedWhole(x, precision, decimals, sep, out)) return;
   Decimal d = ToDecimal(x);
   if (d.exp > precision) return FloatAppendGeneral(out, x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));

@@ -29,6 +29,10 @@ TEST(FloatText, FormsAndRounding) {
       {9.999, F::ffFixed, 9, 2, "10.00"},
       {12.5, F::ffFixed, 9, 0, "13"},
       {123456789.0, F::ffFixed, 9, 2, "123456789.00"},
+      {-83560000.0, F::ffFixed, 9, 2, "-83560000.00"},   // whole: its digits, then zeros
+      {5, F::ffFixed, 15, 12, "5.000000000000"},
+      {1e15, F::ffFixed, 17, 2, "1000000000000000.00"},
+      {1e16, F::ffFixed, 17, 2, "10000000000000000.00"},
       {1234567890.0, F::ffFixed, 9, 2, "1.23456789E9"},  // more integer digits than the precision
       {999999999.996, F::ffFixed, 9, 2, "1E9"},          // rounding adds the tenth digit
       {1.5e10, F::ffFixed, 9, 2, "1.5E10"},
@@ -59,8 +63,13 @@ TEST(FloatText, FormsAndRounding) {
       {0, F::ffGeneral, 3, 0, "0"},
       {-7, F::ffGeneral, 15, 0, "-7"},
   };
-  for (const auto& c : cases)
+  for (const auto& c : cases) {
     EXPECT_EQ(FloatToStrF(c.x, c.form, c.precision, c.digits, '.'), c.text) << c.x;
+    // Appended, the same text follows what stood there.
+    std::string line = "x = ";
+    AppendFloatF(line, c.x, c.form, c.precision, c.digits, '.');
+    EXPECT_EQ(line, std::string("x = ") + c.text) << c.x;
+  }
 }
 
 TEST(FloatText, SpecialValuesAndSeparator) {
