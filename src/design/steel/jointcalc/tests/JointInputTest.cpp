@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -92,6 +94,31 @@ TEST(JointInput, AcceptedVariantsOfTheLines) {
   EXPECT_EQ(c.fyFlange1, 235);
   EXPECT_EQ(c.BoltGrade, "8.8");
   EXPECT_EQ(c.BeamAngle, 0);
+}
+
+TEST(JointInput, NumberLinesGiveTheDoubleNearestTheirDecimal) {
+  // Short decimals are read the quick way, longer ones by the library: both
+  // must give the correctly rounded double, the one strtod gives.
+  const char* const factors[] = {"0.1",   "1.15",  "2.675",          "0.3333333333333", "9.999999999999999",
+                                 "1.0000000000000002", "5.", "1e0", "0.000000000000001", "7.123456789012345",
+                                 "+3.3",  "4"};
+  for (const char* text : factors) {
+    std::vector<std::string> lines = JointWeldedExtendedLines();
+    lines[8] = text;  // gamma M0
+    TJointCalc c;
+    ASSERT_EQ(Start(c, lines), 0) << text;
+    EXPECT_EQ(c.GammaM0, std::strtod(text, nullptr)) << text;
+  }
+  const char* const moments[] = {"-0.1", "-123.4567891", "-0", "-99999999.9999999", "0.0000001"};
+  for (const char* text : moments) {
+    std::vector<std::string> lines = JointWeldedExtendedLines();
+    lines[67] = text;  // end 1 M
+    TJointCalc c;
+    ASSERT_EQ(Start(c, lines), 0) << text;
+    const double expected = std::strtod(text, nullptr);
+    EXPECT_EQ(c.GivenEndForce[1].M, expected) << text;
+    EXPECT_EQ(std::signbit(c.GivenEndForce[1].M), std::signbit(expected)) << text;
+  }
 }
 
 TEST(JointInput, RowListsFollowTheRowCountAndThePlateKind) {

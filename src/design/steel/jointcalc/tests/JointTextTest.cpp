@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "design/steel/jointcalc/JointFormat.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -170,6 +172,84 @@ TEST_F(JointFormatTest, MalformedFieldsFailInsteadOfReadingPastTheArguments) {
   EXPECT_THROW(TJointCalc::FormatWithUnits("%6.2f", {std::string_view("x")}), EConvertError);
   // A user's text holding "%" is an argument and stays as it is.
   EXPECT_EQ(TJointCalc::FormatWithUnits("%s", {std::string_view("50%")}), "50%");
+}
+
+// A detail-text line is written in one pass from its format's pieces; it
+// must be the line that formatting and then expanding the marks gives, and
+// where a mark can only form in the written text (a field that writes "#",
+// plain text ending in the start of a mark) the one pass must stand back.
+TEST_F(JointFormatTest, ALineWrittenInOnePassIsTheLineOfTheTwoSteps) {
+  struct Case {
+    const char* format;
+    std::vector<TFormatArg> args;
+    bool marksKnown, onePass;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      // "1500 N" in columns 40-45, the next mark at 46 goes to 50.
+      {"ab#TAB%MF[5]#TAB%s", {1.5, std::string_view("x")}, true, true, "ab" + Blanks(37) + "1500 N" + Blanks(4) + "x"},
+      // "1.5 cm²" is 7 characters in 8 bytes: "d" in column 40.
+      {"%MF[2]#TABd", {150.0}, true, true, "1.5 cm\u00B2" + Blanks(32) + "d"},
+      {"100%% sure#TAB%d", {int32_t(3)}, true, true, "100% sure" + Blanks(30) + "3"},
+      {"no marks %6.3f", {1.25}, true, true, "no marks  1.250"},
+      // A text argument holding a mark: it is a mark as it always was.
+      {"%s#TAB%s", {std::string_view("a#TABb"), std::string_view("c")}, true, false,
+       "a" + Blanks(38) + "b" + Blanks(9) + "c"},
+      // "#T" and "AB" around an empty field make a mark only when written.
+      {"#T%sAB", {std::string_view("")}, false, false, Blanks(39)},
+  };
+  for (const Case& c : cases) {
+    const std::span<const TFormatArg> args(c.args);
+    const std::string twoSteps = TJointCalc::ExpandTabs(TJointCalc::FormatWithUnits(c.format, args));
+    EXPECT_EQ(twoSteps, c.expected) << c.format;
+    TJointFormat parsed;
+    ParseJointFormat(c.format, true, parsed);
+    EXPECT_EQ(parsed.marksKnown, c.marksKnown) << c.format;
+    if (!parsed.marksKnown) continue;
+    std::string line;
+    TJointTabState tabs;
+    const bool onePass = RunJointFormat(line, c.format, parsed.pieces, args, &tabs);
+    EXPECT_EQ(onePass, c.onePass) << c.format;
+    if (onePass) {
+      EXPECT_EQ(line, c.expected) << c.format;
+    }
+  }
+  // A malformed field fails in the one pass as in the two steps.
+  TJointFormat parsed;
+  ParseJointFormat("a#TAB%MF[X]", true, parsed);
+  std::string line;
+  TJointTabState tabs;
+  const TFormatArg one(1.0);
+  EXPECT_THROW(RunJointFormat(line, "a#TAB%MF[X]", parsed.pieces, std::span<const TFormatArg>(&one, 1), &tabs),
+               EConvertError);
+}
+
+// A quantity's text loses the zeros of its mantissa, never those of its
+// exponent, and "-0" is written "0".
+TEST_F(JointFormatTest, QuantitiesCutTheZerosOfTheirMantissaOnly) {
+  struct Case {
+    bool exponentForm;
+    double value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {true, 1000, "1E+3 N/mm\u00B2"},        // 1.00E+3
+      {true, 1234.5, "1.23E+3 N/mm\u00B2"},
+      {true, 1500, "1.5E+3 N/mm\u00B2"},      // 1.50E+3
+      {true, -0.0001, "-1E-4 N/mm\u00B2"},    // -1.00E-4
+      {false, -0.001, "0 N/mm\u00B2"},        // -0.00
+      {false, 120.5, "120.5 N/mm\u00B2"},     // 120.50
+      {false, 1.5e10, "1.5E10 N/mm\u00B2"},   // more digits than the precision of 9
+      {false, 1234567890, "1.23456789E9 N/mm\u00B2"},
+      {false, 10, "10 N/mm\u00B2"},           // 10.00: the whole number's zeros stay
+  };
+  TMertekObj* stress = GetQuantityObject(35);
+  ASSERT_NE(stress, nullptr);
+  stress->ExponentDigits = 3;
+  for (const Case& c : cases) {
+    stress->ExponentForm = c.exponentForm;
+    EXPECT_EQ(TJointCalc::FormatQuantity(6, c.value), c.expected) << c.value;
+  }
 }
 
 TEST_F(JointFormatTest, FormatRealCutsNothingItself) {
