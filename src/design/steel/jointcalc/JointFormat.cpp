@@ -144,6 +144,24 @@ bool ScanJointFormat(std::string_view format, bool splitTabs, TEmit&& emit) {
   return marksKnown;
 }
 
+// "%W.Pf" of a finite real: the exact decimal printf gives, padded to its
+// width; the blanks and the digits appended in one piece.
+void AppendJointFixedField(std::string& out, double x, int32_t width, int32_t precision) {
+  constexpr size_t kRoom = 32;
+  char text[kRoom + kJointFixedTextMax];
+  const size_t n = JointFixedChars(text + kRoom, x, precision);
+  const size_t w = size_t(width);
+  if (n >= w) {
+    out.append(text + kRoom, n);
+  } else if (w - n <= kRoom) {
+    std::memset(text + kRoom - (w - n), ' ', w - n);
+    out.append(text + kRoom - (w - n), w);
+  } else {
+    out.append(w - n, ' ');
+    out.append(text + kRoom, n);
+  }
+}
+
 // Writes one piece; false when tabs are expanded and a field wrote a "#".
 bool RunJointPiece(std::string& out, std::string_view format, const TJointFormatPiece& piece,
                    std::span<const TFormatArg> args, size_t& next, TJointTabState* tabs) {
@@ -177,26 +195,11 @@ bool RunJointPiece(std::string& out, std::string_view format, const TJointFormat
       break;
     }
     case TJointFormatPiece::jpFixed: {
-      // "%W.Pf" of a finite real: the exact decimal printf gives, padded.
       const TFormatArg& a = argument();
-      if (const auto* x = std::get_if<double>(&a); x && std::isfinite(*x)) {
-        // The blanks before the digits written with them in one piece.
-        constexpr size_t kRoom = 32;
-        char text[kRoom + kJointFixedTextMax];
-        const size_t n = JointFixedChars(text + kRoom, *x, piece.precision);
-        const size_t width = size_t(piece.kindOrWidth);
-        if (n >= width) {
-          out.append(text + kRoom, n);
-        } else if (width - n <= kRoom) {
-          std::memset(text + kRoom - (width - n), ' ', width - n);
-          out.append(text + kRoom - (width - n), width);
-        } else {
-          out.append(width - n, ' ');
-          out.append(text + kRoom, n);
-        }
-      } else {
+      if (const auto* x = std::get_if<double>(&a); x && std::isfinite(*x))
+        AppendJointFixedField(out, *x, piece.kindOrWidth, piece.precision);
+      else
         out += FormatArgs(bytes, {a});
-      }
       break;
     }
     case TJointFormatPiece::jpInteger: {
@@ -228,8 +231,16 @@ void ParseJointFormat(std::string_view format, bool splitTabs, TJointFormat& par
 bool RunJointFormat(std::string& out, std::string_view format, std::span<const TJointFormatPiece> pieces,
                     std::span<const TFormatArg> args, TJointTabState* tabs) {
   size_t next = 0;
-  for (const TJointFormatPiece& p : pieces)
-    if (!RunJointPiece(out, format, p, args, next, tabs)) return false;
+  for (const TJointFormatPiece& p : pieces) {
+    // The plain text and the marks, most of the pieces, at once.
+    if (p.kind == TJointFormatPiece::jpText) {
+      out.append(format.data() + p.from, p.size);
+    } else if (p.kind == TJointFormatPiece::jpTab && tabs) {
+      AppendJointTab(out, *tabs);
+    } else if (!RunJointPiece(out, format, p, args, next, tabs)) {
+      return false;
+    }
+  }
   return true;
 }
 
