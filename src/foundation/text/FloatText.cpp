@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,69 +142,56 @@ char* PutPositional(char* p, const Decimal& d, int decimals, char sep) {
   return p;
 }
 
-// Texts up to this size are made in place on the stack; a longer one (a
-// positional text of a huge number) is made in a string of its size.
-constexpr size_t kInPlaceText = 64;
+// Every text of the three forms fits kFloatTextMax characters: a positional
+// text has at most `precision` (17) integer digits and 18 decimals in fixed
+// form, and at most 21 decimals in the general form (its exponent is -4 or
+// more); the exponent form at most 17 digits and a five-character exponent.
 
-void FloatAppendPositional(std::string& out, const Decimal& d, int decimals, bool minus, char sep) {
-  const size_t size = size_t(std::max(d.exp, 1) + std::max(decimals, 0) + 2);
-  if (size <= kInPlaceText) {
-    char buf[kInPlaceText];
-    char* p = buf;
-    if (minus) *p++ = '-';
-    out.append(buf, PutPositional(p, d, decimals, sep));
-    return;
-  }
-  const size_t at = out.size();
-  out.resize(at + size);
-  char* p = out.data() + at;
+// Plain positional text of d with `decimals` decimals at p; the end.
+char* FloatPutPositional(char* p, const Decimal& d, int decimals, bool minus, char sep) {
   if (minus) *p++ = '-';
-  out.resize(size_t(PutPositional(p, d, decimals, sep) - out.data()));
+  return PutPositional(p, d, decimals, sep);
 }
 
-void FloatAppendGeneral(std::string& out, double x, int precision, int digits, char sep) {
+char* FloatPutGeneral(char* p, double x, int precision, int digits, char sep) {
   Decimal d = ToDecimal(x);
   Round(d, precision);
   if (d.digits.empty()) {
-    out += '0';
-    return;
+    *p++ = '0';
+    return p;
   }
   if (d.exp > precision || d.exp < -4) {
-    char buf[kInPlaceText];
-    char* p = buf;
     if (x < 0) *p++ = '-';
     *p++ = d.digits[0];
     if (d.digits.size() > 1) {
       *p++ = sep;
       for (size_t i = 1; i < d.digits.size(); ++i) *p++ = d.digits[i];
     }
-    out.append(buf, PutExponent(p, d.exp - 1, digits, false));
-    return;
+    return PutExponent(p, d.exp - 1, digits, false);
   }
   int decimals = std::max(0, int(d.digits.size()) - d.exp);
-  FloatAppendPositional(out, d, decimals, x < 0, sep);
+  return FloatPutPositional(p, d, decimals, x < 0, sep);
 }
 
-void FloatAppendExponent(std::string& out, double x, int precision, int digits, char sep) {
+char* FloatPutExponent(char* p, double x, int precision, int digits, char sep) {
   Decimal d = ToDecimal(x);
   Round(d, precision);
-  char buf[kInPlaceText];
-  char* p = buf;
   if (x < 0) *p++ = '-';
   *p++ = DigitAt(d, 0);
   if (precision > 1) {
     *p++ = sep;
     for (int i = 1; i < precision; ++i) *p++ = DigitAt(d, i);
   }
-  out.append(buf, PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true));
+  return PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true);
 }
 
 // Fixed's result the short way, for the common case of a few decimals and a
 // value well inside the precision: the 17 digits rounded half up at the
 // last decimal are the scaled value rounded, as long as it lies clearly off
 // a half (the digits and the scaled value differ by a few units in 10^16).
-// False leaves the value to the digit by digit way (nothing appended).
-bool FixedShort(double x, int precision, int decimals, char sep, std::string& out) {
+// False leaves the value to the digit by digit way (nothing written); true
+// moves p to the end of the text.
+bool FixedShort(double x, int precision, int decimals, char sep, char*& out) {
   static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
   if (decimals > 9) return false;
@@ -230,22 +218,22 @@ bool FixedShort(double x, int precision, int decimals, char sep, std::string& ou
     q /= 10;
   } while (q > 0);
   if (x < 0) *--p = '-';
-  out.append(p, end);
+  std::memcpy(out, p, size_t(end - p));
+  out += end - p;
   return true;
 }
 
 // Fixed's result for a whole number of at most `precision` digits (below
 // 10^16, where its digits are exact): the digits, then only zeros, since the
 // rounding falls on a zero after them. False leaves it to the other ways.
-bool FixedWhole(double x, int precision, int decimals, char sep, std::string& out) {
+bool FixedWhole(double x, int precision, int decimals, char sep, char*& out) {
   const double a = std::fabs(x);
   if (!(a < 1e16) || double(uint64_t(a)) != a) return false;
   uint64_t q = uint64_t(a);
   int digits = 1;
   for (uint64_t t = q; t >= 10; t /= 10) ++digits;
   if (digits > precision) return false;
-  char text[24 + 19];
-  char* p = text;
+  char* p = out;
   if (x < 0) *p++ = '-';
   char* const last = p + digits;
   for (char* d = last; d > p; q /= 10) *--d = char('0' + q % 10);
@@ -254,17 +242,17 @@ bool FixedWhole(double x, int precision, int decimals, char sep, std::string& ou
     *p++ = sep;
     for (int i = 0; i < decimals; ++i) *p++ = '0';
   }
-  out.append(text, p);
+  out = p;
   return true;
 }
 
-void FloatAppendFixed(std::string& out, double x, int precision, int decimals, char sep) {
-  if (FixedShort(x, precision, decimals, sep, out) || FixedWhole(x, precision, decimals, sep, out)) return;
+char* FloatPutFixed(char* p, double x, int precision, int decimals, char sep) {
+  if (FixedShort(x, precision, decimals, sep, p) || FixedWhole(x, precision, decimals, sep, p)) return p;
   Decimal d = ToDecimal(x);
-  if (d.exp > precision) return FloatAppendGeneral(out, x, precision, 0, sep);
+  if (d.exp > precision) return FloatPutGeneral(p, x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));
-  if (d.exp > precision) return FloatAppendGeneral(out, x, precision, 0, sep);
-  FloatAppendPositional(out, d, decimals, x < 0, sep);
+  if (d.exp > precision) return FloatPutGeneral(p, x, precision, 0, sep);
+  return FloatPutPositional(p, d, decimals, x < 0, sep);
 }
 
 // One section of a digit picture.
@@ -444,30 +432,37 @@ std::string FormatFloat(std::string_view picture, double x) { return FormatFloat
 char DecimalSeparator() { return Separator(); }
 void SetDecimalSeparator(char c) { Separator() = c; }
 
-void AppendFloatF(std::string& out, double x, TFloatFormat format, int precision, int digits, char separator) {
-  if (std::isnan(x)) {
-    out += "NAN";
-    return;
-  }
-  if (std::isinf(x)) {
-    out += x < 0 ? "-INF" : "INF";
-    return;
-  }
+size_t FloatToCharsF(char* buffer, double x, TFloatFormat format, int precision, int digits, char separator) {
+  auto put = [buffer](std::string_view text) {
+    std::memcpy(buffer, text.data(), text.size());
+    return text.size();
+  };
+  if (std::isnan(x)) return put("NAN");
+  if (std::isinf(x)) return put(x < 0 ? "-INF" : "INF");
   precision = std::clamp(precision, 1, 17);
+  char* end = buffer;
   switch (format) {
     case TFloatFormat::ffGeneral:
-      return FloatAppendGeneral(out, x, precision, std::clamp(digits, 0, 4), separator);
+      end = FloatPutGeneral(buffer, x, precision, std::clamp(digits, 0, 4), separator);
+      break;
     case TFloatFormat::ffExponent:
-      return FloatAppendExponent(out, x, precision, std::clamp(digits, 0, 4), separator);
+      end = FloatPutExponent(buffer, x, precision, std::clamp(digits, 0, 4), separator);
+      break;
     case TFloatFormat::ffFixed:
-      return FloatAppendFixed(out, x, precision, std::clamp(digits, 0, 18), separator);
+      end = FloatPutFixed(buffer, x, precision, std::clamp(digits, 0, 18), separator);
+      break;
   }
+  return size_t(end - buffer);
+}
+
+void AppendFloatF(std::string& out, double x, TFloatFormat format, int precision, int digits, char separator) {
+  char text[kFloatTextMax];
+  out.append(text, FloatToCharsF(text, x, format, precision, digits, separator));
 }
 
 std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits, char separator) {
-  std::string text;
-  AppendFloatF(text, x, format, precision, digits, separator);
-  return text;
+  char text[kFloatTextMax];
+  return std::string(text, FloatToCharsF(text, x, format, precision, digits, separator));
 }
 
 std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits) {

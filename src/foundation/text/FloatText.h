@@ -2,6 +2,7 @@
 // text-to-float conversions that every formatted value goes through.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits
 // The same text appended to out (texts made of many numbers need no string
 // per number).
 void AppendFloatF(std::string& out, double x, TFloatFormat format, int precision, int digits, char separator);
+// The longest text of the three forms.
+constexpr size_t kFloatTextMax = 48;
+// The same text written at buffer (kFloatTextMax characters); its length.
+size_t FloatToCharsF(char* buffer, double x, TFloatFormat format, int precision, int digits, char separator);
 
 // Writes x by a picture of its digits: "0" a digit always shown, "#" a digit
 // shown when significant, "." the decimal separator, "," digit groups,
