@@ -37,12 +37,10 @@ constexpr TQuantityUnit kQuantityKinds[15] = {
     {7, 1},  {1, 1}, {3, 1}, {31, 16}, {10, 2}, {31, 1}, {23, 53},
 };
 
-// The number's text that ends out from position at, with the trailing zeros
-// after the decimal point (of the mantissa of one in exponent form) left
-// out, and the point with them when nothing follows; "-0" becomes "0".
-void TrimNumberFrom(std::string& out, size_t at) {
-  char* const s = out.data() + at;
-  const size_t size = out.size() - at;
+// A number's text s of size characters with the trailing zeros after the
+// decimal point (of the mantissa of one in exponent form) left out, and the
+// point with them when nothing follows; "-0" becomes "0". The new size.
+size_t TrimNumber(char* s, size_t size) {
   // The text is a number's ("-d.ddE+dd", "ddd.dd", "NAN"): read from its
   // end, an exponent is the "E" (with its sign) before the last digits, and
   // the mantissa has a point when one stands before its last digits.
@@ -63,13 +61,10 @@ void TrimNumberFrom(std::string& out, size_t at) {
     if (keep > 0 && s[keep - 1] == '.') --keep;
   }
   const size_t from = keep == 2 && s[0] == '-' && s[1] == '0' ? 1 : 0;
-  if (from == 0 && end == size) {  // no exponent: the zeros are cut off
-    out.resize(at + keep);
-    return;
-  }
+  if (from == 0 && end == size) return keep;  // no exponent: the zeros are cut off
   std::memmove(s, s + from, keep - from);
   std::memmove(s + keep - from, s + end, size - end);
-  out.resize(at + (keep - from) + (size - end));
+  return (keep - from) + (size - end);
 }
 
 // The document table reads through a page cache of its own, which two
@@ -186,20 +181,29 @@ void TJointCalc::AppendQuantity(std::string& out, int32_t kind, double value) {
   if (kind < 1 || kind > int32_t(std::size(kQuantityKinds))) return;
   const TQuantityUnit& k = kQuantityKinds[kind - 1];
   const TMertekObj* q = GetQuantityObject(k.quantity);
+  // The number made and cut on the stack, then appended with its unit in
+  // one piece where the unit's name fits beside it.
+  constexpr size_t kUnitRoom = 32;
+  char text[kFloatTextMax + kUnitRoom];
   if (!q) {
-    const size_t at = out.size();
-    AppendFloatF(out, value, TFloatFormat::ffGeneral, 15, 0, '.');
-    TrimNumberFrom(out, at);
+    out.append(text, TrimNumber(text, FloatToCharsF(text, value, TFloatFormat::ffGeneral, 15, 0, '.')));
     return;
   }
   const double shown = q->Convert(k.unit, q->DisplayUnit, value);
   // The calculator's texts always take "." (they are read back and compared
   // whatever the user's separator), in the quantity's own number form.
-  const size_t at = out.size();
-  if (q->ExponentForm) AppendFloatF(out, shown, TFloatFormat::ffExponent, q->ExponentDigits, 1, '.');
-  else AppendFloatF(out, shown, TFloatFormat::ffFixed, q->FixedPrecision, q->Decimals, '.');
-  TrimNumberFrom(out, at);
-  out += DisplayUnitSuffix(kind, *q);
+  const size_t size = q->ExponentForm
+                          ? FloatToCharsF(text, shown, TFloatFormat::ffExponent, q->ExponentDigits, 1, '.')
+                          : FloatToCharsF(text, shown, TFloatFormat::ffFixed, q->FixedPrecision, q->Decimals, '.');
+  const size_t number = TrimNumber(text, size);
+  const std::string& unit = DisplayUnitSuffix(kind, *q);
+  if (unit.size() <= kUnitRoom) {
+    std::memcpy(text + number, unit.data(), unit.size());
+    out.append(text, number + unit.size());
+  } else {
+    out.append(text, number);
+    out += unit;
+  }
 }
 
 void TJointCalc::FormatReal(std::string_view format, std::string& result, double value) {
