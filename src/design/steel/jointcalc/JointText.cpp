@@ -53,7 +53,7 @@ size_t TrimNumber(char* s, size_t size) {
   const size_t last = digitsBefore(size);
   if (last > 1 && (s[last - 1] == '+' || s[last - 1] == '-') && exponentMark(s[last - 2])) end = last - 2;
   else if (last > 0 && exponentMark(s[last - 1])) end = last - 1;
-  const size_t first = digitsBefore(end);
+  const size_t first = end == size ? last : digitsBefore(end);
   const bool point = first > 0 && s[first - 1] == '.';
   size_t keep = end;
   if (point) {
