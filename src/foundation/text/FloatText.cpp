@@ -223,6 +223,49 @@ bool FixedShort(double x, int precision, int decimals, char sep, char*& out) {
   return true;
 }
 
+// Fixed's result where the precision, not the decimals, ends the digits
+// (more integer digits than the decimals leave room for): the value rounded
+// at its precision-th digit the short way, as FixedShort rounds it, then
+// zeros to the last decimal. A value of 1 or more has as many integer
+// digits as its 17 significant digits show (no double rounds up to the next
+// power of ten there). A rounding that carries into one more digit, and
+// everything else, is left to the other ways (false, nothing written).
+bool FixedAtPrecision(double x, int precision, int decimals, char sep, char*& out) {
+  static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                        1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+  const double a = std::fabs(x);
+  if (!(a >= 1) || !(a < 4.0e15)) return false;
+  int digits = 1;
+  for (uint64_t t = uint64_t(a); t >= 10; t /= 10) ++digits;
+  if (digits > precision) return false;
+  const int kept = std::min(decimals, precision - digits);  // the decimals the precision keeps
+  const double r = a * kPow10[kept];
+  if (!(r < 4.0e15)) return false;
+  const double whole = double(uint64_t(r)), fraction = r - whole;
+  if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
+  uint64_t q = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+  uint64_t limit = 1;
+  for (int i = 0; i < digits + kept; ++i) limit *= 10;
+  if (q >= limit) return false;
+  char text[48];
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int i = kept; i < decimals; ++i) *--p = '0';
+  for (int i = 0; i < kept; ++i) {
+    *--p = char('0' + q % 10);
+    q /= 10;
+  }
+  if (decimals > 0) *--p = sep;
+  do {
+    *--p = char('0' + q % 10);
+    q /= 10;
+  } while (q > 0);
+  if (x < 0) *--p = '-';
+  std::memcpy(out, p, size_t(end - p));
+  out += end - p;
+  return true;
+}
+
 // Fixed's result for a whole number of at most `precision` digits (below
 // 10^16, where its digits are exact): the digits, then only zeros, since the
 // rounding falls on a zero after them. False leaves it to the other ways.
@@ -247,7 +290,9 @@ bool FixedWhole(double x, int precision, int decimals, char sep, char*& out) {
 }
 
 char* FloatPutFixed(char* p, double x, int precision, int decimals, char sep) {
-  if (FixedShort(x, precision, decimals, sep, p) || FixedWhole(x, precision, decimals, sep, p)) return p;
+  if (FixedShort(x, precision, decimals, sep, p) || FixedAtPrecision(x, precision, decimals, sep, p) ||
+      FixedWhole(x, precision, decimals, sep, p))
+    return p;
   Decimal d = ToDecimal(x);
   if (d.exp > precision) return FloatPutGeneral(p, x, precision, 0, sep);
   Round(d, std::min(precision, d.exp + decimals));

@@ -33,6 +33,13 @@ TEST(FloatText, FormsAndRounding) {
       {5, F::ffFixed, 15, 12, "5.000000000000"},
       {1e15, F::ffFixed, 17, 2, "1000000000000000.00"},
       {1e16, F::ffFixed, 17, 2, "10000000000000000.00"},
+      // The precision ends the digits before the last decimal: rounded at
+      // the ninth digit, zeros after it.
+      {1234567.891, F::ffFixed, 9, 2, "1234567.89"},
+      {12345678.96, F::ffFixed, 9, 2, "12345679.00"},
+      {-98765432.1, F::ffFixed, 9, 4, "-98765432.1000"},
+      {12345678.25, F::ffFixed, 9, 3, "12345678.300"},   // a half at the ninth digit goes up
+      {99999999.96, F::ffFixed, 9, 2, "100000000.00"},   // rounding carries into a ninth integer digit
       {1234567890.0, F::ffFixed, 9, 2, "1.23456789E9"},  // more integer digits than the precision
       {999999999.996, F::ffFixed, 9, 2, "1E9"},          // rounding adds the tenth digit
       {1.5e10, F::ffFixed, 9, 2, "1.5E10"},
