@@ -463,10 +463,15 @@ void TSimitObj::SmoothResult(int32_t mode, int32_t r, std::vector<float>& record
     }
   };
   constexpr int32_t kPiece = 1024;
+  // Groups made here list the edge middles of the elements at the lines'
+  // places alone, and the forces' edge middles are worked out from the
+  // corners below whatever they hold: only the nodes' places are averaged
+  // (the beds keep their averaged edge middles).
+  const int32_t averaged = ownGroups_ && !bed ? std::min<int32_t>(places_, int32_t(db_.Nodes().Count())) : places_;
   if (ownGroups_)
-    solver::ParallelFor((places_ + kPiece - 1) / kPiece, [&](int64_t piece) {
+    solver::ParallelFor((averaged + kPiece - 1) / kPiece, [&](int64_t piece) {
       const int32_t p0 = 1 + int32_t(piece) * kPiece;
-      smoothPlaces(p0, std::min(places_, p0 + kPiece - 1));
+      smoothPlaces(p0, std::min(averaged, p0 + kPiece - 1));
     });
   else
     smoothPlaces(1, places_);
