@@ -4,6 +4,7 @@
 // user combinations superposed again from them.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 #include <vector>
@@ -114,9 +115,13 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   if (results > 0) CheckWholeRuns(*resultFile_, results);
   // Not writable: the user was told, and every result stays as it was.
   if (!ReopenForWrite()) return;
+  // A rebuild that stops half way (a write or a flush fails) commits none
+  // of it: the file keeps its last commit, every result as it was.
   struct TGiveBack {
     TKorvDataBase& db;
+    int exceptions = std::uncaught_exceptions();
     ~TGiveBack() {
+      if (std::uncaught_exceptions() > exceptions && db.resultFile_) db.resultFile_->Abandon();
       db.ReopenCurrent();
       db.ProgressBarFinish();
     }

@@ -241,7 +241,8 @@ TEST_P(SmoothingThreadsTest, GroupsMadeSmoothAsTheSameGroupsReadBackFromTheFile)
   const int32_t S = int32_t(db.Surfaces().Count());
   constexpr int32_t kBedFloats = kSurfacePoints * 3;
   std::vector<float> beds(size_t(kResults) * size_t(S) * kBedFloats);
-  for (size_t k = 0; k < beds.size(); ++k) beds[k] = surffix::Force(int32_t(k % 7) + 1, int32_t(k % 11) + 1, int32_t(k % 9) + 1, int32_t(k % 3) + 1);
+  for (size_t k = 0; k < beds.size(); ++k)
+    beds[k] = surffix::Force(int32_t(k % 7) + 1, int32_t(k % 11) + 1, int32_t(k % 9) + 1, int32_t(k % 3) + 1);
   file.WriteBlock(rblk::kSurfaceBeds, beds.data(), int64_t(beds.size()) * 4);
   for (const int32_t threads : {1, 4}) {
     SCOPED_TRACE(threads);
