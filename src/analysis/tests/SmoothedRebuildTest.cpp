@@ -19,6 +19,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/system/FileFaults.h"
 #include "platform/system/SharedFile.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SimitObj.h"
@@ -260,6 +261,52 @@ TEST_F(SmoothedRebuildTest, ResultsOfOtherCombinationsAreLeftAsTheyWere) {
   db.ModelSettings.AngleLimit2 = 10;
   EXPECT_FALSE(db.ChangedAndProcess({ckSurfaceResults47}));
   EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+}
+
+// A write or a flush to the disk that fails anywhere in the rebuild (a full
+// disk) leaves the result file whole: as the last commit holds it, before
+// the rebuild, or (a flush that fails once the new state is written) as the
+// rebuild makes it; nothing half made is committed when the file is given
+// back. Each write and each flush of the rebuild fails in turn, until one
+// that fails none goes through.
+TEST_F(SmoothedRebuildTest, AWriteThatFailsDuringTheRebuildLeavesTheResultFileWhole) {
+  std::map<float, TBlockImage> whole;
+  for (const float degrees : {10.0f, 30.0f}) {
+    TKorvDataBase fresh;
+    Analyse(fresh, degrees, "fresh" + std::to_string(int(degrees)) + ".kvs");
+    if (HasFatalFailure()) return;
+    whole[degrees] = ResultBlocks(*fresh.ResultFile());
+  }
+  TKorvDataBase db;
+  Analyse(db, 30, "full.kvs");
+  if (HasFatalFailure()) return;
+  for (const sys::FileFault fault : {sys::FileFault::WriteFails, sys::FileFault::SyncFails}) {
+    bool fired = true;
+    for (int64_t n = 1; fired && n < 1000; ++n) {
+      SCOPED_TRACE(testing::Message() << int(fault) << " " << n);
+      const TBlockImage before = ResultBlocks(*db.ResultFile());
+      const float degrees = n % 2 ? 10.0f : 30.0f;
+      db.ModelSettings.AngleLimit1 = degrees;
+      db.ModelSettings.AngleLimit2 = degrees;
+      sys::ClearFileFaults();
+      sys::InjectFileFault(fault, n);
+      fired = !db.ChangedAndProcess({ckSurfaceResults47});
+      sys::ClearFileFaults();
+      ASSERT_NE(db.ResultFile(), nullptr);
+      const TBlockImage after = ResultBlocks(*db.ResultFile());
+      if (fired) {
+        const std::string old = DifferingBlocks(after, before), made = DifferingBlocks(after, whole[degrees]);
+        ASSERT_TRUE(old.empty() || made.empty()) << "against the file before:" << old << "; against the rebuild:" << made;
+      } else {
+        EXPECT_EQ(DifferingBlocks(after, whole[degrees]), "");
+      }
+      TKorvDataBase reread;
+      reread.Create();
+      ASSERT_TRUE(reread.Open(folder.File("full.kvs"), true));
+      ASSERT_EQ(DifferingBlocks(ResultBlocks(*reread.ResultFile()), after), "");
+    }
+    EXPECT_FALSE(fired);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // user combinations superposed again from them.
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 #include <vector>
@@ -60,9 +61,10 @@ void CheckWholeRuns(const TPackedFile& file, int64_t results) {
   }
 }
 
-// Result after result into the copy's block: the first takes the block's
-// place (with the room the copy had, which the combinations fill again), the
-// others follow it; one result's records are in memory at a time.
+// Result after result into the copy's block, which takes its whole room
+// before the first is written (the combinations' runs follow the cases'),
+// so that no byte of it is written twice; one result's records are in
+// memory at a time.
 // results: how many of the source's results are smoothed (the rest, the
 // combinations', follow from them).
 template <typename Smooth>
@@ -81,13 +83,10 @@ void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes,
       return;
     }
     if (r == 1) {
-      file.WriteBlock(target, records.data(), per);
-      // The copy ends as long as its source (the combinations' runs follow
-      // the cases'): its room at once, not a move at every growth.
+      file.WriteBlock(target, records.data(), 0);
       file.ReserveBlock(target, std::max<int64_t>(file.GetBlockSize(source), per));
-    } else {
-      file.WriteBlockPart(target, int64_t(r - 1) * per + 1, per, records.data());
     }
+    file.WriteBlockPart(target, int64_t(r - 1) * per + 1, per, records.data());
     ProcessMessages();
   }
 }
@@ -116,9 +115,13 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   if (results > 0) CheckWholeRuns(*resultFile_, results);
   // Not writable: the user was told, and every result stays as it was.
   if (!ReopenForWrite()) return;
+  // A rebuild that stops half way (a write or a flush fails) commits none
+  // of it: the file keeps its last commit, every result as it was.
   struct TGiveBack {
     TKorvDataBase& db;
+    int exceptions = std::uncaught_exceptions();
     ~TGiveBack() {
+      if (std::uncaught_exceptions() > exceptions && db.resultFile_) db.resultFile_->Abandon();
       db.ReopenCurrent();
       db.ProgressBarFinish();
     }

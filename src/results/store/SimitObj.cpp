@@ -165,6 +165,7 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
   const TDBVonalObj& lines = db_.Lines();
   const int32_t N = int32_t(db_.Nodes().Count()), L = int32_t(lines.Count()), S = int32_t(surfaces.Count());
   places_ = N + L;
+  nodePlaces_ = N;
   const int32_t R = std::max(results, 0);
   if (R == 0 || places_ == 0) return;
 
@@ -463,10 +464,15 @@ void TSimitObj::SmoothResult(int32_t mode, int32_t r, std::vector<float>& record
     }
   };
   constexpr int32_t kPiece = 1024;
+  // Groups made here list the edge middles of the elements at the lines'
+  // places alone, and the forces' edge middles are worked out from the
+  // corners below whatever they hold: only the nodes' places are averaged
+  // (the beds keep their averaged edge middles).
+  const int32_t averaged = ownGroups_ && !bed ? nodePlaces_ : places_;
   if (ownGroups_)
-    solver::ParallelFor((places_ + kPiece - 1) / kPiece, [&](int64_t piece) {
+    solver::ParallelFor((averaged + kPiece - 1) / kPiece, [&](int64_t piece) {
       const int32_t p0 = 1 + int32_t(piece) * kPiece;
-      smoothPlaces(p0, std::min(places_, p0 + kPiece - 1));
+      smoothPlaces(p0, std::min(averaged, p0 + kPiece - 1));
     });
   else
     smoothPlaces(1, places_);

@@ -124,8 +124,10 @@ class TSimitObj {
   int32_t readFamily_ = 1, readPosition_ = 1;
   bool readOneItem_ = false, grouping_ = false;
   std::array<TFamily, kSimitFamilies> families_;
-  // Made by Build: no element point lies in two places.
+  // Made by Build: no element point lies in two places, and the places of
+  // the first nodePlaces_ (the nodes) hold the corners alone.
   bool ownGroups_ = false;
+  int32_t nodePlaces_ = 0;
   // The results each listed entry stands for: more than 1 when every
   // result groups alike and only the first result's entries are kept.
   int32_t repeats_ = 1;

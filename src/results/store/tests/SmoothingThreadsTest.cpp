@@ -3,7 +3,8 @@
 // as the groups made: when every result groups alike (one result's entries
 // standing for all) and when an edge load parts an edge in its own case.
 // Groups saved with room for the combinations hold the same bytes, and the
-// combinations' runs appended to them move no block.
+// combinations' runs appended to them move no block. The groups made and
+// the same groups read back smooth alike.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -228,6 +229,44 @@ TEST_P(SmoothingThreadsTest, GroupsSavedOnceReadCombineAndCutAsTheOlderLayoutsRu
     EXPECT_FALSE(SmoothingGroupsShared(newer));
     for (uint16_t id = rblk::kSmoothing; id <= rblk::kSmoothingMarker; ++id)
       EXPECT_EQ(SmoothedBlockBytes(newer, id), SmoothedBlockBytes(older, id)) << id;
+  }
+}
+
+// The groups made for a rebuild average the nodes' places of the forces
+// alone (the edge middles follow from the corners); the same groups read
+// back from the file average every place, the lines' too, one after the
+// other: both give the same records bit for bit, forces in either mode
+// and bed reactions, on one thread and on many.
+TEST_P(SmoothingThreadsTest, GroupsMadeSmoothAsTheSameGroupsReadBackFromTheFile) {
+  const int32_t S = int32_t(db.Surfaces().Count());
+  constexpr int32_t kBedFloats = kSurfacePoints * 3;
+  std::vector<float> beds(size_t(kResults) * size_t(S) * kBedFloats);
+  for (size_t k = 0; k < beds.size(); ++k)
+    beds[k] = surffix::Force(int32_t(k % 7) + 1, int32_t(k % 11) + 1, int32_t(k % 9) + 1, int32_t(k % 3) + 1);
+  file.WriteBlock(rblk::kSurfaceBeds, beds.data(), int64_t(beds.size()) * 4);
+  for (const int32_t threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    TSimitObj made(db, rblk::kSmoothing), read(db, rblk::kSmoothing);
+    made.Build(kResults, &loads, false, 10, 10, false);
+    TPackedFile saved;
+    saved.Create();
+    surffix::WriteSurfaceForces(saved, db, kResults);
+    made.SaveGroups(saved);
+    ASSERT_TRUE(read.CreateOnBlocks(saved));
+    for (int32_t r = 1; r <= kResults; ++r)
+      for (const int32_t mode : {1, 2}) {
+        std::vector<float> a, b, raw;
+        ASSERT_TRUE(made.SmoothedSurfaceForces(mode, file, rblk::kSurfaceForces, r, a));
+        ASSERT_TRUE(read.SmoothedSurfaceForces(mode, file, rblk::kSurfaceForces, r, b));
+        ASSERT_TRUE(made.SmoothedSurfaceForces(0, file, rblk::kSurfaceForces, r, raw));
+        EXPECT_EQ(a, b) << r << " " << mode;
+        EXPECT_NE(a, raw) << r << " " << mode;  // the fixture's forces do get averaged
+        ASSERT_TRUE(made.SmoothedBedReactions(mode, file, rblk::kSurfaceBeds, r, a));
+        ASSERT_TRUE(read.SmoothedBedReactions(mode, file, rblk::kSurfaceBeds, r, b));
+        EXPECT_EQ(a, b) << r << " " << mode;
+      }
   }
 }
 
