@@ -24,6 +24,10 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "ProcessMemory.h"
@@ -124,15 +128,37 @@ void STLImportWhole(benchmark::State& state) {
 }
 BENCHMARK(STLImportWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// A plate model of about `elements` quadrilaterals on a grid with its
-// domain, two load cases, a surface load on every element in the first and
-// one combination, saved once per size; removed by the caller.
+// A plate model of about `elements` quadrilaterals on a grid, all of them
+// plate elements of its one domain, two load cases, a surface load on every
+// element in the first and one combination, saved once per size; removed by
+// the caller. Plain surfaces would not do: opening drops surface loads on
+// them, and the geometry check deletes a domain they cover.
 std::string KvsBenchPlate(int64_t elements) {
   const std::string name = sys::TempFolder() + "korvan-bench-merge-" + std::to_string(elements);
   TKorvDataBase db;
   db.Create();
   const int32_t n = int32_t(std::sqrt(double(elements))) + 1;
   fixture::BuildGrid(db, n, n);
+  TMaterialRec concrete{};
+  concrete.Kind = mkConcrete;
+  concrete.Name.Set("C30/37");
+  concrete.Ex = 3.3e7;
+  concrete.Density = 2.5;
+  const int32_t material = int32_t(db.Materials().AddMaterial(concrete));
+  TDomainRec d;
+  db.Domains().GetDomain(1, d);
+  d.Props.Kind = ekPlate;
+  d.Props.Thickness = 0.2f;
+  d.Props.Material = material;
+  db.Domains().PutDomain(1, d);
+  for (int64_t s = 1; s <= db.SurfaceCount(); ++s) {
+    TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+    r.Kind = ekPlate;
+    r.Material = material;
+    r.Thickness = 0.2f;
+    r.Domain = 1;
+  }
+  db.Changed({ckDomainSurfaces, ckModified});
   fixture::AddLoadCases(db, 2);
   std::vector<TTeherRec> loads;
   for (int32_t s = 1; s <= int32_t(db.SurfaceCount()); ++s) loads.push_back(fixture::MakeLoad(1, s, 15));
