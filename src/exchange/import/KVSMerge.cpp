@@ -411,9 +411,14 @@ void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
     a.Member = 0;  // set again when the members are added
     fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
     const TLineNodeRec moved{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
-    const int64_t n = to.AddLine(moved, kind, false, fp, a);
-    to.SetFlag2(n, kLine2SurfaceEdge, from.HasFlag2(i, kLine2SurfaceEdge));
-    to.SetFlag2(n, kLine2MeshLine, from.HasFlag2(i, kLine2MeshLine));
+    // A mesh line comes with both marks; only a line with one of them needs
+    // its marks set after.
+    const bool edge = from.HasFlag2(i, kLine2SurfaceEdge), mesh = from.HasFlag2(i, kLine2MeshLine);
+    const int64_t n = to.AddLine(moved, kind, edge && mesh, fp, a);
+    if (edge != mesh) {
+      to.SetFlag2(n, kLine2SurfaceEdge, edge);
+      to.SetFlag2(n, kLine2MeshLine, mesh);
+    }
     lineMap[size_t(i) - 1] = int32_t(n);
   }
 }

@@ -633,6 +633,9 @@ TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
   other.LoadCases().AddCase(q);
   other.Loads().AddLoad(fixture::MakeLoad(1, 3, 1));
   other.Loads().AddLoad(fixture::MakeLoad(2, 2, kKvsTestLineLoad));
+  // A mesh line and a line marked a surface edge alone.
+  other.Lines().SetFlag2(1, kLine2SurfaceEdge | kLine2MeshLine, true);
+  other.Lines().SetFlag2(2, kLine2SurfaceEdge, true);
   ASSERT_TRUE(every.Save(folder.File("every"), false));
   const std::string everyFile = folder.File("every.kvs");
   const std::string otherFile = SaveOther();
@@ -645,9 +648,9 @@ TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
     uint64_t hash;
   } steps[] = {
       {"every table beside the bars", &open, &everyFile, {10, 0, 0}, 1, 17938588275799097024ull},
-      {"the bars over themselves", &open, &otherFile, {0, 0, 0}, 0, 16718409013893398678ull},
+      {"the bars over themselves", &open, &otherFile, {0, 0, 0}, 0, 14491650755004136704ull},
       {"every table over itself", &every, &everyFile, {0, 0, 0}, 1, 4273812399435852415ull},
-      {"the bars into every table", &every, &otherFile, {0.5, 0.25, 0}, 0, 13893431632275007246ull},
+      {"the bars into every table", &every, &otherFile, {0.5, 0.25, 0}, 0, 1985446927749285096ull},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.what);
