@@ -5,7 +5,8 @@
 // Goals: binary read at 200 MB/s or more, text at 50 MB/s or more, the
 // whole import of 10^6 triangles within 10 s. The merge of two plate
 // models of 10^5 elements within 3 s and within twice the opening of the
-// same file (alone, and beside an open model as the merge is).
+// same file (alone, and beside an open model as the merge is); the merge's
+// matching of shared names linear in the tables.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,11 +26,14 @@
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
+#include "sections/SzelvenyRec.h"
 #include "ProcessMemory.h"
 
 namespace {
@@ -244,5 +248,49 @@ void KVSMergePlates(benchmark::State& state) {
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSMergePlates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Materials and sections of the same names and data in both models, all
+// shared: the matching of names alone, which must grow with the tables, not
+// with their product.
+void KvsBenchNames(TKorvDataBase& db, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    TMaterialRec m{};
+    m.Kind = mkSteel;
+    m.Name.Set("M" + std::to_string(i));
+    m.Ex = 2.1e8;
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("S" + std::to_string(i));
+    s.A = 1e-3 * double(i + 1);
+    db.Sections().AddSection(s);
+  }
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+}
+
+void KVSMergeSharedNames(benchmark::State& state) {
+  const std::string name = sys::TempFolder() + "korvan-bench-names-" + std::to_string(state.range(0));
+  {
+    TKorvDataBase other;
+    other.Create();
+    KvsBenchNames(other, state.range(0));
+    other.Save(name, false);
+  }
+  const std::string file = name + ".kvs";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    KvsBenchNames(*db, state.range(0));
+    state.ResumeTiming();
+    TKVSMergeReport report;
+    if (MergeModelFile(*db, file, {1, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    state.PauseTiming();
+    if (db->Materials().Count() != state.range(0)) state.SkipWithError("materials not shared");
+    db.reset();
+    state.ResumeTiming();
+  }
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSMergeSharedNames)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
