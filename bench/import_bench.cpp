@@ -249,6 +249,36 @@ void KVSMergePlates(benchmark::State& state) {
 }
 BENCHMARK(KVSMergePlates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// The plate of 10^4 elements merged beside a model of many small domains
+// (unit squares in a row): each surface the merge adds drops every domain's
+// caches, which must not cost the surfaces times the domains.
+void KVSMergeBesideDomains(benchmark::State& state) {
+  const std::string file = KvsBenchPlate(10000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    for (int64_t q = 0; q < state.range(0); ++q) {
+      const int64_t first = db->NodeCount() + 1;
+      for (const double x : {0.0, 1.0})
+        for (const double y : {0.0, 1.0}) db->Nodes().AddNode({3.0 * double(q) + x, y - 10, 0}, 0, true, 0);
+      const int32_t ring[4] = {0, 2, 3, 1};  // (0,0), (1,0), (1,1), (0,1)
+      TRegioPoliDataA outline;
+      for (int k = 0; k < 4; ++k)
+        outline.push_back({int32_t(fixture::AddLine(*db, int32_t(first + ring[k]), int32_t(first + ring[(k + 1) % 4]))), 1});
+      fixture::AddDomain(*db, outline);
+    }
+    state.ResumeTiming();
+    TKVSMergeReport report;
+    if (MergeModelFile(*db, file, {0, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSMergeBesideDomains)->Arg(1)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 // Materials and sections of the same names and data in both models, all
 // shared: the matching of names alone, which must grow with the tables, not
 // with their product.
