@@ -5,7 +5,8 @@
 // Goals: binary read at 200 MB/s or more, text at 50 MB/s or more, the
 // whole import of 10^6 triangles within 10 s. The merge of two plate
 // models of 10^5 elements within 3 s and within twice the opening of the
-// same file (alone, and beside an open model as the merge is).
+// same file (alone, and beside an open model as the merge is); the merge's
+// matching of shared names linear in the tables.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,8 +25,15 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
+#include "sections/SzelvenyRec.h"
 #include "ProcessMemory.h"
 
 namespace {
@@ -124,15 +132,37 @@ void STLImportWhole(benchmark::State& state) {
 }
 BENCHMARK(STLImportWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// A plate model of about `elements` quadrilaterals on a grid with its
-// domain, two load cases, a surface load on every element in the first and
-// one combination, saved once per size; removed by the caller.
+// A plate model of about `elements` quadrilaterals on a grid, all of them
+// plate elements of its one domain, two load cases, a surface load on every
+// element in the first and one combination, saved once per size; removed by
+// the caller. Plain surfaces would not do: opening drops surface loads on
+// them, and the geometry check deletes a domain they cover.
 std::string KvsBenchPlate(int64_t elements) {
   const std::string name = sys::TempFolder() + "korvan-bench-merge-" + std::to_string(elements);
   TKorvDataBase db;
   db.Create();
   const int32_t n = int32_t(std::sqrt(double(elements))) + 1;
   fixture::BuildGrid(db, n, n);
+  TMaterialRec concrete{};
+  concrete.Kind = mkConcrete;
+  concrete.Name.Set("C30/37");
+  concrete.Ex = 3.3e7;
+  concrete.Density = 2.5;
+  const int32_t material = int32_t(db.Materials().AddMaterial(concrete));
+  TDomainRec d;
+  db.Domains().GetDomain(1, d);
+  d.Props.Kind = ekPlate;
+  d.Props.Thickness = 0.2f;
+  d.Props.Material = material;
+  db.Domains().PutDomain(1, d);
+  for (int64_t s = 1; s <= db.SurfaceCount(); ++s) {
+    TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+    r.Kind = ekPlate;
+    r.Material = material;
+    r.Thickness = 0.2f;
+    r.Domain = 1;
+  }
+  db.Changed({ckDomainSurfaces, ckModified});
   fixture::AddLoadCases(db, 2);
   std::vector<TTeherRec> loads;
   for (int32_t s = 1; s <= int32_t(db.SurfaceCount()); ++s) loads.push_back(fixture::MakeLoad(1, s, 15));
@@ -218,5 +248,79 @@ void KVSMergePlates(benchmark::State& state) {
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSMergePlates)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The plate of 10^4 elements merged beside a model of many small domains
+// (unit squares in a row): each surface the merge adds drops every domain's
+// caches, which must not cost the surfaces times the domains.
+void KVSMergeBesideDomains(benchmark::State& state) {
+  const std::string file = KvsBenchPlate(10000);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    for (int64_t q = 0; q < state.range(0); ++q) {
+      const int64_t first = db->NodeCount() + 1;
+      for (const double x : {0.0, 1.0})
+        for (const double y : {0.0, 1.0}) db->Nodes().AddNode({3.0 * double(q) + x, y - 10, 0}, 0, true, 0);
+      const int32_t ring[4] = {0, 2, 3, 1};  // (0,0), (1,0), (1,1), (0,1)
+      TRegioPoliDataA outline;
+      for (int k = 0; k < 4; ++k)
+        outline.push_back({int32_t(fixture::AddLine(*db, int32_t(first + ring[k]), int32_t(first + ring[(k + 1) % 4]))), 1});
+      fixture::AddDomain(*db, outline);
+    }
+    state.ResumeTiming();
+    TKVSMergeReport report;
+    if (MergeModelFile(*db, file, {0, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSMergeBesideDomains)->Arg(1)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Materials and sections of the same names and data in both models, all
+// shared: the matching of names alone, which must grow with the tables, not
+// with their product.
+void KvsBenchNames(TKorvDataBase& db, int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
+    TMaterialRec m{};
+    m.Kind = mkSteel;
+    m.Name.Set("M" + std::to_string(i));
+    m.Ex = 2.1e8;
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("S" + std::to_string(i));
+    s.A = 1e-3 * double(i + 1);
+    db.Sections().AddSection(s);
+  }
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+}
+
+void KVSMergeSharedNames(benchmark::State& state) {
+  const std::string name = sys::TempFolder() + "korvan-bench-names-" + std::to_string(state.range(0));
+  {
+    TKorvDataBase other;
+    other.Create();
+    KvsBenchNames(other, state.range(0));
+    other.Save(name, false);
+  }
+  const std::string file = name + ".kvs";
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    KvsBenchNames(*db, state.range(0));
+    state.ResumeTiming();
+    TKVSMergeReport report;
+    if (MergeModelFile(*db, file, {1, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    state.PauseTiming();
+    if (db->Materials().Count() != state.range(0)) state.SkipWithError("materials not shared");
+    db.reset();
+    state.ResumeTiming();
+  }
+  KvsBenchRemove(file);
+}
+BENCHMARK(KVSMergeSharedNames)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -4,11 +4,15 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/ShortString.h"
@@ -49,12 +53,35 @@ constexpr int32_t kTextMergingModel = 2913;
 constexpr uint16_t kKvsMergeKinds = 0x00FF;
 constexpr uint8_t kSeismicCase = 2, kModalSeismicCase = 3;
 
-bool KvsSameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
+// A name as the merge matches it: case ignored.
+std::string KvsNameKey(const std::string& name) {
+  std::string key(name);
+  for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return key;
 }
+
+bool KvsSameName(const std::string& a, const std::string& b) { return KvsNameKey(a) == KvsNameKey(b); }
+
+// The open model's records by name, each name's in table order: a lookup
+// gives the records the first-of-its-name rule tries, without a pass over
+// the whole table for every record of the other model.
+class TKvsNames {
+ public:
+  template <class TName>
+  TKvsNames(int64_t count, TName&& nameOf) {
+    byName_.reserve(size_t(count));
+    for (int64_t j = 1; j <= count; ++j) Add(nameOf(j), j);
+  }
+  void Add(const std::string& name, int64_t j) { byName_[KvsNameKey(name)].push_back(int32_t(j)); }
+  const std::vector<int32_t>& Of(const std::string& name) const {
+    const auto at = byName_.find(KvsNameKey(name));
+    return at == byName_.end() ? none_ : at->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<int32_t>> byName_;
+  std::vector<int32_t> none_;
+};
 
 // Index i names one of the n records of its table.
 bool KvsInTable(int64_t i, int64_t n) { return i >= 1 && i <= n; }
@@ -97,6 +124,23 @@ int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
   return KvsInTable(b, bodies) ? int32_t(b + base.R0) : 0;
 }
 
+// Room for what the merge appends, taken once: grown record by record, each
+// store would copy itself over and over.
+void KvsReserve(std::initializer_list<TSwapFile*> stores, int64_t records) {
+  for (TSwapFile* s : stores) s->Reserve(records);
+}
+
+void KvsReserveTables(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base) {
+  TDBCspObj& n = db.Nodes();
+  TDBVonalObj& l = db.Lines();
+  TDBFeluletObj& s = db.Surfaces();
+  KvsReserve({&n, &n.Flags(), &n.Attrs()}, base.N0 + other.Nodes().Count());
+  KvsReserve({&l, &l.Flags(), &l.Flags2(), &l.Attrs(), &l.FpAttrs(), &l.RCParams(), &l.ArchRefs(),
+              &l.BeamDesignIndex(), &l.Joints()},
+             base.L0 + other.Lines().Count());
+  KvsReserve({&s, &s.Flags(), &s.Params()}, base.S0 + other.Surfaces().Count());
+}
+
 // --- Stage nodes and rigid bodies ---
 void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base) {
   TDBCspObj& from = other.Nodes();
@@ -112,7 +156,12 @@ void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, c
     a.RigidBody = KvsBody(a.RigidBody, bodies, base);
     const int64_t n = to.AddNode({p.x + v.x, p.y + v.y, p.z + v.z}, a.DofMask, from.HasFlag(i, kNodeSurfaceCorner),
                                  a.RigidBody);
-    to.PutAttr(n, a);
+    // The new node holds its freedoms and body already; only prescribed
+    // values need the attribute written again (and noticed once more).
+    TNodeAttrRec added{};
+    added.DofMask = a.DofMask;
+    added.RigidBody = a.RigidBody;
+    if (std::memcmp(&added, &a, sizeof a) != 0) to.PutAttr(n, a);
   }
 }
 
@@ -121,22 +170,23 @@ std::vector<int32_t> KvsMergeMaterials(TKorvDataBase& db, TKorvDataBase& other) 
   TDBAnyagObj& from = other.Materials();
   TDBAnyagObj& to = db.Materials();
   std::vector<int32_t> map(size_t(from.Count()), 0);
-  const int64_t own = to.Count();
+  const TKvsNames own(to.Count(), [&to](int64_t j) { return to.GetName(j); });
   for (int64_t i = 1; i <= from.Count(); ++i) {
     TMaterialRec r;
     from.GetMaterial(i, r);
     const std::string name = r.Name.Get();
     int64_t used = 0;
-    for (int64_t j = 1; j <= own && used == 0; ++j) {
+    for (const int32_t j : own.Of(name)) {
       TMaterialRec m;
       to.GetMaterial(j, m);
       // Everything beside the name must agree for the material to be shared.
       const auto* a = reinterpret_cast<const uint8_t*>(&r);
       const auto* b = reinterpret_cast<const uint8_t*>(&m);
       constexpr size_t at = offsetof(TMaterialRec, Name), end = at + sizeof(r.Name);
-      if (KvsSameName(m.Name.Get(), name) && std::memcmp(a, b, at) == 0 &&
-          std::memcmp(a + end, b + end, sizeof r - end) == 0)
+      if (std::memcmp(a, b, at) == 0 && std::memcmp(a + end, b + end, sizeof r - end) == 0) {
         used = j;
+        break;
+      }
     }
     if (used == 0) {
       std::string unique;
@@ -166,11 +216,19 @@ std::vector<int32_t> KvsMergeSections(TKorvDataBase& db, TKorvDataBase& other) {
   TDBSzelvenyObj& from = other.Sections();
   TDBSzelvenyObj& to = db.Sections();
   std::vector<int32_t> map(size_t(from.Count()), 0);
-  const int32_t own = to.Count();
+  // By the record's own name, the one the comparison below reads.
+  auto nameOf = [](TDBSzelvenyObj& table, int64_t j) {
+    TSzelvenyRec r;
+    return table.GetSection(int32_t(j), r) ? std::string(r.Name.Get()) : std::string();
+  };
+  const TKvsNames own(to.Count(), [&](int64_t j) { return nameOf(to, j); });
   for (int32_t i = 1; i <= from.Count(); ++i) {
     int32_t used = 0;
-    for (int32_t j = 1; j <= own && used == 0; ++j)
-      if (KvsSameSection(from, i, to, j)) used = j;
+    for (const int32_t j : own.Of(nameOf(from, i)))
+      if (KvsSameSection(from, i, to, j)) {
+        used = j;
+        break;
+      }
     if (used == 0) {
       to.AddFrom(from, i);
       used = to.Count();
@@ -217,20 +275,25 @@ std::vector<int32_t> KvsMergeRebarSteels(TKorvDataBase& db, TKorvDataBase& other
   TDBBetonacelObj& from = other.RebarSteels();
   TDBBetonacelObj& to = db.RebarSteels();
   std::vector<int32_t> map(size_t(from.Count()), 0);
-  const int64_t own = to.Count();
+  const TKvsNames own(to.Count(), [&to](int64_t j) {
+    TRebarSteelRec s;
+    to.GetRebarSteel(j, s);
+    return std::string(s.Name.Get());
+  });
   for (int64_t i = 1; i <= from.Count(); ++i) {
     TRebarSteelRec r;
     from.GetRebarSteel(i, r);
     int64_t used = 0;
-    for (int64_t j = 1; j <= own && used == 0; ++j) {
+    for (const int32_t j : own.Of(r.Name.Get())) {
       TRebarSteelRec m;
       to.GetRebarSteel(j, m);
       const auto* a = reinterpret_cast<const uint8_t*>(&r);
       const auto* b = reinterpret_cast<const uint8_t*>(&m);
       constexpr size_t at = offsetof(TRebarSteelRec, Name), end = at + sizeof(r.Name);
-      if (KvsSameName(m.Name.Get(), r.Name.Get()) && std::memcmp(a, b, at) == 0 &&
-          std::memcmp(a + end, b + end, sizeof r - end) == 0)
+      if (std::memcmp(a, b, at) == 0 && std::memcmp(a + end, b + end, sizeof r - end) == 0) {
         used = j;
+        break;
+      }
     }
     if (used == 0) {
       std::string unique;
@@ -348,9 +411,14 @@ void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
     a.Member = 0;  // set again when the members are added
     fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
     const TLineNodeRec moved{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
-    const int64_t n = to.AddLine(moved, kind, false, fp, a);
-    to.SetFlag2(n, kLine2SurfaceEdge, from.HasFlag2(i, kLine2SurfaceEdge));
-    to.SetFlag2(n, kLine2MeshLine, from.HasFlag2(i, kLine2MeshLine));
+    // A mesh line comes with both marks; only a line with one of them needs
+    // its marks set after.
+    const bool edge = from.HasFlag2(i, kLine2SurfaceEdge), mesh = from.HasFlag2(i, kLine2MeshLine);
+    const int64_t n = to.AddLine(moved, kind, edge && mesh, fp, a);
+    if (edge != mesh) {
+      to.SetFlag2(n, kLine2SurfaceEdge, edge);
+      to.SetFlag2(n, kLine2MeshLine, mesh);
+    }
     lineMap[size_t(i) - 1] = int32_t(n);
   }
 }
@@ -565,22 +633,33 @@ void KvsMergeInterfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase&
 }
 
 // --- Load groups, cases and combinations ---
+TKvsNames KvsGroupNames(TDBTeherCsoportObj& groups) {
+  return TKvsNames(groups.Count(), [&groups](int64_t j) { return groups.GroupName(j); });
+}
+
+// The open model's group that group i of the other model shares: the first
+// of the same name, both of kind 0 with the same factors; 0 when none.
+int64_t KvsSharedGroup(TDBTeherCsoportObj& from, int64_t i, TDBTeherCsoportObj& to, const TKvsNames& names) {
+  TTeherCsoportRec r;
+  from.GetGroup(i, r);
+  if (r.Kind != 0) return 0;
+  for (const int32_t j : names.Of(from.GroupName(i))) {
+    TTeherCsoportRec g;
+    to.GetGroup(j, g);
+    if (g.Kind == 0 && r.Factors[0] == g.Factors[0] && r.Factors[1] == g.Factors[1]) return j;
+  }
+  return 0;
+}
+
 std::vector<int32_t> KvsMergeGroups(TKorvDataBase& db, TKorvDataBase& other) {
   TDBTeherCsoportObj& from = other.LoadGroups();
   TDBTeherCsoportObj& to = db.LoadGroups();
   std::vector<int32_t> map(size_t(from.Count()), 0);
-  const int64_t own = to.Count();
+  const TKvsNames own = KvsGroupNames(to);
   for (int64_t i = 1; i <= from.Count(); ++i) {
     TTeherCsoportRec r;
     from.GetGroup(i, r);
-    int64_t used = 0;
-    for (int64_t j = 1; j <= own && used == 0; ++j) {
-      TTeherCsoportRec g;
-      to.GetGroup(j, g);
-      if (KvsSameName(from.GroupName(i), to.GroupName(j)) && r.Kind == 0 && g.Kind == 0 &&
-          r.Factors[0] == g.Factors[0] && r.Factors[1] == g.Factors[1])
-        used = j;
-    }
+    int64_t used = KvsSharedGroup(from, i, to, own);
     if (used == 0) {
       std::string unique;
       to.MakeUniqueName(from.GroupName(i), unique);
@@ -602,26 +681,29 @@ bool KvsOpenHasSeismicCase(TKorvDataBase& db) {
   return false;
 }
 
-// The case of the other model that the open model's case j takes, or 0 when
-// it needs a case of its own (appended).
-int64_t KvsSharedCase(TKorvDataBase& db, TKorvDataBase& other, int64_t i, int32_t group) {
+TKvsNames KvsCaseNames(TDBTeherEsetObj& cases) {
+  return TKvsNames(cases.Count(), [&cases](int64_t j) { return cases.CaseName(j); });
+}
+
+// The open model's case that case i of the other model takes, or 0 when it
+// needs a case of its own (appended): only the first of its name is looked at.
+int64_t KvsSharedCase(TKorvDataBase& db, TKorvDataBase& other, int64_t i, int32_t group, const TKvsNames& names) {
   if (db.Combinations().Count() > 0 || other.Combinations().Count() > 0) return 0;
   TTeherEsetRec r;
   other.LoadCases().GetLoadCase(i, r);
   if (r.Type != 0) return 0;
-  const std::string name = other.LoadCases().CaseName(i);
-  TDBTeherEsetObj& to = db.LoadCases();
-  for (int64_t j = 1; j <= to.Count(); ++j) {
-    TTeherEsetRec c;
-    to.GetLoadCase(j, c);
-    if (KvsSameName(to.CaseName(j), name)) return c.Type == 0 && c.Group == group ? j : 0;
-  }
-  return 0;
+  const std::vector<int32_t>& named = names.Of(other.LoadCases().CaseName(i));
+  if (named.empty()) return 0;
+  const int64_t j = named.front();
+  TTeherEsetRec c;
+  db.LoadCases().GetLoadCase(j, c);
+  return c.Type == 0 && c.Group == group ? j : 0;
 }
 
 // The cases the merge appends, counted before anything is added.
 int64_t KvsAppendedCases(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& groupsOrNone) {
   const bool seismic = KvsOpenHasSeismicCase(db);
+  const TKvsNames names = KvsCaseNames(db.LoadCases());
   int64_t n = 0;
   TDBTeherEsetObj& from = other.LoadCases();
   for (int64_t i = 1; i <= from.Count(); ++i) {
@@ -632,7 +714,7 @@ int64_t KvsAppendedCases(TKorvDataBase& db, TKorvDataBase& other, const std::vec
     // same group only when the merge would share it; otherwise appending is
     // the upper bound that the refusal needs.
     const int32_t group = groupsOrNone.empty() ? -1 : KvsMapped(groupsOrNone, r.Group);
-    if (group < 0 || KvsSharedCase(db, other, i, group) == 0) ++n;
+    if (group < 0 || KvsSharedCase(db, other, i, group, names) == 0) ++n;
   }
   return n;
 }
@@ -643,6 +725,8 @@ std::vector<int32_t> KvsMergeCases(TKorvDataBase& db, TKorvDataBase& other, cons
   TDBTeherEsetObj& to = db.LoadCases();
   TDBTeherKombObj& combinations = db.Combinations();
   const bool seismic = KvsOpenHasSeismicCase(db);
+  // Cases appended here join the names: a later case of the same name shares one.
+  TKvsNames names = KvsCaseNames(to);
   std::vector<int32_t> map(size_t(from.Count()), 0);
   for (int64_t i = 1; i <= from.Count(); ++i) {
     TTeherEsetRec r;
@@ -652,7 +736,7 @@ std::vector<int32_t> KvsMergeCases(TKorvDataBase& db, TKorvDataBase& other, cons
       continue;
     }
     const int32_t group = r.Group > 0 ? KvsMapped(groups, r.Group) : 0;
-    int64_t used = KvsSharedCase(db, other, i, group);
+    int64_t used = KvsSharedCase(db, other, i, group, names);
     if (used == 0) {
       std::string unique;
       to.MakeUniqueName(from.CaseName(i), unique);
@@ -660,6 +744,7 @@ std::vector<int32_t> KvsMergeCases(TKorvDataBase& db, TKorvDataBase& other, cons
       r.Group = uint8_t(group);
       r.LoadCount = 0;  // the loads added below count themselves
       used = to.AddCase(r);
+      if (used > 0) names.Add(to.CaseName(used), used);
       // The existing combinations take the new case with a zero factor.
       for (int64_t k = 1; used <= kMaxCombinationCases && k <= combinations.Count(); ++k) {
         TTeherKombRec c;
@@ -746,6 +831,7 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
   TDBTeherObj& from = other.Loads();
   const int64_t nodes = other.Nodes().Count();
   std::vector<TTeherRec> added;
+  added.reserve(size_t(from.Count()));
   for (int64_t i = 1; i <= from.Count(); ++i) {
     TTeherRec r;
     from.GetLoad(i, r);
@@ -811,8 +897,9 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
     r.Case = c;
     added.push_back(r);
   }
-  // One pass appends them and lets every case count its own.
-  for (const TTeherRec& r : added) db.Loads().AddLoad(r);
+  // One pass appends them, every case counting its own, with one notice.
+  db.Loads().ReserveLoads(db.Loads().Count() + int64_t(added.size()));
+  db.Loads().AddLoads(added);
 }
 
 void KvsMergeMasses(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, TKVSMergeReport& report) {
@@ -983,24 +1070,17 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
     // the merge would share only when it is too many.
     std::vector<int32_t> groups;
     TDBTeherCsoportObj& from = other.LoadGroups();
+    const TKvsNames own = KvsGroupNames(db.LoadGroups());
     for (int64_t i = 1; i <= from.Count(); ++i) {
-      int32_t used = -1;
-      TTeherCsoportRec r;
-      from.GetGroup(i, r);
-      for (int64_t j = 1; j <= db.LoadGroups().Count() && used < 0; ++j) {
-        TTeherCsoportRec g;
-        db.LoadGroups().GetGroup(j, g);
-        if (KvsSameName(from.GroupName(i), db.LoadGroups().GroupName(j)) && r.Kind == 0 && g.Kind == 0 &&
-            r.Factors[0] == g.Factors[0] && r.Factors[1] == g.Factors[1])
-          used = int32_t(j);
-      }
-      groups.push_back(used);
+      const int64_t used = KvsSharedGroup(from, i, db.LoadGroups(), own);
+      groups.push_back(used > 0 ? int32_t(used) : -1);
     }
     if (db.LoadCases().Count() + KvsAppendedCases(db, other, groups) > kMaxCombinationCases) return kmTooManyCases;
   }
   const TKvsBase base{db.Nodes().Count(),    db.Lines().Count(),   db.Surfaces().Count(),
                       db.Supports().Count(), db.Members().Count(), db.RigidBodies().Count()};
   db.ProgressBegin(kTextMergingModel, 5);
+  KvsReserveTables(db, other, base);
   KvsMergeNodes(db, other, shift, base);
   db.ProgressStep();
   TKvsMaps maps;

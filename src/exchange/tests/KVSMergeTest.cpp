@@ -608,6 +608,59 @@ TEST_F(KVSMergeTest, ACutFileIsRefusedWhereverTheCutLiesAndAddsNothing) {
   EXPECT_EQ(open.Nodes().Count(), 6);
 }
 
+// 64-bit FNV-1a of a tables image.
+uint64_t KvsTestImageHash(const std::string& image) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : image) {
+    h ^= uint8_t(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// The merged model stays what it was when the merge was made faster: a model
+// of every table merged into the bars beside them, then again over itself and
+// into a model of the same tables (shared materials, sections, cases and
+// groups by name, every index renumbered, the geometry check joining what
+// coincides). The hashes were taken from the merge before that work.
+TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
+  TKorvDataBase every;
+  every.Create();
+  fixture::FillEveryTable(every);
+  every.Loads().AddLoad(fixture::MakeLoad(1, 3, 1));
+  TTeherEsetRec q{};
+  TDBTeherEsetObj::SetCaseName(q, "Q");
+  other.LoadCases().AddCase(q);
+  other.Loads().AddLoad(fixture::MakeLoad(1, 3, 1));
+  other.Loads().AddLoad(fixture::MakeLoad(2, 2, kKvsTestLineLoad));
+  // A mesh line and a line marked a surface edge alone.
+  other.Lines().SetFlag2(1, kLine2SurfaceEdge | kLine2MeshLine, true);
+  other.Lines().SetFlag2(2, kLine2SurfaceEdge, true);
+  ASSERT_TRUE(every.Save(folder.File("every"), false));
+  const std::string everyFile = folder.File("every.kvs");
+  const std::string otherFile = SaveOther();
+  struct {
+    const char* what;
+    TKorvDataBase* into;
+    const std::string* file;
+    TVector3 shift;
+    int64_t skipped;
+    uint64_t hash;
+  } steps[] = {
+      {"every table beside the bars", &open, &everyFile, {10, 0, 0}, 1, 17938588275799097024ull},
+      {"the bars over themselves", &open, &otherFile, {0, 0, 0}, 0, 14491650755004136704ull},
+      {"every table over itself", &every, &everyFile, {0, 0, 0}, 1, 4273812399435852415ull},
+      {"the bars into every table", &every, &otherFile, {0.5, 0.25, 0}, 0, 1985446927749285096ull},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(MergeModelFile(*step.into, *step.file, step.shift, 0.001, report), kmOk);
+    EXPECT_EQ(fixture::Inconsistency(*step.into), "");
+    EXPECT_EQ(report.SkippedRecords, step.skipped);
+    EXPECT_EQ(KvsTestImageHash(fixture::TablesImage(*step.into)), step.hash);
+  }
+}
+
 // A file of an older version ends where its writer stopped; converted as it
 // opens, it merges.
 TEST_F(KVSMergeTest, AWholeFileOfAnOlderVersionStillMerges) {

@@ -449,6 +449,10 @@ class TDBRegioObj : public TLongIndexFile {
   // the caches of those it meets instead of every domain's.
   std::vector<int32_t> cachedDomains_;
   std::vector<TKeptBox> cachedReach_;  // by domain; read: listed in cachedDomains_
+  // Some cache was asked for since every one was last dropped. Each added
+  // surface drops them all: without this, adding surfaces would pass over
+  // every domain once per surface.
+  bool anyCached_ = false;
   void NoteCacheBuilt(int64_t d);
   // After domain d was appended to domains whose caches were in step.
   void InvalidateCachesAfterAdding(int64_t d);

@@ -519,12 +519,14 @@ void TDBRegioObj::InvalidateCaches(int64_t d) {
     relations_.assign(size_t(n), {});
     holePolygons_.assign(size_t(n), {});
   }
-  for (int64_t k = d == 0 ? 1 : d; k <= (d == 0 ? n : d); ++k) {
-    triangles_[size_t(k - 1)].clear();
-    relations_[size_t(k - 1)].clear();
-    holePolygons_[size_t(k - 1)].clear();
-    cacheValid_[size_t(k - 1)] = 0;
-  }
+  if (d != 0 || anyCached_)
+    for (int64_t k = d == 0 ? 1 : d; k <= (d == 0 ? n : d); ++k) {
+      triangles_[size_t(k - 1)].clear();
+      relations_[size_t(k - 1)].clear();
+      holePolygons_[size_t(k - 1)].clear();
+      cacheValid_[size_t(k - 1)] = 0;
+    }
+  if (d == 0) anyCached_ = false;
   planeList_.Clear();
 }
 
@@ -601,6 +603,7 @@ void TDBRegioObj::EnsureCaches(int64_t d, uint8_t masks) {
   if (int64_t(cacheValid_.size()) != Count()) InvalidateCaches(0);
   if (d < 1 || d > Count()) return;
   const uint8_t have = cacheValid_[size_t(d - 1)];
+  if ((masks & 7) != 0) anyCached_ = true;
   if (have == 0 && (masks & 7) != 0) NoteCacheBuilt(d);
   if ((masks & 2) && !(have & 2)) BuildRelations(d);
   if ((masks & 4) && !(cacheValid_[size_t(d - 1)] & 4)) BuildHolePolygons(d);

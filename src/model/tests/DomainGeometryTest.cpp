@@ -24,6 +24,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/stores/KvTyp01.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -318,6 +319,35 @@ TEST_F(DomainGeometryTest, SurfaceChainsTrianglesAndCaches) {
   db.Domains().InvalidateCaches(free);
   db.Domains().GetTriangles(free, t);
   EXPECT_FALSE(t.empty());
+}
+
+// A free element added to the model reaches the kept area of the domain
+// under it whether or not the area was asked for since the last one came:
+// the area kept is the one measured afresh, and smaller after each.
+TEST_F(DomainGeometryTest, EveryAddedFreeElementReachesTheKeptArea) {
+  const int64_t d = Domain(Rect(0, 0, 7, 3));
+  auto square = [this](double x) {
+    const TRegioPoliDataA edges = Chain(Rect(x, 1, x + 1, 2));
+    TSurfaceRec r;
+    TDBFeluletObj::InitSurface(r);
+    r.CornerCount = 4;
+    const int32_t last = int32_t(db.Nodes().Count());
+    for (int k = 0; k < 4; ++k) {
+      r.Corners[k] = last - 3 + k;
+      r.Edges[k] = edges[size_t(k)].Line;
+    }
+    db.Surfaces().AddSurface(r);
+  };
+  double before = db.Domains().GetArea(d);
+  EXPECT_NEAR(before, 21, 1e-9);
+  for (const std::vector<double>& added : std::vector<std::vector<double>>{{1}, {3, 5}}) {
+    for (const double x : added) square(x);
+    const double kept = db.Domains().GetArea(d);
+    db.Domains().InvalidateCaches(d);
+    EXPECT_EQ(kept, db.Domains().GetArea(d)) << added.size();
+    EXPECT_LT(kept, before) << added.size();
+    before = kept;
+  }
 }
 
 // A free element lies on the first domain that takes its corners and
