@@ -9,6 +9,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "model/arch/ArchFloorBatch.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 
@@ -154,7 +155,9 @@ bool AchObject(TArchModell& model, TAchCursor& in, int32_t version, std::vector<
   TArchObjectRec o{};
   o.Kind = kind;
   std::memcpy(o.FileBytes, h + 4, 4);
-  o.Floor = model.FindOrInsertFloor(level);
+  // The object's own model holds its floor alone.
+  model.floors_.assign(1, level);
+  o.Floor = 1;
   o.Layer = model.LayerIndexOfId(layerId);
   o.Fill = model.FillIndexOfId(fillId);
   o.Color = kArchKindColors[kind];
@@ -253,7 +256,9 @@ bool TArchModell::ReadAch(const std::string& fileName) {
   }
 
   bool read = false;
-  TArchModell temp(database_);
+  // Each object is read into a model of its own, which holds the tables; it
+  // has no database, so that only the objects merged here move the parts.
+  TArchModell temp(nullptr);
   std::vector<TArchVertexRec> buffer;
   struct TFinish {
     TArchModell* self;
@@ -263,14 +268,17 @@ bool TArchModell::ReadAch(const std::string& fileName) {
       self->CreateFloorTypeParts();
     }
   } finish{this};
+  // Numbers the objects before the parts are made (destroyed first).
+  TArchFloorBatch floors(*this);
   if (version > 138) AchTables(temp, in);
   in.Seek(objectsAt);
   while (!in.AtEnd()) {
     if (!AchFindObject(in)) break;
-    if (AchObject(temp, in, version, buffer) && MergeObject(temp, temp.GetObjectCount())) read = true;
+    if (AchObject(temp, in, version, buffer) && MergeObject(temp, temp.GetObjectCount(), floors)) read = true;
     else ++skipped_;
     temp.ClearGeometry();
   }
+  floors.Finish();
   if (skipped_ > 0)
     ShowWarning(ProgramText(kTextAchTitle) + "|" +
                     FormatTextArgs(ProgramText(kTextAchSkipped), {std::to_string(skipped_)}),
@@ -287,7 +295,9 @@ bool TArchModell::LoadArchModel(const std::string& fileName) {
   if (!ok) return false;
   SelectAll(true);
   DeleteObjects(0);
-  for (int32_t i = 1; i <= read.GetObjectCount(); ++i) MergeObject(read, i);
+  TArchFloorBatch floors(*this);
+  for (int32_t i = 1; i <= read.GetObjectCount(); ++i) MergeObject(read, i, floors);
+  floors.Finish();
   Changed();
   if (database_) database_->Changed(TDBChangeSet{ckModified});
   CreateFloorTypeParts();
