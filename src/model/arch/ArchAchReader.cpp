@@ -246,6 +246,22 @@ bool AchObject(TArchModell& model, TAchCursor& in, int32_t version, std::vector<
   return true;
 }
 
+// Room in a store for adding more records. A store grows to what the whole
+// file will likely need, judged by the part read so far, instead of
+// doubling: a large file then fills each store about once, in memory that
+// is touched once, and never beyond what the file's bytes can hold.
+// before: the records the store held when the read began; most: how many
+// the file can add.
+template <class T>
+void AchRoomFor(std::vector<T>& store, size_t before, size_t adding, double readPart, size_t most) {
+  const size_t need = store.size() + adding;
+  if (need <= store.capacity()) return;
+  const double likely = 1.05 * double(need - std::min(need, before)) / std::max(readPart, 1e-6);
+  const size_t judged = before + std::min(most, size_t(std::min(likely, 1e15)));
+  // Never less than half as much again, as a store grows by itself.
+  store.reserve(std::max({need, store.capacity() + store.capacity() / 2, judged}));
+}
+
 // From the position, 16-byte blocks until one begins with "OB": true and
 // the position on it, or false at the end of the file.
 bool AchFindObject(TAchCursor& in) {
@@ -307,9 +323,26 @@ bool TArchModell::ReadAch(const std::string& fileName) {
   TArchFloorBatch floors(*this);
   if (version > 138) AchTables(temp, in);
   in.Seek(objectsAt);
+  const size_t before[8] = {objects_.size(),      flags_.size(),    polygons_.size(),        statPolygons_.size(),
+                            openings_.size(), vertices_.size(), openingVertices_.size(), statVertices_.size()};
   while (!in.AtEnd()) {
     if (!AchFindObject(in)) break;
-    if (AchObject(temp, in, version, buffer) && MergeObject(temp, temp.GetObjectCount(), floors)) read = true;
+    const bool whole = AchObject(temp, in, version, buffer);
+    if (whole) {
+      // Each record takes at least its 32 bytes of the file, an object its
+      // header, matrix and origin.
+      const double part = double(in.Pos() - std::min(in.Pos(), objectsAt)) / double(in.Size() - objectsAt + 1);
+      const size_t records = in.Size() / 32, objects = in.Size() / 160;
+      AchRoomFor(objects_, before[0], 1, part, objects);
+      AchRoomFor(flags_, before[1], 1, part, objects);
+      AchRoomFor(polygons_, before[2], temp.polygons_.size(), part, objects);
+      AchRoomFor(statPolygons_, before[3], temp.statPolygons_.size(), part, records);
+      AchRoomFor(openings_, before[4], temp.openings_.size(), part, records);
+      AchRoomFor(vertices_, before[5], temp.vertices_.size(), part, records);
+      AchRoomFor(openingVertices_, before[6], temp.openingVertices_.size(), part, records);
+      AchRoomFor(statVertices_, before[7], temp.statVertices_.size(), part, records);
+    }
+    if (whole && MergeObject(temp, temp.GetObjectCount(), floors)) read = true;
     else ++skipped_;
     temp.ClearGeometry();
   }
