@@ -3,12 +3,14 @@
 // 10^5 objects. Goals at 10^5: the .ach file read at 100 MB/s or more, the
 // wireframe within 0.5 s, half the objects deleted within 0.5 s; the walls
 // and slabs of 10^4 objects converted into domains with the geometry check
-// within 5 s.
+// within 5 s. Growth linear: a hundred times the objects within 130 times
+// the time, the conversion with the check measured up to 10^5 as well.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +23,7 @@
 #include "model/arch/tests/AchFixture.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/stores/ObjDrotvaz.h"
 
@@ -175,6 +178,33 @@ void BM_ArchBlocksSaveLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ArchBlocksSaveLoad)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The domains as the check leaves them: each contour's lines and
+// directions, the holes, kind and thickness, folded into one number that
+// must not change when the check gets faster.
+double ArchDomainsHash(TKorvDataBase& db) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  TRegioPoliDataA edges;
+  TDomainRec r;
+  for (int64_t d = 1; d <= db.Domains().Count(); ++d) {
+    db.Domains().GetDomain(d, r);
+    const TDomainProps props = r.Props;
+    float thickness = props.Thickness;
+    uint32_t bits;
+    std::memcpy(&bits, &thickness, sizeof bits);
+    mix(uint64_t(props.Kind));
+    mix(bits);
+    mix(uint64_t(db.Domains().HoleCount(d)));
+    for (int64_t c = 0; c <= db.Domains().HoleCount(d); ++c) {
+      db.Domains().GetOutline(d, c, edges);
+      mix(edges.size());
+      for (const TRegioPoliData& e : edges) mix(uint64_t(uint32_t(e.Line)) << 8 | e.Direction);
+    }
+  }
+  // A double keeps 53 bits of it, enough to tell a change.
+  return double(h >> 11);
+}
+
 // Walls as membranes 0.3 thick and slabs as plates of their measured
 // thickness, then the check that merges what coincides.
 void BM_ArchConvertWallsAndSlabs(benchmark::State& state) {
@@ -205,12 +235,18 @@ void BM_ArchConvertWallsAndSlabs(benchmark::State& state) {
     }
     if (state.range(1) != 0) db.MergeCoincident(15, true, db.ModelTolerance());
     benchmark::DoNotOptimize(db.Domains().Count());
+    state.PauseTiming();
+    state.counters["domains"] = double(db.Domains().Count());
+    state.counters["lines"] = double(db.Lines().Count());
+    state.counters["hash"] = ArchDomainsHash(db);
+    state.ResumeTiming();
   }
 }
 // The second argument: 1 with the geometry check, 0 the conversion alone.
 BENCHMARK(BM_ArchConvertWallsAndSlabs)
     ->Args({1000, 1})
     ->Args({10000, 1})
+    ->Args({100000, 1})
     ->Args({1000, 0})
     ->Args({10000, 0})
     ->Unit(benchmark::kMillisecond)

@@ -3,12 +3,16 @@
 // the objects as tagged records. Every count is checked against the bytes
 // left before anything is made of it; an object with a bad or missing
 // record is skipped whole, and the skipped ones are counted in one message.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "model/arch/ArchFloorBatch.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
 
@@ -22,28 +26,65 @@ constexpr int32_t kTextAchDamaged = 2940;
 constexpr int32_t kArchLayerColor = 0x808080;
 constexpr int32_t kArchKindColors[6] = {0x808080, 0x0000C0, 0x00A000, 0x006080, 0xC00000, 0xC000C0};
 
-// A byte store with a read position: a read of n bytes advances by n and
-// fails when fewer than n remain.
+// The file with a read position, read through a window: a read of n bytes
+// advances by n and fails when fewer than n remain in the file. The window
+// is refilled from the file when it does not hold the bytes asked for, so
+// that a file of hundreds of megabytes is read through a buffer that stays
+// in the cache instead of being copied into fresh memory whole; a pointer
+// returned stays valid until the next Read or Peek.
 class TAchCursor {
  public:
-  TAchCursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool AtEnd() const { return pos_ >= size_; }
+  static constexpr size_t kWindowBytes = size_t(1) << 20;
+
+  TAchCursor(std::ifstream& file, size_t size) : file_(file), size_(size) {}
+  bool AtEnd() const { return pos_ >= size_ || failed_; }
   size_t Pos() const { return pos_; }
-  size_t Left() const { return pos_ < size_ ? size_ - pos_ : 0; }
+  size_t Size() const { return size_; }
+  size_t Left() const { return pos_ < size_ && !failed_ ? size_ - pos_ : 0; }
+  // True once the file could not be read where its size said it could.
+  bool Failed() const { return failed_; }
   void Seek(size_t pos) { pos_ = pos; }
   // The n bytes at the position, or null when fewer remain; the position
   // advances by n either way.
   const uint8_t* Read(size_t n) {
-    const uint8_t* p = Left() >= n ? data_ + pos_ : nullptr;
+    const uint8_t* p = Peek(n);
     pos_ += n;
     return p;
   }
-  const uint8_t* Peek(size_t n) const { return Left() >= n ? data_ + pos_ : nullptr; }
+  const uint8_t* Peek(size_t n) {
+    // The window never reaches past the end of the file.
+    if (pos_ >= windowAt_ && pos_ - windowAt_ + n <= windowLength_) return window_.get() + (pos_ - windowAt_);
+    if (Left() < n) return nullptr;
+    Refill(n);
+    return failed_ ? nullptr : window_.get() + (pos_ - windowAt_);
+  }
 
  private:
-  const uint8_t* data_;
+  void Refill(size_t n) {
+    const size_t length = std::min(size_ - pos_, std::max(n, kWindowBytes));
+    if (windowSize_ < length) {
+      window_ = std::make_unique_for_overwrite<uint8_t[]>(length);
+      windowSize_ = length;
+    }
+    windowAt_ = pos_;
+    windowLength_ = 0;
+    file_.clear();
+    file_.seekg(std::streamoff(pos_));
+    if (!file_.read(reinterpret_cast<char*>(window_.get()), std::streamsize(length))) {
+      failed_ = true;
+      return;
+    }
+    windowLength_ = length;
+  }
+
+  std::ifstream& file_;
   size_t size_;
   size_t pos_ = 0;
+  std::unique_ptr<uint8_t[]> window_;
+  size_t windowSize_ = 0;
+  size_t windowAt_ = 0;
+  size_t windowLength_ = 0;
+  bool failed_ = false;
 };
 
 uint16_t AchWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
@@ -90,7 +131,7 @@ void AchTables(TArchModell& model, TAchCursor& in) {
   while (!in.AtEnd()) {
     const uint8_t* r = in.Peek(48);
     if (!(AchTag(r, "LR") || AchTag(r, "FS") || AchTag(r, "FC"))) break;
-    in.Read(48);
+    r = in.Read(48);
     const int32_t id = AchWord(r + 2);
     const std::string name = AchName(r + 4);
     if (AchTag(r, "LR")) {
@@ -122,8 +163,11 @@ void AchTables(TArchModell& model, TAchCursor& in) {
 // record of it was missing or bad.
 bool AchObject(TArchModell& model, TAchCursor& in, int32_t version, std::vector<TArchVertexRec>& buffer) {
   const bool tables = version > 138;
-  const uint8_t* h = in.Read(tables ? 32 : 96);
-  if (!AchTag(h, "OB")) return false;
+  // Copied out: later reads may refill the window.
+  uint8_t h[96];
+  const uint8_t* header = in.Read(tables ? 32 : 96);
+  if (!AchTag(header, "OB")) return false;
+  std::memcpy(h, header, tables ? 32 : 96);
   const uint16_t kind = AchWord(h + 2);
   if (kind < 1 || kind > 5) return false;
   const int16_t level = int16_t(AchWord(h + 10));
@@ -138,14 +182,14 @@ bool AchObject(TArchModell& model, TAchCursor& in, int32_t version, std::vector<
     model.AddLayer(layerId, AchName(h + 32), kArchLayerColor, 0, 0.15f, 1);
     model.FindOrAddFill(AchName(h + 64), fillId, false, 0.0);
   }
+  double values[12];
   const uint8_t* tm = in.Read(96);
   if (!AchTag(tm, "TM")) return false;
+  for (int k = 0; k < 9; ++k) values[k] = AchDouble(tm + 24 + 8 * k);
   const uint8_t* co = in.Read(32);
   if (!AchTag(co, "CO")) return false;
-  TArchPolygonRec poly{};
-  double values[12];
-  for (int k = 0; k < 9; ++k) values[k] = AchDouble(tm + 24 + 8 * k);
   for (int k = 0; k < 3; ++k) values[9 + k] = AchDouble(co + 8 + 8 * k);
+  TArchPolygonRec poly{};
   for (double v : values)
     if (!std::isfinite(v)) return false;
   std::memcpy(poly.Matrix, values, sizeof poly.Matrix);
@@ -154,7 +198,9 @@ bool AchObject(TArchModell& model, TAchCursor& in, int32_t version, std::vector<
   TArchObjectRec o{};
   o.Kind = kind;
   std::memcpy(o.FileBytes, h + 4, 4);
-  o.Floor = model.FindOrInsertFloor(level);
+  // The object's own model holds its floor alone.
+  model.floors_.assign(1, level);
+  o.Floor = 1;
   o.Layer = model.LayerIndexOfId(layerId);
   o.Fill = model.FillIndexOfId(fillId);
   o.Color = kArchKindColors[kind];
@@ -200,6 +246,22 @@ bool AchObject(TArchModell& model, TAchCursor& in, int32_t version, std::vector<
   return true;
 }
 
+// Room in a store for adding more records. A store grows to what the whole
+// file will likely need, judged by the part read so far, instead of
+// doubling: a large file then fills each store about once, in memory that
+// is touched once, and never beyond what the file's bytes can hold.
+// before: the records the store held when the read began; most: how many
+// the file can add.
+template <class T>
+void AchRoomFor(std::vector<T>& store, size_t before, size_t adding, double readPart, size_t most) {
+  const size_t need = store.size() + adding;
+  if (need <= store.capacity()) return;
+  const double likely = 1.05 * double(need - std::min(need, before)) / std::max(readPart, 1e-6);
+  const size_t judged = before + std::min(most, size_t(std::min(likely, 1e15)));
+  // Never less than half as much again, as a store grows by itself.
+  store.reserve(std::max({need, store.capacity() + store.capacity() / 2, judged}));
+}
+
 // From the position, 16-byte blocks until one begins with "OB": true and
 // the position on it, or false at the end of the file.
 bool AchFindObject(TAchCursor& in) {
@@ -219,21 +281,13 @@ bool AchFindObject(TAchCursor& in) {
 
 bool TArchModell::ReadAch(const std::string& fileName) {
   skipped_ = 0;
-  std::vector<uint8_t> bytes;
-  {
-    std::ifstream file(fileName, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? std::streamoff(file.tellg()) : std::streamoff(0);
-    if (size > 0) {
-      bytes.resize(size_t(size));
-      file.seekg(0);
-      if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) bytes.clear();
-    }
-  }
-  if (bytes.empty()) {
+  std::ifstream file(fileName, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? std::streamoff(file.tellg()) : std::streamoff(0);
+  TAchCursor in(file, size > 0 ? size_t(size) : 0);
+  if (size <= 0 || !in.Peek(std::min<size_t>(in.Size(), 512))) {
     ShowError(FormatTextArgs(ProgramText(kTextAchMissing), {fileName}));
     return false;
   }
-  TAchCursor in(bytes.data(), bytes.size());
   const uint8_t* header = in.Read(512);
   bool ok = header && std::memcmp(header, "ACADKORV", 8) == 0;
   const int32_t version = ok ? AchWord(header + 10) * 100 + AchWord(header + 8) : 0;
@@ -243,7 +297,7 @@ bool TArchModell::ReadAch(const std::string& fileName) {
     ok = block && std::memcmp(block, "OBJT", 4) == 0;
     if (ok) {
       const int32_t at = AchLong(block + 4);
-      ok = at >= 0 && size_t(at) <= bytes.size();
+      ok = at >= 0 && size_t(at) <= in.Size();
       objectsAt = size_t(at);
     }
   }
@@ -253,7 +307,9 @@ bool TArchModell::ReadAch(const std::string& fileName) {
   }
 
   bool read = false;
-  TArchModell temp(database_);
+  // Each object is read into a model of its own, which holds the tables; it
+  // has no database, so that only the objects merged here move the parts.
+  TArchModell temp(nullptr);
   std::vector<TArchVertexRec> buffer;
   struct TFinish {
     TArchModell* self;
@@ -263,14 +319,37 @@ bool TArchModell::ReadAch(const std::string& fileName) {
       self->CreateFloorTypeParts();
     }
   } finish{this};
+  // Numbers the objects before the parts are made (destroyed first).
+  TArchFloorBatch floors(*this);
   if (version > 138) AchTables(temp, in);
   in.Seek(objectsAt);
+  const size_t before[8] = {objects_.size(),      flags_.size(),    polygons_.size(),        statPolygons_.size(),
+                            openings_.size(), vertices_.size(), openingVertices_.size(), statVertices_.size()};
   while (!in.AtEnd()) {
     if (!AchFindObject(in)) break;
-    if (AchObject(temp, in, version, buffer) && MergeObject(temp, temp.GetObjectCount())) read = true;
+    const bool whole = AchObject(temp, in, version, buffer);
+    if (whole) {
+      // Each record takes at least its 32 bytes of the file, an object its
+      // header, matrix and origin.
+      const double part = double(in.Pos() - std::min(in.Pos(), objectsAt)) / double(in.Size() - objectsAt + 1);
+      const size_t records = in.Size() / 32, objects = in.Size() / 160;
+      AchRoomFor(objects_, before[0], 1, part, objects);
+      AchRoomFor(flags_, before[1], 1, part, objects);
+      AchRoomFor(polygons_, before[2], temp.polygons_.size(), part, objects);
+      AchRoomFor(statPolygons_, before[3], temp.statPolygons_.size(), part, records);
+      AchRoomFor(openings_, before[4], temp.openings_.size(), part, records);
+      AchRoomFor(vertices_, before[5], temp.vertices_.size(), part, records);
+      AchRoomFor(openingVertices_, before[6], temp.openingVertices_.size(), part, records);
+      AchRoomFor(statVertices_, before[7], temp.statVertices_.size(), part, records);
+    }
+    if (whole && MergeObject(temp, temp.GetObjectCount(), floors)) read = true;
     else ++skipped_;
     temp.ClearGeometry();
   }
+  floors.Finish();
+  // The file could not be read to its end: what was read stays, and the
+  // engineer is told the file is damaged.
+  if (in.Failed()) ShowError(ProgramText(kTextAchTitle) + "|" + ProgramText(kTextAchDamaged));
   if (skipped_ > 0)
     ShowWarning(ProgramText(kTextAchTitle) + "|" +
                     FormatTextArgs(ProgramText(kTextAchSkipped), {std::to_string(skipped_)}),
@@ -287,7 +366,9 @@ bool TArchModell::LoadArchModel(const std::string& fileName) {
   if (!ok) return false;
   SelectAll(true);
   DeleteObjects(0);
-  for (int32_t i = 1; i <= read.GetObjectCount(); ++i) MergeObject(read, i);
+  TArchFloorBatch floors(*this);
+  for (int32_t i = 1; i <= read.GetObjectCount(); ++i) MergeObject(read, i, floors);
+  floors.Finish();
   Changed();
   if (database_) database_->Changed(TDBChangeSet{ckModified});
   CreateFloorTypeParts();

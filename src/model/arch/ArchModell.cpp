@@ -9,6 +9,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "model/arch/ArchFloorBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -216,34 +217,10 @@ void TArchModell::GetTypeName(int32_t kind, std::string& text) {
 }
 
 int32_t TArchModell::FindOrInsertFloor(int32_t level) {
-  const int32_t n = GetFloorCount();
-  for (int32_t k = 0; k < n; ++k) {
-    if (floors_[size_t(k)] == level) return k + 1;
-    if (floors_[size_t(k)] < level) {
-      const int32_t index = k + 1;
-      floors_.insert(floors_.begin() + k, level);
-      for (TArchObjectRec& o : objects_)
-        if (o.Floor >= index) ++o.Floor;
-      // The parts made for floors follow their floors too.
-      if (database_) {
-        TDBReszletObj& parts = database_->Parts();
-        TPartRec r;
-        for (int64_t p = 1; p <= parts.Count(); ++p) {
-          parts.GetPart(p, r);
-          if (r.Origin != 1 || r.Storey < index) continue;
-          ++r.Storey;
-          parts.PutPart(p, r);
-        }
-      }
-      counts_.clear();
-      if (OnFloorInserted) OnFloorInserted(index, true);
-      return index;
-    }
-  }
-  floors_.push_back(level);
-  counts_.clear();
-  if (OnFloorInserted) OnFloorInserted(GetFloorCount(), true);
-  return GetFloorCount();
+  TArchFloorBatch floors(*this);
+  const int32_t key = floors.Key(level);
+  floors.Finish();
+  return floors.IndexOfKey(key);
 }
 
 const TObjTipSzintA& TArchModell::GetTypeFloorCounts() {
@@ -556,6 +533,13 @@ int32_t TArchModell::CopyFill(const TArchModell& source, int32_t fill) {
 }
 
 bool TArchModell::MergeObject(const TArchModell& source, int32_t i) {
+  TArchFloorBatch floors(*this);
+  const bool merged = MergeObject(source, i, floors);
+  floors.Finish();
+  return merged;
+}
+
+bool TArchModell::MergeObject(const TArchModell& source, int32_t i, TArchFloorBatch& floors) {
   if (i < 1 || i > source.GetObjectCount()) return false;
   TArchObjectRec o = source.objects_[size_t(i - 1)];
   // The layer must be copied whole; an object without one is not taken.
@@ -566,7 +550,7 @@ bool TArchModell::MergeObject(const TArchModell& source, int32_t i) {
   const TLayerRec& layer = source.layers_[size_t(o.Layer - 1)];
   o.Layer = AddLayer(layer.Id, layer.Name.Get(), int32_t(layer.Color), layer.PenStyle, layer.LineWeight, layer.Flags);
   o.Fill = CopyFill(source, o.Fill);
-  o.Floor = FindOrInsertFloor(source.GetFloorLevel(o.Floor));
+  o.Floor = floors.Key(source.GetFloorLevel(o.Floor));
   o.FirstPolygon = o.PolygonCount > 0 ? int32_t(polygons_.size()) + 1 : 0;
   o.FirstStatPolygon = o.StatPolygonCount > 0 ? int32_t(statPolygons_.size()) + 1 : 0;
   const TArchObjectRec& s = source.objects_[size_t(i - 1)];

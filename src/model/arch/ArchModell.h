@@ -20,6 +20,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "model/arch/ArchRecords.h"
 
+class TArchFloorBatch;
 class TKorvDataBase;
 class TPackedFile;
 class TObjDrotvaz;
@@ -207,6 +208,8 @@ class TArchModell {
   int32_t CopyFill(const TArchModell& source, int32_t fill);
 
  private:
+  // MergeObject with the floor's key taken from a batch of arriving objects.
+  bool MergeObject(const TArchModell& source, int32_t i, TArchFloorBatch& floors);
   // Removes the objects whose keep[i - 1] is false; links follow the map.
   void Compact(const std::vector<uint8_t>& keep);
   void Changed();

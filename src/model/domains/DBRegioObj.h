@@ -16,6 +16,7 @@
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/IndexedFile.h"
+#include "model/domains/DomainBoxGrid.h"
 #include "model/stores/KvTyp01.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBVasParObj.h"
@@ -261,9 +262,10 @@ class TDBRegioObj : public TLongIndexFile {
   // For a contour meant as a hole: 0 it may be a hole of container, a hole
   // number it already is, or -1. same: a domain whose outline it is. reach,
   // contours: as for ClassifyOutline.
+  // reachGrid: the grid of reach, when the pass keeps one.
   int32_t ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
                        int64_t& same, const std::vector<TBox3>* reach = nullptr,
-                       const TOutlineTwinIndex* contours = nullptr);
+                       const TOutlineTwinIndex* contours = nullptr, TDomainBoxGrid* reachGrid = nullptr);
   // The innermost of the domain found so far (0: none) and domain d, whose
   // outline points are given.
   int64_t InnerContainer(int64_t container, int64_t d, const TVector3A& outline, double tol) const;
@@ -426,6 +428,7 @@ class TDBRegioObj : public TLongIndexFile {
   std::vector<TKeptOutline> keptOutlines_;  // by domain, while an outline scope is open
   std::vector<TKeptBox> keptBoxes_;         // all domains' boxes, side by side, in the same scope
   size_t keptBoxesRead_ = 0;                // the kept boxes before this one are read
+  TDomainBoxGrid keptGrid_;                 // of the kept boxes, built when a pass first needs it
 
   // Domain d's normal and outline points: the kept ones inside an outline
   // scope, else read (the points into buffer).
@@ -434,12 +437,15 @@ class TDBRegioObj : public TLongIndexFile {
   TKeptOutline* Kept(int64_t d);
   // Every domain's box inside an outline scope; null outside one.
   const std::vector<TKeptBox>* KeptBoxes();
+  // The grid of the kept boxes (after KeptBoxes), built on first need.
+  TDomainBoxGrid& KeptGrid();
   // A domain added last leaves the others' outlines as they were: their
   // kept outlines and boxes are taken before the caches make room for it
   // and given back after.
   struct TKeptSet {
     std::vector<TKeptOutline> outlines;
     std::vector<TKeptBox> boxes;
+    TDomainBoxGrid grid;
   };
   TKeptSet TakeKept();
   void GiveBackKeptAfterAdding(TKeptSet&& kept);

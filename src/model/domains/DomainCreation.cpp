@@ -255,7 +255,8 @@ int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& cont
 }
 
 int32_t TDBRegioObj::ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
-                                  int64_t& same, const std::vector<TBox3>* reach, const TOutlineTwinIndex* contours) {
+                                  int64_t& same, const std::vector<TBox3>* reach, const TOutlineTwinIndex* contours,
+                                  TDomainBoxGrid* reachGrid) {
   int64_t c = 0;
   const int64_t b = contours ? contours->FindContour(edges, c) : FindContour(edges, c);
   container = b;
@@ -280,7 +281,14 @@ int32_t TDBRegioObj::ClassifyHole(const TRegioPoliDataA& edges, int64_t& contain
   TBox3 holeBox;
   BoxInitEmpty(holeBox);
   for (const TVector3& q : p) BoxExtend(holeBox, q);
-  for (int64_t d = 1; d <= Count(); ++d) {
+  // The grid of the reach boxes gives the domains that can meet the hole's
+  // box, in the order of the search through all.
+  std::vector<int32_t> near;
+  const bool gridded = boxed && reachGrid && reachGrid->Built() && reachGrid->Count() == Count();
+  if (gridded) reachGrid->Query(holeBox, near);
+  const int64_t candidates = gridded ? int64_t(near.size()) : Count();
+  for (int64_t k = 0; k < candidates; ++k) {
+    const int64_t d = gridded ? near[size_t(k)] : k + 1;
     if (d == same) continue;
     // Outside d's reach the contour cannot lie inside d's outline.
     if (boxed && !BoxesMeet((*reach)[size_t(d - 1)], holeBox)) continue;

@@ -419,6 +419,7 @@ TDBRegioObj::TOutlineScope::~TOutlineScope() {
   if (--domains_.outlineScopes_ == 0) {
     domains_.keptOutlines_ = {};
     domains_.keptBoxes_ = {};
+    domains_.keptGrid_ = {};
   }
 }
 
@@ -456,6 +457,7 @@ const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
   if (keptBoxes_.size() != size_t(Count())) {
     keptBoxes_.assign(size_t(Count()), unread);
     keptBoxesRead_ = 0;
+    keptGrid_.Reset();
   }
   TVector3A buffer;
   // Each call of a pass that relates every domain asks for all boxes: only
@@ -470,15 +472,33 @@ const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
         b.hi[k] = std::max(b.hi[k], p[k]);
       }
     b.read = true;
+    keptGrid_.Changed(d);
   }
   keptBoxesRead_ = keptBoxes_.size();
+  // Boxes read again join every query of the grid; when many have, it is
+  // built anew on the next need.
+  if (keptGrid_.Built() && (keptGrid_.Count() != Count() || keptGrid_.ChangedCount() > 64 + keptBoxes_.size() / 16))
+    keptGrid_.Reset();
   return &keptBoxes_;
 }
 
+TDomainBoxGrid& TDBRegioObj::KeptGrid() {
+  if (!keptGrid_.Built()) {
+    std::vector<TBox3> boxes(keptBoxes_.size());
+    for (size_t k = 0; k < boxes.size(); ++k) {
+      const TKeptBox& b = keptBoxes_[k];
+      boxes[k] = TBox3{{b.lo[0], b.lo[1], b.lo[2]}, {b.hi[0], b.hi[1], b.hi[2]}};
+    }
+    keptGrid_.Build(boxes);
+  }
+  return keptGrid_;
+}
+
 TDBRegioObj::TKeptSet TDBRegioObj::TakeKept() {
-  TKeptSet kept{std::move(keptOutlines_), std::move(keptBoxes_)};
+  TKeptSet kept{std::move(keptOutlines_), std::move(keptBoxes_), std::move(keptGrid_)};
   keptOutlines_.clear();
   keptBoxes_.clear();
+  keptGrid_.Reset();
   return kept;
 }
 
@@ -494,6 +514,7 @@ void TDBRegioObj::GiveBackKeptAfterAdding(TKeptSet&& kept) {
   if (kept.boxes.size() + 1 == n) {
     kept.boxes.push_back(TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false});
     keptBoxes_ = std::move(kept.boxes);
+    keptGrid_ = std::move(kept.grid);
     keptBoxesRead_ = std::min(keptBoxesRead_, n - 1);
   }
 }
@@ -508,8 +529,10 @@ void TDBRegioObj::InvalidateCaches(int64_t d) {
   if (d == 0) keptOutlines_.clear();
   else if (size_t(d) <= keptOutlines_.size()) keptOutlines_[size_t(d - 1)] = {};
   // Rebuilt from the outlines on the next need.
-  if (d == 0 || keptBoxes_.size() != size_t(n)) keptBoxes_.clear();
-  else {
+  if (d == 0 || keptBoxes_.size() != size_t(n)) {
+    keptBoxes_.clear();
+    keptGrid_.Reset();
+  } else {
     keptBoxes_[size_t(d - 1)].read = false;
     keptBoxesRead_ = std::min(keptBoxesRead_, size_t(d - 1));
   }
@@ -652,7 +675,13 @@ void TDBRegioObj::BuildRelations(int64_t a) {
     const double grow = 2 * std::max(tol, 0.002 * std::sqrt(diagonal)) + gap;
     for (int k = 0; k < 3; ++k) reach.lo[k] -= grow, reach.hi[k] += grow;
   }
-  for (int64_t b = 1; b <= Count(); ++b) {
+  // Inside an outline scope the grid of the kept boxes gives the domains
+  // that can meet the reach, in the order of the search through all.
+  std::vector<int32_t> near;
+  if (boxes) KeptGrid().Query(TBox3{{reach.lo[0], reach.lo[1], reach.lo[2]}, {reach.hi[0], reach.hi[1], reach.hi[2]}}, near);
+  const int64_t candidates = boxes ? int64_t(near.size()) : Count();
+  for (int64_t k = 0; k < candidates; ++k) {
+    const int64_t b = boxes ? near[size_t(k)] : k + 1;
     if (b == a) continue;
     if (boxes) {
       const TKeptBox& other = (*boxes)[size_t(b - 1)];

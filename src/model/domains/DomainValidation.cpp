@@ -129,6 +129,8 @@ void TDBRegioObj::ValidateAll() {
     // boxes, holes included, still cover every outline they were taken from.
     std::vector<TBox3> reach(static_cast<size_t>(Count()));
     for (int64_t d = 1; d <= Count(); ++d) GetReachBox(d, reach[size_t(d - 1)]);
+    TDomainBoxGrid reachGrid;
+    reachGrid.Build(reach);
     for (int64_t i = 1; i <= Count(); ++i) {
       db.ProgressStep();
       if (marked[size_t(i)]) continue;
@@ -162,7 +164,7 @@ void TDBRegioObj::ValidateAll() {
         }
         GetOutline(i, j, edges);
         int64_t into = 0, same = 0;
-        const int32_t b = ClassifyHole(edges, into, j, i, same, &reach, &twins);
+        const int32_t b = ClassifyHole(edges, into, j, i, same, &reach, &twins, &reachGrid);
         if (b < 0 || (b > 0 && b != j) || into == 0) {
           DeleteHoles(i, j);
         } else if (into != i && !marked[size_t(into)]) {

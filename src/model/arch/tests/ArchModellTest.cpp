@@ -822,3 +822,89 @@ TEST_F(ArchModellTest, ObjectSizeByKind) {
   db.Arch().GetPolygonMatrix(1, 1, m);
   EXPECT_EQ(m[4], 1.0);
 }
+
+// Floors in rising, falling and mixed order, read into a model that already
+// has floors -1 and 4 with their parts: the floors, every object's floor,
+// the floor-inserted notices and the parts are those of inserting one floor
+// at a time, and the blocks equal those of merging the objects one by one.
+TEST_F(ArchModellTest, FloorsOfAReadAreNumberedAsInsertedOneByOne) {
+  struct TCase {
+    const char* name;
+    std::vector<int16_t> levels;
+    std::vector<int32_t> floors;
+    std::vector<int32_t> notices;
+  };
+  const TCase cases[] = {
+      {"rising", {0, 3, 6, 9}, {9, 6, 4, 3, 0, -1}, {2, 2, 1, 1}},
+      {"falling", {9, 6, 3, 0}, {9, 6, 4, 3, 0, -1}, {1, 2, 4, 5}},
+      {"mixed", {3, -3, 9, 3, 0, 6}, {9, 6, 4, 3, 0, -1, -3}, {2, 4, 1, 4, 2}},
+  };
+  const TProgramTextsOpen texts;
+  achfix::TWriter base = ArchTables139();
+  base.Object(ArchWall(4));
+  base.Object(ArchWall(-1));
+  const std::string baseBytes = base.Bytes();
+  for (const TCase& c : cases) {
+    achfix::TWriter w = ArchTables139();
+    for (int16_t level : c.levels) {
+      achfix::TObject slab = ArchWall(level);
+      slab.Kind = akSlab;
+      w.Object(slab);
+    }
+    const std::string bytes = w.Bytes();
+    // One model reads the file; the other merges the objects of the same
+    // read one by one.
+    TKorvDataBase byRead, byObject;
+    TKorvDataBase* models[2] = {&byRead, &byObject};
+    std::vector<int32_t> notices[2];
+    for (int m = 0; m < 2; ++m) {
+      TKorvDataBase& d = *models[m];
+      d.Create();
+      ASSERT_TRUE(d.Arch().ReadAch(Write(baseBytes)));
+      ASSERT_EQ(d.Parts().Count(), 2);
+      d.Arch().OnFloorInserted = [&notices, m](int32_t floor, bool) { notices[m].push_back(floor); };
+    }
+    ASSERT_TRUE(byRead.Arch().ReadAch(Write(bytes))) << c.name;
+    TArchModell single(nullptr);
+    ASSERT_TRUE(single.ReadAch(Write(bytes)));
+    for (int32_t i = 1; i <= single.GetObjectCount(); ++i) ASSERT_TRUE(byObject.Arch().MergeObject(single, i));
+    byObject.Arch().CreateFloorTypeParts();
+
+    for (int m = 0; m < 2; ++m) {
+      TArchModell& arch = models[m]->Arch();
+      EXPECT_EQ(notices[m], c.notices) << c.name << " " << m;
+      EXPECT_EQ(arch.floors_, c.floors) << c.name << " " << m;
+      ASSERT_EQ(arch.GetObjectCount(), int32_t(2 + c.levels.size()));
+      EXPECT_EQ(arch.GetFloorLevel(arch.GetObjectFloor(1)), 4) << c.name;
+      EXPECT_EQ(arch.GetFloorLevel(arch.GetObjectFloor(2)), -1) << c.name;
+      for (size_t k = 0; k < c.levels.size(); ++k)
+        EXPECT_EQ(arch.GetFloorLevel(arch.GetObjectFloor(int32_t(3 + k))), c.levels[k]) << c.name << " " << k;
+      // The walls' parts (the first two) stay themselves on their floors; a
+      // slab part for every floor with slabs, named after that floor.
+      TDBReszletObj& parts = models[m]->Parts();
+      for (int32_t p : {1, 2}) {
+        TPartRec r;
+        parts.GetPart(p, r);
+        EXPECT_EQ(arch.GetFloorLevel(r.Storey), p == 1 ? 4 : -1) << c.name << " " << m;
+        EXPECT_EQ(+r.ObjectType, akWall) << c.name << " " << m;
+      }
+      EXPECT_EQ(parts.Count(), int64_t(2 + c.floors.size() - 2)) << c.name;
+      for (int32_t floor = 1; floor <= arch.GetFloorCount(); ++floor) {
+        const int32_t level = arch.GetFloorLevel(floor);
+        if (level == 4 || level == -1) continue;
+        const int64_t part = parts.FindAutoPart(floor, akSlab);
+        ASSERT_GT(part, 0) << c.name << " " << floor;
+        std::string name;
+        arch.GetFloorName(floor, name);
+        EXPECT_EQ(parts.GetPartName(part), name + " - Slab");
+      }
+    }
+    TPackedFile saved[2];
+    for (int m = 0; m < 2; ++m) {
+      saved[m].Create();
+      models[m]->WriteSections(saved[m], nullptr, kWholeModelMask, false);
+    }
+    for (uint16_t id : TArchModell::BlockIds())
+      EXPECT_EQ(ArchBlockBytes(saved[0], id), ArchBlockBytes(saved[1], id)) << c.name << " " << id;
+  }
+}
