@@ -10,37 +10,17 @@
 #include <vector>
 
 #include "model/core/ChangeBatch.h"
-#include "model/core/DesignStoreOwner.h"
 #include "model/core/KorvDataBase.h"
+#include "model/tests/ClearLogStores.h"
 
 namespace {
 
-// Which of the four design stores were emptied, and by how many calls.
-struct TBatchClearLog {
-  bool Emptied[4] = {};
-  int Calls = 0;
-};
-
-class TBatchDesignStores : public TDesignStoreOwner {
- public:
-  explicit TBatchDesignStores(TBatchClearLog& log) : log_(log) {}
-  void Clear(bool required, bool check, bool cracks, bool steel) override {
-    const bool which[4] = {required, check, cracks, steel};
-    for (int k = 0; k < 4; ++k) log_.Emptied[k] = log_.Emptied[k] || which[k];
-    ++log_.Calls;
-  }
-  bool Read(const TDesignResultAsk&, void*, int32_t, int32_t&, std::string&) override { return false; }
-
- private:
-  TBatchClearLog& log_;
-};
-
 struct TBatchModel {
+  fixture::TClearLog log;  // outlives the model, whose stores write to it
   TKorvDataBase db;
-  TBatchClearLog log;
   explicit TBatchModel(const TDBChangeSet& pending) {
     db.Create();
-    db.SetDesignStores(std::make_unique<TBatchDesignStores>(log));
+    db.SetDesignStores(std::make_unique<fixture::TClearLogStores>(log));
     for (int32_t i = 0; i < kResultIdCount; ++i) db.ModelSettings.ResultScales[i] = 1;
     db.PendingChanges |= pending;
   }
