@@ -41,6 +41,7 @@ struct TNoticeRecorder {
   TClearLog Log;
   std::vector<TDBChangeSet> Notices;
   explicit TNoticeRecorder(TKorvDataBase& db) : db_(db) {
+    EXPECT_EQ(db.DesignStores(), nullptr) << "the recorder would replace the model's design stores";
     db.SetDesignStores(std::make_unique<TClearLogStores>(Log));
     db.OnChangeNotify = [this](TDBChangeSet& c) { Notices.push_back(c); };
   }
