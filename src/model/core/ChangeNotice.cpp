@@ -19,6 +19,14 @@
 #include "model/stores/DBJointObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
+namespace {
+// Every model change sends these through: built once, not per notice.
+constexpr TDBChangeSet kNoticeCacheKinds = TDBChangeSet::Range(ckLinesAtNodes, ckTriangulations);
+constexpr TDBChangeSet kNoticeGoverning{ckGoverning};
+constexpr TDBChangeSet kNoticeCheckSources{ckRequiredReinforcement, ckCrackWidths};
+constexpr TDBChangeSet kNoticeSurfaceResults{ckSurfaceResults46, ckSurfaceResults47};
+}  // namespace
+
 void TKorvDataBase::DoChanged() {
   if (OnChanged) OnChanged(this);
 }
@@ -33,25 +41,27 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
   const bool grew = !(PendingChanges == before);
 
   // Lazily built lists: dropped now, rebuilt by their next reader.
-  auto drop = [&](int kind, auto&& action) {
-    if (!incoming.Has(kind)) return;
-    action();
-    PendingChanges.Exclude(kind);
-  };
-  drop(ckLineInterfaces, [&] { lines_->InvalidateInterfaceChain(); });
-  drop(ckLinesAtNodes, [&] { nodes_->InvalidateLineChain(); });
-  drop(ckMemberLines, [&] {
-    if (members_) members_->Invalidate();
-  });
-  drop(ckSurfacesAtNodes, [&] { nodes_->InvalidateSurfaceChain(); });
-  drop(ckSurfacesOnLines, [&] { lines_->InvalidateSurfaceChain(); });
-  drop(ckJointLookup, [&] { joints_->ClearCache(); });
-  drop(ckDomainSurfaces, [&] { domains_->ClearSurfaceChains(); });
-  drop(ckLineDomains, [&] { lines_->InvalidateDomainChain(); });
-  drop(ckNodeSupports, [&] { nodes_->InvalidateSupportChain(); });
-  drop(ckLineSupports, [&] { lines_->InvalidateSupportChains(); });
-  drop(ckSupportLoads, [&] { supports_->ClearDisplacementLoadChain(); });
-  drop(ckTriangulations, [&] { domains_->InvalidateCaches(0); });
+  if (incoming.Meets(kNoticeCacheKinds)) {
+    auto drop = [&](int kind, auto&& action) {
+      if (!incoming.Has(kind)) return;
+      action();
+      PendingChanges.Exclude(kind);
+    };
+    drop(ckLineInterfaces, [&] { lines_->InvalidateInterfaceChain(); });
+    drop(ckLinesAtNodes, [&] { nodes_->InvalidateLineChain(); });
+    drop(ckMemberLines, [&] {
+      if (members_) members_->Invalidate();
+    });
+    drop(ckSurfacesAtNodes, [&] { nodes_->InvalidateSurfaceChain(); });
+    drop(ckSurfacesOnLines, [&] { lines_->InvalidateSurfaceChain(); });
+    drop(ckJointLookup, [&] { joints_->ClearCache(); });
+    drop(ckDomainSurfaces, [&] { domains_->ClearSurfaceChains(); });
+    drop(ckLineDomains, [&] { lines_->InvalidateDomainChain(); });
+    drop(ckNodeSupports, [&] { nodes_->InvalidateSupportChain(); });
+    drop(ckLineSupports, [&] { lines_->InvalidateSupportChains(); });
+    drop(ckSupportLoads, [&] { supports_->ClearDisplacementLoadChain(); });
+    drop(ckTriangulations, [&] { domains_->InvalidateCaches(0); });
+  }
 
   if (incoming.Has(ckPlacedReinforcement)) {
     ResetResultScales(163, 168);
@@ -61,7 +71,7 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
   }
   if (incoming.Has(ckCriticalList)) {
     CriticalCombinations().Clear();
-    Changed({ckGoverning});
+    Changed(kNoticeGoverning);
   }
 
   // The stored results this notice makes stale leave the pending set now;
@@ -70,9 +80,8 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
   if (PendingChanges.Has(ckSectionProperties)) stale.Include(ckSectionProperties);
   if (!stale.Empty()) {
     PendingChanges -= stale;
-    if (stale.Meets({ckRequiredReinforcement, ckCrackWidths})) PendingChanges.Exclude(ckReinforcementCheck);
-    if (stale.Meets({ckSurfaceResults46, ckSurfaceResults47}))
-      PendingChanges -= TDBChangeSet{ckSurfaceResults46, ckSurfaceResults47};
+    if (stale.Meets(kNoticeCheckSources)) PendingChanges.Exclude(ckReinforcementCheck);
+    if (stale.Meets(kNoticeSurfaceResults)) PendingChanges -= kNoticeSurfaceResults;
     if (changeBatchDepth_ > 0) batchStale_ |= stale;
     else ClearStaleResults(stale);
   }
