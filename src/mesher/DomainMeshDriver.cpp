@@ -15,6 +15,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/CheckedFormat.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -191,6 +192,9 @@ int32_t TDomainMeshDriver::MeshDomains(int64_t domain, double elementSize, int32
   for (int64_t d = 1; d <= domains.Count(); ++d)
     if (domain == 0 ? domains.HasFlag(d, kFlagsSelected) : d == domain) chosen.push_back(d);
   if (chosen.empty()) return 0;
+  // Every element and line made reports its change; the results they make
+  // stale are cleared once.
+  TDBChangeBatch batch(fDb);
 
   fDomainCount = int32_t(chosen.size());
   std::unique_ptr<TMeshProgressSink> window;

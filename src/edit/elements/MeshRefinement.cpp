@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -749,6 +750,7 @@ int32_t CheckLineRefinement(TKorvDataBase& db) {
 }
 
 TRefinementResult RefineAroundNodes(TKorvDataBase& db, double t) {
+  TDBChangeBatch batch(db);
   TRefinementRun run(db, TVariant::Nodes, t);
   std::vector<int32_t> marked;
   for (int64_t n = 1; n <= run.NodeCount(); ++n)
@@ -761,6 +763,7 @@ TRefinementResult RefineAroundNodes(TKorvDataBase& db, double t) {
 }
 
 TRefinementResult RefineAlongLines(TKorvDataBase& db, double t) {
+  TDBChangeBatch batch(db);
   TDBVonalObj& lines = db.Lines();
   TDBCspObj& nodes = db.Nodes();
   nodes.SelectAll(false);
@@ -782,6 +785,7 @@ TRefinementResult RefineAlongLines(TKorvDataBase& db, double t) {
 }
 
 TRefinementResult HalveSelectedSurfaces(TKorvDataBase& db) {
+  TDBChangeBatch batch(db);
   TDBFeluletObj& surfaces = db.Surfaces();
   db.Nodes().SelectAll(false);
   TRefinementRun run(db, TVariant::Halving, 0.5);
@@ -800,6 +804,7 @@ TRefinementTooLarge::TRefinementTooLarge(double elements)
     : std::runtime_error("too many elements"), Elements(elements) {}
 
 TRefinementResult RefineToLargestSide(TKorvDataBase& db, double h) {
+  TDBChangeBatch batch(db);
   if (!(h >= kMinRefinementSize) || !std::isfinite(h)) h = kDefaultRefinementSize;
   TDBFeluletObj& surfaces = db.Surfaces();
   surfaces.SaveSelection();

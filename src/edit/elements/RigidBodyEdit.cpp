@@ -1,6 +1,7 @@
 #include "edit/elements/RigidBodyEdit.h"
 
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBMerevTestObj.h"
@@ -29,6 +30,7 @@ int32_t CheckRigidSelection(TKorvDataBase& db) {
 }
 
 void MakeRigidBodies(TKorvDataBase& db) {
+  TDBChangeBatch batch(db);
   TDBVonalObj& lines = db.Lines();
   for (int64_t l = 1; l <= lines.Count(); ++l)
     if (lines.GetFpAttrValue(l) > 0) lines.SetFlag(l, kFlagsSelected, true);

@@ -14,6 +14,7 @@
 #include "graphics/devices/ProjObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -544,6 +545,8 @@ TPointTransform TGrafTrafTaszk::CurrentTransform() {
 void TGrafTrafTaszk::MakeCopy() {
   TKorvDataBase* db = Database();
   if (!db) return;
+  // A copy adds many objects: the results they make stale are cleared once.
+  TDBChangeBatch batch(*db);
   TDBCspObj& nodes = db->Nodes();
   TDBVonalObj& lines = db->Lines();
   CopyBoxEmpty = true;
@@ -655,6 +658,7 @@ std::vector<int32_t> TGrafTrafTaszk::GatheredLines() const {
 void TGrafTrafTaszk::MoveSelection() {
   TKorvDataBase* db = Database();
   if (!db) return;
+  TDBChangeBatch batch(*db);
   NodeBackup.resize(size_t(db->Nodes().Count()));
   for (int64_t n = 1; n <= db->Nodes().Count(); ++n) NodeBackup[size_t(n - 1)] = db->Nodes().Coord(n);
   const TPointTransform t = CurrentTransform();

@@ -5,6 +5,7 @@
 #include "exchange/import/DXFImport.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -54,6 +55,7 @@ void AddBackground(TKorvDataBase& db, TDXFImportObj& reader, bool overwrite, dou
 
 bool ImportDXF(TKorvDataBase& db, TDXFImportObj& reader, bool intoModel, bool overwrite, double tolerance) {
   try {
+    TDBChangeBatch batch(db);
     if (intoModel)
       AddWireframe(db, reader, overwrite, tolerance);
     else

@@ -24,6 +24,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
 #include "loads/data/LoadValues.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/core/ModelRecords.h"
@@ -1077,6 +1078,9 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
     }
     if (db.LoadCases().Count() + KvsAppendedCases(db, other, groups) > kMaxCombinationCases) return kmTooManyCases;
   }
+  // Every merged object reports its change; the results they make stale are
+  // cleared once.
+  TDBChangeBatch batch(db);
   const TKvsBase base{db.Nodes().Count(),    db.Lines().Count(),   db.Surfaces().Count(),
                       db.Supports().Count(), db.Members().Count(), db.RigidBodies().Count()};
   db.ProgressBegin(kTextMergingModel, 5);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "exchange/import/STLImport.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -54,6 +55,7 @@ int32_t ImportSTL(TKorvDataBase& db, const std::string& fileName, bool overwrite
   message = reader.SkippedText();
   // Nothing to add: the rest of the model is not the import's to join.
   if (reader.Count() == 0 && !overwrite) return kSTLNoError;
+  TDBChangeBatch batch(db);
   TDBCspObj& nodes = db.Nodes();
   TDBVonalObj& lines = db.Lines();
   TDBFeluletObj& surfaces = db.Surfaces();

@@ -43,6 +43,7 @@
 #include "model/stores/KvTyp01.h"
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ClearLogStores.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -110,7 +111,12 @@ TEST_F(KVSMergeTest, TwoBarsMovedRenumberedAndSharingWhatIsTheSame) {
   TDBTeherEsetObj::SetCaseName(q, "Q");
   other.LoadCases().AddCase(q);
   other.Loads().AddLoad(fixture::MakeLoad(2, 2, kKvsTestLineLoad));
-  ASSERT_EQ(MergeModelFile(open, SaveOther(), {10, 0, 0}, 0.001, report), kmOk);
+  const std::string saved = SaveOther();
+  {
+    const fixture::TNoticeRecorder notices(open);
+    ASSERT_EQ(MergeModelFile(open, saved, {10, 0, 0}, 0.001, report), kmOk);
+    fixture::ExpectEmptiedAsOneByOne(notices);
+  }
   EXPECT_EQ(report.SkippedRecords, 0);
 
   ASSERT_EQ(open.Nodes().Count(), 6);

@@ -1,10 +1,13 @@
 // The change notice: every change of the model arrives here as a set of
 // change kinds. Caches that depend on a kind are dropped at once, results it
-// makes stale are cleared, and expensive derived data are rebuilt only when
-// a reader asks for them.
+// makes stale are cleared (once per batch of notices), and expensive derived
+// data are rebuilt only when a reader asks for them.
+#include <exception>
+
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
@@ -15,6 +18,14 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBJointObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+// Every model change sends these through: built once, not per notice.
+constexpr TDBChangeSet kNoticeCacheKinds = TDBChangeSet::Range(ckLinesAtNodes, ckTriangulations);
+constexpr TDBChangeSet kNoticeGoverning{ckGoverning};
+constexpr TDBChangeSet kNoticeCheckSources{ckRequiredReinforcement, ckCrackWidths};
+constexpr TDBChangeSet kNoticeSurfaceResults{ckSurfaceResults46, ckSurfaceResults47};
+}  // namespace
 
 void TKorvDataBase::DoChanged() {
   if (OnChanged) OnChanged(this);
@@ -30,31 +41,27 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
   const bool grew = !(PendingChanges == before);
 
   // Lazily built lists: dropped now, rebuilt by their next reader.
-  auto drop = [&](int kind, auto&& action) {
-    if (!incoming.Has(kind)) return;
-    action();
-    PendingChanges.Exclude(kind);
-  };
-  drop(ckLineInterfaces, [&] { lines_->InvalidateInterfaceChain(); });
-  drop(ckLinesAtNodes, [&] { nodes_->InvalidateLineChain(); });
-  drop(ckMemberLines, [&] {
-    if (members_) members_->Invalidate();
-  });
-  drop(ckSurfacesAtNodes, [&] { nodes_->InvalidateSurfaceChain(); });
-  drop(ckSurfacesOnLines, [&] { lines_->InvalidateSurfaceChain(); });
-  drop(ckJointLookup, [&] { joints_->ClearCache(); });
-  drop(ckDomainSurfaces, [&] { domains_->ClearSurfaceChains(); });
-  drop(ckLineDomains, [&] { lines_->InvalidateDomainChain(); });
-  drop(ckNodeSupports, [&] { nodes_->InvalidateSupportChain(); });
-  drop(ckLineSupports, [&] { lines_->InvalidateSupportChains(); });
-  drop(ckSupportLoads, [&] { supports_->ClearDisplacementLoadChain(); });
-
-  if (PendingChanges.Has(ckSectionProperties)) {
-    ResetResultScales(37, 41);
-    owners::ClearStressResults(*this);
-    PendingChanges.Exclude(ckSectionProperties);
+  if (incoming.Meets(kNoticeCacheKinds)) {
+    auto drop = [&](int kind, auto&& action) {
+      if (!incoming.Has(kind)) return;
+      action();
+      PendingChanges.Exclude(kind);
+    };
+    drop(ckLineInterfaces, [&] { lines_->InvalidateInterfaceChain(); });
+    drop(ckLinesAtNodes, [&] { nodes_->InvalidateLineChain(); });
+    drop(ckMemberLines, [&] {
+      if (members_) members_->Invalidate();
+    });
+    drop(ckSurfacesAtNodes, [&] { nodes_->InvalidateSurfaceChain(); });
+    drop(ckSurfacesOnLines, [&] { lines_->InvalidateSurfaceChain(); });
+    drop(ckJointLookup, [&] { joints_->ClearCache(); });
+    drop(ckDomainSurfaces, [&] { domains_->ClearSurfaceChains(); });
+    drop(ckLineDomains, [&] { lines_->InvalidateDomainChain(); });
+    drop(ckNodeSupports, [&] { nodes_->InvalidateSupportChain(); });
+    drop(ckLineSupports, [&] { lines_->InvalidateSupportChains(); });
+    drop(ckSupportLoads, [&] { supports_->ClearDisplacementLoadChain(); });
+    drop(ckTriangulations, [&] { domains_->InvalidateCaches(0); });
   }
-  drop(ckTriangulations, [&] { domains_->InvalidateCaches(0); });
 
   if (incoming.Has(ckPlacedReinforcement)) {
     ResetResultScales(163, 168);
@@ -62,44 +69,69 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
     domains_->Distribution().Invalidate();
     PendingChanges.Exclude(ckPlacedReinforcement);
   }
-  if (incoming.Has(ckRequiredReinforcement)) {
-    owners::ClearDesignStores(*this, true, true, false, false);
-    PendingChanges -= TDBChangeSet{ckRequiredReinforcement, ckReinforcementCheck};
-  }
-  if (incoming.Has(ckCrackWidths)) {
-    owners::ClearDesignStores(*this, false, true, true, false);
-    PendingChanges -= TDBChangeSet{ckReinforcementCheck, ckCrackWidths};
-  }
-  if (incoming.Has(ckReinforcementCheck)) {
-    owners::ClearDesignStores(*this, false, true, false, false);
-    PendingChanges.Exclude(ckReinforcementCheck);
-  }
-  if (incoming.Has(ckSteelDesign)) {
-    owners::ClearDesignStores(*this, false, false, false, true);
-    PendingChanges.Exclude(ckSteelDesign);
-  }
-
-  if (incoming.Meets(TDBChangeSet{ckSurfaceResults46, ckSurfaceResults47})) {
-    PendingChanges -= TDBChangeSet{ckSurfaceResults46, ckSurfaceResults47};
-    owners::ClearSurfaceResults(*this);
-  }
-  if (incoming.Has(ckEnvelopes)) {
-    PendingChanges.Exclude(ckEnvelopes);
-    owners::ClearEnvelopeResults(*this);
-    owners::ClearDesignStores(*this, true, true, true, true);
-  }
   if (incoming.Has(ckCriticalList)) {
     CriticalCombinations().Clear();
-    Changed({ckGoverning});
+    Changed(kNoticeGoverning);
   }
-  if (incoming.Has(ckGoverning)) {
-    PendingChanges.Exclude(ckGoverning);
-    owners::ClearGoverningResults(*this);
-    owners::ClearDesignStores(*this, true, true, true, true);
+
+  // The stored results this notice makes stale leave the pending set now;
+  // the stores themselves are cleared now or when the open batch ends.
+  TDBChangeSet stale = incoming & kStoredResultKinds;
+  if (PendingChanges.Has(ckSectionProperties)) stale.Include(ckSectionProperties);
+  if (!stale.Empty()) {
+    PendingChanges -= stale;
+    if (stale.Meets(kNoticeCheckSources)) PendingChanges.Exclude(ckReinforcementCheck);
+    if (stale.Meets(kNoticeSurfaceResults)) PendingChanges -= kNoticeSurfaceResults;
+    if (changeBatchDepth_ > 0) batchStale_ |= stale;
+    else ClearStaleResults(stale);
   }
   if (incoming.Meets(kModelChanged)) PendingChanges.Include(ckModified);
 
   if (grew) DoChanged();
+}
+
+void TKorvDataBase::ClearStaleResults(const TDBChangeSet& stale) {
+  if (stale.Has(ckSectionProperties)) {
+    ResetResultScales(37, 41);
+    owners::ClearStressResults(*this);
+  }
+  // The design stores each kind empties; an envelope or governing change
+  // empties all four.
+  const bool all = stale.Meets({ckEnvelopes, ckGoverning});
+  const bool required = all || stale.Has(ckRequiredReinforcement);
+  const bool check = all || stale.Meets({ckRequiredReinforcement, ckCrackWidths, ckReinforcementCheck});
+  const bool cracks = all || stale.Has(ckCrackWidths);
+  const bool steel = all || stale.Has(ckSteelDesign);
+  if (required || check || cracks || steel) owners::ClearDesignStores(*this, required, check, cracks, steel);
+  if (stale.Meets({ckSurfaceResults46, ckSurfaceResults47})) owners::ClearSurfaceResults(*this);
+  if (stale.Has(ckEnvelopes)) owners::ClearEnvelopeResults(*this);
+  if (stale.Has(ckGoverning)) owners::ClearGoverningResults(*this);
+}
+
+TDBChangeBatch::TDBChangeBatch(TKorvDataBase& db) : db_(db), exceptions_(std::uncaught_exceptions()) {
+  ++db_.changeBatchDepth_;
+}
+
+TDBChangeBatch::~TDBChangeBatch() noexcept(false) {
+  if (std::uncaught_exceptions() == exceptions_) {
+    db_.EndChangeBatch();
+    return;
+  }
+  // Unwinding: the operation's own exception is the one reported.
+  try {
+    db_.EndChangeBatch();
+  } catch (...) {
+  }
+}
+
+void TKorvDataBase::EndChangeBatch() {
+  if (--changeBatchDepth_ > 0) return;
+  const TDBChangeSet stale = batchStale_;
+  batchStale_ = {};
+  if (stale.Empty()) return;
+  // What was read from the results during the batch is stale as well.
+  ++changeSerial_;
+  ClearStaleResults(stale);
 }
 
 bool TKorvDataBase::ProcessChanges(const TDBChangeSet& request) {

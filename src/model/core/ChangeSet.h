@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 // What the kinds mean; the numbers are stored in files and never change.
 enum TChangeKind : uint8_t {
@@ -79,34 +80,79 @@ struct TDBChangeSet {
     if (k >= 0 && k < kKinds) Bits[k >> 3] = uint8_t(Bits[k >> 3] & ~(1 << (k & 7)));
   }
   constexpr bool Empty() const {
+    if (!std::is_constant_evaluated()) {
+      const TWords w = Words();
+      return (w.Low | w.High) == 0;
+    }
     for (uint8_t b : Bits)
       if (b) return false;
     return true;
   }
   // At least one kind in common.
   constexpr bool Meets(const TDBChangeSet& other) const {
+    if (!std::is_constant_evaluated()) {
+      const TWords a = Words(), b = other.Words();
+      return ((a.Low & b.Low) | uint16_t(a.High & b.High)) != 0;
+    }
     for (int i = 0; i < 10; ++i)
       if (Bits[i] & other.Bits[i]) return true;
     return false;
   }
   constexpr TDBChangeSet& operator|=(const TDBChangeSet& other) {
+    if (!std::is_constant_evaluated()) {
+      const TWords a = Words(), b = other.Words();
+      SetWords({a.Low | b.Low, uint16_t(a.High | b.High)});
+      return *this;
+    }
     for (int i = 0; i < 10; ++i) Bits[i] = uint8_t(Bits[i] | other.Bits[i]);
     return *this;
   }
   constexpr TDBChangeSet& operator-=(const TDBChangeSet& other) {
+    if (!std::is_constant_evaluated()) {
+      const TWords a = Words(), b = other.Words();
+      SetWords({a.Low & ~b.Low, uint16_t(a.High & ~b.High)});
+      return *this;
+    }
     for (int i = 0; i < 10; ++i) Bits[i] = uint8_t(Bits[i] & ~other.Bits[i]);
     return *this;
   }
   friend constexpr TDBChangeSet operator|(TDBChangeSet a, const TDBChangeSet& b) { return a |= b; }
   friend constexpr TDBChangeSet operator-(TDBChangeSet a, const TDBChangeSet& b) { return a -= b; }
   friend constexpr TDBChangeSet operator&(TDBChangeSet a, const TDBChangeSet& b) {
+    if (!std::is_constant_evaluated()) {
+      const TWords x = a.Words(), y = b.Words();
+      a.SetWords({x.Low & y.Low, uint16_t(x.High & y.High)});
+      return a;
+    }
     for (int i = 0; i < 10; ++i) a.Bits[i] = uint8_t(a.Bits[i] & b.Bits[i]);
     return a;
   }
   friend constexpr bool operator==(const TDBChangeSet& a, const TDBChangeSet& b) {
+    if (!std::is_constant_evaluated()) {
+      const TWords x = a.Words(), y = b.Words();
+      return x.Low == y.Low && x.High == y.High;
+    }
     for (int i = 0; i < 10; ++i)
       if (a.Bits[i] != b.Bits[i]) return false;
     return true;
+  }
+
+ private:
+  // Every change notice combines sets several times: at run time the bytes
+  // are taken as one 64-bit and one 16-bit word.
+  struct TWords {
+    uint64_t Low;
+    uint16_t High;
+  };
+  TWords Words() const {
+    TWords w{};
+    std::memcpy(&w.Low, Bits, sizeof w.Low);
+    std::memcpy(&w.High, Bits + 8, sizeof w.High);
+    return w;
+  }
+  void SetWords(const TWords& w) {
+    std::memcpy(Bits, &w.Low, sizeof w.Low);
+    std::memcpy(Bits + 8, &w.High, sizeof w.High);
   }
 };
 static_assert(sizeof(TDBChangeSet) == 10);
@@ -119,3 +165,10 @@ inline constexpr TDBChangeSet kAfterLoadChanges =
 inline constexpr TDBChangeSet kModelChanged = TDBChangeSet::Range(19, 26);
 // Stored results no longer match the model.
 inline constexpr TDBChangeSet kResultsStale = TDBChangeSet::Range(20, 26);
+// Kinds whose notice empties stored results (and the design results built
+// on them).
+inline constexpr TDBChangeSet kStoredResultKinds{ckEnvelopes,        ckGoverning,
+                                                 ckSectionProperties, ckSurfaceResults46,
+                                                 ckSurfaceResults47,  ckRequiredReinforcement,
+                                                 ckReinforcementCheck, ckCrackWidths,
+                                                 ckSteelDesign};

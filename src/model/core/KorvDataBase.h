@@ -475,6 +475,8 @@ class TKorvDataBase {
   // Grows with every change notice, clear and read of model data: what was
   // derived from the model with one value still holds.
   uint64_t ChangeSerial() const { return changeSerial_; }
+  // Whether a TDBChangeBatch is open on the model.
+  bool InChangeBatch() const { return changeBatchDepth_ > 0; }
   // Every automatic result scale back to 0 (computed again when drawn).
   void ResetResultScales();
   void ResetResultScales(int32_t firstId, int32_t lastId);
@@ -648,7 +650,14 @@ class TKorvDataBase {
 
  private:
   friend struct TAutoScaleRun;
+  friend class TDBChangeBatch;
   uint64_t changeSerial_ = 0;
+  // The open change batches and the stored results their notices made
+  // stale, cleared when the outermost one ends.
+  int32_t changeBatchDepth_ = 0;
+  TDBChangeSet batchStale_;
+  void ClearStaleResults(const TDBChangeSet& stale);
+  void EndChangeBatch();
   TVector3 extentsMin_{}, extentsMax_{};
   void ClearViewStores();
   void ClearTables();

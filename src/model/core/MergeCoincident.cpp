@@ -10,6 +10,7 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
@@ -50,6 +51,8 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
       if (db.OnMergeFinished) db.OnMergeFinished(&db, work.changed);
     }
   } finish{*this, work};
+  // Ends before the event: what listens sees the stale results cleared.
+  TDBChangeBatch batch(*this);
   if (nodes_->Count() == 0) return false;
   if (ProgressBar) {
     ProgressBar->Start(ProgramText(kTextMergingCoincident), false, 13);

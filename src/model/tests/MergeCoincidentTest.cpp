@@ -27,6 +27,7 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ClearLogStores.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -71,7 +72,9 @@ TEST_F(MergeCoincidentTest, TheOpenerStaysAtTheMeanOfItsGroup) {
   Node(5, 5, 5);
   Node(5, 5, 5);
   Node(5, 5, 5 + t);
+  const fixture::TNoticeRecorder notices(db);
   EXPECT_TRUE(db.MergeCoincident(0x001, true, t));
+  fixture::ExpectEmptiedAsOneByOne(notices);
   // 0 and 0.8 t merge into node 2 (the smaller x) at 0.4 t; 1.6 t stays
   // although it is within t of 0.8 t; the three at (5, 5, 5..5 + t) merge
   // into the lowest index.

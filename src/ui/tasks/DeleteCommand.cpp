@@ -10,6 +10,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -107,6 +108,9 @@ void TDefaultCommandProcessor::DeleteChecked(const TDeleteChoices& d) {
 }
 
 void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBase& db) {
+  // Every deleted object reports its change: the results they make stale
+  // are cleared once, before a failed step rolls the model back.
+  TDBChangeBatch batch(db);
   auto step = [this, &db](int32_t n) {
     if (OnDeleteStep) OnDeleteStep(n);
     db.ProgressStep();

@@ -21,6 +21,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ClearLogStores.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -101,7 +102,9 @@ TEST(MeshRefinement, RefinementsLeaveAWholeMesh) {
     db.Create();
     const fixture::TGrid g = fixture::BuildGrid(db, 4, 4, false);
     const int64_t lines = db.Lines().Count();
+    const fixture::TNoticeRecorder notices(db);
     const TRefinementResult r = c.run(db, g);
+    fixture::ExpectEmptiedAsOneByOne(notices);
     EXPECT_EQ(r.SplitLines, c.splitLines);
     if (c.surfaces >= 0) {
       EXPECT_EQ(db.Surfaces().Count(), c.surfaces);

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeBatch.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
@@ -278,6 +280,43 @@ TEST(ModelResultRequestsTest, RequestsBuildAndChangesClear) {
   EXPECT_TRUE(s.GoverningDisplacements[deNodes]->Empty());
   ASSERT_TRUE(db.ProcessChanges({38}));
   EXPECT_FALSE(s.GoverningBeamForces->Empty());
+}
+
+// An edit that reports many changes in one batch leaves the envelopes and
+// governing results as empty as the same notices one by one, also when it
+// throws halfway.
+TEST(ModelResultRequestsTest, ABatchOfChangesClearsAtItsEnd) {
+  TKorvDataBase db;
+  db.Create();
+  beamfix::AddBeams(db, 2);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
+  beamfix::SetCase(db, 1, "G", 1);
+  beamfix::SetCase(db, 2, "L2", 0);
+  beamfix::WriteBeamForces(*db.ResultFile(), 2, 2, {2, 3});
+  beamfix::WriteNodeDisplacements(*db.ResultFile(), 3, 2);
+  db.CreateResultSets();
+  TStatikaIEredmObj& s = *db.ResultSets()->StatikaI;
+  auto built = [&] {
+    return !s.BeamForceEnvelope->Empty() && !s.GoverningBeamForces->Empty() &&
+           !s.DisplacementEnvelopes[deNodes]->Empty() && !s.GoverningDisplacements[deNodes]->Empty();
+  };
+  auto emptied = [&] {
+    return s.BeamForceEnvelope->Empty() && s.GoverningBeamForces->Empty() &&
+           s.DisplacementEnvelopes[deNodes]->Empty() && s.GoverningDisplacements[deNodes]->Empty();
+  };
+  for (const bool throws : {false, true}) {
+    SCOPED_TRACE(throws ? "throws" : "ends");
+    ASSERT_TRUE(db.ProcessChanges({30, 31, 37, 38}));
+    ASSERT_TRUE(built());
+    try {
+      TDBChangeBatch batch(db);
+      for (int i = 0; i < 100; ++i) db.Changed(kModelChanged);
+      db.Changed({ckEnvelopes});
+      if (throws) throw std::runtime_error("edit failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(emptied());
+  }
 }
 
 // With KORVAN_RESULT_SEEDS set, result files of the frames the fuzzer builds

@@ -27,6 +27,7 @@
 #include "model/AutoSaveTimer.h"
 #include "model/core/ElementFilter.h"
 #include "model/stores/KvTyp01.h"
+#include "model/tests/ClearLogStores.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
@@ -550,7 +551,11 @@ TEST_F(DefaultTaskTest, DeleteNamesItsUndoStepByWhatWent) {
     desktop->ClearSelection(false);
     Filter({0});
     for (int32_t n : c.nodes) task->PickObject(DftHit(0, n), true);
-    task->DeleteKey();
+    {
+      const fixture::TNoticeRecorder notices(db);
+      task->DeleteKey();
+      fixture::ExpectEmptiedAsOneByOne(notices);
+    }
     EXPECT_EQ(variant, 2);
     EXPECT_EQ(db.Nodes().Count(), before - int64_t(c.nodes.size()));
     EXPECT_EQ(DftUndoName(*desktop), c.name);
