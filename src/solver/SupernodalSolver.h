@@ -30,8 +30,9 @@ class TSupernodalSolver {
   // solver, neq + 1 when every pivot is positive, minus the number of
   // negative pivots, or 0 or less after an exact zero pivot (counted in the
   // order of elimination).
-  // done(columns) hears after each supernode how many columns are
-  // finished; false stops the decomposition (the factor is then unusable).
+  // done(columns) hears on the calling thread, for each supernode in the
+  // order they finish, how many columns are finished with it; false stops
+  // the decomposition (the factor is then unusable).
   int32_t Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done = {});
   // The same for the values of a matrix of the analysed pattern, in its order.
   int32_t Decompose(const double* values, const std::function<bool(int32_t)>& done = {});
