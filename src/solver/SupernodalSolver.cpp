@@ -126,11 +126,9 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
       }
     }
   }
-  // The peaks of memory as Decompose runs: each subtree on a stack of its
-  // own, then the part above with the subtrees' updates waiting beside it.
-  // A supernode inside a subtree sends its update on its thread's stack: it
-  // is written above its children's, which its parent still reads, and
-  // moved down over them once they are taken.
+  // Each subtree runs on the stack of the thread that takes it: a supernode
+  // inside writes its update above its children's, which it still reads,
+  // and moves it down over them once they are taken. The stack's peak:
   inSubtree_.assign(size_t(count), 0);
   for (const int32_t root : subtrees_) {
     int64_t stack = 0, peak = 0;
