@@ -46,6 +46,7 @@
 
 #include "solver/BlockSolver.h"
 #include "solver/Equilibrium.h"
+#include "solver/FrontKernel.h"
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
 #include "solver/SolverHooks.h"
@@ -267,6 +268,39 @@ void BM_SupernodalSolve(benchmark::State& state) {
 }
 
 // Arguments: grid, threads.
+// The dense kernels of one large front on one thread: its first nc columns
+// of m factored in place and the update of the rest stored, as the top of
+// a factorisation takes them; GFLOP/s against the core's peak. Arguments:
+// m, nc.
+void BM_FrontKernel(benchmark::State& state) {
+  const int64_t m = state.range(0);
+  const int32_t nc = int32_t(state.range(1));
+  const int64_t m2 = m - nc;
+  std::vector<double> assembled(size_t(m * m), 0.0);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int64_t j = 0; j < m; ++j) {
+    assembled[size_t(j + j * m)] = double(m);
+    for (int64_t i = j + 1; i < m; ++i) assembled[size_t(i + j * m)] = u(rng);
+  }
+  std::vector<double> front(assembled.size()), pivots(static_cast<size_t>(nc)), update(size_t(m2 * (m2 + 1) / 2));
+  solver::TFrontScratch scratch;
+  solver::ForcedThreadCount = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    front = assembled;
+    state.ResumeTiming();
+    solver::FactorFront(front.data(), m, nc, pivots.data(), scratch);
+    solver::StoreUpdate(update.data(), int32_t(m2), front.data() + nc, m, nc, pivots.data(), scratch);
+    benchmark::DoNotOptimize(update.data());
+  }
+  solver::ForcedThreadCount = 0;
+  // Multiply-adds of each column's update of the rows below it, times two.
+  double flops = 0;
+  for (int64_t k = 0; k < nc; ++k) flops += double(m - k - 1) * double(m - k);
+  state.counters["GFLOP/s"] = benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_FactorMemory(benchmark::State& state) {
   const Grid& g = MakeGrid(int(state.range(0)));
   const int threads = int(state.range(1));
@@ -1056,6 +1090,13 @@ BENCHMARK(BM_SolveMemory)
 BENCHMARK(BM_SolveFile) KORVAN_GRIDS;
 BENCHMARK(BM_Dgemm) KORVAN_GRIDS;
 BENCHMARK(BM_SupernodalAnalyse)->ArgName("n")->Arg(100)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrontKernel)
+    ->ArgNames({"m", "nc"})
+    ->Args({2000, 1000})
+    ->Args({1200, 200})
+    ->Args({400, 48})
+    ->Args({200, 12})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SupernodalFactor)
     ->ArgNames({"n", "threads"}) KORVAN_THREADS(30) KORVAN_THREADS(60) KORVAN_THREADS(100) KORVAN_THREADS(140)
         KORVAN_THREADS(160)

@@ -71,6 +71,16 @@ KORVAN_INLINE void NarrowPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
 // columns, as given or packed in groups of C (the group from column j at
 // PackedW + j kc, its kc rows of C terms one after another). So a tile
 // streams through contiguous memory.
+// Where an update goes: row i of column j at Column(j)[i], in columns of
+// ld terms or, packed, in a lower triangle of ld rows by columns (a
+// waiting update, written in its place without a copy).
+struct TTarget {
+  double* U;
+  int64_t ld;
+  bool packed = false;
+  KORVAN_INLINE double* Column(int64_t j) const { return U + j * ld - (packed ? j * (j + 1) / 2 : 0); }
+};
+
 struct TOperands {
   const double* L;
   int64_t ldl;
@@ -82,7 +92,7 @@ struct TOperands {
 // and C columns from j0, in registers; rows above a column's own are left
 // alone.
 template <class V, int W, int R, int C, bool Store>
-KORVAN_INLINE void Tile(double* U, int64_t ldu, const TOperands& L, const double* Wt, int64_t ldw, int32_t kc,
+KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, int64_t ldw, int32_t kc,
                         int32_t i0, int32_t j0) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
@@ -102,7 +112,7 @@ KORVAN_INLINE void Tile(double* U, int64_t ldu, const TOperands& L, const double
     }
   }
   KORVAN_UNROLL for (int c = 0; c < C; ++c) {
-    double* u = U + (j0 + c) * ldu + i0;
+    double* u = U.Column(j0 + c) + i0;
     if (i0 >= j0 + C) {
       KORVAN_UNROLL for (int r = 0; r < R; ++r) {
         V uv;
@@ -128,16 +138,17 @@ KORVAN_INLINE void Tile(double* U, int64_t ldu, const TOperands& L, const double
 
 // The same for any rows and columns, term by term.
 template <bool Store>
-KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
+KORVAN_INLINE void Terms(const TTarget& U, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
                          int32_t kc, int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
   for (int32_t j = j0; j < j1; ++j)
     for (int32_t i = std::max(i0, j); i < i1; ++i) {
+      double* u = U.Column(j) + i;
       double s = 0;
       for (int32_t k = 0; k < kc; ++k) s += L[i + k * ldl] * Wt[j + k * ldw];
       if constexpr (Store)
-        U[i + j * ldu] = -s;
+        *u = -s;
       else
-        U[i + j * ldu] -= s;
+        *u -= s;
     }
 }
 
@@ -145,16 +156,16 @@ KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, c
 // vectors, then of two and of one vector, and the last rows term by term.
 // With L packed, i0 is a multiple of W; with W packed, j0 one of C.
 template <class V, int W, int C, bool Store, int R = 2>
-KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t i0, int32_t i1, const TOperands& L, const double* Wt,
+KORVAN_INLINE void Columns(const TTarget& U, int32_t i0, int32_t i1, const TOperands& L, const double* Wt,
                            int64_t ldw, int32_t kc, int32_t j0) {
   if constexpr (R > 2)
-    for (; i0 + R * W <= i1; i0 += R * W) Tile<V, W, R, C, Store>(U, ldu, L, Wt, ldw, kc, i0, j0);
-  for (; i0 + 2 * W <= i1; i0 += 2 * W) Tile<V, W, 2, C, Store>(U, ldu, L, Wt, ldw, kc, i0, j0);
+    for (; i0 + R * W <= i1; i0 += R * W) Tile<V, W, R, C, Store>(U, L, Wt, ldw, kc, i0, j0);
+  for (; i0 + 2 * W <= i1; i0 += 2 * W) Tile<V, W, 2, C, Store>(U, L, Wt, ldw, kc, i0, j0);
   if (i0 + W <= i1) {
-    Tile<V, W, 1, C, Store>(U, ldu, L, Wt, ldw, kc, i0, j0);
+    Tile<V, W, 1, C, Store>(U, L, Wt, ldw, kc, i0, j0);
     i0 += W;
   }
-  Terms<Store>(U, ldu, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
+  Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
 }
 
 // Rows of L swept by every group of columns before the next rows: L's rows
@@ -168,7 +179,7 @@ constexpr int32_t kRowBlock = 480;
 // term's sum runs over k in increasing order, whichever columns and rows a
 // call takes.
 template <class V, int W, int C, int R, bool Store>
-KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
+KORVAN_INLINE void SchurColumnsT(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
                                  int32_t kc, int32_t jFirst, int32_t jLast) {
   const TOperands plain{L.L, L.ldl};
   const int32_t whole = std::min(m2, jLast);  // whole groups end before it
@@ -176,11 +187,11 @@ KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const TOper
     const int32_t ie = std::min(m2, ib + kRowBlock);
     int32_t j0 = jFirst;
     for (; j0 + C <= whole && j0 < ie; j0 += C)
-      Columns<V, W, C, Store, R>(U, ldu, std::max(ib, j0), ie, L, Wt, ldw, kc, j0);
+      Columns<V, W, C, Store, R>(U, std::max(ib, j0), ie, L, Wt, ldw, kc, j0);
     // Single columns start their rows anywhere: not on the packed runs.
     if (j0 + C > whole)
       for (; j0 < std::min(jLast, ie); ++j0)
-        Columns<V, W, 1, Store>(U, ldu, std::max(ib, j0), ie, plain, Wt, ldw, kc, j0);
+        Columns<V, W, 1, Store>(U, std::max(ib, j0), ie, plain, Wt, ldw, kc, j0);
   }
 }
 
@@ -207,7 +218,7 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
       const double* l = F + (s0 + k) * m + s1;
       for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
     }
-    SchurColumnsT<V, W, C, R, false>(F + s1 + s1 * m, m, int32_t(rows - s1), TOperands{F + s1 + s0 * m, m}, w, columns,
+    SchurColumnsT<V, W, C, R, false>(TTarget{F + s1 + s1 * m, m}, int32_t(rows - s1), TOperands{F + s1 + s0 * m, m}, w, columns,
                                      kc, 0, columns);
   }
 }
@@ -236,18 +247,18 @@ KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t k1, int64
       const double* l = F + (s0 + k) * m + s1;
       for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
     }
-    double* U = F + s1 + s1 * m;
+    const TTarget U{F + s1 + s1 * m, m};
     const TOperands L{F + s1 + s0 * m, m};
     const int32_t i0 = int32_t(r0 - s1), i1 = int32_t(r1 - s1);
     int32_t j0 = 0;
-    for (; j0 + C <= columns; j0 += C) Columns<V, W, C, false, R>(U, m, i0, i1, L, w, columns, kc, j0);
-    for (; j0 < columns; ++j0) Columns<V, W, 1, false>(U, m, i0, i1, L, w, columns, kc, j0);
+    for (; j0 + C <= columns; j0 += C) Columns<V, W, C, false, R>(U, i0, i1, L, w, columns, kc, j0);
+    for (; j0 < columns; ++j0) Columns<V, W, 1, false>(U, i0, i1, L, w, columns, kc, j0);
   }
 }
 
 using PanelFn = void (*)(double*, int64_t, int64_t, int32_t, int32_t, double*, double*);
 using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*);
-using SchurFn = void (*)(double*, int64_t, int32_t, const TOperands&, const double*, int64_t, int32_t, int32_t,
+using SchurFn = void (*)(const TTarget&, int32_t, const TOperands&, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
 __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
@@ -258,14 +269,14 @@ __attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32
                                                      int64_t r1, const double* p) {
   PanelRows<V8, 8, 8, 3>(F, m, k0, k1, r0, r1, p);
 }
-__attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const TOperands& L,
+__attribute__((target("avx512f"))) void Schur512(const TTarget& U, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
   // 24 accumulators of the 32 vector registers.
-  SchurColumnsT<V8, 8, 8, 3, false>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V8, 8, 8, 3, false>(U, m2, L, Wt, ldw, kc, j0, j1);
 }
-__attribute__((target("avx512f"))) void Store512(double* U, int64_t ldu, int32_t m2, const TOperands& L,
+__attribute__((target("avx512f"))) void Store512(const TTarget& U, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V8, 8, 8, 3, true>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V8, 8, 8, 3, true>(U, m2, L, Wt, ldw, kc, j0, j1);
 }
 __attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1,
                                                   double* p, double* w) {
@@ -275,14 +286,14 @@ __attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int3
                                                       int64_t r1, const double* p) {
   PanelRows<V4, 4, 4, 2>(F, m, k0, k1, r0, r1, p);
 }
-__attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const TOperands& L,
+__attribute__((target("avx2,fma"))) void Schur256(const TTarget& U, int32_t m2, const TOperands& L,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
   // 12 accumulators of the 16 vector registers.
-  SchurColumnsT<V4, 4, 4, 3, false>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V4, 4, 4, 3, false>(U, m2, L, Wt, ldw, kc, j0, j1);
 }
-__attribute__((target("avx2,fma"))) void Store256(double* U, int64_t ldu, int32_t m2, const TOperands& L,
+__attribute__((target("avx2,fma"))) void Store256(const TTarget& U, int32_t m2, const TOperands& L,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V4, 4, 4, 3, true>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V4, 4, 4, 3, true>(U, m2, L, Wt, ldw, kc, j0, j1);
 }
 void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* p, double* w) {
   FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
@@ -290,13 +301,13 @@ void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double
 void PanelRows128(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1, const double* p) {
   PanelRows<V2, 2, 4, 2>(F, m, k0, k1, r0, r1, p);
 }
-void Schur128(double* U, int64_t ldu, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
+void Schur128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V2, 2, 4, 2, false>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V2, 2, 4, 2, false>(U, m2, L, Wt, ldw, kc, j0, j1);
 }
-void Store128(double* U, int64_t ldu, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
+void Store128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V2, 2, 4, 2, true>(U, ldu, m2, L, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V2, 2, 4, 2, true>(U, m2, L, Wt, ldw, kc, j0, j1);
 }
 
 // target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
@@ -681,7 +692,7 @@ void ScaledRows(const double* L, int64_t ldl, int64_t rows, int32_t kc, const do
 // i >= j, i < rows, j < columns, in runs of whole groups of columns of
 // about equal work on the worker threads; the runs depend on the sizes
 // alone, so every term is reckoned alike on any number of threads.
-void UpdateColumns(SchurFn fn, int32_t width, int32_t group, double* U, int64_t ldu, int32_t rows, int32_t columns,
+void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, int32_t rows, int32_t columns,
                    const double* L, int64_t ldl, const double* W, int64_t ldw, int32_t kc, TFrontScratch& scratch) {
   std::vector<int32_t>& cuts = scratch.cuts;
   cuts.assign(1, 0);
@@ -737,10 +748,10 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, double* U, int64_t 
     operands.PackedW = packedW;
   }
   if (runs == 1) {
-    fn(U, ldu, rows, operands, W, ldw, kc, 0, columns);
+    fn(U, rows, operands, W, ldw, kc, 0, columns);
     return;
   }
-  ParallelFor(runs, [&](int64_t t) { fn(U, ldu, rows, operands, W, ldw, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
+  ParallelFor(runs, [&](int64_t t) { fn(U, rows, operands, W, ldw, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
               threads);
 }
 
@@ -789,7 +800,7 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
     const int32_t kc = std::min(h - k0, kStoreDepth);
     scratch.w.resize(std::max(scratch.w.size(), size_t(columns) * size_t(kc)));
     ScaledRows(F + h + k0 * m, m, columns, kc, pivots + k0, scratch.w.data());
-    UpdateColumns(k.schur, k.width, k.group, F + h + h * m, m, rows, columns, F + h + k0 * m, m, scratch.w.data(),
+    UpdateColumns(k.schur, k.width, k.group, TTarget{F + h + h * m, m}, rows, columns, F + h + k0 * m, m, scratch.w.data(),
                   columns, kc, scratch);
   }
   FactorColumns(k, F, m, h, b, pivots, scratch);
@@ -810,8 +821,7 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch
 void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
                  TFrontScratch& scratch) {
   if (m2 <= 0) return;
-  if (nc <= 0)
-    for (int64_t j = 0; j < m2; ++j) std::fill(U + j * m2 + j, U + (j + 1) * m2, 0.0);
+  if (nc <= 0) std::fill(U, U + int64_t(m2) * (m2 + 1) / 2, 0.0);
   const std::string_view unit = KernelName();
   const SchurFn store = unit == "avx512f" ? Store512 : unit == "avx2" ? Store256 : Store128;
   const SchurFn schur = unit == "avx512f" ? Schur512 : unit == "avx2" ? Schur256 : Schur128;
@@ -820,7 +830,7 @@ void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc
     const int32_t kc = std::min(nc - k0, kStoreDepth);
     scratch.w.resize(std::max(scratch.w.size(), size_t(m2) * size_t(kc)));
     ScaledRows(L + k0 * ldl, ldl, m2, kc, pivots + k0, scratch.w.data());
-    UpdateColumns(k0 == 0 ? store : schur, width, group, U, m2, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
+    UpdateColumns(k0 == 0 ? store : schur, width, group, TTarget{U, m2, true}, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
                   scratch);
   }
 }

@@ -27,9 +27,10 @@ struct TFrontScratch {
 // Runs on the vector unit that KernelName() names.
 void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch);
 
-// The update the supernode sends up: U (m2 x m2, leading dimension m2, its
-// lower triangle) = -L D L^T, L the m2 x nc factors of its rows below its
-// columns (leading dimension ldl), D their pivots. U is written, not read.
+// The update the supernode sends up: U = -L D L^T, its lower triangle of
+// m2 rows packed by columns (column j's m2 - j terms after those of the
+// columns before it), L the m2 x nc factors of its rows below its columns
+// (leading dimension ldl), D their pivots. U is written, not read.
 void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
                  TFrontScratch& scratch);
 

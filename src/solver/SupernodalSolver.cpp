@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "solver/FrontKernel.h"
 #include "solver/WorkerPool.h"
@@ -18,10 +21,9 @@ double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ? kTinyPivot : 
 }  // namespace
 
 // The scratch of one thread's decomposition, kept from one decomposition
-// to the next so that none allocates: the update matrix of the supernode at
-// work (full, its lower triangle used), the map from equations to its rows,
-// the kernels' scratch, and the update matrices waiting on a stack, each
-// lower triangle packed by columns.
+// to the next so that none allocates: the map from equations to the rows of
+// the supernode at work, the kernels' scratch, and the update matrices of a
+// subtree waiting on a stack, each lower triangle packed by columns.
 struct TSupernodalSolver::TFrontWork {
   // A child's update as its parent takes it.
   struct TChild {
@@ -32,7 +34,6 @@ struct TSupernodalSolver::TFrontWork {
     const double* u;
   };
   std::vector<TChild> children;
-  TWorkArray update;
   TWorkArray stack;  // as large as its peak: never moved
   int64_t stackTop = 0;
   std::vector<int64_t> entryStart;
@@ -40,9 +41,8 @@ struct TSupernodalSolver::TFrontWork {
   TFrontScratch scratch;
   // Sized for the given peaks (in doubles), first touched by the thread
   // that works in them.
-  void Reserve(int32_t n, int64_t updatePeak, int64_t stackPeak) {
+  void Reserve(int32_t n, int64_t stackPeak) {
     if (local.size() != size_t(n)) local.assign(size_t(n), 0);
-    update.Reserve(size_t(updatePeak));
     stack.Reserve(size_t(stackPeak));
     stackTop = 0;
     entryStart.clear();
@@ -94,7 +94,6 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
       subtreeFirst_[size_t(t)] = std::min(subtreeFirst_[size_t(t)], subtreeFirst_[size_t(child)]);
     }
   }
-  rootSlot_.assign(size_t(count), -1);
   const double limit = total * kSubtreeShare;
   for (int32_t t = 0; t < count; ++t) {
     const int32_t parent = s.SuperParent[size_t(t)];
@@ -102,16 +101,8 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
   }
   std::stable_sort(subtrees_.begin(), subtrees_.end(),
                    [&](int32_t x, int32_t y) { return work[size_t(x)] > work[size_t(y)]; });
-  for (size_t i = 0; i < subtrees_.size(); ++i) {
-    rootSlot_[size_t(subtrees_[i])] = int32_t(i);
-    subtreeWork_ += work[size_t(subtrees_[i])];
-  }
-  rootOffset_.assign(subtrees_.size() + 1, 0);
-  for (size_t i = 0; i < subtrees_.size(); ++i) {
-    const int64_t m2 = s.Height(subtrees_[i]) - s.Columns(subtrees_[i]);
-    rootOffset_[i + 1] = rootOffset_[i] + m2 * (m2 + 1) / 2;
-  }
-  // The kernels' scratch: the scaled factors of a pass of columns.
+  // The kernels' scratch: the scaled factors of a pass of columns (and
+  // twice that for its operands packed for the tiles).
   for (int32_t t = 0; t < count; ++t)
     scratchPeak_ = std::max<int64_t>(scratchPeak_, int64_t(s.Height(t)) * std::min(s.Columns(t), 256));
   // Each row of a supernode's update: its place among its parent's rows,
@@ -135,48 +126,69 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
       }
     }
   }
-  // The peaks of memory as Decompose runs: each subtree on a stack of its
-  // own, then the part above with the subtrees' updates waiting beside it.
+  // Each subtree runs on the stack of the thread that takes it: a supernode
+  // inside writes its update above its children's, which it still reads,
+  // and moves it down over them once they are taken. The stack's peak:
   inSubtree_.assign(size_t(count), 0);
   for (const int32_t root : subtrees_) {
-    int64_t stack = 0, peak = 0, front = 0;
+    int64_t stack = 0, peak = 0;
     std::vector<int64_t> sizes;
-    for (int32_t t = subtreeFirst_[size_t(root)]; t <= root; ++t) {
+    for (int32_t t = subtreeFirst_[size_t(root)]; t < root; ++t) {
       inSubtree_[size_t(t)] = 1;
-      const int64_t m = s.Height(t), m2 = m - s.Columns(t);
-      front = std::max(front, m2 * m2);
+      const int64_t m2 = s.Height(t) - s.Columns(t), size = m2 * (m2 + 1) / 2;
+      peak = std::max(peak, stack + size);
       for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c) {
         stack -= sizes.back();
         sizes.pop_back();
       }
-      if (t == root) {
-        rootUpdateDoubles_ += m2 * (m2 + 1) / 2;
-      } else {
-        sizes.push_back(m2 * (m2 + 1) / 2);
-        stack += sizes.back();
-        peak = std::max(peak, stack);
-      }
+      sizes.push_back(size);
+      stack += size;
     }
+    inSubtree_[size_t(root)] = 1;
     subtreeStackPeak_ = std::max(subtreeStackPeak_, peak);
-    subtreeFrontPeak_ = std::max(subtreeFrontPeak_, front);
   }
-  {
-    int64_t stack = 0;
-    std::vector<int64_t> sizes;
-    for (int32_t t = 0; t < count; ++t) {
-      if (inSubtree_[size_t(t)]) continue;
-      const int64_t m = s.Height(t), m2 = m - s.Columns(t);
-      topFrontPeak_ = std::max(topFrontPeak_, m2 * m2);
-      for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c)
-        if (rootSlot_[size_t(children_[size_t(c)])] < 0) {
-          stack -= sizes.back();
-          sizes.pop_back();
-        }
-      sizes.push_back(m2 * (m2 + 1) / 2);
-      stack += sizes.back();
-      topStackPeak_ = std::max(topStackPeak_, stack);
+  // The others (the subtrees' roots and every supernode above them) may
+  // finish on any thread in any order: each keeps its update in a slot
+  // until its parent has taken it. A slot serves again a supernode above
+  // its last one's parent, which on any thread begins only after that
+  // parent is done: in the supernodes' order, a slot whose last one lies
+  // below the supernode but is not its child, the largest such.
+  std::vector<char> isRoot(size_t(count), 0);
+  for (const int32_t root : subtrees_) isRoot[size_t(root)] = 1;
+  slot_.assign(size_t(count), -1);
+  std::vector<int64_t> slotSize;
+  std::vector<int32_t> lastOf;  // per slot its last supernode
+  for (int32_t t = 0; t < count; ++t) {
+    const bool interior = inSubtree_[size_t(t)] && !isRoot[size_t(t)];
+    const int64_t m2 = s.Height(t) - s.Columns(t);
+    if (interior || m2 <= 0) continue;
+    int32_t chosen = -1;
+    for (size_t k = 0; k < lastOf.size(); ++k) {
+      const int32_t x = lastOf[k];
+      if (x < subtreeFirst_[size_t(t)] || s.SuperParent[size_t(x)] == t) continue;
+      if (chosen < 0 || slotSize[k] > slotSize[size_t(chosen)]) chosen = int32_t(k);
     }
+    if (chosen < 0) {
+      chosen = int32_t(lastOf.size());
+      lastOf.push_back(t);
+      slotSize.push_back(0);
+    }
+    lastOf[size_t(chosen)] = t;
+    slotSize[size_t(chosen)] = std::max(slotSize[size_t(chosen)], m2 * (m2 + 1) / 2);
+    slot_[size_t(t)] = chosen;
   }
+  slotOffset_.assign(1, 0);
+  for (const int64_t size : slotSize) slotOffset_.push_back(slotOffset_.back() + size);
+  // The tasks of a decomposition: each subtree whole, and each supernode
+  // above them once its children are done. Those with the most work on
+  // their way to the root go first.
+  priority_.assign(size_t(count), 0.0);
+  for (int32_t t = count; t-- > 0;) {
+    const int32_t parent = s.SuperParent[size_t(t)];
+    const double m = s.Height(t), nc = s.Columns(t), above = parent >= 0 ? priority_[size_t(parent)] : 0.0;
+    priority_[size_t(t)] = (isRoot[size_t(t)] ? work[size_t(t)] : nc * m * m) + above;
+  }
+  totalWork_ = total;
   // The analysis: its permutations, tree, counts and supernodes, each
   // update row's place and run, the matrix's terms in the new order, and
   // the kept pattern.
@@ -190,12 +202,10 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
 TSupernodalSolver::~TSupernodalSolver() = default;
 
 int64_t TSupernodalSolver::WorkingBytes() const {
-  const int64_t threads = subtrees_.empty() ? 1 : std::min<int64_t>(SolverThreadCount(), int64_t(subtrees_.size()));
-  // The calling thread's buffers serve the subtrees and the part above.
-  return fixedBytes_ +
-         8 * (rootUpdateDoubles_ + std::max(topStackPeak_, subtreeStackPeak_) +
-              std::max(topFrontPeak_, subtreeFrontPeak_) + (threads - 1) * (subtreeStackPeak_ + subtreeFrontPeak_) +
-              threads * scratchPeak_) +
+  const int64_t threads = std::min<int64_t>(SolverThreadCount(), ThreadsForWork(int64_t(totalWork_)));
+  // The waiting updates' slots, and per thread a subtree's stack, the
+  // kernels' scratch and its map of rows.
+  return fixedBytes_ + 8 * (slotOffset_.back() + threads * (subtreeStackPeak_ + 3 * scratchPeak_)) +
          4 * threads * structure_.N;
 }
 
@@ -224,14 +234,14 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
   for (int32_t j = 0; j < nc; ++j)
     for (int64_t p = s.MatrixStart[size_t(f + j)]; p < s.MatrixStart[size_t(f + j) + 1]; ++p)
       block[local[s.MatrixRow[size_t(p)]] + j * m] += values[s.MatrixSource[size_t(p)]];
-  // The children's update matrices, children in order: a subtree's from
-  // its slot, the others from the top of the stack. Their columns among
-  // the supernode's own are added before it is factored, the rest into its
+  // The children's update matrices, children in order: from their slots,
+  // or inside a subtree from the top of the stack. Their columns among the
+  // supernode's own are added before it is factored, the rest into its
   // update after.
   const int32_t* kids = children_.data() + childStart_[size_t(t)];
   const int32_t kidCount = childStart_[size_t(t) + 1] - childStart_[size_t(t)];
   int32_t stacked = 0;
-  for (int32_t k = 0; k < kidCount; ++k) stacked += rootSlot_[size_t(kids[k])] < 0;
+  for (int32_t k = 0; k < kidCount; ++k) stacked += slot_[size_t(kids[k])] < 0 && s.Height(kids[k]) > s.Columns(kids[k]);
   const size_t firstEntry = w.entryStart.size() - size_t(stacked);
   using TChild = TFrontWork::TChild;
   std::vector<TChild>& kidsAt = w.children;
@@ -244,46 +254,44 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
     child.place = place_.data() + first;
     child.runEnd = runEnd_.data() + first;
     child.mc = s.Height(c) - s.Columns(c);
-    const int32_t slot = rootSlot_[size_t(c)];
-    child.u = slot >= 0 ? rootArena_.get() + rootOffset_[size_t(slot)] : w.stack.get() + w.entryStart[entry++];
+    if (child.mc == 0) continue;
+    const int32_t slot = slot_[size_t(c)];
+    child.u = slot >= 0 ? slots_.get() + slotOffset_[size_t(slot)] : w.stack.get() + w.entryStart[entry++];
     // The places are increasing, the supernode's own columns first.
     child.own = std::lower_bound(child.place, child.place + child.mc, nc) - child.place;
     kidsAt.push_back(child);
   }
-  // Column jj of a packed lower triangle of mc rows starts after jj
-  // columns of mc, mc - 1, ... terms.
-  static constexpr auto packed = [](int64_t mc, int64_t jj) { return jj * mc - jj * (jj - 1) / 2; };
+  // Column jj of a packed lower triangle of mc rows, its row i at
+  // packed(mc, jj)[i]: after jj columns of mc, mc - 1, ... terms.
+  static constexpr auto packed = [](int64_t mc, int64_t jj) { return jj * mc - jj * (jj + 1) / 2; };
   // Column jj of a child's update added into the column of the front at
   // target (its row i at target[i]), run by run.
   const AddRunsFn addRuns = AddRunsKernel();
   auto addColumn = [addRuns](const TChild& c, int64_t jj, double* target) {
-    addRuns(target, c.u + packed(c.mc, jj) - jj, c.place, c.runEnd, jj, c.mc);
+    addRuns(target, c.u + packed(c.mc, jj), c.place, c.runEnd, jj, c.mc);
   };
   for (const TChild& c : kidsAt)
     eachColumn(0, c.own, [&](int64_t jj) { addColumn(c, jj, block + int64_t(c.place[jj]) * m); });
   FactorFront(block, m, nc, pivots_.data() + f, w.scratch);
+  // The update goes to its slot, or inside a subtree above its children's
+  // on the stack.
+  const int32_t slot = slot_[size_t(t)];
+  const int64_t size = m2 * (m2 + 1) / 2;
+  double* const u = m2 == 0 ? nullptr : slot >= 0 ? slots_.get() + slotOffset_[size_t(slot)] : w.stack.get() + w.stackTop;
   if (m2 > 0) {
-    double* U = w.update.get();
-    StoreUpdate(U, int32_t(m2), block + nc, m, nc, pivots_.data() + f, w.scratch);
+    StoreUpdate(u, int32_t(m2), block + nc, m, nc, pivots_.data() + f, w.scratch);
     for (const TChild& c : kidsAt)
-      eachColumn(c.own, c.mc, [&](int64_t jj) { addColumn(c, jj, U + (int64_t(c.place[jj]) - nc) * m2 - nc); });
+      eachColumn(c.own, c.mc, [&](int64_t jj) { addColumn(c, jj, u + packed(m2, int64_t(c.place[jj]) - nc) - nc); });
   }
   if (firstEntry < w.entryStart.size()) {
-    w.stackTop = w.entryStart[firstEntry];
+    const int64_t base = w.entryStart[firstEntry];
     w.entryStart.resize(firstEntry);
+    if (m2 > 0 && slot < 0) std::memmove(w.stack.get() + base, u, size_t(size) * sizeof(double));
+    w.stackTop = base;
   }
-  if (m2 > 0) {
-    // A subtree's root keeps its update in its slot for the part above.
-    double* u;
-    if (rootSlot_[size_t(t)] >= 0) {
-      u = rootArena_.get() + rootOffset_[size_t(rootSlot_[size_t(t)])];
-    } else {
-      w.entryStart.push_back(w.stackTop);
-      u = w.stack.get() + w.stackTop;
-      w.stackTop += m2 * (m2 + 1) / 2;
-    }
-    const double* U = w.update.get();
-    eachColumn(0, m2, [&](int64_t j) { std::copy(U + j * m2 + j, U + (j + 1) * m2, u + packed(m2, j)); });
+  if (m2 > 0 && slot < 0) {
+    w.entryStart.push_back(w.stackTop);
+    w.stackTop += size;
   }
 }
 
@@ -295,52 +303,70 @@ int32_t TSupernodalSolver::Decompose(const double* values, const std::function<b
   const TSupernodalStructure& s = structure_;
   const int32_t n = s.N, count = s.SuperCount;
   if (n <= 0) return 0;
-  // The part above the subtrees, most of the factor of a frame, is filled
-  // by one thread at a time: the first touch of its pages is shared out.
+  // The large fronts near the root are filled by few threads at a time:
+  // the first touch of their pages is shared out.
   factor_.Reserve(size_t(std::max<int64_t>(blockStart_[size_t(count)], 1)), true);
-  rootArena_.Reserve(size_t(std::max<int64_t>(rootOffset_.back(), 1)), true);
+  slots_.Reserve(size_t(std::max<int64_t>(slotOffset_.back(), 1)), true);
   pivots_.assign(size_t(n), 0.0);
   std::vector<char> finished(size_t(count), 0);
-  std::atomic<int64_t> columns{0};
-  std::atomic<bool> stop{false};
-  // The subtrees side by side; the calling thread (worker 0) reports the
-  // columns finished so far after each of its own supernodes.
-  const int32_t threads = subtrees_.empty() ? 1
-                          : std::min<int32_t>(ThreadsForWork(int64_t(subtreeWork_)), int32_t(subtrees_.size()));
+  // The subtrees and the supernodes above them as tasks of a team: a
+  // supernode above begins once its children are done, on whichever thread
+  // is free, and shares its passes with the threads that find nothing else
+  // ready. The calling thread (worker 0) reports the columns finished.
+  const int32_t threads = ThreadsForWork(int64_t(totalWork_));
   if (works_.size() < size_t(threads)) works_.resize(size_t(threads));
-  std::atomic<int32_t> next{0};
-  RunOnThreads(threads, [&](int32_t worker) {
-    TFrontWork& w = works_[size_t(worker)];
-    // The calling thread's buffers serve the part above too.
-    w.Reserve(n, std::max<int64_t>(worker == 0 ? std::max(subtreeFrontPeak_, topFrontPeak_) : subtreeFrontPeak_, 1),
-              std::max<int64_t>(worker == 0 ? std::max(subtreeStackPeak_, topStackPeak_) : subtreeStackPeak_, 1));
-    for (int32_t i; (i = next.fetch_add(1)) < int32_t(subtrees_.size());) {
-      const int32_t root = subtrees_[size_t(i)];
-      for (int32_t t = subtreeFirst_[size_t(root)]; t <= root; ++t) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        Eliminate(t, values, w);
-        finished[size_t(t)] = 1;
-        const int64_t sofar = columns.fetch_add(s.Columns(t)) + s.Columns(t);
-        if (worker == 0 && done && !done(int32_t(sofar))) {
-          stop = true;
-          return;
-        }
-      }
-    }
-  });
-  if (works_.empty()) works_.resize(1);
-  TFrontWork& w = works_[0];
-  if (!stop) {
-    w.Reserve(n, std::max<int64_t>(std::max(subtreeFrontPeak_, topFrontPeak_), 1),
-              std::max<int64_t>(std::max(subtreeStackPeak_, topStackPeak_), 1));
-    for (int32_t t = 0; t < count; ++t) {
-      if (inSubtree_[size_t(t)]) continue;
-      Eliminate(t, values, w);
-      finished[size_t(t)] = 1;
-      columns += s.Columns(t);
-      if (done && !done(int32_t(columns.load()))) break;
-    }
+  for (int32_t k = 0; k < threads; ++k) works_[size_t(k)].Reserve(n, std::max<int64_t>(subtreeStackPeak_, 1));
+  std::vector<std::atomic<int32_t>> waiting(static_cast<size_t>(count));
+  TTaskTeam team;
+  int32_t tasks = int32_t(subtrees_.size());
+  for (int32_t t = 0; t < count; ++t) {
+    if (inSubtree_[size_t(t)]) continue;
+    ++tasks;
+    waiting[size_t(t)].store(childStart_[size_t(t) + 1] - childStart_[size_t(t)], std::memory_order_relaxed);
+    if (waiting[size_t(t)].load(std::memory_order_relaxed) == 0) team.Ready(t, priority_[size_t(t)]);
   }
+  for (const int32_t root : subtrees_) team.Ready(root, priority_[size_t(root)]);
+  // Each supernode finished adds its columns to the log; the calling
+  // thread reports the log entry by entry, as it would on its own.
+  std::mutex logMutex;
+  std::vector<int32_t> log;
+  log.reserve(size_t(count));
+  int32_t sum = 0;
+  size_t reported = 0;
+  auto report = [&](int32_t worker) {
+    if (worker != 0 || !done) return;
+    while (!team.Stopped()) {
+      int32_t sofar;
+      {
+        std::lock_guard<std::mutex> lock(logMutex);
+        if (reported == log.size()) return;
+        sofar = log[reported++];
+      }
+      if (!done(sofar)) team.Stop();
+    }
+  };
+  auto finish = [&](int32_t t, int32_t worker) {
+    finished[size_t(t)] = 1;
+    if (done) {
+      std::lock_guard<std::mutex> lock(logMutex);
+      log.push_back(sum += s.Columns(t));
+    }
+    report(worker);
+  };
+  team.Run(threads, tasks, [&](int32_t task, int32_t worker) {
+    TFrontWork& w = works_[size_t(worker)];
+    // A subtree's root is its task; its supernodes run in their order.
+    const int32_t first = inSubtree_[size_t(task)] ? subtreeFirst_[size_t(task)] : task;
+    for (int32_t t = first; t <= task; ++t) {
+      if (team.Stopped()) return;
+      Eliminate(t, values, w);
+      finish(t, worker);
+    }
+    const int32_t parent = s.SuperParent[size_t(task)];
+    if (parent >= 0 && waiting[size_t(parent)].fetch_sub(1, std::memory_order_acq_rel) == 1)
+      team.Ready(parent, priority_[size_t(parent)]);
+  }, report);
+  report(0);
   // Pivots counted in the order of elimination, as the profile solver
   // counts them.
   int64_t counter = int64_t(n) + 1;

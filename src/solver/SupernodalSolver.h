@@ -30,8 +30,9 @@ class TSupernodalSolver {
   // solver, neq + 1 when every pivot is positive, minus the number of
   // negative pivots, or 0 or less after an exact zero pivot (counted in the
   // order of elimination).
-  // done(columns) hears after each supernode how many columns are
-  // finished; false stops the decomposition (the factor is then unusable).
+  // done(columns) hears on the calling thread, for each supernode in the
+  // order they finish, how many columns are finished with it; false stops
+  // the decomposition (the factor is then unusable).
   int32_t Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done = {});
   // The same for the values of a matrix of the analysed pattern, in its order.
   int32_t Decompose(const double* values, const std::function<bool(int32_t)>& done = {});
@@ -60,21 +61,22 @@ class TSupernodalSolver {
   std::vector<double> pivots_;       // by column of the factor
 
   // The elimination tree falls into independent subtrees, each small
-  // against the whole, decomposed side by side on the worker threads, and
-  // the supernodes above them, decomposed in order on the calling thread.
-  // The cut depends on the tree alone, and every front takes its
-  // children's updates in their order, so the factor is the same on any
-  // number of threads.
+  // against the whole, and the supernodes above them: tasks of the worker
+  // threads, a supernode's once its children's are done. The cut depends
+  // on the tree alone, every front takes its children's updates in their
+  // order and its passes are shared out in pieces fixed by its size, so the
+  // factor is the same on any number of threads.
   struct TFrontWork;
   void Eliminate(int32_t t, const double* values, TFrontWork& w);
   std::vector<int32_t> childStart_, children_;  // children of each supernode, in order
   std::vector<int32_t> subtrees_;               // roots of the independent subtrees, largest work first
   std::vector<int32_t> subtreeFirst_;           // per supernode its subtree's first supernode
-  std::vector<int32_t> rootSlot_;               // per subtree root the slot of its update, else -1
+  std::vector<int32_t> slot_;                   // per supernode outside the subtrees' insides its update's slot, else -1
   std::vector<char> inSubtree_;                 // per supernode
   std::vector<int32_t> place_, runEnd_;         // per row of an update (as in Rows): see the constructor
-  std::vector<int64_t> rootOffset_;              // of each subtree root's update in rootArena_
-  TWorkArray rootArena_;
+  std::vector<int64_t> slotOffset_;             // of each slot in slots_
+  TWorkArray slots_;                            // the updates that wait outside a thread's stack
+  std::vector<double> priority_;                // of each task: multiply-adds from it to the root
   std::vector<TFrontWork> works_;               // per thread, kept between decompositions
   mutable TWorkArray solveVectors_;             // of Solve, kept between solutions
   // Scratch of Solve, kept between solutions (a subspace iteration solves
@@ -86,10 +88,8 @@ class TSupernodalSolver {
   };
   mutable std::vector<TSolveScratch> solveScratch_;
   mutable std::vector<std::vector<double>> solveBuffers_;
-  double subtreeWork_ = 0;                      // multiply-adds inside the subtrees
-  // Doubles of the peaks: the subtrees' updates waiting for the part
-  // above, that part's stack and front, one subtree's stack and front.
-  int64_t rootUpdateDoubles_ = 0, topStackPeak_ = 0, topFrontPeak_ = 0, subtreeStackPeak_ = 0, subtreeFrontPeak_ = 0;
+  double totalWork_ = 0;                        // multiply-adds of a decomposition
+  int64_t subtreeStackPeak_ = 0;                // doubles of one subtree's stack at its peak
   int64_t scratchPeak_ = 0;  // doubles of the kernels' scratch
   int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };

@@ -23,6 +23,10 @@ namespace {
 // the linker lays out a one-byte thread-local block so that a sanitizer
 // build cannot load.
 thread_local int32_t insideBody = 0;
+// The team whose member the running thread is, and whether it runs a piece
+// of a shared loop (whose own loops then run on it alone).
+thread_local TTaskTeam* memberOf = nullptr;
+thread_local int32_t insidePiece = 0;
 
 int32_t EnvironmentLimit() {
   const char* text = std::getenv("KORVAN_THREADS");
@@ -162,12 +166,210 @@ int32_t ThreadsForWork(int64_t work) {
 
 void ParallelFor(int64_t count, const std::function<void(int64_t)>& body, int32_t maxThreads) {
   if (count <= 0) return;
+  if (memberOf != nullptr && !insidePiece) {
+    memberOf->Share(count, body, maxThreads);
+    return;
+  }
   std::atomic<int64_t> next{0};
   int32_t threads = int32_t(std::min<int64_t>(SolverThreadCount(), count));
   if (maxThreads > 0) threads = std::min(threads, maxThreads);
   RunOnThreads(threads, [&](int32_t) {
     for (int64_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(i);
   });
+}
+
+struct TTaskTeam::TJob {
+  TJob(const std::function<void(int64_t)>* b, int64_t c, int32_t r) : body(b), count(c), room(r) {}
+  const std::function<void(int64_t)>* body;
+  int64_t count;
+  int32_t room;                      // helpers still taken, under the team's mutex
+  std::atomic<int64_t> next{0};      // the first piece not taken
+  std::atomic<int64_t> done{0};      // pieces finished
+  std::exception_ptr failure;        // of a piece, under the team's mutex
+};
+
+namespace {
+
+// About the time a sleeping thread takes to wake: work that comes sooner is
+// taken without sleeping.
+constexpr int64_t kTeamSpinNanoseconds = 30000;
+
+int64_t TeamClock() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Spins until changed() or the spin is over; whether it changed.
+template <class Changed>
+bool SpinFor(Changed changed) {
+  const int64_t since = TeamClock();
+  for (int spin = 1;; ++spin) {
+    if (changed()) return true;
+    if (spin % 64 == 0 && TeamClock() - since > kTeamSpinNanoseconds) return false;
+    __builtin_ia32_pause();
+  }
+}
+
+}  // namespace
+
+void TTaskTeam::Changed() {
+  version_.fetch_add(1, std::memory_order_release);
+  changed_.notify_all();
+}
+
+void TTaskTeam::Ready(int32_t task, double priority) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ready_.emplace_back(priority, -task);  // the lower task first among equals
+  std::push_heap(ready_.begin(), ready_.end());
+  Changed();
+}
+
+void TTaskTeam::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopped_.store(true, std::memory_order_release);
+  Changed();
+}
+
+void TTaskTeam::Run(int32_t threads, int32_t count, const std::function<void(int32_t, int32_t)>& run,
+                    const std::function<void(int32_t)>& between) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    threads_ = std::max(threads, 1);
+    count_ = count;
+    finished_ = 0;
+    failure_ = nullptr;
+    leaderIn_ = false;
+  }
+  RunOnThreads(threads_, [&](int32_t worker) { Member(worker, run, between); });
+  std::lock_guard<std::mutex> lock(mutex_);
+  ready_.clear();
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void TTaskTeam::Member(int32_t worker, const std::function<void(int32_t, int32_t)>& run,
+                       const std::function<void(int32_t)>& between) {
+  TTaskTeam* const outer = memberOf;
+  memberOf = this;
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto callBetween = [&] {
+    if (!between) return;
+    lock.unlock();
+    between(worker);
+    lock.lock();
+  };
+  // The calling thread takes the first task: it reports the progress, and
+  // a small decomposition might otherwise be done before it gets one.
+  if (worker == 0) {
+    leaderIn_ = true;
+    Changed();
+  } else {
+    changed_.wait(lock, [&] { return leaderIn_; });
+  }
+  while (!stopped_.load(std::memory_order_relaxed) && finished_ < count_) {
+    if (!ready_.empty()) {
+      std::pop_heap(ready_.begin(), ready_.end());
+      const int32_t task = -ready_.back().second;
+      ready_.pop_back();
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        run(task, worker);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      if (failure && !failure_) failure_ = failure;
+      if (failure) stopped_.store(true, std::memory_order_release);
+      if (++finished_ == count_ || failure) Changed();
+      callBetween();
+      continue;
+    }
+    // A piece of a shared loop, taken under the lock so that its owner
+    // waits for it.
+    bool helped = false;
+    for (TJob* job : open_)
+      if (job->room > 0) {
+        const int64_t first = job->next.fetch_add(1, std::memory_order_relaxed);
+        if (first >= job->count) continue;
+        --job->room;
+        lock.unlock();
+        Help(*job, first);
+        lock.lock();
+        helped = true;
+        break;
+      }
+    if (helped) continue;
+    const uint64_t seen = version_.load(std::memory_order_acquire);
+    lock.unlock();
+    const bool soon = SpinFor([&] { return version_.load(std::memory_order_acquire) != seen; });
+    lock.lock();
+    if (!soon) changed_.wait(lock, [&] { return version_.load(std::memory_order_acquire) != seen; });
+    callBetween();
+  }
+  lock.unlock();
+  memberOf = outer;
+}
+
+void TTaskTeam::Help(TJob& job, int64_t first) {
+  // The next piece is taken before this one is counted done: the owner
+  // waits for every piece, so the job lives while one is held.
+  const int64_t count = job.count;
+  const std::function<void(int64_t)>& body = *job.body;
+  for (int64_t i = first;;) {
+    insidePiece = 1;
+    try {
+      body(i);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!job.failure) job.failure = std::current_exception();
+    }
+    insidePiece = 0;
+    const int64_t next = job.next.fetch_add(1, std::memory_order_relaxed);
+    if (job.done.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      jobDone_.notify_all();
+    }
+    if (next >= count) return;
+    i = next;
+  }
+}
+
+void TTaskTeam::Share(int64_t count, const std::function<void(int64_t)>& body, int32_t maxThreads) {
+  const int32_t room = std::min(maxThreads > 0 ? maxThreads : threads_, threads_) - 1;
+  if (room <= 0 || count <= 1) {
+    insidePiece = 1;
+    for (int64_t i = 0; i < count; ++i) body(i);
+    insidePiece = 0;
+    return;
+  }
+  TJob job(&body, count, room);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_.push_back(&job);
+    Changed();
+  }
+  std::exception_ptr failure;
+  for (int64_t i; (i = job.next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+    insidePiece = 1;
+    try {
+      body(i);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    insidePiece = 0;
+    job.done.fetch_add(1, std::memory_order_acq_rel);
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  open_.erase(std::find(open_.begin(), open_.end(), &job));
+  if (job.done.load(std::memory_order_acquire) < count) {
+    lock.unlock();
+    const bool soon = SpinFor([&] { return job.done.load(std::memory_order_acquire) == count; });
+    lock.lock();
+    if (!soon) jobDone_.wait(lock, [&] { return job.done.load(std::memory_order_acquire) == count; });
+  }
+  if (!failure) failure = job.failure;
+  lock.unlock();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TProgressSignal::Pause() { __builtin_ia32_pause(); }

@@ -9,8 +9,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace solver {
 
@@ -51,6 +54,52 @@ int32_t ThreadsForWork(int64_t work);
 // body(i) for i = 0 .. count - 1, taken in increasing order by up to
 // SolverThreadCount() threads, or by no more than maxThreads when given.
 void ParallelFor(int64_t count, const std::function<void(int64_t i)>& body, int32_t maxThreads = 0);
+
+// Tasks that become ready as others finish (the fronts of a tree once
+// their children are done), worked through by a team of threads. A
+// ParallelFor inside a task is shared with the members that find no task
+// ready, so that the few large tasks near a tree's root still keep the team
+// busy. Which member runs a task or a piece of its loops does not change
+// what it reckons.
+class TTaskTeam {
+ public:
+  TTaskTeam() = default;
+  TTaskTeam(const TTaskTeam&) = delete;
+  TTaskTeam& operator=(const TTaskTeam&) = delete;
+  // The task may run (called before Run or by a task); larger priorities
+  // first.
+  void Ready(int32_t task, double priority);
+  // No further task begins; Run returns once the running ones have.
+  void Stop();
+  bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
+  // run(task, worker) for each ready task on up to threads threads (worker
+  // 0 the calling thread) until count tasks have run or Stop was called;
+  // between(worker), when given, after each task and whenever an idle
+  // member wakes. The first exception of a task stops the team and is
+  // thrown here.
+  void Run(int32_t threads, int32_t count, const std::function<void(int32_t task, int32_t worker)>& run,
+           const std::function<void(int32_t worker)>& between = {});
+  // ParallelFor of a task: body(i) for i < count, taken by the task's own
+  // thread and by up to maxThreads - 1 idle members (0: any).
+  void Share(int64_t count, const std::function<void(int64_t i)>& body, int32_t maxThreads);
+
+ private:
+  struct TJob;
+  void Member(int32_t worker, const std::function<void(int32_t, int32_t)>& run,
+              const std::function<void(int32_t)>& between);
+  void Help(TJob& job, int64_t first);
+  void Changed();  // under mutex_: wakes the idle members
+
+  std::mutex mutex_;
+  std::condition_variable changed_, jobDone_;
+  std::atomic<uint64_t> version_{0};  // of the state below, for idle members' spin
+  std::atomic<bool> stopped_{false};
+  std::vector<std::pair<double, int32_t>> ready_;  // a heap, under mutex_
+  std::vector<TJob*> open_;                        // shared loops with pieces left, under mutex_
+  int32_t threads_ = 1, count_ = 0, finished_ = 0;
+  bool leaderIn_ = false;  // the calling thread has joined
+  std::exception_ptr failure_;
+};
 
 // Waits on the progress of other workers: until ready() holds or stop is
 // set (false then). A short spin first, for hand-overs between running

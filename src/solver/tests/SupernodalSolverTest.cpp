@@ -291,10 +291,10 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
         for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
       }
       // The columns factored in place, the update of the rest stored apart
-      // and added to it; on eight threads (every pass shared out, the rows
+      // (its lower triangle packed by columns) and added to it; on eight threads (every pass shared out, the rows
       // below a panel too) to the same bits.
       const int32_t m2 = m - nc;
-      std::vector<double> pivots(size_t(std::max(1, nc))), update(size_t(m2) * size_t(m2), std::nan(""));
+      std::vector<double> pivots(size_t(std::max(1, nc))), update(size_t(m2) * size_t(m2 + 1) / 2, std::nan(""));
       const std::vector<double> assembled = front;
       for (const int32_t threads : {8, 1}) {
         ForcedThreadCount = threads;
@@ -314,7 +314,10 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
       ForcedThreadCount = 0;
       ForcedSharing = false;
       for (int32_t j = nc; j < m; ++j)
-        for (int32_t i = j; i < m; ++i) front[size_t(i + j * m)] += update[size_t(i - nc + (j - nc) * m2)];
+        for (int32_t i = j; i < m; ++i) {
+          const int64_t q = j - nc, column = q * m2 - q * (q - 1) / 2;
+          front[size_t(i + j * m)] += update[size_t(column + i - j)];
+        }
       double worst = 0;
       for (int32_t j = 0; j < m; ++j)
         for (int32_t i = j; i < m; ++i)

@@ -3,14 +3,18 @@
 // scratch file; one vector alone as within a set) and the eigenpairs of the subspace iteration (lumped and
 // consistent mass) are the same to the last bit for 1, 2, 3 and 8 threads;
 // a stop request still ends a threaded factorisation; the thread count
-// follows its limits.
+// follows its limits; a team runs each task of a tree once, after its
+// children, and shares the loops of its tasks.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "solver/BlockSolver.h"
@@ -338,6 +342,56 @@ TEST(ThreadsCount, EveryPieceIsTakenOnceAlsoFromInsideAWorker) {
     if (i == 10) ParallelFor(50, [&](int64_t) {});  // runs on the worker itself
   });
   for (auto& t : taken) EXPECT_EQ(t.load(), 1);
+  ForcedThreadCount = 0;
+}
+
+TEST(ThreadsTeam, RunsEachTaskOnceAfterItsChildrenAndSharesItsLoops) {
+  // A binary tree of tasks (task t's children 2t + 1 and 2t + 2), each with
+  // a loop whose pieces the idle members help with; then a stop after a
+  // few tasks, and a task that throws.
+  constexpr int32_t kTasks = 127;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    std::vector<std::atomic<int>> ran(kTasks), pieces(size_t(kTasks) * 64), waiting(kTasks);
+    for (int32_t t = 0; t < kTasks; ++t) waiting[size_t(t)] = 2 * t + 1 < kTasks ? 2 : 0;
+    std::atomic<int> early{0};
+    TTaskTeam team;
+    for (int32_t t = 0; t < kTasks; ++t)
+      if (waiting[size_t(t)] == 0) team.Ready(t, double(t));
+    team.Run(threads, kTasks, [&](int32_t t, int32_t) {
+      for (const int32_t c : {2 * t + 1, 2 * t + 2})
+        if (c < kTasks && ran[size_t(c)].load() != 1) ++early;
+      ParallelFor(64, [&](int64_t i) {
+        pieces[size_t(t) * 64 + size_t(i)]++;
+        if (i == 5) ParallelFor(8, [](int64_t) {});  // inside a piece: on its thread
+      });
+      ran[size_t(t)]++;
+      if (t > 0 && --waiting[size_t((t - 1) / 2)] == 0) team.Ready((t - 1) / 2, 0);
+    });
+    EXPECT_EQ(early.load(), 0);
+    for (auto& r : ran) EXPECT_EQ(r.load(), 1);
+    for (auto& p : pieces) EXPECT_EQ(p.load(), 1);
+
+    std::atomic<int> begun{0};
+    TTaskTeam stopping;
+    for (int32_t t = 0; t < kTasks; ++t) stopping.Ready(t, 0);
+    stopping.Run(threads, kTasks, [&](int32_t, int32_t) {
+      if (++begun == 3) stopping.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    // Tasks taken before the stop still run; none is taken after it.
+    EXPECT_GE(begun.load(), 3);
+    EXPECT_LT(begun.load(), kTasks);
+
+    TTaskTeam failing;
+    for (int32_t t = 0; t < kTasks; ++t) failing.Ready(t, 0);
+    EXPECT_THROW(failing.Run(threads, kTasks, [&](int32_t t, int32_t) {
+      ParallelFor(16, [&](int64_t i) {
+        if (t == 7 && i == 3) throw std::runtime_error("piece");
+      });
+    }), std::runtime_error);
+  }
   ForcedThreadCount = 0;
 }
 
