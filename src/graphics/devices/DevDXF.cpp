@@ -1350,6 +1350,11 @@ void TDXFPaintDeviceR2000::WriteObjects() {
 
 // ---- release 2000: the entities ---------------------------------------------------
 
+// The type of the entities written in one run and the code of their handle.
+constexpr std::string_view kR2000Line = "0\r\nLINE\r\n5\r\n";
+constexpr std::string_view kR2000Point = "0\r\nPOINT\r\n5\r\n";
+constexpr std::string_view kR2000Face = "0\r\n3DFACE\r\n5\r\n";
+
 int32_t TDXFPaintDeviceR2000::SnapLineWeight(double w) {
   static const float weights[] = {0.0f,  0.05f, 0.09f, 0.13f, 0.15f, 0.18f, 0.20f, 0.25f,
                                   0.30f, 0.35f, 0.40f, 0.50f, 0.53f, 0.60f, 0.70f, 0.80f,
@@ -1382,21 +1387,114 @@ void TDXFPaintDeviceR2000::PlainColorGroup(TColor color) {
   if (color != StyleRec.Color) Group(62, ColorIndex(uint8_t(color & 0xFF)));
 }
 
-void TDXFPaintDeviceR2000::WriteLineWeight() {
+int32_t TDXFPaintDeviceR2000::LineWeightValue() {
+  // The last weight snapped is asked again for entity after entity.
+  const auto snap = [this](double w) {
+    if (!(w == lastWeight_)) {
+      lastWeight_ = w;
+      lastSnapped_ = SnapLineWeight(w);
+    }
+    return lastSnapped_;
+  };
   if (CurrentStyle >= 89) {
-    const int32_t v = SnapLineWeight(LineWeight);
-    if (v >= 1) Group(370, v);
-    return;
+    const int32_t v = snap(LineWeight);
+    return v >= 1 ? v : 0;
   }
-  const int32_t v = SnapLineWeight(GetLineWidthEntry(Pen.Width) / 2);
-  if (v < 1 || Pen.Width < 2) return;
-  Group(370, std::max(v, 30));
+  const int32_t v = snap(GetLineWidthEntry(Pen.Width) / 2);
+  if (v < 1 || Pen.Width < 2) return 0;
+  return std::max(v, 30);
+}
+
+void TDXFPaintDeviceR2000::WriteLineWeight() {
+  if (const int32_t v = LineWeightValue()) Group(370, v);
+}
+
+char* TDXFPaintDeviceR2000::WorldCoordTo(char* out, double metres) {
+  char* end = WorldGeneralTo(out, metres);
+  if (end - out == 1 && *out == '0') {
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  return end;
+}
+
+TDXFEntityRun TDXFPaintDeviceR2000::EntityHead(std::string_view type, bool owned, std::string_view lineType) {
+  const std::string_view layer = LayerText();
+  TDXFEntityRun run{Room(kDXFEntityRoom + layer.size() + lineType.size())};
+  run.Text(type);
+  run.p = DXFHexTo(run.p, NewHandle());
+  if (owned) {
+    run.Lit("\r\n330\r\n");
+    run.p = DXFHexTo(run.p, ModelSpaceHandle);
+  }
+  run.Lit("\r\n100\r\nAcDbEntity\r\n8\r\n");
+  run.Text(layer);
+  run.Lit("\r\n");
+  if (!lineType.empty()) {
+    run.Lit("6\r\n");
+    run.Text(lineType);
+    run.Lit("\r\n");
+  }
+  return run;
+}
+
+std::string TDXFPaintDeviceR2000::LineTypeText() {
+  if (uint8_t(Pen.Style) == StyleRec.PenStyle) return {};
+  std::string name;
+  LineTypeName(uint8_t(Pen.Style), name);
+  return EscapeText(name);
+}
+
+void TDXFPaintDeviceR2000::StyleColorRun(TDXFEntityRun& run, TColor color) {
+  const int64_t n = StyleColorNumber(color);
+  if (n == int64_t(StyleRec.Color)) return;
+  run.Lit("62\r\n");
+  run.Int(n);
+  run.Lit("\r\n");
+}
+
+void TDXFPaintDeviceR2000::LineWeightRun(TDXFEntityRun& run) {
+  const int32_t v = LineWeightValue();
+  if (v == 0) return;
+  run.Lit("370\r\n");
+  run.Int(v);
+  run.Lit("\r\n");
+}
+
+void TDXFPaintDeviceR2000::WorldPoint(TDXFEntityRun& run, const TVector3& p, const char* codes) {
+  // codes: the code of x, CR LF, then the same for y and z.
+  std::memcpy(run.p, codes, 4);
+  run.p = WorldCoordTo(run.p + 4, p.x);
+  std::memcpy(run.p, "\r\n", 2);
+  std::memcpy(run.p + 2, codes + 4, 4);
+  run.p = WorldCoordTo(run.p + 6, p.y);
+  std::memcpy(run.p, "\r\n", 2);
+  std::memcpy(run.p + 2, codes + 8, 4);
+  run.p = WorldCoordTo(run.p + 6, p.z);
+  run.Lit("\r\n");
 }
 
 void TDXFPaintDeviceR2000::Line(double x1, double y1, double x2, double y2) {
   PenPos.x = x2;
   PenPos.y = y2;
-  if (PageMode() && !ClipLine(x1, y1, x2, y2, x1, y1, x2, y2)) return;
+  if (!PageMode()) {
+    TDXFEntityRun run = EntityHead(kR2000Line, true, LineTypeText());
+    StyleColorRun(run, Pen.Color);
+    run.Lit("100\r\nAcDbLine\r\n");
+    LineWeightRun(run);
+    run.Lit("10\r\n");
+    run.p = WorldCoordTo(run.p, x1);
+    run.Lit("\r\n20\r\n");
+    run.p = WorldCoordTo(run.p, y1);
+    run.Lit("\r\n30\r\n0.0\r\n11\r\n");
+    run.p = WorldCoordTo(run.p, x2);
+    run.Lit("\r\n21\r\n");
+    run.p = WorldCoordTo(run.p, y2);
+    run.Lit("\r\n31\r\n0.0\r\n");
+    Advance(run.p);
+    return;
+  }
+  if (!ClipLine(x1, y1, x2, y2, x1, y1, x2, y2)) return;
   Group(0, "LINE");
   Handle(5, NewHandle());
   Handle(330, ModelSpaceHandle);
@@ -1414,27 +1512,31 @@ void TDXFPaintDeviceR2000::Line(double x1, double y1, double x2, double y2) {
 
 void TDXFPaintDeviceR2000::Line3D(const TVector3& a, const TVector3& b) {
   PenPos = b;
-  Group(0, "LINE");
-  Handle(5, NewHandle());
-  Handle(330, ModelSpaceHandle);
-  Group(100, "AcDbEntity");
-  Group(8, StyleRec.Name.Get());
-  LineTypeGroup();
-  StyleColorGroup(Pen.Color);
-  WriteLineWeight();
-  Group(100, "AcDbLine");
-  Group(10, World(a.x));
-  Group(20, World(a.y));
-  Group(30, World(a.z));
-  Group(11, World(b.x));
-  Group(21, World(b.y));
-  Group(31, World(b.z));
+  TDXFEntityRun run = EntityHead(kR2000Line, true, LineTypeText());
+  StyleColorRun(run, Pen.Color);
+  LineWeightRun(run);
+  run.Lit("100\r\nAcDbLine\r\n");
+  WorldPoint(run, a, "10\r\n20\r\n30\r\n");
+  WorldPoint(run, b, "11\r\n21\r\n31\r\n");
+  Advance(run.p);
 }
 
 void TDXFPaintDeviceR2000::Dot(TColor color, double x, double y) {
   PenPos.x = x;
   PenPos.y = y;
-  if (PageMode() && !PointInWindow(x, y)) return;
+  if (!PageMode()) {
+    TDXFEntityRun run = EntityHead(kR2000Point, false, {});
+    run.Lit("100\r\nAcDbPoint\r\n");
+    StyleColorRun(run, color);
+    run.Lit("10\r\n");
+    run.p = WorldCoordTo(run.p, x);
+    run.Lit("\r\n20\r\n");
+    run.p = WorldCoordTo(run.p, y);
+    run.Lit("\r\n30\r\n0.0\r\n");
+    Advance(run.p);
+    return;
+  }
+  if (!PointInWindow(x, y)) return;
   Group(0, "POINT");
   Handle(5, NewHandle());
   Group(100, "AcDbEntity");
@@ -1447,15 +1549,11 @@ void TDXFPaintDeviceR2000::Dot(TColor color, double x, double y) {
 
 void TDXFPaintDeviceR2000::Point3D(const TVector3& p, int32_t, TColor color) {
   PenPos = p;
-  Group(0, "POINT");
-  Handle(5, NewHandle());
-  Group(100, "AcDbEntity");
-  Group(8, StyleRec.Name.Get());
-  Group(100, "AcDbPoint");
-  StyleColorGroup(color);
-  Group(10, World(p.x));
-  Group(20, World(p.y));
-  Group(30, World(p.z));
+  TDXFEntityRun run = EntityHead(kR2000Point, false, {});
+  run.Lit("100\r\nAcDbPoint\r\n");
+  StyleColorRun(run, color);
+  WorldPoint(run, p, "10\r\n20\r\n30\r\n");
+  Advance(run.p);
 }
 
 void TDXFPaintDeviceR2000::Circle(int32_t, double x, double y, double r, double) {
@@ -1528,19 +1626,18 @@ void TDXFPaintDeviceR2000::TextOutPlane(const TVector3& p, int32_t xCoord, int32
 
 void TDXFPaintDeviceR2000::Face3D(const TVector3& p1, const TVector3& p2, const TVector3& p3,
                                   const TVector3& p4) {
-  Group(0, "3DFACE");
-  Handle(5, NewHandle());
-  Handle(330, ModelSpaceHandle);
-  Group(100, "AcDbEntity");
-  Group(8, StyleRec.Name.Get());
-  Group(100, "AcDbFace");
-  PlainColorGroup(Pen.Color);
-  const TVector3* p[4] = {&p1, &p2, &p3, &p4};
-  for (int i = 0; i < 4; ++i) {
-    Group(10 + i, World(p[i]->x));
-    Group(20 + i, World(p[i]->y));
-    Group(30 + i, World(p[i]->z));
+  TDXFEntityRun run = EntityHead(kR2000Face, true, {});
+  run.Lit("100\r\nAcDbFace\r\n");
+  if (Pen.Color != StyleRec.Color) {
+    run.Lit("62\r\n");
+    run.Int(ColorIndex(uint8_t(Pen.Color & 0xFF)));
+    run.Lit("\r\n");
   }
+  WorldPoint(run, p1, "10\r\n20\r\n30\r\n");
+  WorldPoint(run, p2, "11\r\n21\r\n31\r\n");
+  WorldPoint(run, p3, "12\r\n22\r\n32\r\n");
+  WorldPoint(run, p4, "13\r\n23\r\n33\r\n");
+  Advance(run.p);
 }
 
 // ---- release 2000: fills ----------------------------------------------------------

@@ -283,6 +283,19 @@ class TDXFPaintDeviceR2000 : public TDXFPaintDevice {
   void StyleColorGroup(TColor color);
   void PlainColorGroup(TColor color);
   void WriteLineWeight();
+  // The line weight group's value of the pen, 0 for none.
+  int32_t LineWeightValue();
+  // An entity's type, handle, owner (owned), layer and line type (when not
+  // empty) into new room; the subclass, colour, weight and world points
+  // after it.
+  TDXFEntityRun EntityHead(std::string_view type, bool owned, std::string_view lineType);
+  std::string LineTypeText();
+  void StyleColorRun(TDXFEntityRun& run, TColor color);
+  void LineWeightRun(TDXFEntityRun& run);
+  void WorldPoint(TDXFEntityRun& run, const TVector3& p, const char* codes);
+  char* WorldCoordTo(char* out, double metres);
+  double lastWeight_ = -1;
+  int32_t lastSnapped_ = 0;
   // A flat fill: the points as written values, already free of repeats.
   void FlatFill(std::vector<TPoint2D> pts);
   void Hatch(const std::vector<std::pair<TDXFNumber, TDXFNumber>>& pts, double elevation,
