@@ -21,10 +21,12 @@ constexpr size_t kDXFPiece = size_t(1) << 20;
 
 // A handle in upper-case hexadecimal digits at out (room for 8); the end.
 char* DXFHexTo(char* out, int32_t h) {
-  char* end = std::to_chars(out, out + 8, uint32_t(h), 16).ptr;
-  for (char* c = out; c != end; ++c)
-    if (*c >= 'a') *c = char(*c - 'a' + 'A');
-  return end;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const uint32_t v = uint32_t(h);
+  int n = 1;
+  while (n < 8 && (v >> (4 * n)) != 0) ++n;
+  for (int i = n - 1; i >= 0; --i) out[n - 1 - i] = kDigits[(v >> (4 * i)) & 0xF];
+  return out + n;
 }
 
 std::string Hex(int32_t h) {
@@ -359,7 +361,11 @@ std::string_view TDXFPaintDevice::LayerText() {
   if (length != layerLength_ || std::memcmp(layerName_, StyleRec.Name.text, length) != 0) {
     layerLength_ = length;
     std::memcpy(layerName_, StyleRec.Name.text, length);
-    layerText_ = EscapeText(std::string(layerName_, length));
+    // Drawings switch between a few plain ASCII layers entity by entity.
+    if (std::all_of(layerName_, layerName_ + length, [](char c) { return (c & 0x80) == 0; }))
+      layerText_.assign(layerName_, length);
+    else
+      layerText_ = EscapeText(std::string(layerName_, length));
   }
   return layerText_;
 }
@@ -1446,7 +1452,14 @@ std::string TDXFPaintDeviceR2000::LineTypeText() {
 }
 
 void TDXFPaintDeviceR2000::StyleColorRun(TDXFEntityRun& run, TColor color) {
-  const int64_t n = StyleColorNumber(color);
+  // The standard colour's number is looked up once for a run of one colour.
+  const bool standard = CurrentStyle > 88;
+  if (color != lastStyleColor_ || standard != lastStandard_) {
+    lastStyleColor_ = color;
+    lastStandard_ = standard;
+    lastStyleNumber_ = StyleColorNumber(color);
+  }
+  const int64_t n = lastStyleNumber_;
   if (n == int64_t(StyleRec.Color)) return;
   run.Lit("62\r\n");
   run.Int(n);

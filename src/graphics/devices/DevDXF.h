@@ -296,6 +296,9 @@ class TDXFPaintDeviceR2000 : public TDXFPaintDevice {
   char* WorldCoordTo(char* out, double metres);
   double lastWeight_ = -1;
   int32_t lastSnapped_ = 0;
+  TColor lastStyleColor_ = 0;
+  bool lastStandard_ = false;
+  int64_t lastStyleNumber_ = 0;
   // A flat fill: the points as written values, already free of repeats.
   void FlatFill(std::vector<TPoint2D> pts);
   void Hatch(const std::vector<std::pair<TDXFNumber, TDXFNumber>>& pts, double elevation,
