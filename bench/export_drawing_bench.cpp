@@ -7,13 +7,17 @@
 //                                  reinforcement) as DXF, argument 0
 //                                  release 12, 1 release 2000
 //   BM_ExportDrawingPlainWrite     the anchor: the bytes of the reinforcement
-//                                  drawing (0) or of the view as release 12
-//                                  (1) written with one buffered fwrite, not
-//                                  flushed to the disk
+//                                  drawing (0), of the view as release 12 (1)
+//                                  or as release 2000 (2) written with one
+//                                  buffered fwrite, not flushed to the disk
 //   BM_ExportDrawingEzdxfRead      the anchor: ezdxf reading the drawing
-// Counters: elements, the file's megabytes. The files go when the run ends.
+// Counters: elements, the file's megabytes; on the view and plain write rows
+// the seconds of processor time per file in the program (user_s) and in the
+// system (sys_s, mostly copying into the page cache and flushing it). The
+// files go when the run ends.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "display/ResultDrawings.h"
 #include "exchange/export/DrawingExport.h"
@@ -142,6 +148,24 @@ TExportDrawingBenchScene& ExportDrawingBenchScene() {
   return scene;
 }
 
+// Processor time of this thread so far, in the program and in the system.
+struct TExportDrawingBenchTimes {
+  double user = 0, system = 0;
+  static TExportDrawingBenchTimes Now() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6,
+            double(u.ru_stime.tv_sec) + double(u.ru_stime.tv_usec) * 1e-6};
+  }
+  // The time since start per iteration as the row's counters.
+  static void Count(benchmark::State& state, const TExportDrawingBenchTimes& start) {
+    const TExportDrawingBenchTimes end = Now();
+    const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["user_s"] = (end.user - start.user) / n;
+    state.counters["sys_s"] = (end.system - start.system) / n;
+  }
+};
+
 std::string ExportDrawingBenchBytes(const std::string& file) {
   std::ifstream f(file, std::ios::binary);
   std::stringstream s;
@@ -172,6 +196,7 @@ void BM_ExportReinforcementDrawing(benchmark::State& state) {
 void BM_ExportViewDrawing(benchmark::State& state) {
   TExportDrawingBenchScene& scene = ExportDrawingBenchScene();
   const std::string file = scene.File(state.range(0) ? "view2000.dxf" : "view12.dxf");
+  const TExportDrawingBenchTimes start = TExportDrawingBenchTimes::Now();
   for (auto _ : state) {
     try {
       ExportViewToDXF(*scene.desktop, file, 1, state.range(0) != 0);
@@ -180,27 +205,31 @@ void BM_ExportViewDrawing(benchmark::State& state) {
       break;
     }
   }
+  TExportDrawingBenchTimes::Count(state, start);
   state.counters["elements"] = double(scene.Elements());
   state.counters["MB"] = double(sys::FileSize(file)) / 1e6;
 }
 
 // Argument 0: the bytes of the reinforcement drawing, 1: of the view as
-// release 12.
+// release 12, 2: as release 2000.
 void BM_ExportDrawingPlainWrite(benchmark::State& state) {
   TExportDrawingBenchScene& scene = ExportDrawingBenchScene();
-  const bool view = state.range(0) != 0;
-  const std::string source = scene.File(view ? "view12.dxf" : "reinforcement.dxf");
+  const int64_t which = state.range(0);
+  const std::string source =
+      scene.File(which == 2 ? "view2000.dxf" : which == 1 ? "view12.dxf" : "reinforcement.dxf");
   if (sys::FileSize(source) <= 0) {
-    if (view) ExportViewToDXF(*scene.desktop, source, 1, false);
+    if (which != 0) ExportViewToDXF(*scene.desktop, source, 1, which == 2);
     else ExportReinforcementDrawing(*scene.desktop, source, 1, 0, false);
   }
   const std::string bytes = ExportDrawingBenchBytes(source);
   const std::string file = scene.File("plain.dxf");
+  const TExportDrawingBenchTimes start = TExportDrawingBenchTimes::Now();
   for (auto _ : state) {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) state.SkipWithError("not written");
     if (f) std::fclose(f);
   }
+  TExportDrawingBenchTimes::Count(state, start);
   std::remove(file.c_str());
   state.counters["MB"] = double(bytes.size()) / 1e6;
 }
@@ -225,5 +254,5 @@ void BM_ExportDrawingEzdxfRead(benchmark::State& state) {
 
 BENCHMARK(BM_ExportReinforcementDrawing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_ExportViewDrawing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_ExportDrawingPlainWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportDrawingPlainWrite)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportDrawingEzdxfRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -261,6 +261,130 @@ TEST(DXFRelease12, WorldModeAndUnits) {
   EXPECT_EQ(text, "11.6929133858268");  // 297 mm in international inches
 }
 
+// The groups of every entity of the entities section, in file order.
+std::vector<Groups> AllEntities(const Groups& g) {
+  std::vector<Groups> out;
+  size_t i = 0;
+  while (i < g.size() && !(g[i].first == 2 && g[i].second == "ENTITIES")) ++i;
+  for (++i; i < g.size() && !(g[i].first == 0 && g[i].second == "ENDSEC"); ++i) {
+    if (g[i].first == 0) out.emplace_back();
+    if (!out.empty()) out.back().push_back(g[i]);
+  }
+  return out;
+}
+
+// World entities of both releases, group by group: the colour, line type and
+// line weight only where the pen differs from the layer, the layer name
+// escaped, model metres as millimetres.
+template <class Device>
+std::vector<Groups> DrawWorldEntities(const std::string& file) {
+  {
+    auto d = World<Device>(file, 1);
+    d->AddStyle("Walls", 1, 0);
+    d->AddStyle("Fal \xC5\x91", 5, 1);
+    d->SelectStyle(1);
+    d->BeginEntities();
+    d->SetLineWidthEntry(3, 1.0);
+    d->Pen.Color = 1;
+    d->Pen.Style = TPenStyle::psSolid;
+    d->Pen.Width = 1;
+    d->Line(2.5, 0, 0, 1.25);
+    d->Pen.Color = 3;
+    d->Pen.Style = TPenStyle::psDot;
+    d->Pen.Width = 3;
+    d->Line3D({0, 0, 0}, {1.0 / 3, 2.5, -0.001});
+    d->Dot(2, 0.001, 2.5);
+    d->SelectStyle(2);
+    d->Pen.Color = 5;
+    d->Point3D({1, 2, 3}, 1, 5);
+    d->Face3D({0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 1});
+    d->Line(0, 0, 1, 1);
+  }
+  return AllEntities(ReadGroups(file));
+}
+
+TEST(DXFWorldEntities, GroupsOfBothReleasesInOrder) {
+  ScratchFolder folder;
+  const std::string layer2 = "Fal \\U+0151";
+  const std::vector<Groups> want12 = {
+      {{0, "LINE"}, {8, "Walls"}, {10, "2500"}, {20, "0"}, {30, "0"}, {11, "0"}, {21, "1250"}, {31, "0"}},
+      {{0, "LINE"}, {8, "Walls"}, {62, "3"}, {6, "DASHED"}, {10, "0"}, {20, "0"}, {30, "0"},
+       {11, "333.333333333333"}, {21, "2500"}, {31, "-1"}},
+      {{0, "POINT"}, {8, "Walls"}, {62, "2"}, {10, "1"}, {20, "2500"}, {30, "0"}},
+      {{0, "POINT"}, {8, layer2}, {10, "1000"}, {20, "2000"}, {30, "3000"}},
+      {{0, "3DFACE"}, {8, layer2}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1000"}, {21, "0"}, {31, "0"},
+       {12, "1000"}, {22, "1000"}, {32, "1000"}, {13, "0"}, {23, "1000"}, {33, "1000"}},
+      {{0, "LINE"}, {8, layer2}, {6, "DASHED"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1000"}, {21, "1000"},
+       {31, "0"}},
+  };
+  EXPECT_EQ(DrawWorldEntities<TDXFPaintDeviceR12>(folder.File("w12.dxf")), want12);
+
+  // Handles ("#" here) count up entity by entity; the owner is the model space.
+  const std::vector<Groups> want2000 = {
+      {{0, "LINE"}, {5, "#"}, {330, "#"}, {100, "AcDbEntity"}, {8, "Walls"}, {100, "AcDbLine"}, {10, "2500"},
+       {20, "0.0"}, {30, "0.0"}, {11, "0.0"}, {21, "1250"}, {31, "0.0"}},
+      {{0, "LINE"}, {5, "#"}, {330, "#"}, {100, "AcDbEntity"}, {8, "Walls"}, {6, "DOT"}, {62, "3"}, {370, "50"},
+       {100, "AcDbLine"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "333.333333333333"}, {21, "2500"},
+       {31, "-1"}},
+      {{0, "POINT"}, {5, "#"}, {100, "AcDbEntity"}, {8, "Walls"}, {100, "AcDbPoint"}, {62, "2"}, {10, "1"},
+       {20, "2500"}, {30, "0.0"}},
+      {{0, "POINT"}, {5, "#"}, {100, "AcDbEntity"}, {8, layer2}, {100, "AcDbPoint"}, {10, "1000"}, {20, "2000"},
+       {30, "3000"}},
+      {{0, "3DFACE"}, {5, "#"}, {330, "#"}, {100, "AcDbEntity"}, {8, layer2}, {100, "AcDbFace"}, {10, "0.0"},
+       {20, "0.0"}, {30, "0.0"}, {11, "1000"}, {21, "0.0"}, {31, "0.0"}, {12, "1000"}, {22, "1000"},
+       {32, "1000"}, {13, "0.0"}, {23, "1000"}, {33, "1000"}},
+      {{0, "LINE"}, {5, "#"}, {330, "#"}, {100, "AcDbEntity"}, {8, layer2}, {6, "DOT"}, {100, "AcDbLine"},
+       {370, "50"}, {10, "0.0"}, {20, "0.0"}, {30, "0.0"}, {11, "1000"}, {21, "1000"}, {31, "0.0"}},
+  };
+  const std::string file = folder.File("w2000.dxf");
+  std::vector<Groups> got = DrawWorldEntities<TDXFPaintDeviceR2000>(file);
+  const Groups all = ReadGroups(file);
+  size_t model = 0;
+  while (model < all.size() && all[model].second != "*MODEL_SPACE") ++model;
+  size_t record = model;
+  while (record > 0 && all[record].first != 5) --record;
+  ASSERT_GT(record, 0u);
+  long previous = -1;
+  for (Groups& e : got)
+    for (auto& [code, value] : e) {
+      if (code == 5) {
+        const long h = std::stol(value, nullptr, 16);
+        if (previous >= 0) {
+          EXPECT_EQ(h, previous + 1) << value;
+        }
+        previous = h;
+        value = "#";
+      } else if (code == 330) {
+        EXPECT_EQ(value, all[record].second);
+        value = "#";
+      }
+    }
+  EXPECT_EQ(got, want2000);
+}
+
+// The cache of number texts gives each value's general form whatever came
+// before it: values met again, values whose slots collide, zeros of both
+// signs, values that are not numbers.
+TEST(DXFNumbers, TheCacheGivesTheGeneralFormOfEveryValue) {
+  std::vector<double> values = {0.0, -0.0, std::nan(""), HUGE_VAL, -HUGE_VAL, 1.5e-6, 1e20, -1e15, 0.00001};
+  std::mt19937_64 random(1220);
+  std::uniform_real_distribution<double> coordinate(-5000, 5000);
+  // Far more values than slots, each met several times in a shuffled order.
+  for (int i = 0; i < 20000; ++i) values.push_back(coordinate(random));
+  for (int i = 0; i < 20000; ++i) values.push_back(std::round(coordinate(random)) / 8);
+  std::vector<double> order;
+  for (int round = 0; round < 3; ++round) order.insert(order.end(), values.begin(), values.end());
+  std::shuffle(order.begin(), order.end(), random);
+  TDXFNumberCache cache;
+  int wrong = 0;
+  for (double v : order) {
+    char text[64];
+    const std::string got(text, cache.GeneralTo(text, v));
+    if (got != DXFGeneral(v) && ++wrong <= 5) ADD_FAILURE() << std::hexfloat << v << ": " << got;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(DXFRelease2000, HandlesSeedAndTablesOfAnEmptyDrawing) {
   ScratchFolder folder;
   const std::string file = folder.File("e.dxf");

@@ -19,10 +19,19 @@ constexpr double kPi = 3.14159265358979323846;
 // The drawing reaches its file in pieces of this size.
 constexpr size_t kDXFPiece = size_t(1) << 20;
 
+// A handle in upper-case hexadecimal digits at out (room for 8); the end.
+char* DXFHexTo(char* out, int32_t h) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const uint32_t v = uint32_t(h);
+  int n = 1;
+  while (n < 8 && (v >> (4 * n)) != 0) ++n;
+  for (int i = n - 1; i >= 0; --i) out[n - 1 - i] = kDigits[(v >> (4 * i)) & 0xF];
+  return out + n;
+}
+
 std::string Hex(int32_t h) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%X", unsigned(h));
-  return buf;
+  char buf[8];
+  return std::string(buf, DXFHexTo(buf, h));
 }
 
 // The line types of release 2000: name, description and dash pattern.
@@ -72,7 +81,27 @@ TVector3 Cross(const TVector3& a, const TVector3& b) {
 }
 double Dot3(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// Room for an entity's groups beside its layer name: numbers, handles and
+// codes of the longest one (a 3DFACE of twelve numbers).
+constexpr size_t kDXFEntityRoom = 1024;
+
 }  // namespace
+
+// The groups of one entity written straight into the room the device gave:
+// its fixed parts as prebuilt byte runs, its numbers in place.
+struct TDXFEntityRun {
+  char* p;
+  template <size_t N>
+  void Lit(const char (&text)[N]) {
+    std::memcpy(p, text, N - 1);
+    p += N - 1;
+  }
+  void Text(std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+  }
+  void Int(int64_t v) { p = std::to_chars(p, p + 24, v).ptr; }
+};
 
 int64_t DXFStandardColorNumber(int64_t color) {
   static const std::pair<uint32_t, int32_t> table[] = {
@@ -106,9 +135,14 @@ constexpr double kDXFPowers[21] = {1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2
 // floor(log10(a)) for 1E-5 <= a < 1E15, the logarithm asked only beside a
 // power of ten, where its rounding decides.
 static int DecimalExponent(double a) {
-  int k = 0;
+  // The binary exponent puts the power of ten at most one step off.
+  uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int binary = int((bits >> 52) & 0x7FF) - 1023;
+  int k = std::clamp(int(std::floor(binary * 0.30102999566398120)) + 5, 0, 20);
+  while (k > 0 && kDXFPowers[k] > a) --k;
   while (k < 20 && kDXFPowers[k + 1] <= a) ++k;
-  const double below = a / kDXFPowers[k], above = kDXFPowers[k + 1] / a;
+  const double below = a / kDXFPowers[k], above = k < 20 ? kDXFPowers[k + 1] / a : 2.0;
   if (below < 1 + 1e-9 || above < 1 + 1e-9) return int(std::floor(std::log10(a)));
   return k - 5;
 }
@@ -143,6 +177,42 @@ static char* FixedDigits(char* out, double v, double a, int decimals) {
   return std::to_chars(out, out + 56, v, std::chars_format::fixed, decimals).ptr;
 }
 
+// The general form of v, 1E-5 <= |v| = a < 1E15, decimals places rounded
+// and trailing zeros dropped, when the rounding is certain; otherwise null.
+static char* DXFFixedTrimmedTo(char* out, double v, double a, int decimals) {
+  static constexpr double kScale[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+  if (decimals >= 20) return nullptr;
+  const double x = a * kScale[decimals];
+  const double error = std::fma(a, kScale[decimals], -x);
+  const double r = std::nearbyint(x);
+  const double off = (x - r) + error;
+  if (!(std::fabs(off) < 0.5 - 1e-6 && r < 9.007199254740992e15)) return nullptr;
+  uint64_t q = uint64_t(r);
+  int d = decimals;
+  while (d > 0 && q % 10 == 0) {
+    q /= 10;
+    --d;
+  }
+  if (q == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  char digits[24];
+  const int n = int(std::to_chars(digits, digits + sizeof digits, q).ptr - digits);
+  if (v < 0) *out++ = '-';
+  if (d == 0) return std::copy(digits, digits + n, out);
+  if (n <= d) {
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, d - n, '0');
+    return std::copy(digits, digits + n, out);
+  }
+  out = std::copy(digits, digits + n - d, out);
+  *out++ = '.';
+  return std::copy(digits + n - d, digits + n, out);
+}
+
 // The general form into out (room for 56 characters); the end of the text.
 static char* DXFGeneralTo(char* out, double v) {
   if (v == 0 || !std::isfinite(v)) {
@@ -166,6 +236,7 @@ static char* DXFGeneralTo(char* out, double v) {
   }
   const int digits = DecimalExponent(a);
   const int decimals = std::max(0, 14 - digits);
+  if (char* end = DXFFixedTrimmedTo(out, v, a, decimals)) return end;
   char* end = FixedDigits(out, v, a, decimals);
   if (std::find(out, end, '.') != end) {
     while (end[-1] == '0') --end;
@@ -193,6 +264,24 @@ TDXFNumber DXFCoord2000Number(double v) {
   return n;
 }
 
+TDXFNumberCache::TDXFNumberCache() : slots_(std::make_unique<TDXFNumberSlot[]>(size_t(1) << kBits)) {}
+
+char* TDXFNumberCache::GeneralTo(char* out, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  TDXFNumberSlot& slot = slots_[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+  if (slot.Bits != bits) {
+    char text[64];
+    const size_t n = size_t(DXFGeneralTo(text, v) - text);
+    if (n > sizeof slot.Text) return std::copy(text, text + n, out);
+    slot.Bits = bits;
+    slot.Size = uint8_t(n);
+    std::memcpy(slot.Text, text, n);
+  }
+  std::memcpy(out, slot.Text, sizeof slot.Text);
+  return out + slot.Size;
+}
+
 std::string DXFGeneral(double v) { return DXFGeneralNumber(v).Str(); }
 std::string DXFCoord2000(double v) { return DXFCoord2000Number(v).Str(); }
 
@@ -200,6 +289,26 @@ std::string DXFReal2000(double v) {
   if (v == 0) return "0.0";
   char buf[400];
   return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 5).ptr);
+}
+
+// Characters beyond ASCII as \U+XXXX escapes: the file stays plain ASCII and
+// every reader, whatever code page it assumes, gets the same text.
+static std::string EscapeText(const std::string& value) {
+  if (std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; })) return value;
+  std::string out;
+  for (size_t i = 0; i < value.size();) {
+    const size_t n = Utf8CharLen(value, i);
+    const char32_t cp = Utf8Decode(value, i);
+    if (cp < 0x80) {
+      out += char(cp);
+    } else {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "\\U+%04X", unsigned(cp));
+      out += buf;
+    }
+    i += n;
+  }
+  return out;
 }
 
 // ---- the shared device ------------------------------------------------------------
@@ -210,7 +319,6 @@ void TDXFPaintDevice::OpenFile(const std::string& fileName) {
   Discard();
   FileName = fileName;
   written_ = 0;
-  buffer_.clear();
   // A planted link is replaced, never followed: the drawing is a new file.
   if (!file_.OpenDerived(fileName, std::string())) {
     const int error = file_.Error();
@@ -220,8 +328,9 @@ void TDXFPaintDevice::OpenFile(const std::string& fileName) {
   open_ = true;
   failed_ = 0;
   unwinding_ = std::uncaught_exceptions();
+  used_ = 0;
   // Large drawings are written in large pieces.
-  buffer_.reserve(kDXFPiece + 4096);
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kDXFPiece + kRoomLimit);
 }
 
 void TDXFPaintDevice::Fail() {
@@ -233,17 +342,39 @@ void TDXFPaintDevice::Fail() {
 }
 
 void TDXFPaintDevice::Flush() {
-  if (!open_ || buffer_.empty()) return;
-  if (!file_.Write(buffer_.data(), int64_t(buffer_.size()))) Fail();
-  written_ += int64_t(buffer_.size());
-  buffer_.clear();
+  if (!open_ || used_ == 0) return;
+  if (!file_.Write(buffer_.get(), int64_t(used_))) Fail();
+  written_ += int64_t(used_);
+  used_ = 0;
+}
+
+char* TDXFPaintDevice::Room(size_t n) {
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kDXFPiece + kRoomLimit);
+  if (!open_) return buffer_.get();
+  // The piece is full, or the bytes would run past the room behind it.
+  if (used_ >= kDXFPiece || used_ + n > kDXFPiece + kRoomLimit) Flush();
+  return buffer_.get() + used_;
+}
+
+std::string_view TDXFPaintDevice::LayerText() {
+  const uint8_t length = std::min<uint8_t>(+StyleRec.Name.len, 50);
+  if (length != layerLength_ || std::memcmp(layerName_, StyleRec.Name.text, length) != 0) {
+    layerLength_ = length;
+    std::memcpy(layerName_, StyleRec.Name.text, length);
+    // Drawings switch between a few plain ASCII layers entity by entity.
+    if (std::all_of(layerName_, layerName_ + length, [](char c) { return (c & 0x80) == 0; }))
+      layerText_.assign(layerName_, length);
+    else
+      layerText_ = EscapeText(std::string(layerName_, length));
+  }
+  return layerText_;
 }
 
 void TDXFPaintDevice::Patch(int64_t position, const std::string& bytes) {
   if (!open_ || position < 0) return;
   if (position >= written_) {
     const size_t at = size_t(position - written_);
-    if (at + bytes.size() <= buffer_.size()) buffer_.replace(at, bytes.size(), bytes);
+    if (at + bytes.size() <= used_) std::memcpy(buffer_.get() + at, bytes.data(), bytes.size());
     return;
   }
   Flush();
@@ -255,8 +386,8 @@ bool TDXFPaintDevice::Unwinding() const { return std::uncaught_exceptions() > un
 void TDXFPaintDevice::Discard() {
   if (open_) file_.Discard();
   open_ = false;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  used_ = 0;
+  buffer_.reset();
 }
 
 void TDXFPaintDevice::CreatePage(bool remapColors, const std::string& fileName, double pageWidth,
@@ -303,50 +434,37 @@ void TDXFPaintDevice::Close() {
   open_ = false;
   if (!file_.Commit()) {
     const int error = file_.Error();
-    buffer_.clear();
+    used_ = 0;
     throw std::system_error(error ? error : EIO, std::generic_category(), FileName);
   }
 }
 
-// Characters beyond ASCII as \U+XXXX escapes: the file stays plain ASCII and
-// every reader, whatever code page it assumes, gets the same text.
-static std::string EscapeText(const std::string& value) {
-  if (std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; })) return value;
-  std::string out;
-  for (size_t i = 0; i < value.size();) {
-    const size_t n = Utf8CharLen(value, i);
-    const char32_t cp = Utf8Decode(value, i);
-    if (cp < 0x80) {
-      out += char(cp);
-    } else {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "\\U+%04X", unsigned(cp));
-      out += buf;
-    }
-    i += n;
-  }
-  return out;
-}
-
 void TDXFPaintDevice::PlainGroup(int32_t code, std::string_view value) {
   if (!open_) return;
-  // Appended in place (a drawing writes millions of groups): the code, the
-  // value, each ending CR LF.
-  char head[16];
-  char* end = std::to_chars(head, head + sizeof head - 2, code).ptr;
-  *end++ = '\r';
-  *end++ = '\n';
-  const size_t at = buffer_.size();
-  const size_t headSize = size_t(end - head);
-  buffer_.resize(at + headSize + value.size() + 2);
-  char* out = buffer_.data() + at;
-  std::memcpy(out, head, headSize);
-  out += headSize;
+  // The code, the value, each ending CR LF; a value too long for the room
+  // behind the piece goes to the file as it stands.
+  if (value.size() > kRoomLimit - 32) {
+    char head[16];
+    char* end = std::to_chars(head, head + sizeof head - 2, code).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    Flush();
+    const char tail[2] = {'\r', '\n'};
+    if (!file_.Write(head, end - head) || !file_.Write(value.data(), int64_t(value.size())) ||
+        !file_.Write(tail, 2))
+      Fail();
+    written_ += int64_t(end - head) + int64_t(value.size()) + 2;
+    return;
+  }
+  char* out = Room(value.size() + 32);
+  out = std::to_chars(out, out + 16, code).ptr;
+  *out++ = '\r';
+  *out++ = '\n';
   if (!value.empty()) std::memcpy(out, value.data(), value.size());
   out += value.size();
   out[0] = '\r';
   out[1] = '\n';
-  if (buffer_.size() >= kDXFPiece) Flush();
+  Advance(out + 2);
 }
 
 void TDXFPaintDevice::Group(int32_t code, std::string_view value) {
@@ -446,6 +564,11 @@ void TDXFPaintDevice::TextPlanePoint(const TVector3& p, int32_t xCoord, int32_t 
 }
 
 // ---- release 12 ---------------------------------------------------------------------
+
+// The type and the layer's code of the entities written in one run.
+constexpr std::string_view kR12Line = "0\r\nLINE\r\n8\r\n";
+constexpr std::string_view kR12Point = "0\r\nPOINT\r\n8\r\n";
+constexpr std::string_view kR12Face = "0\r\n3DFACE\r\n8\r\n";
 
 TDXFPaintDeviceR12::~TDXFPaintDeviceR12() {
   // Freed while an exception leaves the drawing: the drawing is not whole.
@@ -563,7 +686,20 @@ void TDXFPaintDeviceR12::ColorGroup(TColor color) {
 void TDXFPaintDeviceR12::Line(double x1, double y1, double x2, double y2) {
   PenPos.x = x2;
   PenPos.y = y2;
-  if (PageMode() && !ClipLine(x1, y1, x2, y2, x1, y1, x2, y2)) return;
+  if (!PageMode()) {
+    TDXFEntityRun run = EntityHead(kR12Line, Pen.Color, true);
+    run.p = WorldGeneralTo(run.p, x1);
+    run.Lit("\r\n20\r\n");
+    run.p = WorldGeneralTo(run.p, y1);
+    run.Lit("\r\n30\r\n0\r\n11\r\n");
+    run.p = WorldGeneralTo(run.p, x2);
+    run.Lit("\r\n21\r\n");
+    run.p = WorldGeneralTo(run.p, y2);
+    run.Lit("\r\n31\r\n0\r\n");
+    Advance(run.p);
+    return;
+  }
+  if (!ClipLine(x1, y1, x2, y2, x1, y1, x2, y2)) return;
   Group(0, "LINE");
   Group(8, StyleRec.Name.Get());
   if (PageMode()) Group(39, DXFGeneralNumber(ToUnit(GetLineWidthEntry(Pen.Width) * 0.001)));
@@ -577,22 +713,61 @@ void TDXFPaintDeviceR12::Line(double x1, double y1, double x2, double y2) {
 
 void TDXFPaintDeviceR12::Line3D(const TVector3& a, const TVector3& b) {
   PenPos = b;
-  Group(0, "LINE");
-  Group(8, StyleRec.Name.Get());
-  ColorGroup(Pen.Color);
-  LineTypeGroup();
-  Group(10, World(a.x));
-  Group(20, World(a.y));
-  Group(30, World(a.z));
-  Group(11, World(b.x));
-  Group(21, World(b.y));
-  Group(31, World(b.z));
+  TDXFEntityRun run = EntityHead(kR12Line, Pen.Color, true);
+  WorldPoint(run, a, "\r\n20\r\n\r\n30\r\n");
+  run.Lit("11\r\n");
+  WorldPoint(run, b, "\r\n21\r\n\r\n31\r\n");
+  Advance(run.p);
+}
+
+TDXFEntityRun TDXFPaintDeviceR12::EntityHead(std::string_view type, TColor color, bool lineType) {
+  const std::string_view layer = LayerText();
+  std::string lineTypeText;
+  if (lineType && uint8_t(Pen.Style) != StyleRec.PenStyle) {
+    LineTypeName(uint8_t(Pen.Style), lineTypeText);
+    lineTypeText = EscapeText(lineTypeText);
+  }
+  TDXFEntityRun run{Room(kDXFEntityRoom + layer.size() + lineTypeText.size())};
+  run.Text(type);
+  run.Text(layer);
+  run.Lit("\r\n");
+  if (color != StyleRec.Color) {
+    run.Lit("62\r\n");
+    run.Int(ColorIndex(uint8_t(color & 0xFF)));
+    run.Lit("\r\n");
+  }
+  if (lineType && uint8_t(Pen.Style) != StyleRec.PenStyle) {
+    run.Lit("6\r\n");
+    run.Text(lineTypeText);
+    run.Lit("\r\n");
+  }
+  run.Lit("10\r\n");
+  return run;
+}
+
+void TDXFPaintDeviceR12::WorldPoint(TDXFEntityRun& run, const TVector3& p, const char* codes) {
+  // codes: CR LF, the code of y, CR LF, then the same for z.
+  run.p = WorldGeneralTo(run.p, p.x);
+  std::memcpy(run.p, codes, 6);
+  run.p = WorldGeneralTo(run.p + 6, p.y);
+  std::memcpy(run.p, codes + 6, 6);
+  run.p = WorldGeneralTo(run.p + 6, p.z);
+  run.Lit("\r\n");
 }
 
 void TDXFPaintDeviceR12::Dot(TColor color, double x, double y) {
   PenPos.x = x;
   PenPos.y = y;
-  if (PageMode() && !PointInWindow(x, y)) return;
+  if (!PageMode()) {
+    TDXFEntityRun run = EntityHead(kR12Point, color, false);
+    run.p = WorldGeneralTo(run.p, x);
+    run.Lit("\r\n20\r\n");
+    run.p = WorldGeneralTo(run.p, y);
+    run.Lit("\r\n30\r\n0\r\n");
+    Advance(run.p);
+    return;
+  }
+  if (!PointInWindow(x, y)) return;
   Group(0, "POINT");
   Group(8, StyleRec.Name.Get());
   ColorGroup(color);
@@ -602,12 +777,9 @@ void TDXFPaintDeviceR12::Dot(TColor color, double x, double y) {
 
 void TDXFPaintDeviceR12::Point3D(const TVector3& p, int32_t, TColor color) {
   PenPos = p;
-  Group(0, "POINT");
-  Group(8, StyleRec.Name.Get());
-  ColorGroup(color);
-  Group(10, World(p.x));
-  Group(20, World(p.y));
-  Group(30, World(p.z));
+  TDXFEntityRun run = EntityHead(kR12Point, color, false);
+  WorldPoint(run, p, "\r\n20\r\n\r\n30\r\n");
+  Advance(run.p);
 }
 
 void TDXFPaintDeviceR12::Circle(int32_t, double x, double y, double r, double) {
@@ -660,15 +832,15 @@ void TDXFPaintDeviceR12::PolygonPlane(int32_t n, const TVector3* pts, int32_t, i
 }
 
 void TDXFPaintDeviceR12::Face3D(const TVector3& p1, const TVector3& p2, const TVector3& p3, const TVector3& p4) {
-  Group(0, "3DFACE");
-  Group(8, StyleRec.Name.Get());
-  ColorGroup(Pen.Color);
-  const TVector3* p[4] = {&p1, &p2, &p3, &p4};
-  for (int i = 0; i < 4; ++i) {
-    Group(10 + i, World(p[i]->x));
-    Group(20 + i, World(p[i]->y));
-    Group(30 + i, World(p[i]->z));
-  }
+  TDXFEntityRun run = EntityHead(kR12Face, Pen.Color, false);
+  WorldPoint(run, p1, "\r\n20\r\n\r\n30\r\n");
+  run.Lit("11\r\n");
+  WorldPoint(run, p2, "\r\n21\r\n\r\n31\r\n");
+  run.Lit("12\r\n");
+  WorldPoint(run, p3, "\r\n22\r\n\r\n32\r\n");
+  run.Lit("13\r\n");
+  WorldPoint(run, p4, "\r\n23\r\n\r\n33\r\n");
+  Advance(run.p);
 }
 
 void TDXFPaintDeviceR12::TextOut(const std::string& text, double x, double y, double angle) {
@@ -781,7 +953,10 @@ void TDXFPaintDeviceR2000::LineTypeName(uint8_t penStyle, std::string& name) {
   }
 }
 
-void TDXFPaintDeviceR2000::Handle(int32_t code, int32_t handle) { Group(code, Hex(handle)); }
+void TDXFPaintDeviceR2000::Handle(int32_t code, int32_t handle) {
+  char text[8];
+  Group(code, std::string_view(text, size_t(DXFHexTo(text, handle) - text)));
+}
 
 void TDXFPaintDeviceR2000::WriteHeader() {
   Group(0, "SECTION");
@@ -1181,6 +1356,11 @@ void TDXFPaintDeviceR2000::WriteObjects() {
 
 // ---- release 2000: the entities ---------------------------------------------------
 
+// The type of the entities written in one run and the code of their handle.
+constexpr std::string_view kR2000Line = "0\r\nLINE\r\n5\r\n";
+constexpr std::string_view kR2000Point = "0\r\nPOINT\r\n5\r\n";
+constexpr std::string_view kR2000Face = "0\r\n3DFACE\r\n5\r\n";
+
 int32_t TDXFPaintDeviceR2000::SnapLineWeight(double w) {
   static const float weights[] = {0.0f,  0.05f, 0.09f, 0.13f, 0.15f, 0.18f, 0.20f, 0.25f,
                                   0.30f, 0.35f, 0.40f, 0.50f, 0.53f, 0.60f, 0.70f, 0.80f,
@@ -1213,21 +1393,121 @@ void TDXFPaintDeviceR2000::PlainColorGroup(TColor color) {
   if (color != StyleRec.Color) Group(62, ColorIndex(uint8_t(color & 0xFF)));
 }
 
-void TDXFPaintDeviceR2000::WriteLineWeight() {
+int32_t TDXFPaintDeviceR2000::LineWeightValue() {
+  // The last weight snapped is asked again for entity after entity.
+  const auto snap = [this](double w) {
+    if (!(w == lastWeight_)) {
+      lastWeight_ = w;
+      lastSnapped_ = SnapLineWeight(w);
+    }
+    return lastSnapped_;
+  };
   if (CurrentStyle >= 89) {
-    const int32_t v = SnapLineWeight(LineWeight);
-    if (v >= 1) Group(370, v);
-    return;
+    const int32_t v = snap(LineWeight);
+    return v >= 1 ? v : 0;
   }
-  const int32_t v = SnapLineWeight(GetLineWidthEntry(Pen.Width) / 2);
-  if (v < 1 || Pen.Width < 2) return;
-  Group(370, std::max(v, 30));
+  const int32_t v = snap(GetLineWidthEntry(Pen.Width) / 2);
+  if (v < 1 || Pen.Width < 2) return 0;
+  return std::max(v, 30);
+}
+
+void TDXFPaintDeviceR2000::WriteLineWeight() {
+  if (const int32_t v = LineWeightValue()) Group(370, v);
+}
+
+char* TDXFPaintDeviceR2000::WorldCoordTo(char* out, double metres) {
+  char* end = WorldGeneralTo(out, metres);
+  if (end - out == 1 && *out == '0') {
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  return end;
+}
+
+TDXFEntityRun TDXFPaintDeviceR2000::EntityHead(std::string_view type, bool owned, std::string_view lineType) {
+  const std::string_view layer = LayerText();
+  TDXFEntityRun run{Room(kDXFEntityRoom + layer.size() + lineType.size())};
+  run.Text(type);
+  run.p = DXFHexTo(run.p, NewHandle());
+  if (owned) {
+    run.Lit("\r\n330\r\n");
+    run.p = DXFHexTo(run.p, ModelSpaceHandle);
+  }
+  run.Lit("\r\n100\r\nAcDbEntity\r\n8\r\n");
+  run.Text(layer);
+  run.Lit("\r\n");
+  if (!lineType.empty()) {
+    run.Lit("6\r\n");
+    run.Text(lineType);
+    run.Lit("\r\n");
+  }
+  return run;
+}
+
+std::string TDXFPaintDeviceR2000::LineTypeText() {
+  if (uint8_t(Pen.Style) == StyleRec.PenStyle) return {};
+  std::string name;
+  LineTypeName(uint8_t(Pen.Style), name);
+  return EscapeText(name);
+}
+
+void TDXFPaintDeviceR2000::StyleColorRun(TDXFEntityRun& run, TColor color) {
+  // The standard colour's number is looked up once for a run of one colour.
+  const bool standard = CurrentStyle > 88;
+  if (color != lastStyleColor_ || standard != lastStandard_) {
+    lastStyleColor_ = color;
+    lastStandard_ = standard;
+    lastStyleNumber_ = StyleColorNumber(color);
+  }
+  const int64_t n = lastStyleNumber_;
+  if (n == int64_t(StyleRec.Color)) return;
+  run.Lit("62\r\n");
+  run.Int(n);
+  run.Lit("\r\n");
+}
+
+void TDXFPaintDeviceR2000::LineWeightRun(TDXFEntityRun& run) {
+  const int32_t v = LineWeightValue();
+  if (v == 0) return;
+  run.Lit("370\r\n");
+  run.Int(v);
+  run.Lit("\r\n");
+}
+
+void TDXFPaintDeviceR2000::WorldPoint(TDXFEntityRun& run, const TVector3& p, const char* codes) {
+  // codes: the code of x, CR LF, then the same for y and z.
+  std::memcpy(run.p, codes, 4);
+  run.p = WorldCoordTo(run.p + 4, p.x);
+  std::memcpy(run.p, "\r\n", 2);
+  std::memcpy(run.p + 2, codes + 4, 4);
+  run.p = WorldCoordTo(run.p + 6, p.y);
+  std::memcpy(run.p, "\r\n", 2);
+  std::memcpy(run.p + 2, codes + 8, 4);
+  run.p = WorldCoordTo(run.p + 6, p.z);
+  run.Lit("\r\n");
 }
 
 void TDXFPaintDeviceR2000::Line(double x1, double y1, double x2, double y2) {
   PenPos.x = x2;
   PenPos.y = y2;
-  if (PageMode() && !ClipLine(x1, y1, x2, y2, x1, y1, x2, y2)) return;
+  if (!PageMode()) {
+    TDXFEntityRun run = EntityHead(kR2000Line, true, LineTypeText());
+    StyleColorRun(run, Pen.Color);
+    run.Lit("100\r\nAcDbLine\r\n");
+    LineWeightRun(run);
+    run.Lit("10\r\n");
+    run.p = WorldCoordTo(run.p, x1);
+    run.Lit("\r\n20\r\n");
+    run.p = WorldCoordTo(run.p, y1);
+    run.Lit("\r\n30\r\n0.0\r\n11\r\n");
+    run.p = WorldCoordTo(run.p, x2);
+    run.Lit("\r\n21\r\n");
+    run.p = WorldCoordTo(run.p, y2);
+    run.Lit("\r\n31\r\n0.0\r\n");
+    Advance(run.p);
+    return;
+  }
+  if (!ClipLine(x1, y1, x2, y2, x1, y1, x2, y2)) return;
   Group(0, "LINE");
   Handle(5, NewHandle());
   Handle(330, ModelSpaceHandle);
@@ -1245,27 +1525,31 @@ void TDXFPaintDeviceR2000::Line(double x1, double y1, double x2, double y2) {
 
 void TDXFPaintDeviceR2000::Line3D(const TVector3& a, const TVector3& b) {
   PenPos = b;
-  Group(0, "LINE");
-  Handle(5, NewHandle());
-  Handle(330, ModelSpaceHandle);
-  Group(100, "AcDbEntity");
-  Group(8, StyleRec.Name.Get());
-  LineTypeGroup();
-  StyleColorGroup(Pen.Color);
-  WriteLineWeight();
-  Group(100, "AcDbLine");
-  Group(10, World(a.x));
-  Group(20, World(a.y));
-  Group(30, World(a.z));
-  Group(11, World(b.x));
-  Group(21, World(b.y));
-  Group(31, World(b.z));
+  TDXFEntityRun run = EntityHead(kR2000Line, true, LineTypeText());
+  StyleColorRun(run, Pen.Color);
+  LineWeightRun(run);
+  run.Lit("100\r\nAcDbLine\r\n");
+  WorldPoint(run, a, "10\r\n20\r\n30\r\n");
+  WorldPoint(run, b, "11\r\n21\r\n31\r\n");
+  Advance(run.p);
 }
 
 void TDXFPaintDeviceR2000::Dot(TColor color, double x, double y) {
   PenPos.x = x;
   PenPos.y = y;
-  if (PageMode() && !PointInWindow(x, y)) return;
+  if (!PageMode()) {
+    TDXFEntityRun run = EntityHead(kR2000Point, false, {});
+    run.Lit("100\r\nAcDbPoint\r\n");
+    StyleColorRun(run, color);
+    run.Lit("10\r\n");
+    run.p = WorldCoordTo(run.p, x);
+    run.Lit("\r\n20\r\n");
+    run.p = WorldCoordTo(run.p, y);
+    run.Lit("\r\n30\r\n0.0\r\n");
+    Advance(run.p);
+    return;
+  }
+  if (!PointInWindow(x, y)) return;
   Group(0, "POINT");
   Handle(5, NewHandle());
   Group(100, "AcDbEntity");
@@ -1278,15 +1562,11 @@ void TDXFPaintDeviceR2000::Dot(TColor color, double x, double y) {
 
 void TDXFPaintDeviceR2000::Point3D(const TVector3& p, int32_t, TColor color) {
   PenPos = p;
-  Group(0, "POINT");
-  Handle(5, NewHandle());
-  Group(100, "AcDbEntity");
-  Group(8, StyleRec.Name.Get());
-  Group(100, "AcDbPoint");
-  StyleColorGroup(color);
-  Group(10, World(p.x));
-  Group(20, World(p.y));
-  Group(30, World(p.z));
+  TDXFEntityRun run = EntityHead(kR2000Point, false, {});
+  run.Lit("100\r\nAcDbPoint\r\n");
+  StyleColorRun(run, color);
+  WorldPoint(run, p, "10\r\n20\r\n30\r\n");
+  Advance(run.p);
 }
 
 void TDXFPaintDeviceR2000::Circle(int32_t, double x, double y, double r, double) {
@@ -1359,19 +1639,18 @@ void TDXFPaintDeviceR2000::TextOutPlane(const TVector3& p, int32_t xCoord, int32
 
 void TDXFPaintDeviceR2000::Face3D(const TVector3& p1, const TVector3& p2, const TVector3& p3,
                                   const TVector3& p4) {
-  Group(0, "3DFACE");
-  Handle(5, NewHandle());
-  Handle(330, ModelSpaceHandle);
-  Group(100, "AcDbEntity");
-  Group(8, StyleRec.Name.Get());
-  Group(100, "AcDbFace");
-  PlainColorGroup(Pen.Color);
-  const TVector3* p[4] = {&p1, &p2, &p3, &p4};
-  for (int i = 0; i < 4; ++i) {
-    Group(10 + i, World(p[i]->x));
-    Group(20 + i, World(p[i]->y));
-    Group(30 + i, World(p[i]->z));
+  TDXFEntityRun run = EntityHead(kR2000Face, true, {});
+  run.Lit("100\r\nAcDbFace\r\n");
+  if (Pen.Color != StyleRec.Color) {
+    run.Lit("62\r\n");
+    run.Int(ColorIndex(uint8_t(Pen.Color & 0xFF)));
+    run.Lit("\r\n");
   }
+  WorldPoint(run, p1, "10\r\n20\r\n30\r\n");
+  WorldPoint(run, p2, "11\r\n21\r\n31\r\n");
+  WorldPoint(run, p3, "12\r\n22\r\n32\r\n");
+  WorldPoint(run, p4, "13\r\n23\r\n33\r\n");
+  Advance(run.p);
 }
 
 // ---- release 2000: fills ----------------------------------------------------------

@@ -43,6 +43,27 @@ struct TDXFNumber {
 TDXFNumber DXFGeneralNumber(double v);
 TDXFNumber DXFCoord2000Number(double v);
 
+// Texts of recent numbers of the general form, found again by the value's
+// bits: the edges and symbols of a drawing repeat the same coordinates many
+// times over.
+struct TDXFNumberSlot {
+  uint64_t Bits = 0;  // +0.0, whose text the empty slot already holds
+  uint8_t Size = 1;
+  char Text[23] = {'0'};
+};
+class TDXFNumberCache {
+ public:
+  TDXFNumberCache();
+  // The general form of v at out (room for 24 characters); the end of the text.
+  char* GeneralTo(char* out, double v);
+
+ private:
+  static constexpr int kBits = 12;
+  std::unique_ptr<TDXFNumberSlot[]> slots_;
+};
+
+struct TDXFEntityRun;
+
 class TDXFPaintDevice : public TPaintDevice {
  public:
   ~TDXFPaintDevice() override;
@@ -122,7 +143,19 @@ class TDXFPaintDevice : public TPaintDevice {
   void TextPlanePoint(const TVector3& p, int32_t xCoord, int32_t yCoord, const std::string& text,
                       TVector3& out);
   // The position in the file of the next byte written.
-  int64_t WritePosition() const { return written_ + int64_t(buffer_.size()); }
+  int64_t WritePosition() const { return written_ + int64_t(used_); }
+  // Room for n more bytes at the end of the drawing (n at most kRoomLimit);
+  // Advance takes in what was written there up to end. While no file is open
+  // the bytes are dropped.
+  static constexpr size_t kRoomLimit = size_t(1) << 16;
+  char* Room(size_t n);
+  void Advance(const char* end) {
+    if (open_) used_ = size_t(end - buffer_.get());
+  }
+  // The layer of the current style as the file writes it.
+  std::string_view LayerText();
+  // The general form of a model length in the output unit.
+  char* WorldGeneralTo(char* out, double metres) { return numbers_.GeneralTo(out, ToUnit(metres)); }
   // Overwrites bytes written before (a header value known only at the end).
   void Patch(int64_t position, const std::string& bytes);
   bool FileOpen() const { return open_; }
@@ -135,8 +168,14 @@ class TDXFPaintDevice : public TPaintDevice {
   void Flush();
   [[noreturn]] void Fail();
   sys::AtomicFile file_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t used_ = 0;
   int64_t written_ = 0;
+  TDXFNumberCache numbers_;
+  // The layer name LayerText last escaped, and its text.
+  uint8_t layerLength_ = 0xFF;
+  char layerName_[50] = {};
+  std::string layerText_;
   bool open_ = false;
   int failed_ = 0;
   int unwinding_ = 0;
@@ -174,6 +213,10 @@ class TDXFPaintDeviceR12 : public TDXFPaintDevice {
 
  private:
   void ColorGroup(TColor color);
+  // An entity's type, layer, colour (and line type) into new room, ending
+  // with the code of the first x; a world point's three values after it.
+  TDXFEntityRun EntityHead(std::string_view type, TColor color, bool lineType);
+  void WorldPoint(TDXFEntityRun& run, const TVector3& p, const char* codes);
 };
 
 class TDXFPaintDeviceR2000 : public TDXFPaintDevice {
@@ -240,6 +283,22 @@ class TDXFPaintDeviceR2000 : public TDXFPaintDevice {
   void StyleColorGroup(TColor color);
   void PlainColorGroup(TColor color);
   void WriteLineWeight();
+  // The line weight group's value of the pen, 0 for none.
+  int32_t LineWeightValue();
+  // An entity's type, handle, owner (owned), layer and line type (when not
+  // empty) into new room; the subclass, colour, weight and world points
+  // after it.
+  TDXFEntityRun EntityHead(std::string_view type, bool owned, std::string_view lineType);
+  std::string LineTypeText();
+  void StyleColorRun(TDXFEntityRun& run, TColor color);
+  void LineWeightRun(TDXFEntityRun& run);
+  void WorldPoint(TDXFEntityRun& run, const TVector3& p, const char* codes);
+  char* WorldCoordTo(char* out, double metres);
+  double lastWeight_ = -1;
+  int32_t lastSnapped_ = 0;
+  TColor lastStyleColor_ = 0;
+  bool lastStandard_ = false;
+  int64_t lastStyleNumber_ = 0;
   // A flat fill: the points as written values, already free of repeats.
   void FlatFill(std::vector<TPoint2D> pts);
   void Hatch(const std::vector<std::pair<TDXFNumber, TDXFNumber>>& pts, double elevation,
