@@ -819,6 +819,7 @@ void TDBRegioObj::GetCoveredContours(int64_t d, TPoliXYList& polygons) {
     // points follow a line from its first node: an element edge drawn from
     // its higher-numbered node would otherwise leave the polygon open.
     for (TRegioPoliData& edge : edges) {
+      if (edge.Line < 1 || edge.Line > database_->Lines().Count()) continue;
       const TLineNodeRec& line = database_->Lines().Line(edge.Line);
       if (line.N1 > line.N2) edge.Direction = uint8_t(3 - edge.Direction);
     }
