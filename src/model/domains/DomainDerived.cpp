@@ -815,6 +815,14 @@ void TDBRegioObj::GetCoveredContours(int64_t d, TPoliXYList& polygons) {
     TRegioPoliDataA edges(size_t(store->GetSubCount(e)));
     if (edges.empty()) continue;
     store->GetSubItems(e, edges.data());
+    // The finder runs a line forward from its lower-numbered node, the
+    // points follow a line from its first node: an element edge drawn from
+    // its higher-numbered node would otherwise leave the polygon open.
+    for (TRegioPoliData& edge : edges) {
+      if (edge.Line < 1 || edge.Line > database_->Lines().Count()) continue;
+      const TLineNodeRec& line = database_->Lines().Line(edge.Line);
+      if (line.N1 > line.N2) edge.Direction = uint8_t(3 - edge.Direction);
+    }
     TVector3A points;
     GetOutlinePoints(edges, nullptr, points);
     if (VecDot(entry.Normal, n) > 0) ReverseVectorArray(points);

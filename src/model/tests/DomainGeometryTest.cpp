@@ -348,6 +348,57 @@ TEST_F(DomainGeometryTest, EveryAddedFreeElementReachesTheKeptArea) {
     EXPECT_LT(kept, before) << added.size();
     before = kept;
   }
+  EXPECT_NEAR(before, 21 - 3, 1e-9);
+}
+
+// The area kept of a domain is its outline less every free element on it,
+// whichever way the elements' edge lines run: 7 x 3 less unit squares whose
+// lines run round the square (the closing one from its higher-numbered
+// node), each from its lower-numbered node, or each from its higher. An
+// element across the outline lies on no domain and takes nothing; the
+// triangles drawn cover what is kept.
+TEST_F(DomainGeometryTest, FreeElementsTakeTheirOwnAreaWhicheverWayTheirEdgesRun) {
+  const int64_t d = Domain(Rect(0, 0, 7, 3));
+  enum TRun { kRound, kFromLower, kFromHigher };
+  auto square = [this](double x0, double y0, TRun run) {
+    TSurfaceRec r;
+    TDBFeluletObj::InitSurface(r);
+    r.CornerCount = 4;
+    int k = 0;
+    for (const TVector3& p : Rect(x0, y0, x0 + 1, y0 + 1)) r.Corners[k++] = int32_t(db.Nodes().AddNode(p, 0, true, 0));
+    for (k = 0; k < 4; ++k) {
+      const int32_t a = r.Corners[k], b = r.Corners[(k + 1) % 4];
+      const int32_t from = run == kRound ? a : run == kFromLower ? std::min(a, b) : std::max(a, b);
+      r.Edges[k] = int32_t(fixture::AddLine(db, from, from == a ? b : a));
+    }
+    db.Surfaces().AddSurface(r);
+  };
+  auto triangleArea = [this](int64_t domain) {
+    TTriangList t;
+    db.Domains().GetTriangles(domain, t);
+    double area = 0;
+    for (const TTriangle& tr : t) {
+      TVector3 c;
+      VecCross({tr.p[1].x - tr.p[0].x, tr.p[1].y - tr.p[0].y, 0}, {tr.p[2].x - tr.p[0].x, tr.p[2].y - tr.p[0].y, 0},
+               c);
+      area += std::fabs(c.z) / 2;
+    }
+    return area;
+  };
+  square(1, 1, kRound);
+  EXPECT_NEAR(db.Domains().GetArea(d), 21 - 1, 1e-9);
+  EXPECT_NEAR(triangleArea(d), 21 - 1, 1e-9);
+  square(3, 1, kFromLower);
+  square(5, 0.5, kFromHigher);
+  db.Domains().InvalidateCaches(d);
+  EXPECT_NEAR(db.Domains().GetArea(d), 21 - 3, 1e-9);
+  EXPECT_NEAR(triangleArea(d), 21 - 3, 1e-9);
+  square(6.5, 2.5, kRound);  // half of it beyond the outline's corner
+  db.Domains().InvalidateCaches(d);
+  EXPECT_NEAR(db.Domains().GetArea(d), 21 - 3, 1e-9);
+  // Volume and weight follow the kept area: 18 x 0.2 x 25.
+  EXPECT_NEAR(db.Domains().GetVolume(d), 18 * 0.2, 1e-6);
+  EXPECT_NEAR(db.Domains().GetWeight(d), 18 * 0.2 * 25, 1e-5);
 }
 
 // A free element lies on the first domain that takes its corners and
