@@ -185,6 +185,29 @@ char* FloatPutExponent(char* p, double x, int precision, int digits, char sep) {
   return PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true);
 }
 
+// The fixed form of q, the value scaled by 10^kept and rounded, with
+// `decimals` decimals (at most 18): written backwards from the last decimal,
+// the zeros past the kept ones, the kept decimals (zeros once q runs out),
+// the separator, at least one integer digit, the sign.
+void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative, char*& out) {
+  char text[48];
+  char* const end = text + sizeof text;
+  char* p = end;
+  for (int i = kept; i < decimals; ++i) *--p = '0';
+  for (int i = 0; i < kept; ++i) {
+    *--p = char('0' + q % 10);
+    q /= 10;
+  }
+  if (decimals > 0) *--p = sep;
+  do {
+    *--p = char('0' + q % 10);
+    q /= 10;
+  } while (q > 0);
+  if (negative) *--p = '-';
+  std::memcpy(out, p, size_t(end - p));
+  out += end - p;
+}
+
 // Fixed's result the short way, for the common case of a few decimals and a
 // value well inside the precision: the 17 digits rounded half up at the
 // last decimal are the scaled value rounded, as long as it lies clearly off
@@ -202,24 +225,7 @@ bool FixedShort(double x, int precision, int decimals, char sep, char*& out) {
   // r is not negative and below 2^52: its whole part through the integer.
   const double whole = double(uint64_t(r)), fraction = r - whole;
   if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
-  uint64_t q = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
-  // Written backwards from the last decimal: the decimals (zeros once q
-  // runs out), the separator, at least one integer digit, the sign.
-  char text[32];
-  char* const end = text + sizeof text;
-  char* p = end;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = char('0' + q % 10);
-    q /= 10;
-  }
-  if (decimals > 0) *--p = sep;
-  do {
-    *--p = char('0' + q % 10);
-    q /= 10;
-  } while (q > 0);
-  if (x < 0) *--p = '-';
-  std::memcpy(out, p, size_t(end - p));
-  out += end - p;
+  PutRoundedFixed(uint64_t(whole) + (fraction > 0.5 ? 1 : 0), decimals, decimals, sep, x < 0, out);
   return true;
 }
 
@@ -247,22 +253,7 @@ bool FixedAtPrecision(double x, int precision, int decimals, char sep, char*& ou
   uint64_t limit = 1;
   for (int i = 0; i < digits + kept; ++i) limit *= 10;
   if (q >= limit) return false;
-  char text[48];
-  char* const end = text + sizeof text;
-  char* p = end;
-  for (int i = kept; i < decimals; ++i) *--p = '0';
-  for (int i = 0; i < kept; ++i) {
-    *--p = char('0' + q % 10);
-    q /= 10;
-  }
-  if (decimals > 0) *--p = sep;
-  do {
-    *--p = char('0' + q % 10);
-    q /= 10;
-  } while (q > 0);
-  if (x < 0) *--p = '-';
-  std::memcpy(out, p, size_t(end - p));
-  out += end - p;
+  PutRoundedFixed(q, kept, decimals, sep, x < 0, out);
   return true;
 }
 
