@@ -257,10 +257,7 @@ TEST_F(BeamForcesTest, EnvelopeTakesIncludedResultsAndKeepsTheEarlierOnTies) {
 TEST(ModelResultRequestsTest, RequestsBuildAndChangesClear) {
   TKorvDataBase db;
   db.Create();
-  beamfix::AddBeams(db, 2);
-  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
-  beamfix::SetCase(db, 1, "G", 1);
-  beamfix::SetCase(db, 2, "L2", 0);
+  beamfix::AddTwoBeamsOfTwoCases(db);
   beamfix::WriteBeamForces(*db.ResultFile(), 2, 2, {2, 3});
   beamfix::WriteNodeDisplacements(*db.ResultFile(), 3, 2);
   db.CreateResultSets();
@@ -288,10 +285,7 @@ TEST(ModelResultRequestsTest, RequestsBuildAndChangesClear) {
 TEST(ModelResultRequestsTest, ABatchOfChangesClearsAtItsEnd) {
   TKorvDataBase db;
   db.Create();
-  beamfix::AddBeams(db, 2);
-  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
-  beamfix::SetCase(db, 1, "G", 1);
-  beamfix::SetCase(db, 2, "L2", 0);
+  beamfix::AddTwoBeamsOfTwoCases(db);
   beamfix::WriteBeamForces(*db.ResultFile(), 2, 2, {2, 3});
   beamfix::WriteNodeDisplacements(*db.ResultFile(), 3, 2);
   db.CreateResultSets();

@@ -108,6 +108,15 @@ inline void AddFiveGroupCases(TKorvDataBase& db, int32_t cases) {
   }
 }
 
+// Two beams, case 1 in the permanent group G and case 2 without a group:
+// the model the result requests and their change notices are tried on.
+inline void AddTwoBeamsOfTwoCases(TKorvDataBase& db) {
+  AddBeams(db, 2);
+  AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
+  SetCase(db, 1, "G", 1);
+  SetCase(db, 2, "L2", 0);
+}
+
 // A reproducible value of component k (1..6) of result r, beam b, section s.
 inline float Value(int32_t r, int32_t b, int32_t s, int32_t k) {
   uint32_t h = uint32_t(r) * 2654435761u ^ uint32_t(b) * 40503u ^ uint32_t(s) * 9973u ^ uint32_t(k) * 131071u;

@@ -267,10 +267,7 @@ TEST_F(BeamStressSetTest, GoverningStressesAgreeWithTheGoverningBuildOfTheSameNu
 TEST(BeamStressModelTest, ASectionChangeEmptiesTheStressesAndKeepsTheForces) {
   TKorvDataBase db;
   db.Create();
-  beamfix::AddBeams(db, 2);
-  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
-  beamfix::SetCase(db, 1, "G", 1);
-  beamfix::SetCase(db, 2, "L2", 0);
+  beamfix::AddTwoBeamsOfTwoCases(db);
   const int32_t section = db.Sections().AddSection(StressSection({"s", 0.01, 0, 0, 2e-4, 5e-5, 0, 3}));
   for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
     TLineAttrRec a;
