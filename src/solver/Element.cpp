@@ -1,6 +1,7 @@
 #include "solver/Element.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "solver/BlockSolver.h"
@@ -388,6 +389,27 @@ void EachElementTerm(const TElement& kind, int32_t index, bool diagonalOnly, con
   const TNode& nodes = *model.Nodes;
   const TElementRecord& rec = kind.Records[size_t(index - 1)];
   const double* frame = kind.Frame;
+  // The addresses of all the element's terms at once, by the rank of each
+  // (node, dof) among the element's distinct equations: a walk per column
+  // instead of a search per term.
+  int32_t equations[54], rank[54];
+  int64_t addresses[54 * 54];
+  int32_t n = 0;
+  if (!diagonalOnly) {
+    for (int32_t a = 1; a <= kind.NodeCount; ++a)
+      for (int32_t i = 1; i <= 6; ++i) {
+        const int32_t e = rec[a] > 0 ? eq.Equation(rec[a], i) : 0;
+        if (e > 0) equations[n++] = e;
+      }
+    std::sort(equations, equations + n);
+    n = int32_t(std::unique(equations, equations + n) - equations);
+    for (int32_t a = 1; a <= kind.NodeCount; ++a)
+      for (int32_t i = 1; i <= 6; ++i) {
+        const int32_t e = rec[a] > 0 ? eq.Equation(rec[a], i) : 0;
+        rank[6 * (a - 1) + i - 1] = e > 0 ? int32_t(std::lower_bound(equations, equations + n, e) - equations) : -1;
+      }
+    eq.ElementTermAddresses(equations, n, addresses);
+  }
   double B[36];
   for (int32_t a = 1; a <= kind.NodeCount; ++a) {
     const int32_t r = rec[a];
@@ -424,7 +446,8 @@ void EachElementTerm(const TElement& kind, int32_t index, bool diagonalOnly, con
             if (i == j) add(int64_t(e) - 1, x);
             continue;
           }
-          const int64_t address = eq.TermAddress(e, fq);
+          const int64_t address = addresses[int64_t(n) * rank[6 * (a - 1) + i - 1] + rank[6 * (b - 1) + j - 1]];
+          if (address == 0) throw std::logic_error("stiffness term outside the elements' pattern");
           const int64_t pos = address - eq.WindowFirst + 1;
           if (pos >= 1 && pos <= eq.WindowLast) add(pos - 1, x);
         }

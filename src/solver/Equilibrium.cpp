@@ -309,6 +309,26 @@ int64_t TEquilibrium::TermAddress(int32_t row, int32_t column) const {
   return int64_t(at - sparse_->Row.begin()) + 1;
 }
 
+void TEquilibrium::ElementTermAddresses(const int32_t* equations, int32_t n, int64_t* addresses) const {
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t column = equations[k];
+    if (!sparse_) {
+      for (int32_t i = k; i < n; ++i)
+        addresses[int64_t(n) * i + k] = int64_t(ColumnAddress[size_t(equations[i])]) + (equations[i] - column);
+      continue;
+    }
+    // The column's rows and the element's rows below it are both ascending.
+    const int32_t* rows = sparse_->Row.data();
+    int64_t p = sparse_->Start[size_t(column) - 1];
+    const int64_t end = sparse_->Start[size_t(column)];
+    for (int32_t i = k; i < n; ++i) {
+      const int32_t row = equations[i] - 1;
+      while (p < end && rows[p] < row) ++p;
+      addresses[int64_t(n) * i + k] = p < end && rows[p] == row ? p + 1 : 0;
+    }
+  }
+}
+
 int64_t TEquilibrium::DiagonalAddress(int32_t e) const {
   return sparse_ ? sparse_->Start[size_t(e) - 1] + 1 : int64_t(ColumnAddress[size_t(e)]);
 }

@@ -114,6 +114,11 @@ class TEquilibrium {
   // The 1-based address in a matrix in memory of the term of equations
   // row >= column; of the diagonal.
   int64_t TermAddress(int32_t row, int32_t column) const;
+  // The same for every term among an element's n equations, sorted and
+  // distinct: addresses[n * i + k] that of equations i >= k, 0 where the
+  // matrix holds no such term. One walk down each column, not a search per
+  // term.
+  void ElementTermAddresses(const int32_t* equations, int32_t n, int64_t* addresses) const;
   int64_t DiagonalAddress(int32_t e) const;
   // Y = A X for the n vectors of the set X, A a matrix in memory in the
   // sparse layout. Y must not overlap X.

@@ -1,13 +1,21 @@
 // Protects the solver as a whole: one input with every element kind runs the
 // static, modal and buckling analyses without error and hands results of
-// every kind to the model's hooks.
+// every kind to the model's hooks. The addresses the assembly takes for the
+// terms of every element of it, with a rigid body among them, are those of
+// the term-by-term look-up, in the profile and in the sparse layout.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "solver/Element.h"
 #include "solver/ElementKinds.h"
+#include "solver/Equilibrium.h"
+#include "solver/Rigid.h"
 #include "solver/tests/InputWriter.h"
 
 namespace solver::test {
@@ -189,6 +197,65 @@ TEST(AllKindsTest, EveryKindTakesPartInEveryAnalysis) {
       EXPECT_GT(moved, 0) << kind.KindName;
     }
   }
+  ErrorMessage.Clear();
+}
+
+TEST(AllKindsTest, EachElementsTermAddressesAreThoseOfTheTermByTermLookUp) {
+  RegisterBuiltInKinds();
+  ErrorMessage.Clear();
+  TempDir dir;
+  // Nodes 19 and 20 (the rib's, the spring's and the gap's) made one rigid
+  // body: the rib's two members share the body's equations.
+  std::string text = Structure().Text();
+  for (const int node : {19, 20}) {
+    char head[16];
+    std::snprintf(head, sizeof head, "\n%8d", node);
+    const size_t at = text.find(head);
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = text.find('\n', at + 1);
+    ASSERT_EQ(text.substr(end - 8, 8), "       0");
+    text.replace(end - 8, 8, "       1");
+  }
+  dir.Write("m.IN", text);
+  const TFactorPath supernodal = TFactorPath::Supernodal;
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "profile");
+    TEquilibrium::ForcedPath = sparse ? &supernodal : nullptr;
+    CountingModel m;
+    m.Create(dir.Path("m"));
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_EQ(m.Rigid->Count, 1);
+    TEquilibrium& eq = *m.Equilibrium;
+    eq.BuildProfile();
+    if (sparse) {
+      ASSERT_TRUE(eq.PlanSparseMatrix(0));
+    }
+    ASSERT_EQ(eq.SparseLayout(), sparse);
+    int32_t shared = 0, checked = 0;
+    for (int32_t k = 1; k <= m.Elements->Count(); ++k) {
+      const TElement& kind = m.Elements->Items(k);
+      for (const TElementRecord& r : kind.Records) {
+        std::vector<int32_t> equations;
+        for (int32_t a = 1; a <= kind.NodeCount; ++a)
+          for (int32_t i = 1; i <= 6; ++i)
+            if (r[a] > 0 && eq.Equation(r[a], i) > 0) equations.push_back(eq.Equation(r[a], i));
+        const size_t all = equations.size();
+        std::sort(equations.begin(), equations.end());
+        equations.erase(std::unique(equations.begin(), equations.end()), equations.end());
+        if (equations.size() < all) ++shared;
+        const int32_t n = int32_t(equations.size());
+        std::vector<int64_t> addresses(size_t(n) * size_t(n), -1);
+        eq.ElementTermAddresses(equations.data(), n, addresses.data());
+        for (int32_t i = 0; i < n; ++i)
+          for (int32_t c = 0; c <= i; ++c, ++checked)
+            EXPECT_EQ(addresses[size_t(n) * size_t(i) + size_t(c)], eq.TermAddress(equations[size_t(i)], equations[size_t(c)]))
+                << kind.KindName << " equations " << equations[size_t(i)] << ", " << equations[size_t(c)];
+      }
+    }
+    EXPECT_GT(shared, 0);
+    EXPECT_GT(checked, 1000);
+  }
+  TEquilibrium::ForcedPath = nullptr;
   ErrorMessage.Clear();
 }
 
