@@ -194,8 +194,10 @@ TEST_F(SurfaceTablesTest, TheDomainTableShowsAreaHolesAndMesh) {
   } cases[] = {
       // 2 x 1, summed over its two elements.
       {1, PlaneImg("Plate", 14), "1", "250.0", "2.000", "1", "1", "Domain 1 (plate)"},
-      // The triangle (2, 0), (3, 0), (2, 1): half of 1 x 1.
-      {2, PlaneImg("Membrane", 16), "2", "100.0", "0.500", "-", "0", "Domain 2 (membrane)"},
+      // The triangle (2, 0), (3, 0), (2, 1), half of 1 x 1, wholly covered
+      // by the free triangles 3 and 4: their contour is its hole, nothing
+      // is left.
+      {2, PlaneImg("Membrane", 16), "2", "100.0", "0", "-", "0", "Domain 2 (membrane)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
