@@ -11,6 +11,7 @@
 #include "edit/geometry/KottaTaszk.h"
 #include "edit/geometry/frmKotta.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/vcl/Application.h"

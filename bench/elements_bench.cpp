@@ -19,6 +19,7 @@
 #include "edit/elements/MeshCommand.h"
 #include "edit/elements/SupportValues.h"
 #include "edit/elements/SurfaceElementEdit.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "mesher/DomainMeshDriver.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"

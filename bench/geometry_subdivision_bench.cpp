@@ -20,6 +20,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/SajatCom.h"
 #include "edit/geometry/frmpN.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"

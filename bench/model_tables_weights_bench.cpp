@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"

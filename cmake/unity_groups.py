@@ -15,6 +15,12 @@ better overload. So two files share a batch only when neither names, anywhere
 in its text, what the other declares for itself. A file that changes how the
 files after it are read (a using-directive or using-declaration at namespace
 scope, a pragma, a macro it leaves defined) is compiled on its own.
+
+A batch is compiled again whenever a header that any of its files reaches
+changes, so the files are taken in the order of the project headers they
+reach, the most widely reached first: files that reach one low header (the
+record store, the model) fill batches together, and the batches of the files
+that do not reach it are not compiled again when it changes.
 """
 import os
 import re
@@ -269,12 +275,51 @@ def declarators(stmt):
     return [p for p in parts if p]
 
 
-def group(files, batch):
+INCLUDED = {}  # file path: the project headers it includes itself
+
+
+def reached(path):
+    """The project headers a file reaches through its includes."""
+    seen = set()
+    todo = [os.path.normpath(os.path.abspath(path))]
+    while todo:
+        p = todo.pop()
+        if p not in INCLUDED:
+            with open(p, errors="replace") as f:
+                raw = f.read()
+            INCLUDED[p] = [h for h in (found(inc, os.path.dirname(p)) for inc in INCLUDE.findall(raw)) if h]
+        for h in INCLUDED[p]:
+            if h not in seen:
+                seen.add(h)
+                todo.append(h)
+    return seen
+
+
+def header_order(reach):
+    """{header: rank} of the headers that more than one file reaches, the
+    most widely reached first (ties by name)."""
+    count = {}
+    for hs in reach.values():
+        for h in hs:
+            count[h] = count.get(h, 0) + 1
+    shared = sorted((h for h, n in count.items() if n > 1), key=lambda h: (-count[h], h))
+    return {h: k for k, h in enumerate(shared)}
+
+
+def reach_key(f, reach, rank):
+    """Sorts files that reach the most widely reached headers first, then
+    by the next header, and so on; the file's name last."""
+    ranks = sorted(rank[h] for h in reach[f] if h in rank)
+    return ranks + [len(rank)], f
+
+
+def group(files, batch, reach=None, rank=None):
     """{file: group number or "-"} for one target's files."""
     info = {f: scan(f) for f in files}
     groups = []  # [files, own names, used names]
     result = {}
-    for f in sorted(files):
+    order = sorted(files, key=lambda f: reach_key(f, reach, rank)) if rank else sorted(files)
+    for f in order:
         own, uses, alone = info[f]
         if alone:
             result[f] = "-"
@@ -327,8 +372,10 @@ def main():
         for line in f.read().splitlines():
             target, path = line.split("\t", 1)
             targets.setdefault(target, []).append(path)
+    reach = {f: reached(f) for files in targets.values() for f in files}
+    rank = header_order(reach)
     for target, files in targets.items():
-        result = group(files, batch)
+        result = group(files, batch, reach, rank)
         for f in files:
             print(f"{target}\t{result[f]}\t{f}")
 

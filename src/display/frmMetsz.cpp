@@ -10,6 +10,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
 #include "model/core/KorvDataBase.h"

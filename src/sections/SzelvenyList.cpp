@@ -9,6 +9,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "platform/system/SysLocale.h"
+#include "sections/SzelvListUndo.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ bool ReadRec(const TSwapFile& store, int64_t i, R& rec) {
 
 }  // namespace
 
+TSzelvenyList::TSzelvenyList() : undo_(std::make_unique<TSzelvListUndo>()) {}
+
 TSzelvenyList::~TSzelvenyList() { ClearGraphs(); }
 
 // --- Making ---
@@ -40,13 +43,13 @@ TSzelvenyList::~TSzelvenyList() { ClearGraphs(); }
 void TSzelvenyList::MakeUndo() {
   spFlags_.Create();
   for (int k = 0; k < kMaxStressPoints; ++k) spFlags_.AddZero();
-  undo_.OnSave = [this](TDataBaseUndo*, TUndoStepRec& step) {
+  undo_->OnSave = [this](TDataBaseUndo*, TUndoStepRec& step) {
     if (step.Snapshot) SaveSnapshot(*step.Snapshot);
   };
-  undo_.OnRestore = [this](TDataBaseUndo*, TUndoStepRec& step) {
+  undo_->OnRestore = [this](TDataBaseUndo*, TUndoStepRec& step) {
     if (step.Snapshot) LoadSnapshot(*step.Snapshot);
   };
-  undo_.Create(UndoLevelsSetting());
+  undo_->Create(UndoLevelsSetting());
   graphBuilt_.Create();
 }
 

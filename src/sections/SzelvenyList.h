@@ -17,11 +17,11 @@
 #include "platform/types/GraphicsTypes.h"
 #include "platform/system/Object.h"
 #include "sections/SectionGraph.h"
-#include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyRec.h"
 
 // Block ids of the six stores in a library file and in an undo snapshot.
 class TPaintDevice;
+class TSzelvListUndo;
 
 struct TSzelvBlockIds {
   uint16_t Sections, Items, Contours, Segments, Parts, Directory;
@@ -35,7 +35,7 @@ constexpr int32_t kTextBadSectionGeometry = 443;
 
 class TSzelvenyList : public TObject {
  public:
-  TSzelvenyList() = default;
+  TSzelvenyList();
   ~TSzelvenyList() override;
   TSzelvenyList(const TSzelvenyList&) = delete;
   TSzelvenyList& operator=(const TSzelvenyList&) = delete;
@@ -173,8 +173,8 @@ class TSzelvenyList : public TObject {
   void ContourPolylines(int32_t i, TAzonPoliListObj& list, bool finalPass, double tolerance);
   std::unique_ptr<TAzonPoliListObj> GraphPolylines(int32_t i);
 
-  TSzelvListUndo& Undo() { return undo_; }
-  const TSzelvListUndo& Undo() const { return undo_; }
+  TSzelvListUndo& Undo() { return *undo_; }
+  const TSzelvListUndo& Undo() const { return *undo_; }
   TFlagsObj& SegmentFlags() { return segFlags_; }
 
  protected:
@@ -203,7 +203,9 @@ class TSzelvenyList : public TObject {
   TSwapFile items_;
   TFlagsObj segFlags_;
   TFlagsObj spFlags_;
-  TSzelvListUndo undo_;
+  // Held apart, so that the list's users do not read the undo history's
+  // class unless they use it.
+  std::unique_ptr<TSzelvListUndo> undo_;
   TSwapFile sections_;
   TSwapBool graphBuilt_;
   std::vector<std::unique_ptr<TSzelvenyGraph>> graphs_;

@@ -13,6 +13,7 @@
 
 #include "foundation/geometry/AzonPoliList.h"
 #include "model/core/ModelRecords.h"
+#include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyList.h"
 
 // Change kinds of the editor's pending set.

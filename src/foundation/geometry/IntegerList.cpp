@@ -1,4 +1,5 @@
 #include "foundation/geometry/IntegerList.h"
+#include "foundation/text/ListError.h"
 
 #include <algorithm>
 #include <functional>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text/ListError.h"
+#include "foundation/text/ListErrorEvent.h"
 #include "platform/system/Object.h"
 
 using TIntegerArray = std::vector<int32_t>;

@@ -1,4 +1,5 @@
 #include "foundation/geometry/LineList.h"
+#include "foundation/text/ListError.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "foundation/geometry/PointList.h"
+#include "foundation/text/ListError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 
 #include "foundation/geometry/FlatHash.h"
 #include "foundation/geometry/IntegerList.h"
-#include "foundation/text/ListError.h"
+#include "foundation/text/ListErrorEvent.h"
 #include "platform/system/Object.h"
 #include "foundation/geometry/PlaneGeometry.h"
 

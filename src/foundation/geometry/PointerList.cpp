@@ -1,4 +1,5 @@
 #include "foundation/geometry/PointerList.h"
+#include "foundation/text/ListError.h"
 
 TIntListPointerList::TIntListPointerList(TListErrorEvent OnError) : OnError(std::move(OnError)) {}
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/text/ListError.h"
+#include "foundation/text/ListErrorEvent.h"
 #include "platform/system/Object.h"
 
 class TIntListPointerList : public TObject {

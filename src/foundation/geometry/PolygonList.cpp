@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "foundation/geometry/RegionIndex.h"
+#include "foundation/text/ListError.h"
 
 using polygon_tree::TTreeNode;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/geometry/IntegerList.h"
-#include "foundation/text/ListError.h"
+#include "foundation/text/ListErrorEvent.h"
 #include "platform/system/Object.h"
 #include "foundation/geometry/PlaneGeometry.h"
 #include "foundation/geometry/PointList.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/geometry/PolygonList.h"
 #include "foundation/geometry/RegionIndex.h"
+#include "foundation/text/ListError.h"
 
 namespace {
 

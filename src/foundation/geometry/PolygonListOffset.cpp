@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "foundation/geometry/PolygonList.h"
+#include "foundation/text/ListError.h"
 
 namespace {
 

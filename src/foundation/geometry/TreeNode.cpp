@@ -1,4 +1,5 @@
 #include "foundation/geometry/TreeNode.h"
+#include "foundation/text/ListError.h"
 
 namespace polygon_tree {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/text/ListError.h"
+#include "foundation/text/ListErrorEvent.h"
 #include "platform/system/Object.h"
 #include "foundation/geometry/PointerList.h"
 

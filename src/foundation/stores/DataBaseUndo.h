@@ -17,12 +17,10 @@
 #include <string>
 
 #include "foundation/text/ShortString.h"
+#include "foundation/stores/DataBaseUndoFwd.h"
 #include "foundation/stores/UndoManager.h"
 
 class TPackedFile;
-
-// Days since 30 December 1899, the time of day as the fraction of a day.
-using TUndoTime = double;
 
 #pragma pack(push, 1)
 struct TUndoStepRec {

@@ -7,10 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "foundation/text/ListErrorEvent.h"
 #include "platform/system/Exception.h"
-
-// Handler told of a list error: the message text and the Plain flag (-1 or 0).
-using TListErrorEvent = std::function<void(const std::string& Text, int32_t Plain)>;
 
 class EIntegerListError : public Exception { using Exception::Exception; };
 class EPointerListError : public Exception { using Exception::Exception; };

@@ -5,6 +5,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBSzamParamList.h"

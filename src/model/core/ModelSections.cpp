@@ -7,6 +7,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/MinMax.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBSzamParamList.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
+#include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyList.h"
 #include "sections/tests/SectionFixture.h"
 

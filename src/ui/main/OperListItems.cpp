@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "ui/main/DateTimeText.h"
 #include "ui/views/DesktopUndo.h"
 

@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/DataBaseUndoFwd.h"
 
 class TDesktopUndo;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"

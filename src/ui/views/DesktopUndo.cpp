@@ -1,5 +1,6 @@
 #include "ui/views/DesktopUndo.h"
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/views/TaskObj.h"
 

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/DataBaseUndoFwd.h"
+#include "foundation/stores/UndoManager.h"
 
 class TKorvDataBase;
 class TObject;

@@ -12,6 +12,7 @@
 #include "foundation/text/Debug.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/background/LayerListFile.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "graphics/drawing/DrawingView.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/DataBaseUndoFwd.h"
+#include "foundation/stores/UndoManager.h"
 #include "model/core/ChangeSet.h"
 #include "model/stores/DBErrorList.h"
 #include "ui/views/TaskDesktop.h"

@@ -4,6 +4,7 @@
 #include "foundation/geometry/IntegerList.h"
 #include "foundation/geometry/PointerList.h"
 #include "foundation/geometry/TreeNode.h"
+#include "foundation/text/ListError.h"
 
 #include <gtest/gtest.h>
 

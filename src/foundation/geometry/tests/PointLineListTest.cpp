@@ -3,6 +3,7 @@
 // segments through splits, and report index errors through their own exceptions.
 #include "foundation/geometry/LineList.h"
 #include "foundation/geometry/PointList.h"
+#include "foundation/text/ListError.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/geometry/tests/GeometryFixtures.h"
+#include "foundation/text/ListError.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "foundation/geometry/tests/GeometryFixtures.h"
+#include "foundation/text/ListError.h"
 
 namespace {
 

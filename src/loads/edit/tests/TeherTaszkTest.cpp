@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/edit/TeherTaszk.h"
 #include "loads/edit/tests/LoadToolFixture.h"
 #include "platform/vcl/Buttons.h"

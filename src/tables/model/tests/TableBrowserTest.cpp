@@ -14,6 +14,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DesignCodeTable.h"

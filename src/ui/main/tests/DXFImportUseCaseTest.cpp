@@ -17,6 +17,7 @@
 #include "exchange/import/frDXFImport.h"
 #include "foundation/background/GeomClass.h"
 #include "foundation/background/GeomList.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

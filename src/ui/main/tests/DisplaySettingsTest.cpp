@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/settings/IniFile.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -18,6 +18,7 @@
 #include "exchange/import/KVSPlacingTask.h"
 #include "exchange/import/frSTLImport.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/arch/ArchModell.h"
 #include "model/arch/tests/AchFixture.h"
 #include "model/core/KorvDataBase.h"

@@ -37,6 +37,7 @@
 #include "ui/views/ViewSwitches.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/system/SysProcess.h"
 #include "model/tests/ModelFixture.h"

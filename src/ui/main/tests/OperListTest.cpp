@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -10,6 +10,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"

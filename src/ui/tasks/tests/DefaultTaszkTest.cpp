@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"

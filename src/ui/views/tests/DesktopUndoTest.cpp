@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/TaskObj.h"

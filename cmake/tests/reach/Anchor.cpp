@@ -1,0 +1,3 @@
+// Reaches Store.h.
+#include "Store.h"
+int AnchorCount() { return StoredCount(); }

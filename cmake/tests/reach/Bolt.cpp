@@ -1,0 +1,2 @@
+// Reaches no header.
+int BoltCount() { return 2; }

@@ -1,0 +1,2 @@
+// Reaches no header.
+int CableCount() { return 3; }

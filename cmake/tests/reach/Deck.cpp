@@ -1,0 +1,3 @@
+// Reaches Store.h.
+#include "Store.h"
+int DeckCount() { return StoredCount() + 1; }

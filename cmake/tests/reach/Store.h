@@ -1,0 +1,2 @@
+// A header two of the files include.
+int StoredCount();
