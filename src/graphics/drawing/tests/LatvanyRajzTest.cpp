@@ -558,9 +558,14 @@ TEST_F(SolidViewPixels, ASlabShowsThroughItsHole) {
   EXPECT_FALSE(Red(4, 32)) << "beside the slab";
 }
 
-TEST_F(SolidViewPixels, AThinnerElementIsCutOutOfItsSlabAndDrawnByItself) {
-  // A wall 8..56 in the X-Z plane meshed into 3 x 3 elements in one domain (thickness 4, red); the middle
-  // element is thinner and blue. Seen from the front, only a cut-out shows it: the slab's face would hide it.
+namespace {
+
+// A wall 8..56 in the X-Z plane meshed into 3 x 3 elements in one domain
+// (thickness 4, red); the middle element is thinner and blue. Seen from the
+// front, only a cut-out shows it: the slab's face would hide it. acrossFromRight
+// draws the lines across from right to left, so that the cut-out's contour
+// passes them from their second node. Gives the lines across, by j * 4 + i.
+std::vector<int32_t> AddWallWithThinMiddle(TKorvDataBase& db, bool acrossFromRight) {
   TMaterialRec blue{};
   blue.FillColor = blue.OutlineColor = int32_t(clBlue);
   db.Materials().AddMaterial(blue);
@@ -570,13 +575,16 @@ TEST_F(SolidViewPixels, AThinnerElementIsCutOutOfItsSlabAndDrawnByItself) {
   std::vector<int32_t> xLine(16, 0), zLine(16, 0);
   for (int j = 0; j < 4; ++j)
     for (int i = 0; i < 4; ++i) {
-      if (i < 3) xLine[size_t(j * 4 + i)] = int32_t(fixture::AddLine(db, node(i, j), node(i + 1, j), lkPlainEdge));
+      if (i < 3)
+        xLine[size_t(j * 4 + i)] = int32_t(acrossFromRight ? fixture::AddLine(db, node(i + 1, j), node(i, j), lkPlainEdge)
+                                                           : fixture::AddLine(db, node(i, j), node(i + 1, j), lkPlainEdge));
       if (j < 3) zLine[size_t(j * 4 + i)] = int32_t(fixture::AddLine(db, node(i, j), node(i, j + 1), lkPlainEdge));
     }
+  const uint8_t bottom = acrossFromRight ? 2 : 1, top = acrossFromRight ? 1 : 2;
   TRegioPoliDataA outline;
-  for (int i = 0; i < 3; ++i) outline.push_back({xLine[size_t(i)], 1});
+  for (int i = 0; i < 3; ++i) outline.push_back({xLine[size_t(i)], bottom});
   for (int j = 0; j < 3; ++j) outline.push_back({zLine[size_t(j * 4 + 3)], 1});
-  for (int i = 2; i >= 0; --i) outline.push_back({xLine[size_t(12 + i)], 2});
+  for (int i = 2; i >= 0; --i) outline.push_back({xLine[size_t(12 + i)], top});
   for (int j = 2; j >= 0; --j) outline.push_back({zLine[size_t(j * 4)], 2});
   fixture::AddDomain(db, outline, ekPlate);
   TDomainRec r{};
@@ -597,6 +605,13 @@ TEST_F(SolidViewPixels, AThinnerElementIsCutOutOfItsSlabAndDrawnByItself) {
       e.Domain = 1;
       db.Surfaces().PutSurface(s, e);
     }
+  return xLine;
+}
+
+}  // namespace
+
+TEST_F(SolidViewPixels, AThinnerElementIsCutOutOfItsSlabAndDrawnByItself) {
+  const std::vector<int32_t> xLine = AddWallWithThinMiddle(db, false);
   db.Lines().SetFlag(xLine[5], 0x8000, true);  // a selection of the user's, kept
   db.Changed({ckSurfaceElements, ckModified});
   Render();
@@ -608,44 +623,7 @@ TEST_F(SolidViewPixels, AThinnerElementIsCutOutOfItsSlabAndDrawnByItself) {
 }
 
 TEST_F(SolidViewPixels, ACutOutFollowsEdgeLinesDrawnFromTheirHigherNode) {
-  // The wall above, its lines across drawn from right to left, those up from below: the cut-out's
-  // contour passes two of its lines from their second node and must still run round the element.
-  TMaterialRec blue{};
-  blue.FillColor = blue.OutlineColor = int32_t(clBlue);
-  db.Materials().AddMaterial(blue);
-  auto node = [](int i, int j) { return j * 4 + i + 1; };
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) db.Nodes().AddNode({8.0 + 16 * i, 0, 8.0 + 16 * j}, 0, true, 0);
-  std::vector<int32_t> xLine(16, 0), zLine(16, 0);
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) {
-      if (i < 3) xLine[size_t(j * 4 + i)] = int32_t(fixture::AddLine(db, node(i + 1, j), node(i, j), lkPlainEdge));
-      if (j < 3) zLine[size_t(j * 4 + i)] = int32_t(fixture::AddLine(db, node(i, j), node(i, j + 1), lkPlainEdge));
-    }
-  TRegioPoliDataA outline;
-  for (int i = 0; i < 3; ++i) outline.push_back({xLine[size_t(i)], 2});
-  for (int j = 0; j < 3; ++j) outline.push_back({zLine[size_t(j * 4 + 3)], 1});
-  for (int i = 2; i >= 0; --i) outline.push_back({xLine[size_t(12 + i)], 1});
-  for (int j = 2; j >= 0; --j) outline.push_back({zLine[size_t(j * 4)], 2});
-  fixture::AddDomain(db, outline, ekPlate);
-  TDomainRec r{};
-  db.Domains().GetDomain(1, r);
-  r.Props.Thickness = 4;
-  r.Props.Material = 1;
-  r.Normal[0] = r.Normal[2] = 0;
-  r.Normal[1] = -1;
-  db.Domains().PutDomain(1, r);
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      const bool middle = i == 1 && j == 1;
-      const int64_t s = fixture::AddSurface(
-          db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)},
-          {xLine[size_t(j * 4 + i)], zLine[size_t(j * 4 + i + 1)], xLine[size_t((j + 1) * 4 + i)], zLine[size_t(j * 4 + i)]},
-          ekPlate, middle ? 2 : 1, middle ? 1.f : 4.f);
-      TSurfaceRec e = db.Surfaces().Surface(s);
-      e.Domain = 1;
-      db.Surfaces().PutSurface(s, e);
-    }
+  AddWallWithThinMiddle(db, true);
   db.Changed({ckSurfaceElements, ckModified});
   Render();
   EXPECT_TRUE(panel->Bitmap()->Pixel(32, 31) == clBlue) << "the middle element through the slab's cut-out";
