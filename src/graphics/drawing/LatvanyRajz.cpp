@@ -14,6 +14,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/domains/FinderEdges.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -385,11 +386,7 @@ void TLatvanyRajz::CutOutContours(const std::vector<int32_t>& elements, const TV
     std::sort(lines.begin(), lines.end());
     if (!outline || std::find(seen.begin(), seen.end(), lines) != seen.end()) continue;
     seen.push_back(lines);
-    // The finder runs a line forward from its lower-numbered node, the points follow it from its first.
-    for (TRegioPoliData& e : edges) {
-      const TLineNodeRec& line = db.Lines().Line(e.Line);
-      if (line.N1 > line.N2) e.Direction = uint8_t(3 - e.Direction);
-    }
+    FinderEdgesToLineDirections(db.Lines(), edges);
     TVector3A points;
     db.Domains().GetOutlinePoints(edges, View->ShownNodePositions(), points);
     if (points.size() > 1 && points.front() == points.back()) points.pop_back();

@@ -15,6 +15,7 @@
 #include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/domains/FinderEdges.h"
 #include "model/domains/OutlineTwinIndex.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -360,12 +361,7 @@ std::vector<TFoundContour> FindSelectedContours(TKorvDataBase& db) {
     c.Edges.resize(size_t(store->GetSubCount(e)));
     if (c.Edges.size() < 3) continue;
     store->GetSubItems(e, c.Edges.data());
-    // The finder runs a line forward from its lower-numbered node, a
-    // contour from its first node.
-    for (TRegioPoliData& edge : c.Edges) {
-      const TLineNodeRec& r = db.Lines().Line(edge.Line);
-      if (r.N1 > r.N2) edge.Direction = uint8_t(3 - edge.Direction);
-    }
+    FinderEdgesToLineDirections(db.Lines(), c.Edges);
     c.Normal = entry.Normal;
     found.push_back(std::move(c));
   }

@@ -12,6 +12,7 @@
 #include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/domains/FinderEdges.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -792,6 +793,14 @@ void TDBRegioObj::GetHolePolygons(int64_t d, bool cornersOnly, TPoliXYList& poly
   }
 }
 
+void FinderEdgesToLineDirections(const TVonalObj& lines, TRegioPoliDataA& edges) {
+  for (TRegioPoliData& edge : edges) {
+    if (edge.Line < 1 || edge.Line > lines.Count()) continue;
+    const TLineNodeRec& line = lines.Line(edge.Line);
+    if (line.N1 > line.N2) edge.Direction = uint8_t(3 - edge.Direction);
+  }
+}
+
 void TDBRegioObj::GetCoveredContours(int64_t d, TPoliXYList& polygons) {
   const std::vector<int32_t> covered = ChainOf(GetCoveredSurfaceChain(), d);
   if (covered.empty()) return;
@@ -815,14 +824,9 @@ void TDBRegioObj::GetCoveredContours(int64_t d, TPoliXYList& polygons) {
     TRegioPoliDataA edges(size_t(store->GetSubCount(e)));
     if (edges.empty()) continue;
     store->GetSubItems(e, edges.data());
-    // The finder runs a line forward from its lower-numbered node, the
-    // points follow a line from its first node: an element edge drawn from
-    // its higher-numbered node would otherwise leave the polygon open.
-    for (TRegioPoliData& edge : edges) {
-      if (edge.Line < 1 || edge.Line > database_->Lines().Count()) continue;
-      const TLineNodeRec& line = database_->Lines().Line(edge.Line);
-      if (line.N1 > line.N2) edge.Direction = uint8_t(3 - edge.Direction);
-    }
+    // An element edge drawn from its higher-numbered node would otherwise
+    // leave the polygon open.
+    FinderEdgesToLineDirections(database_->Lines(), edges);
     TVector3A points;
     GetOutlinePoints(edges, nullptr, points);
     if (VecDot(entry.Normal, n) > 0) ReverseVectorArray(points);
