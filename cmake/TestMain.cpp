@@ -17,8 +17,8 @@
 //   is at hand. KORVAN_TEST_STALL sets the limit in seconds (600 when not
 //   set; 0 turns the watch off).
 // - The desktop's shared data (its list of recent documents) is a folder of
-//   the run's own, removed at the end: a test that saves a model never
-//   writes the list of the person running it.
+//   the run's own, removed at the end (a child run uses its parent's): a
+//   test that saves a model never writes the list of the person running it.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -141,12 +142,19 @@ std::string LeaveOutUnnamedChildren(const std::string& filter) {
 }
 
 // A fresh folder for the desktop's shared data of this run; empty when none
-// could be made (the variable is then left as it was).
+// could be made (the variable is then left as it was), and when this run is
+// a child another test program started: the child keeps its parent's folder,
+// which the parent removes, since a child often ends without returning here.
 std::string OwnDesktopDataFolder() {
   std::error_code ec;
   const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) return {};
-  const std::filesystem::path folder = base / ("korvan-test-share-" + std::to_string(::getpid()));
+  const std::string prefix = (base / "korvan-test-share-").string();
+  if (const char* inherited = std::getenv("XDG_DATA_HOME");
+      inherited && std::string_view(inherited).substr(0, prefix.size()) == prefix &&
+      std::filesystem::is_directory(inherited, ec))
+    return {};
+  const std::filesystem::path folder = prefix + std::to_string(::getpid());
   std::filesystem::create_directories(folder, ec);
   if (ec) return {};
   ::setenv("XDG_DATA_HOME", folder.c_str(), 1);

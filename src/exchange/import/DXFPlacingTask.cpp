@@ -10,6 +10,7 @@
 #include "exchange/import/DXFImport.h"
 #include "exchange/import/DXFModelImport.h"
 #include "foundation/background/GeomList.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Canvas.h"
@@ -39,9 +40,9 @@ void TDXFCursor::DrawOn(TCanvas& c) {
   c.Pen.Mode = GetDrawMode();
   c.Pen.Width = 1;
   c.Pen.Style = TPenStyle::psSolid;
-  c.Pen.Color = ViewDrawColor(kShapeEntry);
   const TVector3 at = At();
   if (Step == 0) {
+    c.Pen.Color = ViewDrawColor(kMarkerEntry);
     int32_t x, y;
     if (PointToPixel(at, x, y)) {
       c.MoveTo(x - 4, y);
@@ -52,7 +53,9 @@ void TDXFCursor::DrawOn(TCanvas& c) {
   } else if (Polylines) {
     // The drawing's polylines as the drawing has them, moved by the
     // cursor's way from the first pick; a vertex without a pixel breaks its
-    // polyline there.
+    // polyline there. A background drawing shows in the background layers'
+    // colour, a drawing going into the model as the tools' shapes.
+    c.Pen.Color = ViewDrawColor(IntoModel ? kShapeEntry : kBackgroundLayerColorEntry);
     const TVector3 d{at.x - FirstPick.x, at.y - FirstPick.y, at.z - FirstPick.z};
     std::vector<TVector3> vertices;
     std::vector<TPoint> run;

@@ -20,8 +20,9 @@ class TKorvDataBase;
 
 class TDXFCursor : public TViewCursor {
  public:
-  // The drawing colour table's entries of the tool shapes and markers.
-  static constexpr int32_t kShapeEntry = 68;
+  // The drawing colour table's entries of the tool shapes and markers (as
+  // the geometry tools' cursors draw them).
+  static constexpr int32_t kShapeEntry = 68, kMarkerEntry = 66;
 
   TDXFCursor(TTaskObj* task, TCursorViewInfo* viewInfo);
 

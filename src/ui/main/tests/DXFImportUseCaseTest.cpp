@@ -17,6 +17,7 @@
 #include "exchange/import/frDXFImport.h"
 #include "foundation/background/GeomClass.h"
 #include "foundation/background/GeomList.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -102,7 +103,9 @@ class DXFImportUseCase : public ProgramUnitsWindow {
     }
     std::vector<std::vector<TPoint>> figures;
     TPoint at{};
+    cursorPens_.clear();
     for (const TMetaRecord& r : picture.Records()) {
+      if (r.Op == TMetaOp::Pen) cursorPens_.push_back(r.Color);
       if (r.Op == TMetaOp::MoveTo && !r.Pts.empty()) at = r.Pts[0];
       if (r.Op == TMetaOp::LineTo && !r.Pts.empty()) figures.push_back({at, r.Pts.back()}), at = r.Pts.back();
       if (r.Op == TMetaOp::Polyline || r.Op == TMetaOp::Rectangle) figures.push_back(r.Pts);
@@ -110,6 +113,8 @@ class DXFImportUseCase : public ProgramUnitsWindow {
     return figures;
   }
   TPoint arcEndPixels_[2]{};
+  // The pen colours the cursor's last drawing set, in order.
+  std::vector<TColor> cursorPens_;
   TTestResponder responder_;
   int shown_ = 0;
   DxfUseOffer offer_, intoModelOffer_;
@@ -230,6 +235,8 @@ TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACance
   bool cancel = true;
   int picks = 0, previewTemp = 0;
   std::vector<std::vector<TPoint>> drawnAfterFirstPick;
+  // The pen colours of the cursor before and after the first pick.
+  std::vector<TColor> drawnPens[2];
   size_t previewFiles = 0;
   struct PumpReset {
     ~PumpReset() { TDXFImportTaszk::PlacingPump() = nullptr; }
@@ -247,7 +254,11 @@ TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACance
     if (cancel) {
       t->Cancel();
     } else {
-      if (picks == 1) drawnAfterFirstPick = DxfUseCursorFigures(*t);
+      if (picks <= 1) {
+        std::vector<std::vector<TPoint>> figures = DxfUseCursorFigures(*t);
+        drawnPens[picks] = cursorPens_;
+        if (picks == 1) drawnAfterFirstPick = std::move(figures);
+      }
       t->Identifier()->Clear();
       t->AuxCursor()->SetMark(picks == 0 ? TVector3{1, 0, 0} : TVector3{11, 5, 0});
       t->Execute();
@@ -314,6 +325,11 @@ TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACance
     if (&run == arc) continue;
     EXPECT_EQ(run.size(), 2u);
   }
+  // The cross before the first pick in the tools' marker colour, the
+  // background drawing after it in the background layers' colour.
+  using Pens = std::vector<TColor>;
+  EXPECT_EQ(drawnPens[0], (Pens{ViewDrawColor(TDXFCursor::kMarkerEntry)}));
+  EXPECT_EQ(drawnPens[1], (Pens{ViewDrawColor(kBackgroundLayerColorEntry)}));
   Run("acUndo");
   EXPECT_EQ(bg.DXFFiles().Count(), 1);
   EXPECT_DOUBLE_EQ(bg.DXFFiles().GetItem(0)->Offset.x, 0.0);
@@ -325,6 +341,8 @@ TEST_F(DXFImportUseCase, ADrawingPlacedByTwoPicksMovesByTheirDifferenceAndACance
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   EXPECT_EQ(picks, 2);
   EXPECT_EQ(tempLayers(), 0);
+  // A drawing going into the model follows the cursor as the tools' shapes.
+  EXPECT_EQ(drawnPens[1], (std::vector<TColor>{ViewDrawColor(TDXFCursor::kShapeEntry)}));
   ASSERT_EQ(Db().Nodes().Count(), 10);
   int32_t found = 0;
   for (int64_t n = 1; n <= Db().Nodes().Count(); ++n) {
