@@ -266,7 +266,8 @@ TMeshSearch::TFrontPoint& TMeshSearch::TouchFrontPoint(int32_t point) {
 void TMeshSearch::ReferenceLinesAt(int32_t F, int32_t L, TTopoPoint place, std::vector<int32_t>& lines) {
   lines.clear();
   if (!fReference) return;
-  std::vector<std::pair<int32_t, int32_t>> found;
+  std::vector<std::pair<int32_t, int32_t>>& found = fRefFound;
+  found.clear();
   PointsAt(place, fScratch);
   for (int32_t p : fScratch) {
     const TFrontPoint* f = FrontPointOf(p);

@@ -844,13 +844,18 @@ bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint mi
     if (LineIntersection(A, B, C, D, X) && BoxesOverlap(minAB, maxAB, X, X) && BoxesOverlap(mn, mx, X, X)) return true;
     return Collinear(A, B, C, D);
   }
-  bool collinear;
-  TTopoPoint X;
-  const bool i = SegmentsIntersect(A, B, C, D, collinear, X);
-  if (!i) return false;
-  if (collinear && !SameSegment(A, B, C, D))
-    if (PointOnSegment(C, A, B) || PointOnSegment(D, A, B)) return true;
-  return false;
+  // On one line (Collinear holds here) SegmentsIntersect finds the segments
+  // meeting wherever their boxes overlap, as they do for the boxes given;
+  // only with other boxes is it asked.
+  TTopoPoint minA, maxA;
+  SegmentBox(A, B, minA, maxA);
+  if (!BoxesOverlap(minA, maxA, mn, mx)) {
+    bool collinear;
+    TTopoPoint X;
+    if (!SegmentsIntersect(A, B, C, D, collinear, X)) return false;
+  }
+  if (SameSegment(A, B, C, D)) return false;
+  return PointOnSegment(C, A, B) || PointOnSegment(D, A, B);
 }
 
 bool TTopoClass::SegmentCrossesLines(TTopoPoint A, TTopoPoint B, const std::vector<int32_t>* polygons, bool all) {
