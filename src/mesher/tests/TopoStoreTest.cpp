@@ -247,7 +247,11 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
       "1\r\n0 0.0 0.0\r\n1\r\n0 0 7\r\n0\r\n",                 // unknown point
       "1\r\n0 x 0.0\r\n0\r\n0\r\n",                            // not a number
       "2000000000\r\n",                                        // count beyond the file
-      "1\r\n0 0.0 0.0\r\n0\r\n1\r\n0 0 0 0 5 5 5\r\n"};        // unknown line
+      "1\r\n0 0.0 0.0\r\n0\r\n1\r\n0 0 0 0 5 5 5\r\n",         // unknown line
+      // Numbers that are not plain digits, or beyond 32 bits.
+      "1\r\n+0 0.0 0.0\r\n0\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 -1\r\n0\r\n",
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 0x\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 4294967296\r\n0\r\n",
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 -\r\n0\r\n"};
   for (const std::string& text : damaged) {
     Save(folder.OutputFile(), text);
     EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError) << text;
