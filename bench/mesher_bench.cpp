@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "mesher/DomainMeshing.h"
+#include "mesher/MeshArena.h"
 #include "mesher/ParallelMeshing.h"
 #include "platform/system/SysFiles.h"
 
@@ -203,6 +204,8 @@ void BM_Korvan(benchmark::State& state) {
   TMeshExchangeFolder folder;
   TStats stats;
   double seconds = 0, cpu = 0;
+  // In the memory of a scope of its own, as the meshing driver runs.
+  const MeshArena::TThreadScope arena;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::clock_t c0 = std::clock();
