@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/system/SysFiles.h"
 
@@ -97,13 +98,17 @@ class TOutputReader {
     ++fLine;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     fields.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && line[i] == ' ') ++i;
-      if (i >= line.size()) break;
-      const size_t b = i;
-      while (i < line.size() && line[i] != ' ') ++i;
-      fields.push_back(line.substr(b, i - b));
+    // Each field's end found by memchr: the numbers of a point's line take
+    // a few dozen characters.
+    const char* at = line.data();
+    const char* const stop = at + line.size();
+    while (at < stop) {
+      while (at < stop && *at == ' ') ++at;
+      if (at >= stop) break;
+      const char* space = static_cast<const char*>(std::memchr(at, ' ', static_cast<size_t>(stop - at)));
+      const char* end = space ? space : stop;
+      fields.emplace_back(at, static_cast<size_t>(end - at));
+      at = end;
     }
     if (fields.size() != n) Fail("expected " + std::to_string(n) + " fields");
   }
