@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "mesher/DomainMeshing.h"
+#include "mesher/MeshArena.h"
 #include "mesher/ParallelMeshing.h"
 #include "platform/system/SysFiles.h"
 
@@ -183,12 +185,27 @@ TDomain MakeDomain(int which, double n) {
   }
 }
 
+// A fingerprint of a mesh's points and triangles, bit for bit, for telling
+// from the benchmark's output whether a change left the meshes as they were.
+uint64_t MeshFingerprint(const TMeshOutput& m) {
+  uint64_t h = 1469598103934665603ULL;
+  auto mix = [&h](const void* data, size_t bytes) {
+    const unsigned char* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ULL;
+  };
+  mix(m.points.data(), m.points.size() * sizeof(TTopoPoint));
+  mix(m.triangles.data(), m.triangles.size() * sizeof(TMeshOutputTriangle));
+  return h;
+}
+
 void BM_Korvan(benchmark::State& state) {
   const TDomain d = MakeDomain(static_cast<int>(state.range(0)), static_cast<double>(state.range(1)));
   const double h = SizeFor(d.area, static_cast<double>(state.range(1)));
   TMeshExchangeFolder folder;
   TStats stats;
   double seconds = 0, cpu = 0;
+  // In the memory of a scope of its own, as the meshing driver runs.
+  const MeshArena::TThreadScope arena;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::clock_t c0 = std::clock();
@@ -204,6 +221,9 @@ void BM_Korvan(benchmark::State& state) {
     for (const TMeshOutputTriangle& t : r.mesh.triangles)
       AddTriangle(stats, r.mesh.points[static_cast<size_t>(t.points[0] - 1)],
                   r.mesh.points[static_cast<size_t>(t.points[1] - 1)], r.mesh.points[static_cast<size_t>(t.points[2] - 1)]);
+    char label[32];
+    std::snprintf(label, sizeof label, "mesh %016llx", static_cast<unsigned long long>(MeshFingerprint(r.mesh)));
+    state.SetLabel(label);
   }
   Report(state, stats, seconds, cpu);
 }

@@ -124,13 +124,22 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
         changed = true;
       }
       budget = rNewTopoData->TriangleCount();
-      while (!rStopped && RepairInvertedTriangles(*rNewTopoData) && budget > 0) {
+      bool repaired = false, found = false;
+      while (!rStopped && (found = RepairInvertedTriangles(*rNewTopoData)) && budget > 0) {
         CompactAndSmooth();
         TopoProcessMessages();
         --budget;
         changed = true;
+        repaired = true;
       }
       if (budget < 1) ReportError(1500, {});
+      // The last scan of each kind found nothing in the store as it stands
+      // now: another round would scan it again, find nothing again and only
+      // count itself (a few percent of a run at 10^6 triangles).
+      if (changed && !repaired && !found && !splitBoundaryBridges && !rStopped) {
+        if (cycles >= 1) --cycles;
+        changed = false;
+      }
     }
   }
   if (budget > 0 && cycles > 0 && !rStopped) {

@@ -164,6 +164,9 @@ class TAFMesh {
   const TEndLines& EndLines(int end);
   TEndLines fEndLines[2];
   std::vector<double> fG;
+  // The lines at a front line's end that NearestTurn chooses from, kept
+  // from step to step for their room.
+  std::vector<int32_t> fTurnLines;
   bool fMemoActive = false;
   std::vector<TCrossMemo> fCrossMemo;
   std::vector<THoldMemo> fHoldMemo;

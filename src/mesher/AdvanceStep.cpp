@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <vector>
 
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
@@ -61,7 +62,7 @@ void TAFMesh::ForgetAnswers() {
 int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle) {
   const TTopoClass& t = *rTopoData;
   const TTopoPoint end = atFirst ? t.LineP1(L) : t.LineP2(L);
-  std::vector<int32_t> candidates;
+  std::vector<int32_t>& candidates = fTurnLines;
   if (fSearch)
     fSearch->ReferenceLinesAt(F, L, end, candidates);
   else
@@ -273,7 +274,10 @@ bool TAFMesh::AdvanceStep() {
   const int32_t Lnext = t.rPolygons[F].rLineIdList[Cyclic(rFrontLineIdx + 1, nl)];
   const int32_t iP1 = t.rLines[L].rP1id, iP2 = t.rLines[L].rP2id;
   const TTopoPoint P1 = t.Pt(iP1), P2 = t.Pt(iP2);
-  const std::vector<TTopoPoint> six{P1, P2, t.LineP1(Lprev), t.LineP2(Lprev), t.LineP1(Lnext), t.LineP2(Lnext)};
+  // The places an error report shows, gathered only for one.
+  auto six = [&] {
+    return std::vector<TTopoPoint>{P1, P2, t.LineP1(Lprev), t.LineP2(Lprev), t.LineP1(Lnext), t.LineP2(Lnext)};
+  };
 
   double h0 = (Distance(P1, P2) + Distance(t.LineP1(Lprev), t.LineP2(Lprev)) +
                Distance(t.LineP1(Lnext), t.LineP2(Lnext))) /
@@ -287,8 +291,8 @@ bool TAFMesh::AdvanceStep() {
   double a1, a2;
   const int32_t line1 = NearestTurn(F, L, true, N1, a1);
   const int32_t line2 = NearestTurn(F, L, false, N2, a2);
-  if (line1 < 0) ReportError(1003, six);
-  if (line2 < 0) ReportError(1004, six);
+  if (line1 < 0) ReportError(1003, six());
+  if (line2 < 0) ReportError(1004, six());
   if (line1 < 0 || line2 < 0) {
     fMemoActive = false;
     return false;
@@ -394,9 +398,9 @@ bool TAFMesh::AdvanceStep() {
     apex = C;
   }
   const bool apexAtEnd = !apex.isNew && (apex.point == iP1 || apex.point == iP2);
-  if (tries > 100 && !apexAtEnd) ReportError(1005, six);
+  if (tries > 100 && !apexAtEnd) ReportError(1005, six());
   EvaluateCandidate(apex.isNew, apex.point, apex.polygon, cur, apex.at.X, apex.at.Y);
-  if ((Crosses(P1, apex.at) || Crosses(P2, apex.at)) && !apexAtEnd) ReportError(1006, six);
+  if ((Crosses(P1, apex.at) || Crosses(P2, apex.at)) && !apexAtEnd) ReportError(1006, six());
   fMemoActive = false;
   ForgetAnswers();
   if (tries <= 100 && !apexAtEnd) {

@@ -61,6 +61,23 @@ struct TState {
 // The arena of the calling thread's scope, if it is in one.
 thread_local TState* tScoped = nullptr;
 
+// The lock of the arena shared by all threads; a scope's arena is only ever
+// used by its own thread, and the mesher asks it for every short list.
+class TStateGuard {
+ public:
+  explicit TStateGuard(TState& s) : fLock(&s == tScoped ? nullptr : &s.lock) {
+    if (fLock) fLock->lock();
+  }
+  ~TStateGuard() {
+    if (fLock) fLock->unlock();
+  }
+  TStateGuard(const TStateGuard&) = delete;
+  TStateGuard& operator=(const TStateGuard&) = delete;
+
+ private:
+  std::mutex* fLock;
+};
+
 TState& State() {
   if (tScoped) return *tScoped;
   static TState* state = new TState;  // outlives every static store
@@ -183,7 +200,7 @@ void* Allocate(size_t bytes) {
   TState& s = State();
   size_t size;
   const int c = ClassOf(bytes, size);
-  std::lock_guard<std::mutex> guard(s.lock);
+  TStateGuard guard(s);
   if (c < 0) {
     char* p = AllocateLarge(s, size);
     s.live += size;
@@ -224,7 +241,7 @@ void Free(void* block, size_t bytes) noexcept {
   TState& s = State();
   size_t size;
   const int c = ClassOf(bytes, size);
-  std::lock_guard<std::mutex> guard(s.lock);
+  TStateGuard guard(s);
   s.live -= size;
   if (c < 0) {
     ARENA_POISON(block, size);
@@ -262,7 +279,7 @@ TThreadScope::~TThreadScope() {
 
 size_t LiveBytes() {
   TState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
+  TStateGuard guard(s);
   return s.live;
 }
 

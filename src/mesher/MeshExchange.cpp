@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/system/SysFiles.h"
 
@@ -97,22 +98,37 @@ class TOutputReader {
     ++fLine;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     fields.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && line[i] == ' ') ++i;
-      if (i >= line.size()) break;
-      const size_t b = i;
-      while (i < line.size() && line[i] != ' ') ++i;
-      fields.push_back(line.substr(b, i - b));
+    // Each field's end found by memchr: the numbers of a point's line take
+    // a few dozen characters.
+    const char* at = line.data();
+    const char* const stop = at + line.size();
+    while (at < stop) {
+      while (at < stop && *at == ' ') ++at;
+      if (at >= stop) break;
+      const char* space = static_cast<const char*>(std::memchr(at, ' ', static_cast<size_t>(stop - at)));
+      const char* end = space ? space : stop;
+      fields.emplace_back(at, static_cast<size_t>(end - at));
+      at = end;
     }
     if (fields.size() != n) Fail("expected " + std::to_string(n) + " fields");
   }
+  // Digits with an optional minus sign, as from_chars reads them, by a loop
+  // of its own: a large mesh's file holds millions of them, and the
+  // library's general reader took a few percent of the whole run.
   int32_t Int(std::string_view f, int32_t min, int32_t max) {
-    int32_t v = 0;
-    auto r = std::from_chars(f.data(), f.data() + f.size(), v);
-    if (r.ec != std::errc() || r.ptr != f.data() + f.size() || v < min || v > max)
-      Fail("invalid integer \"" + std::string(f) + "\"");
-    return v;
+    const bool minus = !f.empty() && f[0] == '-';
+    const size_t first = minus ? 1 : 0;
+    bool ok = f.size() > first;
+    int64_t v = 0;
+    for (size_t i = first; ok && i < f.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(f[i]) - static_cast<unsigned>('0');
+      ok = d <= 9;
+      // Beyond every 32-bit value the number stays there, out of range.
+      if (v < 10000000000) v = v * 10 + d;
+    }
+    if (minus) v = -v;
+    if (!ok || v < min || v > max) Fail("invalid integer \"" + std::string(f) + "\"");
+    return static_cast<int32_t>(v);
   }
   double Real(std::string_view f) {
     double v = 0;

@@ -1,6 +1,8 @@
 #include "mesher/MeshSearch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 using namespace TopoMath;
@@ -102,16 +104,23 @@ void TMeshSearch::IndexLine(int32_t line) {
   fLineGrid.AddBox(mn, mx, entry);
 }
 
+// The next float below or above by its bits, as nextafter steps (the
+// library's call took a few hundred cycles of every line indexed): a float
+// of the other sign or zero steps through zero to the least one.
 float TMeshSearch::Down(double v) {
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
-  return f;
+  const float f = static_cast<float>(v);
+  if (!(static_cast<double>(f) > v)) return f;
+  if (f == 0) return -std::numeric_limits<float>::denorm_min();
+  const uint32_t bits = std::bit_cast<uint32_t>(f);
+  return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
 }
 
 float TMeshSearch::Up(double v) {
-  float f = static_cast<float>(v);
-  if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
-  return f;
+  const float f = static_cast<float>(v);
+  if (!(static_cast<double>(f) < v)) return f;
+  if (f == 0) return std::numeric_limits<float>::denorm_min();
+  const uint32_t bits = std::bit_cast<uint32_t>(f);
+  return std::bit_cast<float>(f < 0 ? bits - 1 : bits + 1);
 }
 
 void TMeshSearch::LineEndsChanged(int32_t line) {
@@ -266,7 +275,8 @@ TMeshSearch::TFrontPoint& TMeshSearch::TouchFrontPoint(int32_t point) {
 void TMeshSearch::ReferenceLinesAt(int32_t F, int32_t L, TTopoPoint place, std::vector<int32_t>& lines) {
   lines.clear();
   if (!fReference) return;
-  std::vector<std::pair<int32_t, int32_t>> found;
+  std::vector<std::pair<int32_t, int32_t>>& found = fRefFound;
+  found.clear();
   PointsAt(place, fScratch);
   for (int32_t p : fScratch) {
     const TFrontPoint* f = FrontPointOf(p);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "mesher/MeshArena.h"
@@ -121,4 +122,5 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   TFrontPoint& TouchFrontPoint(int32_t point);
   const TTopoClass* fReference = nullptr;
   std::vector<int32_t> fScratch;
+  std::vector<std::pair<int32_t, int32_t>> fRefFound;  // ReferenceLinesAt's, kept for its room
 };

@@ -345,6 +345,7 @@ int32_t TTopoClass::SplitAtBridge(int32_t F) {
   const std::vector<int32_t> lines = rPolygons[F].rLineIdList.Items();
   const int32_t n = static_cast<int32_t>(lines.size());
   TTopoGrid starts(PlaceCell());
+  starts.Reserve(static_cast<size_t>(n));
   for (int32_t j = 0; j < n; ++j) starts.Insert(j, LineP1(lines[static_cast<size_t>(j)]));
   int32_t bi = -1, bj = -1;
   for (int32_t i = n - 1; i >= 0 && bi < 0; --i) {
@@ -464,6 +465,7 @@ void TTopoClass::SplitPolygon(int32_t F) {
 std::vector<std::vector<int32_t>> TTopoClass::ReverseLineTable() const {
   std::vector<std::vector<int32_t>> table(static_cast<size_t>(rLines.Count()));
   TTopoGrid starts(PlaceCell());
+  starts.Reserve(static_cast<size_t>(rLines.Count()));
   for (int32_t l = 0; l < rLines.Count(); ++l) starts.Insert(l, LineP1(l));
   for (int32_t l = 0; l < rLines.Count(); ++l) {
     const TTopoPoint a = LineP1(l), b = LineP2(l);
@@ -485,6 +487,12 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
   };
   std::vector<TEntry> entries;
   TTopoGrid starts(PlaceCell());
+  // The table sized once for all the lines: grown step by step it was
+  // rebuilt a dozen times at every pass.
+  size_t frontLines = 0;
+  for (int32_t V : front) frontLines += static_cast<size_t>(rPolygons[V].rLineIdList.Count());
+  starts.Reserve(frontLines);
+  entries.reserve(frontLines);
   for (size_t v = 0; v < front.size(); ++v) {
     const auto& lines = rPolygons[front[v]].rLineIdList;
     for (int32_t i = 0; i < lines.Count(); ++i) {
@@ -842,15 +850,20 @@ bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint mi
     // overlap, as tested above).
     TTopoPoint X;
     if (LineIntersection(A, B, C, D, X) && BoxesOverlap(minAB, maxAB, X, X) && BoxesOverlap(mn, mx, X, X)) return true;
-    return Collinear(A, B, C, D);
+    return !SurelyOffLine(A, B, C) && !SurelyOffLine(A, B, D) && Collinear(A, B, C, D);
   }
-  bool collinear;
-  TTopoPoint X;
-  const bool i = SegmentsIntersect(A, B, C, D, collinear, X);
-  if (!i) return false;
-  if (collinear && !SameSegment(A, B, C, D))
-    if (PointOnSegment(C, A, B) || PointOnSegment(D, A, B)) return true;
-  return false;
+  // On one line (Collinear holds here) SegmentsIntersect finds the segments
+  // meeting wherever their boxes overlap, as they do for the boxes given;
+  // only with other boxes is it asked.
+  TTopoPoint minA, maxA;
+  SegmentBox(A, B, minA, maxA);
+  if (!BoxesOverlap(minA, maxA, mn, mx)) {
+    bool collinear;
+    TTopoPoint X;
+    if (!SegmentsIntersect(A, B, C, D, collinear, X)) return false;
+  }
+  if (SameSegment(A, B, C, D)) return false;
+  return PointOnSegment(C, A, B) || PointOnSegment(D, A, B);
 }
 
 bool TTopoClass::SegmentCrossesLines(TTopoPoint A, TTopoPoint B, const std::vector<int32_t>* polygons, bool all) {
