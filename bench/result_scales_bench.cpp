@@ -276,10 +276,13 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
     state.counters["first_ms"] = 1e3 * first;
     state.counters["first_written_MB"] = written / 1e6;
     state.SetItemsProcessed(state.iterations() * surfaces * results);
-    // What the rebuild left: the smoothed forces of every result.
+    // What the rebuild left: the smoothed forces of every result, whole
+    // records or corners.
     state.counters["smoothed_results"] =
         double(std::max<int64_t>(db.ResultFile()->GetBlockSize(rblk::kSmoothedSurfaceForces), 0)) /
-        double(surfaces * 288);
+            double(surfaces * 288) +
+        double(std::max<int64_t>(db.ResultFile()->GetBlockSize(rblk::kSmoothedSurfaceCorners), 0)) /
+            double(surfaces * 128);
   }
   std::filesystem::remove_all(folder);
 }
