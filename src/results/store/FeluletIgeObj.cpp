@@ -276,7 +276,8 @@ bool TFeluletIgeObj::GetDerivedRun(int32_t result, int32_t first, int32_t n, TFe
 
 bool TFeluletIgeObj::GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const {
   if (!byCorners_) return GetRecord(forces_.get(), result, surface, &r, sizeof r);
-  if (result >= 1 && surface >= 1 && surface <= count_ && ReadForces(int64_t(result - 1) * count_ + surface, 1, &r, false))
+  if (result >= 1 && surface >= 1 && surface <= count_ &&
+      ReadForces(int64_t(result - 1) * count_ + surface, 1, &r, false))
     return true;
   r = TFelIgeRec{};
   return false;
