@@ -222,6 +222,28 @@ TEST_P(SmoothedCornersTest, AnElementOfNoKindKeepsTheCopyOfWholeRecords) {
   EXPECT_EQ(Differing(ReadRecords(), whole, kCornersResults), "");
 }
 
+// A triangle whose unused eighth point holds a value (a file of another
+// make): its corners do not give its record, so the rebuild keeps whole
+// records, every value as the smoothing leaves it.
+TEST_P(SmoothedCornersTest, ATriangleWithAValueBeyondItsPointsKeepsTheCopyOfWholeRecords) {
+  ASSERT_EQ(TDBFeluletObj::CornersOf(db.Surfaces().Surface(S)), 3);
+  ASSERT_TRUE(db.ReopenForWrite());
+  const float odd = 5.5f;
+  // Result 2's record of the last surface (a triangle), point 8, force 1.
+  db.ResultFile()->WriteBlockPart(rblk::kSurfaceForces,
+                                  (int64_t(S) + S - 1) * int64_t(sizeof(TFelIgeRec)) + 7 * 32 + 1, 4, &odd);
+  db.ReopenCurrent();
+  db.ModelSettings.SmoothingMode = 1;
+  const std::vector<float> whole = WholeRecords();
+  Rebuild();
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kSmoothedSurfaceCorners), 0);
+  EXPECT_GT(db.ResultFile()->GetBlockSize(rblk::kSmoothedSurfaceForces), 0);
+  const std::vector<float> read = ReadRecords();
+  EXPECT_EQ(Differing(read, whole, kCornersResults), "");
+  ASSERT_FALSE(read.empty());
+  EXPECT_EQ(read[(size_t(S) + S - 1) * kForceRecordFloats + 7 * kSurfaceForceValues], odd);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, SmoothedCornersTest, ::testing::Values(1, 4));
 
 }  // namespace
