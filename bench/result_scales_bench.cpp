@@ -154,9 +154,12 @@ BENCHMARK(BM_AutoScaleSurfaceForces)
     ->Unit(benchmark::kMillisecond);
 
 // The first automatic scale on a saved model: the derived values are built
-// from the forces in the model's result file on disk.
+// from the forces in the model's result file on disk. The third number 1:
+// the smoothed copy kept by the corners, whose edge middles and centres are
+// worked out as they are read; 0: whole records.
 void BM_AutoScaleSurfaceForcesSaved(benchmark::State& state) {
   const int32_t side = int32_t(state.range(0)), results = int32_t(state.range(1));
+  const bool byCorners = state.range(2) != 0;
   const std::string folder =
       (std::filesystem::temp_directory_path() / ("korvan-scales-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(folder);
@@ -171,7 +174,10 @@ void BM_AutoScaleSurfaceForcesSaved(benchmark::State& state) {
     }
     WriteIndex(*db.ResultFile(), results);
     WriteRandom(*db.ResultFile(), rblk::kNodeDisplacements, int64_t(side + 1) * (side + 1) * results * 6, 3);
-    WriteRandom(*db.ResultFile(), rblk::kSmoothedSurfaceForces, int64_t(side) * side * results * 72, 4);
+    if (byCorners)
+      WriteRandom(*db.ResultFile(), rblk::kSmoothedSurfaceCorners, int64_t(side) * side * results * 32, 4);
+    else
+      WriteRandom(*db.ResultFile(), rblk::kSmoothedSurfaceForces, int64_t(side) * side * results * 72, 4);
     db.ReopenCurrent();
     for (auto _ : state) db.AutoScaleSurfaceForces(10);
     state.SetItemsProcessed(state.iterations() * side * side * results);
@@ -183,8 +189,9 @@ void BM_AutoScaleSurfaceForcesSaved(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AutoScaleSurfaceForcesSaved)
-    ->Args({100, 100})
-    ->Args({200, 100})
+    ->Args({100, 100, 0})
+    ->Args({200, 100, 0})
+    ->Args({200, 100, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -276,10 +283,13 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
     state.counters["first_ms"] = 1e3 * first;
     state.counters["first_written_MB"] = written / 1e6;
     state.SetItemsProcessed(state.iterations() * surfaces * results);
-    // What the rebuild left: the smoothed forces of every result.
+    // What the rebuild left: the smoothed forces of every result, whole
+    // records or corners.
     state.counters["smoothed_results"] =
         double(std::max<int64_t>(db.ResultFile()->GetBlockSize(rblk::kSmoothedSurfaceForces), 0)) /
-        double(surfaces * 288);
+            double(surfaces * 288) +
+        double(std::max<int64_t>(db.ResultFile()->GetBlockSize(rblk::kSmoothedSurfaceCorners), 0)) /
+            double(surfaces * 128);
   }
   std::filesystem::remove_all(folder);
 }

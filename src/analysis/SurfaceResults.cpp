@@ -16,6 +16,7 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SimitObj.h"
+#include "results/store/SmoothedCorners.h"
 #include "results/store/SurfaceValues.h"
 
 namespace {
@@ -117,7 +118,9 @@ void TSzamFeldObj::SmoothSurfaceResults() {
   if (forces.Count() > 0) {
     const uint16_t from = nonlinear ? rblk::kSurfaceForcesII : rblk::kSurfaceForces;
     smoothing.SmoothSurfaceForces(1, file, true, 0, forces, from);
-    forces.SaveToPacked(file, nonlinear ? rblk::kSmoothedSurfaceForcesII : rblk::kSmoothedSurfaceForces);
+    // The linear copy by the elements' corners where they give it whole.
+    if (nonlinear) forces.SaveToPacked(file, rblk::kSmoothedSurfaceForcesII);
+    else SaveSmoothedSurfaceForces(file, forces, SmoothedCornerCounts(db.Surfaces()), S);
   }
   TSwapFile& beds = w.Work->SurfaceBedForces;
   if (beds.Count() > 0) {

@@ -7,6 +7,7 @@
 
 #include "files/VersionSteps.h"
 #include "foundation/background/GeomList.h"
+#include "foundation/geometry/SurfaceCorners.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/IndexedFile.h"
@@ -49,6 +50,9 @@ enum : uint16_t {
 // Result file blocks: the three (index, data) pairs of the linear set's
 // smoothing groups, their marker and the linear result index.
 enum : uint16_t { kLinearGroups = 174, kLinearGroupsMarker = 191, kLinearResultIndex = 340 };
+// The linear set's smoothed surface forces: whole records, and the copy kept
+// by the elements' corners that takes their place.
+enum : uint16_t { kLinearSmoothedForces = 364, kLinearSmoothedCorners = 590 };
 constexpr uint8_t kGroupsOncePerResult = 1, kGroupsForEveryResult = 2;
 constexpr int32_t kTextGroupsTooLarge = 12618;
 
@@ -314,11 +318,43 @@ void LinearGroupsPerResult(TPackedFile& result) {
   result.WriteBlock(kLinearGroupsMarker, &kGroupsOncePerResult, 1);
 }
 
+// Older versions read the linear set's smoothed forces as whole records: a
+// copy kept by the corners is worked out whole again, a result at a time,
+// with the corner counts of the model's surface elements. A copy that does
+// not fit them is left as it is: nothing of it is lost.
+void SmoothedForcesWhole(TPackedFile& model, TPackedFile& result) {
+  const int64_t bytes = result.GetBlockSize(kLinearSmoothedCorners);
+  if (bytes <= 0 || result.GetBlockSize(kLinearSmoothedForces) > 0) return;
+  TPackedFileBlock surfaces(model, kSurfaceSize, kSurfaceElements);
+  const int32_t S = surfaces.GetCount();
+  std::vector<int8_t> corners(size_t(std::max(S, 0)) + 1, 0);
+  uint8_t s[kSurfaceSize];
+  for (int32_t i = 1; i <= S; ++i)
+    if (surfaces.GetRecord(i, s)) corners[size_t(i)] = s[45] == 0 ? int8_t(0) : int8_t(std::min<int>(s[0], 4));
+  const int64_t perResult = int64_t(S) * kCornerRecordBytes;
+  if (S < 1 || !CornersGiveEveryRecord(corners) || bytes % perResult != 0) return;
+  const int64_t results = bytes / perResult, wholeBytes = int64_t(S) * kForceRecordFloats * 4;
+  if (wholeBytes * results > result.BlockLimit()) throw EKorvError(ProgramText(kTextGroupsTooLarge));
+  std::vector<float> packed(size_t(S) * kCornerRecordFloats), whole(size_t(S) * kForceRecordFloats);
+  result.WriteBlock(kLinearSmoothedForces, whole.data(), 0);
+  result.ReserveBlock(kLinearSmoothedForces, wholeBytes * results);
+  for (int64_t r = 0; r < results; ++r) {
+    if (!result.ReadBlockPart(kLinearSmoothedCorners, r * perResult + 1, perResult, packed.data())) {
+      result.DeleteBlock(kLinearSmoothedForces);
+      return;
+    }
+    UnpackSmoothedCorners(packed.data(), r * S, S, S, corners, whole.data());
+    result.WriteBlockPart(kLinearSmoothedForces, r * wholeBytes + 1, wholeBytes, whole.data());
+  }
+  result.DeleteBlock(kLinearSmoothedCorners);
+}
+
 }  // namespace
 
 void Downgrade70To6004(TPackedFile& model, TPackedFile& result, uint8_t& dropped) {
   dropped = 0;
   LinearGroupsPerResult(result);
+  SmoothedForcesWhole(model, result);
   if (DropUnattached(model)) dropped |= ddInterfaces;
   vsteps::RewriteTable(model, kParams70, kParamSize, kParams60, kParamSize,
                        [](int64_t, const uint8_t* in, uint8_t* out) {

@@ -20,6 +20,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/SmoothedCorners.h"
 
 namespace {
 
@@ -145,8 +146,17 @@ TEST_F(ResultScalesRoadTest, SurfaceForceScalesComeFromTheLargestOfEachForce) {
       db.ChangedAndProcess({ckSurfaceResults46});
     }
     double largest[8] = {};
-    for (const auto& r : BlockRecords(*db.ResultFile(), step.block, 8, 3, all))
-      for (int k = 0; k < 8; ++k) largest[k] = std::max(largest[k], std::fabs(double(r[size_t(k)])));
+    // The smoothed copy read whole, whichever way it is kept.
+    std::vector<float> values;
+    if (step.block == rblk::kSmoothedSurfaceForces)
+      values = ReadSmoothedSurfaceForces(*db.ResultFile(), SmoothedCornerCounts(db.Surfaces()),
+                                         int32_t(db.Surfaces().Count()));
+    else
+      for (const auto& r : BlockRecords(*db.ResultFile(), step.block, 8, 3, all))
+        values.insert(values.end(), r.begin(), r.end());
+    ASSERT_FALSE(values.empty());
+    for (size_t at = 0; at < values.size(); at += 8)
+      for (int k = 0; k < 8; ++k) largest[k] = std::max(largest[k], std::fabs(double(values[at + size_t(k)])));
     db.AutoScaleSurfaceForces(10);
     for (int k = 0; k < 8; ++k)
       EXPECT_FLOAT_EQ(StoredScale(db, 18 + k), float(0.8 / std::clamp(largest[k], 1e-10, 1e10))) << "force " << k + 1;

@@ -88,7 +88,10 @@ TEST_F(SmoothedRebuildTest, TheRebuildWritesWhatAFreshAnalysisWithTheNewSettings
   Analyse(fresh, 10, "fresh.kvs");
   if (HasFatalFailure()) return;
   const TBlockImage expected = ResultBlocks(*fresh.ResultFile());
-  ASSERT_GT(expected.count(rblk::kSmoothedSurfaceForces), 0u);
+  // The roof's elements all work out their records from their corners: the
+  // forces' copy is kept by the corners.
+  ASSERT_GT(expected.count(rblk::kSmoothedSurfaceCorners), 0u);
+  ASSERT_EQ(expected.count(rblk::kSmoothedSurfaceForces), 0u);
   ASSERT_GT(expected.count(rblk::kSmoothedSurfaceBeds), 0u);
 
   TKorvDataBase db;
@@ -96,7 +99,7 @@ TEST_F(SmoothedRebuildTest, TheRebuildWritesWhatAFreshAnalysisWithTheNewSettings
   if (HasFatalFailure()) return;
   const TBlockImage before = ResultBlocks(*db.ResultFile());
   const std::string differing = DifferingBlocks(before, expected);
-  for (const uint16_t id : {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceBeds, uint16_t(175)})
+  for (const uint16_t id : {rblk::kSmoothedSurfaceCorners, rblk::kSmoothedSurfaceBeds, uint16_t(175)})
     ASSERT_NE(differing.find(" " + std::to_string(id)), std::string::npos) << id << " alike before:" << differing;
 
   db.ModelSettings.AngleLimit1 = 10;
@@ -202,8 +205,8 @@ TEST_F(SmoothedRebuildTest, WithLoadCasesOnlyTheBlocksKeepTheirLength) {
   db.ModelSettings.AngleLimit2 = 10;
   ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
   const TBlockImage after = ResultBlocks(*db.ResultFile());
-  for (const uint16_t id : {uint16_t(362), uint16_t(364), uint16_t(421), uint16_t(423), uint16_t(174), uint16_t(176),
-                            uint16_t(178)})
+  for (const uint16_t id : {rblk::kSurfaceForces, rblk::kSmoothedSurfaceCorners, rblk::kSurfaceBeds,
+                            rblk::kSmoothedSurfaceBeds, uint16_t(174), uint16_t(176), uint16_t(178)})
     EXPECT_EQ(after.at(id).size(), before.at(id).size()) << id;
   EXPECT_EQ(DifferingBlocks(after, expected), "");
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/SmoothedCorners.h"
 #include "solver/tests/SolverTestSupport.h"
 
 namespace {
@@ -40,11 +42,14 @@ class SurfaceForceRoadTest : public ::testing::Test {
     // Every load case's records, surface by surface.
     const int32_t records = int32_t(db.Surfaces().Count() * db.LoadCases().Count());
     ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceForces), records * 288);
-    ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), records * 288);
+    // The smoothed copy whole, whichever way it is kept.
+    const std::vector<float> whole =
+        ReadSmoothedSurfaceForces(f, SmoothedCornerCounts(db.Surfaces()), int32_t(db.Surfaces().Count()));
+    ASSERT_EQ(whole.size(), size_t(records) * 72);
     raw.resize(size_t(records));
     smoothed.resize(size_t(records));
     ASSERT_TRUE(f.ReadBlock(rblk::kSurfaceForces, raw.data(), records * 288));
-    ASSERT_TRUE(f.ReadBlock(rblk::kSmoothedSurfaceForces, smoothed.data(), records * 288));
+    std::memcpy(smoothed.data(), whole.data(), whole.size() * sizeof(float));
   }
   ScratchFolder folder;
 };

@@ -24,6 +24,7 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SimitObj.h"
+#include "results/store/SmoothedCorners.h"
 
 namespace {
 
@@ -197,13 +198,18 @@ TEST_F(SurfaceHandOverTest, SmoothedForcesAndGroupsReachTheCombinations) {
   const int32_t places = int32_t(db.Nodes().Count() + db.Lines().Count());
   // Both cases group alike: their groups are saved once, for every result.
   ASSERT_EQ(f.GetBlockSize(rblk::kSmoothing), places * 6);
-  ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), 2 * 3 * 288);
+  // Every element works out its record from its corners: the smoothed
+  // copy keeps the corners, 128 bytes a record.
+  ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceCorners), 2 * 3 * 128);
+  ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), 0);
   ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceForces), 2 * 3 * 288);
   db.Combinations().SuperposeResults(f, 2);
-  ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), 3 * 3 * 288);
+  ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceCorners), 3 * 3 * 128);
   EXPECT_EQ(f.GetBlockSize(rblk::kSmoothing), places * 6);
   std::vector<TForceRecord> smoothed(9);
-  ASSERT_TRUE(f.ReadBlock(rblk::kSmoothedSurfaceForces, smoothed.data(), 9 * 288));
+  const std::vector<float> whole = ReadSmoothedSurfaceForces(f, SmoothedCornerCounts(db.Surfaces()), 3);
+  ASSERT_EQ(whole.size(), 9u * 72);
+  std::memcpy(smoothed.data(), whole.data(), 9 * 288);
   // Node 2 (corner 2 of element 1, corner 1 of element 2) is shared.
   for (int c = 0; c < 8; ++c) {
     EXPECT_FLOAT_EQ(smoothed[0][size_t(16 + c)], 2) << c;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/SzamElokObj.h"
@@ -25,6 +27,7 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/SmoothedCorners.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
@@ -79,7 +82,10 @@ TEST(SurfaceResultPicturesChild, APlatesMomentsInBandsAndIsoLinesWithTheLegend) 
   InstallColourLegend();
   const int32_t count = int32_t(db.Surfaces().Count());
   std::vector<std::array<float, 72>> forces(static_cast<size_t>(count));
-  ASSERT_TRUE(db.ResultFile()->ReadBlock(rblk::kSmoothedSurfaceForces, forces.data(), count * 288));
+  // The smoothed copy whole, whichever way it is kept.
+  const std::vector<float> whole = ReadSmoothedSurfaceForces(*db.ResultFile(), SmoothedCornerCounts(db.Surfaces()), count);
+  ASSERT_EQ(whole.size(), size_t(count) * 72);
+  std::memcpy(forces.data(), whole.data(), whole.size() * sizeof(float));
 
   TForm form(nullptr);
   form.SetBounds(20, 20, 640, 520);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <cmath>
 #include <string>
@@ -20,6 +21,7 @@
 #include "graphics/drawing/tests/FakeResults.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/SmoothedCorners.h"
 
 namespace {
 
@@ -70,7 +72,10 @@ TEST(SurfaceResultPlate, AnAnalysedPlatesMomentsAreBandedAndItsCentreMomentLabel
   AskYesNoProc = nullptr;
   const int32_t count = int32_t(db.Surfaces().Count());
   std::vector<std::array<float, 72>> forces(static_cast<size_t>(count));
-  ASSERT_TRUE(db.ResultFile()->ReadBlock(rblk::kSmoothedSurfaceForces, forces.data(), count * 288));
+  // The smoothed copy whole, whichever way it is kept.
+  const std::vector<float> whole = ReadSmoothedSurfaceForces(*db.ResultFile(), SmoothedCornerCounts(db.Surfaces()), count);
+  ASSERT_EQ(whole.size(), size_t(count) * 72);
+  std::memcpy(forces.data(), whole.data(), whole.size() * sizeof(float));
 
   // mx (the fourth force at each of the nine result points) in the view's buffer.
   TResultFakeView view(&db);

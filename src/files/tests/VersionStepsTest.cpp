@@ -349,6 +349,65 @@ TEST(Downgrade70To6004, SmoothingGroupsSavedOnceAreWrittenOutForEachResult) {
   }
 }
 
+// Older versions read the linear set's smoothed forces as whole records: a
+// copy kept by the corners is worked out whole, a plate quadrilateral's and
+// a shell triangle's edge middles the means of their corners and their
+// centres from the eight-node and six-node shape functions; a copy that
+// the elements do not give (one of no kind) stays as it is.
+TEST(Downgrade70To6004, SmoothedForcesKeptByCornersAreWrittenOutWhole) {
+  struct TElement {
+    uint8_t corners, kind;
+    float at[4];
+  };
+  const TElement elements[] = {{4, 3, {1, 3, 5, 7}}, {3, 4, {2, 4, 9, 0}}};
+  // Hand-worked points 1..9 of each, beyond base = 100 c + 1000 r: the
+  // quadrilateral's middles (1+3)/2, (3+5)/2, (5+7)/2, (7+1)/2 and centre
+  // -(1+3+5+7)/4 + (2+4+6+4)/2 = 4; the triangle's middles 3, 6.5, 5.5 and
+  // centre -(2+4+9)/9 + 4 (3+6.5+5.5)/9 = 5, its points 8 and 9 zero.
+  const float points[2][9] = {{1, 2, 3, 4, 5, 6, 7, 4, 4}, {2, 3, 4, 6.5f, 9, 5.5f, 5, 0, 0}};
+  for (const bool ofNoKind : {false, true}) {
+    SCOPED_TRACE(ofNoKind);
+    TMem m, r;
+    std::string surfaces;
+    for (const TElement& e : elements) {
+      std::string rec(85, '\0');
+      rec[0] = char(e.corners);
+      rec[45] = char(ofNoKind && e.corners == 3 ? 0 : e.kind);
+      surfaces += rec;
+    }
+    vfix::WriteBlock(m, 486, surfaces);
+    std::string packed;
+    for (int32_t result = 0; result < 2; ++result)
+      for (const TElement& e : elements)
+        for (int32_t j = 0; j < 4; ++j)
+          for (int32_t c = 0; c < 8; ++c) {
+            std::string v(4, '\0');
+            vfix::Put<float>(v, 0, j < e.corners ? e.at[j] + float(100 * c + 1000 * result) : 0.0f);
+            packed += v;
+          }
+    vfix::WriteBlock(r, 590, packed);
+    uint8_t dropped = 9;
+    Downgrade70To6004(m, r, dropped);
+    if (ofNoKind) {
+      EXPECT_EQ(Block(r, 590), packed);
+      EXPECT_EQ(Block(r, 364), "");
+      continue;
+    }
+    EXPECT_EQ(Block(r, 590), "");
+    const std::string whole = Block(r, 364);
+    ASSERT_EQ(whole.size(), 2u * 2 * 288);
+    for (int32_t result = 0; result < 2; ++result)
+      for (int32_t s = 0; s < 2; ++s)
+        for (int32_t p = 0; p < 9; ++p)
+          for (int32_t c = 0; c < 8; ++c) {
+            const float got = vfix::Get<float>(whole, size_t(((result * 2 + s) * 9 + p) * 8 + c) * 4);
+            const bool used = s == 0 || p < 7;
+            const float expected = used ? points[s][p] + float(100 * c + 1000 * result) : 0.0f;
+            EXPECT_FLOAT_EQ(got, expected) << result << " " << s << " " << p << " " << c;
+          }
+  }
+}
+
 TEST(Downgrade70To6004, LoadsAndAttachmentsSixCannotHoldAreLeftOutAndTheResultsGo) {
   const TDropCase cases[] = {{"loads", true, false}, {"attachments", false, true}, {"none", false, false}};
   for (const TDropCase& c : cases) {

@@ -417,6 +417,11 @@ void TPackedFile::Commit() {
   }
   const uint64_t check = CheckSum(data.data(), size_t(bytes - 8));
   std::memcpy(data.data() + bytes - 8, &check, 8);
+  for (TEntry& e : dir_)
+    if (e.headStale) {
+      WriteEntryHead(e);
+      e.headStale = false;
+    }
   const int64_t pos = Allocate(bytes);
   WriteHead(pos - kHead, kDirectoryBlockId, bytes);
   PutRange(pos, bytes, data.data());
@@ -590,7 +595,7 @@ int64_t TPackedFile::WritableAt(uint16_t id, int64_t offset, int64_t n) {
     if (offset > e->len) ZeroRange(e->pos + e->len, offset - e->len);
     if (end > e->len) {
       e->len = end;
-      WriteEntryHead(*e);
+      e->headStale = true;
       changed_ = true;
     }
     return e->pos + offset;

@@ -185,6 +185,9 @@ class TPackedFile : public TSwapFile {
     int64_t len;
     int64_t room;   // bytes the data may take where it lies
     int64_t kept;   // leading bytes the last commit lists: never written over
+    // The head before the data lags the length: a block written a part at
+    // a time has its head written once, by the commit, not at every part.
+    bool headStale = false;
   };
   struct TRange {
     int64_t first, end;  // 1-based, end exclusive

@@ -231,7 +231,8 @@ const std::vector<TFamily>& Families() {
       {2784, {{317, 24, 0}, {319, 24, 0}, {321, 24, 0}}},
       {2785, {{352, 28, 4}, {354, 28, 4}, {356, 4, 0}}, 124, 354, 28},
       {2786, {{358, 72, 0}}, 0, 0, 0, true},
-      {2787, {{362, 288, 0}, {364, 288, 0}, {421, 108, 0}, {423, 108, 0}}, 0, 0, 0, false, true},
+      {2787, {{362, 288, 0}, {364, 288, 0}, {rblk::kSmoothedSurfaceCorners, 128, 0}, {421, 108, 0}, {423, 108, 0}},
+       0, 0, 0, false, true},
       {2788, {{405, 24, 0}, {419, 24, 0}, {409, 24, 0}, {412, 36, 0}, {429, 4, 0}}, 406, 405, 24},
   };
   return families;
@@ -284,7 +285,7 @@ bool FamilyTaken(const TFamily& family, bool surfacesOnly) {
 // The blocks of the surface family the smoothing remakes: its copies. The
 // raw forces and bed reactions keep their combinations.
 bool BlockTaken(const TValueBlock& b, bool surfacesOnly) {
-  return !surfacesOnly || b.id == 364 || b.id == 423;
+  return !surfacesOnly || b.id == 364 || b.id == rblk::kSmoothedSurfaceCorners || b.id == 423;
 }
 
 // groupRuns: the runs of entries the smoothing groups hold, N, or 1 where one

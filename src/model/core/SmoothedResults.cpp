@@ -18,6 +18,7 @@
 #include "model/core/KorvDataBase.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SimitObj.h"
+#include "results/store/SmoothedCorners.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ constexpr int32_t kBedRecordBytes = kSurfacePoints * 3 * 4;                     
 // smoothed copies and the groups are written anew afterwards). The raw
 // forces and bed reactions, the combinations' too, do not depend on the
 // smoothing: they stay as the analysis stored them.
-constexpr uint16_t kCutBlocks[] = {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceBeds, 174, 175, 176, 177, 178,
-                                   179};
+constexpr uint16_t kCutBlocks[] = {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceCorners,
+                                   rblk::kSmoothedSurfaceBeds, 174, 175, 176, 177, 178, 179};
 
 // One smoothed copy: the smoothing fills a scratch store from the raw block,
 // which replaces the copy's block; no raw block, no copy.
@@ -47,9 +48,9 @@ void CheckWholeRuns(const TPackedFile& file, int64_t results) {
     throw EResultFileDamaged("Result file: " + std::to_string(stored) + " stored results for " +
                              std::to_string(results) + " cases and combinations");
   const std::pair<uint16_t, int32_t> blocks[] = {
-      {rblk::kSurfaceForces, kForceRecordBytes}, {rblk::kSmoothedSurfaceForces, kForceRecordBytes},
-      {rblk::kSurfaceBeds, kBedRecordBytes},     {rblk::kSmoothedSurfaceBeds, kBedRecordBytes},
-      {174, 6}, {176, 6}, {178, 6}};
+      {rblk::kSurfaceForces, kForceRecordBytes},        {rblk::kSmoothedSurfaceForces, kForceRecordBytes},
+      {rblk::kSmoothedSurfaceCorners, kCornerRecordBytes}, {rblk::kSurfaceBeds, kBedRecordBytes},
+      {rblk::kSmoothedSurfaceBeds, kBedRecordBytes},     {174, 6}, {176, 6}, {178, 6}};
   // Groups shared by every result hold one run, of any length.
   const bool sharedGroups = SmoothingGroupsShared(file);
   for (const auto& [id, bytes] : blocks) {
@@ -64,14 +65,17 @@ void CheckWholeRuns(const TPackedFile& file, int64_t results) {
 // Result after result into the copy's block, which takes its whole room
 // before the first is written (the combinations' runs follow the cases'),
 // so that no byte of it is written twice; one result's records are in
-// memory at a time.
+// memory at a time. smooth gives a result's records of targetBytes each;
+// false: no copy (nothing whole to smooth).
 // results: how many of the source's results are smoothed (the rest, the
 // combinations', follow from them).
 template <typename Smooth>
-void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes, uint16_t source, uint16_t target,
-                       int64_t results, Smooth&& smooth) {
-  const int64_t per = int64_t(std::max(surfaces, 0)) * recordBytes;
-  if (per > 0) results = std::min<int64_t>(results, std::max<int64_t>(file.GetBlockSize(source), 0) / per);
+void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t sourceBytes, int32_t targetBytes, uint16_t source,
+                       uint16_t target, int64_t results, Smooth&& smooth) {
+  const int64_t sourcePer = int64_t(std::max(surfaces, 0)) * sourceBytes;
+  const int64_t per = int64_t(std::max(surfaces, 0)) * targetBytes;
+  const int64_t sourceBytesHeld = std::max<int64_t>(file.GetBlockSize(source), 0);
+  if (sourcePer > 0) results = std::min<int64_t>(results, sourceBytesHeld / sourcePer);
   if (per == 0 || results <= 0) {
     file.DeleteBlock(target);
     return;
@@ -84,12 +88,16 @@ void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes,
     }
     if (r == 1) {
       file.WriteBlock(target, records.data(), 0);
-      file.ReserveBlock(target, std::max<int64_t>(file.GetBlockSize(source), per));
+      file.ReserveBlock(target, std::max<int64_t>(sourceBytesHeld / sourcePer * per, per));
     }
     file.WriteBlockPart(target, int64_t(r - 1) * per + 1, per, records.data());
     ProcessMessages();
   }
 }
+
+// A smoothed result that its corners do not give whole: the copy keeps
+// whole records instead.
+struct TCornersDoNotHold {};
 
 }  // namespace
 
@@ -150,12 +158,37 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   // The raw blocks hold the combinations too: only the cases' results are
   // smoothed; the combinations' follow from them.
   const int64_t smoothed = combinations ? caseCount : std::numeric_limits<int64_t>::max();
-  WriteSmoothedCopy(file, surfaces, kForceRecordBytes, rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, smoothed,
-                    [&](int32_t r, std::vector<float>& records) {
-                      return smoothing.SmoothedSurfaceForces(1, file, rblk::kSurfaceForces, r, records);
-                    });
-  WriteSmoothedCopy(file, surfaces, kBedRecordBytes, rblk::kSurfaceBeds, rblk::kSmoothedSurfaceBeds, smoothed,
-                    [&](int32_t r, std::vector<float>& records) {
+  // The forces' copy by the corners alone where every element works out
+  // its edge middles and centre from them (the reader does it again), whole
+  // records otherwise; the file keeps one of the two blocks.
+  const std::vector<int8_t> corners = SmoothedCornerCounts(Surfaces());
+  bool byCorners = CornersGiveEveryRecord(corners) && int64_t(corners.size()) == int64_t(surfaces) + 1;
+  if (byCorners) {
+    try {
+      std::vector<float> whole;
+      WriteSmoothedCopy(file, surfaces, kForceRecordBytes, kCornerRecordBytes, rblk::kSurfaceForces,
+                        rblk::kSmoothedSurfaceCorners, smoothed, [&](int32_t r, std::vector<float>& records) {
+                          if (!smoothing.SmoothedSurfaceForces(1, file, rblk::kSurfaceForces, r, whole)) return false;
+                          records.resize(size_t(surfaces) * kCornerRecordFloats);
+                          if (!PackSmoothedCorners(whole.data(), int64_t(r - 1) * surfaces, surfaces, surfaces,
+                                                   corners, records.data()))
+                            throw TCornersDoNotHold{};
+                          return true;
+                        });
+      file.DeleteBlock(rblk::kSmoothedSurfaceForces);
+    } catch (const TCornersDoNotHold&) {
+      byCorners = false;
+    }
+  }
+  if (!byCorners) {
+    file.DeleteBlock(rblk::kSmoothedSurfaceCorners);
+    WriteSmoothedCopy(file, surfaces, kForceRecordBytes, kForceRecordBytes, rblk::kSurfaceForces,
+                      rblk::kSmoothedSurfaceForces, smoothed, [&](int32_t r, std::vector<float>& records) {
+                        return smoothing.SmoothedSurfaceForces(1, file, rblk::kSurfaceForces, r, records);
+                      });
+  }
+  WriteSmoothedCopy(file, surfaces, kBedRecordBytes, kBedRecordBytes, rblk::kSurfaceBeds, rblk::kSmoothedSurfaceBeds,
+                    smoothed, [&](int32_t r, std::vector<float>& records) {
                       return smoothing.SmoothedBedReactions(1, file, rblk::kSurfaceBeds, r, records);
                     });
   if (combinations) combinations_->RecombineSurfaceResults(file, caseCount);

@@ -12,6 +12,7 @@
 #include "results/store/KvEredmFile.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
+#include "results/store/SmoothedCorners.h"
 #include "results/store/TeherKapcsObj.h"
 #include "solver/WorkerPool.h"
 
@@ -70,6 +71,8 @@ void TFeluletIgeObj::Open(TPackedFile& file) {
   extremesLo_.clear();
   extremesHi_.clear();
   forces_.reset();
+  byCorners_ = false;
+  cornerCounts_.clear();
   smoothing_.reset();
   ranges_.reset();
   smoothing_ = std::make_unique<TSimitObj>(db_, groupsBlock_);
@@ -79,7 +82,11 @@ void TFeluletIgeObj::Open(TPackedFile& file) {
   if (mode == 0) {
     forces_ = ViewBlock(file, forcesBlock_, bytes, count_);
   } else if (mode == 1) {
-    forces_ = ViewBlock(file, smoothedBlock_, bytes, count_);
+    if (smoothedBlock_ == rblk::kSmoothedSurfaceForces && file.GetBlockSize(smoothedBlock_) <= 0 &&
+        file.GetBlockSize(rblk::kSmoothedSurfaceCorners) > 0)
+      OpenCorners(file);
+    else
+      forces_ = ViewBlock(file, smoothedBlock_, bytes, count_);
   } else if (mode == 2) {
     if (!smoothedCache_) {
       TProgressRange progress(db_, kPhaseSmoothing, 0);
@@ -97,6 +104,35 @@ void TFeluletIgeObj::Open(TPackedFile& file) {
     return;
   }
   BuildDerived();
+}
+
+void TFeluletIgeObj::OpenCorners(TPackedFile& file) {
+  // Whole results of corner records, for elements that all work out their
+  // records from their corners; anything else reads as no results.
+  cornerCounts_ = SmoothedCornerCounts(db_.Surfaces());
+  const int64_t bytes = file.GetBlockSize(rblk::kSmoothedSurfaceCorners);
+  if (count_ > 0 && int64_t(cornerCounts_.size()) == int64_t(count_) + 1 && CornersGiveEveryRecord(cornerCounts_) &&
+      bytes % (int64_t(kCornerRecordBytes) * count_) == 0) {
+    forces_ = ViewBlock(file, rblk::kSmoothedSurfaceCorners, kCornerRecordBytes, count_);
+    byCorners_ = true;
+  } else {
+    forces_ = std::make_unique<TSwapFile>();
+    forces_->Create(int32_t(sizeof(TFelIgeRec)));
+    cornerCounts_.clear();
+  }
+}
+
+bool TFeluletIgeObj::ReadForces(int64_t first, int64_t n, TFelIgeRec* r, bool streamed) const {
+  if (!forces_ || first < 1 || n < 1 || first + n - 1 > forces_->Count()) return false;
+  if (!byCorners_) return streamed ? forces_->GetRangeStreamed(first, n, r) : forces_->GetRange(first, n, r);
+  // One record (the readers that go element by element) needs no heap.
+  float one[kCornerRecordFloats];
+  std::vector<float> run(n > 1 ? size_t(n) * kCornerRecordFloats : 0);
+  float* corners = n > 1 ? run.data() : one;
+  if (!(streamed ? forces_->GetRangeStreamed(first, n, corners) : forces_->GetRange(first, n, corners))) return false;
+  static_assert(sizeof(TFelIgeRec) == kForceRecordFloats * sizeof(float));
+  UnpackSmoothedCorners(corners, first - 1, n, count_, cornerCounts_, reinterpret_cast<float*>(r));
+  return true;
 }
 
 void TFeluletIgeObj::BuildDerived() {
@@ -132,7 +168,7 @@ void TFeluletIgeObj::BuildDerived() {
   std::vector<TFelIgeDerivRec> derived(forces.size());
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
-    if (!forces_->GetRangeStreamed(first, n, forces.data()))
+    if (!ReadForces(first, n, forces.data(), true))
       std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
     // Each record's values depend on its forces alone, so the run is derived on every core in
     // pieces; the extremes are then folded here in record order, as one thread would.
@@ -211,6 +247,8 @@ void TFeluletIgeObj::Clear() {
   extremesHi_.clear();
   smoothing_.reset();
   forces_.reset();
+  byCorners_ = false;
+  cornerCounts_.clear();
   smoothedCache_.reset();
   derived_.reset();
   ranges_.reset();
@@ -237,11 +275,19 @@ bool TFeluletIgeObj::GetDerivedRun(int32_t result, int32_t first, int32_t n, TFe
 }
 
 bool TFeluletIgeObj::GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const {
-  return GetRecord(forces_.get(), result, surface, &r, sizeof r);
+  if (!byCorners_) return GetRecord(forces_.get(), result, surface, &r, sizeof r);
+  if (result >= 1 && surface >= 1 && surface <= count_ &&
+      ReadForces(int64_t(result - 1) * count_ + surface, 1, &r, false))
+    return true;
+  r = TFelIgeRec{};
+  return false;
 }
 bool TFeluletIgeObj::GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const {
   if (n <= 0) return false;
-  if (GetRun(forces_.get(), count_, result, first, n, r)) return true;
+  if (!byCorners_ && GetRun(forces_.get(), count_, result, first, n, r)) return true;
+  if (byCorners_ && result >= 1 && first >= 1 && int64_t(first) + n - 1 <= count_ &&
+      ReadForces(int64_t(result - 1) * count_ + first, n, r, false))
+    return true;
   std::memset(static_cast<void*>(r), 0, size_t(n) * sizeof(TFelIgeRec));
   return false;
 }

@@ -113,12 +113,21 @@ class TFeluletIgeObj {
 
  protected:
   bool GetRecord(const TSwapFile* store, int32_t result, int32_t surface, void* r, size_t bytes) const;
+  // The linear set's smoothed copy kept by the corners (block
+  // kSmoothedSurfaceCorners) as the force store.
+  void OpenCorners(TPackedFile& file);
+  // Force records first .. first + n - 1 (over every result) whole: the
+  // edge middles and centres of a copy by corners worked out.
+  bool ReadForces(int64_t first, int64_t n, TFelIgeRec* r, bool streamed) const;
   TKorvDataBase& db_;
   int32_t count_;
   uint16_t forcesBlock_, smoothedBlock_, groupsBlock_;
   std::unique_ptr<TSimitObj> smoothing_;
   std::unique_ptr<TSwapFile> forces_, smoothedCache_, derived_, ranges_;
   int64_t smoothingRuns_ = 0;
+  // forces_ holds corner records; the corners of each surface (from 1).
+  bool byCorners_ = false;
+  std::vector<int8_t> cornerCounts_;
   // Per whole result kResultExtremeValues minima and maxima, kept only while
   // they match the stores.
   std::vector<float> extremesLo_, extremesHi_;

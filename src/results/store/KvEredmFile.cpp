@@ -168,10 +168,10 @@ const TModeKind kBuckling{kBucklingEntries, 0, kBucklingParams, kBucklingModes, 
 // The linear blocks that hold one run per result, in the order they are cut.
 constexpr uint16_t kLinearRunBlocks[] = {kResultIndex, kNodeDisplacements, kLineDisplacements,
                                          kSurfaceDisplacements, kBeamIndex, kBeamForces, kBeamDisplacements,
-                                         kTrussForces, kSurfaceForces, kSmoothedSurfaceForces, 174, 175, 176, 177,
-                                         178, 179, kRibForces, kRibJoints, kSupportForces, kSupportIndex,
-                                         kBeamBeds, kRibBeds, kSurfaceBeds, kSmoothedSurfaceBeds, kSpringForces,
-                                         kContactForces};
+                                         kTrussForces, kSurfaceForces, kSmoothedSurfaceForces,
+                                         kSmoothedSurfaceCorners, 174, 175, 176, 177, 178, 179, kRibForces,
+                                         kRibJoints, kSupportForces, kSupportIndex, kBeamBeds, kRibBeds,
+                                         kSurfaceBeds, kSmoothedSurfaceBeds, kSpringForces, kContactForces};
 
 int32_t SetCaseId(const TPackedFile& file, uint16_t params, int32_t k) {
   int32_t id = 0;
@@ -257,10 +257,10 @@ bool RemoveLinearStaticResults(TPackedFile& file, bool testOnly) {
   static constexpr uint16_t kFirst[] = {kNodeOrder, kResultIndex, kSteps, kEquilibrium, kLinearEnvelopeFlags};
   static constexpr uint16_t kRest[] = {kNodeDisplacements, kLineDisplacements, kSurfaceDisplacements,
                                        kTrussForces, kBeamIndex, kBeamForces, kBeamDisplacements,
-                                       kSurfaceForces, kSmoothedSurfaceForces, 174, 175, 176, 177, 178, 179,
-                                       kRibForces, kRibJoints, kSupportForces, kSupportIndex, kBeamBeds,
-                                       kRibBeds, kSurfaceBeds, kSmoothedSurfaceBeds, kSpringForces,
-                                       kContactForces};
+                                       kSurfaceForces, kSmoothedSurfaceForces, kSmoothedSurfaceCorners, 174, 175,
+                                       176, 177, 178, 179, kRibForces, kRibJoints, kSupportForces,
+                                       kSupportIndex, kBeamBeds, kRibBeds, kSurfaceBeds, kSmoothedSurfaceBeds,
+                                       kSpringForces, kContactForces};
   bool found = false;
   for (uint16_t id : kFirst) {
     if (!Present(file, id)) continue;
@@ -446,7 +446,7 @@ bool HasDisplacementResults(const TPackedFile& file) {
 }
 
 bool HasSurfaceResults(const TPackedFile& file) {
-  return AnyPresent(file, {kSmoothedSurfaceForces, kSmoothedSurfaceForcesII});
+  return AnyPresent(file, {kSmoothedSurfaceForces, kSmoothedSurfaceCorners, kSmoothedSurfaceForcesII});
 }
 
 bool HasNonlinearSurfaceResults(const TPackedFile& file) { return Present(file, kSmoothedSurfaceForcesII); }

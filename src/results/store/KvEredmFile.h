@@ -42,6 +42,10 @@ constexpr uint16_t kRibForces = 358, kRibForcesII = 359;
 constexpr uint16_t kRibJoints = 360, kRibJointsII = 361;
 constexpr uint16_t kSurfaceForces = 362, kSurfaceForcesII = 363;
 constexpr uint16_t kSmoothedSurfaceForces = 364, kSmoothedSurfaceForcesII = 365;
+// The linear set's smoothed forces by the elements' corners alone (128-byte
+// records, see SmoothedCorners.h), in place of block 364: a file holds one
+// of the two, and 364 where an older program wrote it beside this one.
+constexpr uint16_t kSmoothedSurfaceCorners = 590;
 constexpr uint16_t kVibrationIShapes = 367, kVibrationIIShapes = 370, kBucklingShapes = 373;  // nodes, lines, surfaces
 constexpr uint16_t kNodeOrder = 392;
 constexpr uint16_t kSupportForces = 405, kSupportIndex = 406;

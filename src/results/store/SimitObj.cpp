@@ -19,7 +19,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
-#include "results/store/SurfaceValues.h"
+#include "results/store/SmoothedCorners.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -490,22 +490,8 @@ void TSimitObj::SmoothResult(int32_t mode, int32_t r, std::vector<float>& record
   solver::ParallelFor((elements + kPiece - 1) / kPiece, [&](int64_t piece) {
     const int32_t s0 = 1 + int32_t(piece) * kPiece;
     for (int32_t s = s0; s <= std::min(elements, s0 + kPiece - 1); ++s)
-      CompleteElement(&records[size_t(int64_t(s - 1) * recordFloats)], corners[size_t(s)], valuesPerPoint);
+      CompleteSurfaceElement(&records[size_t(int64_t(s - 1) * recordFloats)], corners[size_t(s)], valuesPerPoint);
   });
-}
-
-void TSimitObj::CompleteElement(float* v, int n, int32_t valuesPerPoint) {
-  for (int c = 0; c < kSurfaceForceValues; ++c) {
-    auto at = [&](int point) -> float& { return v[(point - 1) * valuesPerPoint + c]; };
-    for (int k = 1; k <= n; ++k) at(2 * k) = 0.5f * (at(2 * k - 1) + at(k == n ? 1 : 2 * k + 1));
-    if (n == 4) {
-      const float q[8] = {at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
-      at(9) = SurfaceCentreQ8(q);
-    } else if (n == 3) {
-      const float t[6] = {at(1), at(2), at(3), at(4), at(5), at(6)};
-      at(7) = SurfaceCentreT6(t);
-    }
-  }
 }
 
 namespace {

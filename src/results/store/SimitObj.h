@@ -108,9 +108,6 @@ class TSimitObj {
   static std::vector<TSimitIndexRec> RepeatIndex(const TFamily& f, int32_t m);
   // Every result's entries listed.
   void Expand();
-  // The edge middles of one element's force record v (n corners) from its
-  // corners, then its centre.
-  static void CompleteElement(float* v, int n, int32_t valuesPerPoint);
   // Averages the listed components within groups over the records of one
   // result; recordFloats per record, valuesPerPoint per point.
   void SmoothResult(int32_t mode, int32_t r, std::vector<float>& records, int32_t valuesPerPoint,

@@ -3,18 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-float SurfaceCentreQ8(const float (&v)[8]) {
-  double corners = 0, middles = 0;
-  for (int k = 0; k < 8; k += 2) corners += v[k], middles += v[k + 1];
-  return float(-0.25 * corners + 0.5 * middles);
-}
-
-float SurfaceCentreT6(const float (&v)[6]) {
-  double corners = 0, middles = 0;
-  for (int k = 0; k < 6; k += 2) corners += v[k], middles += v[k + 1];
-  return float(-0.1111111111 * corners + 0.4444444444 * middles);
-}
-
 void PrincipalValues2D(float xx, float yy, float xy, float& first, float& second, float& angle) {
   const double x = xx, y = yy, s = xy, d = x - y;
   const auto sign = [](double v) { return v < 0 ? -1.0 : 1.0; };

@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-// Corners at even indexes (0, 2, ...), edge middles after each corner.
-float SurfaceCentreQ8(const float (&v)[8]);
-float SurfaceCentreT6(const float (&v)[6]);
+#include "foundation/geometry/SurfaceCorners.h"  // the centres from corners and edge middles
 // Larger and smaller principal value of (xx, yy, xy) and the direction of
 // the larger in degrees from the x axis, within -90..90.
 void PrincipalValues2D(float xx, float yy, float xy, float& first, float& second, float& angle);

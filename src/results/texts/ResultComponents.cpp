@@ -86,7 +86,8 @@ TModelView ReadModel(TKorvDataBase& db) {
   m.membranes = s.KindCount(1) + s.KindCount(2) + s.KindCount(4) > 0;
   m.plates = s.KindCount(3) + s.KindCount(4) > 0;
   m.surfaceResults = s.Count() > 0 && s.KindCount(0) < s.Count() &&
-                     AnyBlock(db.ResultFile(), {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceForcesII});
+                     AnyBlock(db.ResultFile(), {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceCorners,
+                                                rblk::kSmoothedSurfaceForcesII});
   return m;
 }
 

@@ -1199,6 +1199,30 @@ TEST_F(PackedFileTest, AnOrdinaryResultFileStaysByteForByteInTheFirstVersionOfTh
   std::filesystem::remove(name);
 }
 
+TEST_F(PackedFileTest, ABlockWrittenAPartAtATimeHasItsWholeLengthInItsHeadOnceCommitted) {
+  // The head before a block's data (its id and length) is written by the
+  // commit, not by each part that grows the block: once committed it names
+  // the whole length, however many parts made it.
+  const std::string name = Path("parts-head.kve");
+  int64_t pos = 0;
+  {
+    TPackedFile f;
+    f.CreateOpenDirect(name, 512, 4);
+    f.WriteBlock(7, "", 0);
+    f.ReserveBlock(7, 40);
+    for (int k = 0; k < 10; ++k) f.WriteBlockPart(7, 4 * k + 1, 4, "abcd");
+    int64_t len = 0;
+    pos = f.FindBlock(7, len);
+    ASSERT_EQ(len, 40);
+  }
+  const std::string bytes = ReadAll(name);
+  ASSERT_GE(pos, 7);
+  ASSERT_GE(int64_t(bytes.size()), pos - 1 + 40);
+  EXPECT_EQ(bytes.substr(size_t(pos - 1 - 6), 6), Head(7, 40));
+  EXPECT_EQ(bytes.substr(size_t(pos - 1), 8), "abcdabcd");
+  std::filesystem::remove(name);
+}
+
 TEST_F(PackedFileTest, ABlockPastTwoGiBIsStoredInTheSecondVersionAndReadsBackToItsLastByte) {
   // A result file made by hand in the first version: block 364 of 2^31 - 8
   // bytes with room for 4096 more, sparse.

@@ -196,6 +196,10 @@ TEST_F(ResultComponentsTest, SupportsAndSurfaceKindsChooseTheirComponents) {
   EXPECT_EQ(stresses[0], "_" + P(2893));
   EXPECT_EQ(stresses[1], "__#87");
   EXPECT_EQ(stresses[29], "__#113");
+  // The smoothed copy kept by the elements' corners offers the same.
+  db.ResultFile()->DeleteBlock(rblk::kSmoothedSurfaceForces);
+  Block(rblk::kSmoothedSurfaceCorners, 2 * 128);
+  EXPECT_EQ(after(List(rlStatic, 1, 1, 0), P(2891)), plate);
 }
 
 TEST_F(ResultComponentsTest, TheModePagesListTheirEightComponentsWithoutTitle) {
