@@ -6,6 +6,7 @@
 #include "solver/FrontKernel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -89,11 +90,12 @@ struct TOperands {
 };
 
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
-// and C columns from j0, in registers; rows above a column's own are left
-// alone.
+// and C columns from j0, in registers; rows above a column's own and from
+// rowEnd on are left alone (packed, the rows past the last run's own are
+// zeros).
 template <class V, int W, int R, int C, bool Store>
 KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, int64_t ldw, int32_t kc,
-                        int32_t i0, int32_t j0) {
+                        int32_t i0, int32_t j0, int32_t rowEnd = INT32_MAX) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
   // The same terms in the same order either way.
@@ -114,7 +116,7 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   }
   KORVAN_UNROLL for (int c = 0; c < C; ++c) {
     double* u = U.Column(j0 + c) + i0;
-    if (i0 >= j0 + C) {
+    if (i0 >= j0 + C && i0 + R * W <= rowEnd) {
       KORVAN_UNROLL for (int r = 0; r < R; ++r) {
         V uv;
         if constexpr (Store) {
@@ -126,7 +128,7 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
         std::memcpy(u + r * W, &uv, sizeof(V));
       }
     } else {
-      for (int q = 0; q < R * W; ++q)
+      for (int q = 0; q < std::min(R * W, rowEnd - i0); ++q)
         if (i0 + q >= j0 + c) {
           if constexpr (Store)
             u[q] = -acc[q / W][c][q % W];
@@ -154,8 +156,9 @@ KORVAN_INLINE void Terms(const TTarget& U, const double* L, int64_t ldl, const d
 }
 
 // The rows i0 .. i1 - 1 (i0 >= j0) of C columns from j0: whole tiles of R
-// vectors, then of two and of one vector, and the last rows term by term.
-// With L packed, i0 is a multiple of W; with W packed, j0 one of C.
+// vectors, then of two and of one vector, and the last rows in a tile of
+// its own (packed) or term by term. With L packed, i0 is a multiple of W;
+// with W packed, j0 one of C.
 template <class V, int W, int C, bool Store, int R = 2>
 KORVAN_INLINE void Columns(const TTarget& U, int32_t i0, int32_t i1, const TOperands& L, const double* Wt,
                            int64_t ldw, int32_t kc, int32_t j0) {
@@ -166,7 +169,10 @@ KORVAN_INLINE void Columns(const TTarget& U, int32_t i0, int32_t i1, const TOper
     Tile<V, W, 1, C, Store>(U, L, Wt, ldw, kc, i0, j0);
     i0 += W;
   }
-  Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
+  if (i0 < i1 && L.Packed != nullptr)
+    Tile<V, W, 1, C, Store>(U, L, Wt, ldw, kc, i0, j0, i1);
+  else
+    Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
 }
 
 // Rows of L swept by every group of columns before the next rows: L's rows
@@ -732,10 +738,11 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
   cuts.push_back(columns);
   const int64_t runs = int64_t(cuts.size()) - 1;
   const int32_t threads = runs == 1 ? 1 : ThreadsForWork(total);
-  // The whole runs of rows and groups of columns packed, when there are
-  // enough columns to sweep the rows more than once.
+  // The runs of rows (the last one filled up with zeros) and the whole
+  // groups of columns packed, when there are enough columns to sweep the
+  // rows more than once.
   TOperands operands{L, ldl};
-  const int64_t blocks = rows / width, groups = columns / group;
+  const int64_t blocks = (rows + width - 1) / width, groups = columns / group;
   if (columns > kSchurGroup && blocks > 0) {
     scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * width) * size_t(kc)));
     scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * group) * size_t(kc)));
@@ -749,6 +756,14 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
         double* p = (row ? packed : packedW) + b * n * kc;
         const double* from = row ? L + b * n : W + b * n;
         const int64_t stride = row ? ldl : ldw;
+        if (row && (b + 1) * n > rows) {
+          const int64_t own = rows - b * n;
+          for (int32_t k = 0; k < kc; ++k, p += n) {
+            std::copy_n(from + k * stride, own, p);
+            std::fill(p + own, p + n, 0.0);
+          }
+          continue;
+        }
         // Runs of a size known here: moved in registers, not by a call.
         for (int32_t k = 0; k < kc; ++k, p += n) {
           const double* f = from + k * stride;
