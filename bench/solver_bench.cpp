@@ -19,6 +19,9 @@
 // engineer builds (frames, grillages, slabs, shells, a brick of solids, the
 // plate-like grid), with the path the analyses would choose by their
 // estimated costs; BM_FamilyCholmod times CHOLMOD on the same matrices.
+// BM_FrontKernel times the dense kernels of one front on one thread, and
+// beside it BM_FrontKernelBlas the same front through the BLAS that CHOLMOD
+// links and BM_FmaPeak the core's peak rate of multiply-adds.
 // Counters: cpu_s is the processor time of all threads in the timed run,
 // cpu_per_thread the same per thread; waits, sleeps and wakes count per run
 // the hand-overs between the solver's threads that found the work not
