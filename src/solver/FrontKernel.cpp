@@ -293,8 +293,8 @@ __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t r
                                                  double* p, double* w) {
   FactorPanel<V8, 8, 8, 3>(F, m, rows, k0, k1, p, w);
 }
-__attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1,
-                                                  const double* wt, const double* dd) {
+__attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t np,
+                                                     int64_t r0, int64_t r1, const double* wt, const double* dd) {
   PanelRows<V8, 8, 3>(F, m, k0, np, r0, r1, wt, dd);
 }
 __attribute__((target("avx512f"))) void Schur512(const TTarget& U, int32_t m2, const TOperands& L,
@@ -310,8 +310,8 @@ __attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t 
                                                   double* p, double* w) {
   FactorPanel<V4, 4, 4, 2>(F, m, rows, k0, k1, p, w);
 }
-__attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1,
-                                                   const double* wt, const double* dd) {
+__attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t np,
+                                                      int64_t r0, int64_t r1, const double* wt, const double* dd) {
   PanelRows<V4, 4, 3>(F, m, k0, np, r0, r1, wt, dd);
 }
 __attribute__((target("avx2,fma"))) void Schur256(const TTarget& U, int32_t m2, const TOperands& L,
@@ -327,7 +327,7 @@ void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double
   FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
 }
 void PanelRows128(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1,
-               const double* wt, const double* dd) {
+                  const double* wt, const double* dd) {
   PanelRows<V2, 2, 2>(F, m, k0, np, r0, r1, wt, dd);
 }
 void Schur128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
