@@ -19,6 +19,9 @@
 // engineer builds (frames, grillages, slabs, shells, a brick of solids, the
 // plate-like grid), with the path the analyses would choose by their
 // estimated costs; BM_FamilyCholmod times CHOLMOD on the same matrices.
+// BM_FrontKernel times the dense kernels of one front on one thread, and
+// beside it BM_FrontKernelBlas the same front through the BLAS that CHOLMOD
+// links and BM_FmaPeak the core's peak rate of multiply-adds.
 // Counters: cpu_s is the processor time of all threads in the timed run,
 // cpu_per_thread the same per thread; waits, sleeps and wakes count per run
 // the hand-overs between the solver's threads that found the work not
@@ -26,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 #include <cholmod.h>
+#include <immintrin.h>
 
 #include <unistd.h>
 
@@ -55,6 +59,7 @@
 #include "platform/system/SysProcess.h"
 
 extern "C" void openblas_set_num_threads(int);
+extern "C" void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info);
 
 namespace {
 
@@ -299,6 +304,79 @@ void BM_FrontKernel(benchmark::State& state) {
   double flops = 0;
   for (int64_t k = 0; k < nc; ++k) flops += double(m - k - 1) * double(m - k);
   state.counters["GFLOP/s"] = benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The same front through the BLAS that CHOLMOD links here (one thread):
+// its columns by dpotrf and dtrsm, the update of the rest by dsyrk, as
+// CHOLMOD takes a supernode; the yardstick of BM_FrontKernel. Arguments:
+// m, nc.
+void BM_FrontKernelBlas(benchmark::State& state) {
+  const int m = int(state.range(0)), nc = int(state.range(1)), m2 = m - nc;
+  openblas_set_num_threads(1);
+  std::vector<double> assembled(size_t(m) * size_t(m), 0.0);
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (int j = 0; j < m; ++j) {
+    assembled[size_t(j) + size_t(j) * size_t(m)] = double(m);
+    for (int i = j + 1; i < m; ++i) assembled[size_t(i) + size_t(j) * size_t(m)] = u(rng);
+  }
+  std::vector<double> front(assembled.size()), update(size_t(m2) * size_t(m2));
+  for (auto _ : state) {
+    state.PauseTiming();
+    front = assembled;
+    state.ResumeTiming();
+    char lower = 'L';
+    int n = nc, lda = m, info = 0;
+    dpotrf_(&lower, &n, front.data(), &lda, &info);
+    cblas_dtrsm(CblasColMajor, CblasRight, CblasLower, CblasTrans, CblasNonUnit, m2, nc, 1.0, front.data(), m,
+                front.data() + nc, m);
+    cblas_dsyrk(CblasColMajor, CblasLower, CblasNoTrans, m2, nc, -1.0, front.data() + nc, m, 0.0, update.data(), m2);
+    benchmark::DoNotOptimize(update.data());
+    if (info != 0) {
+      state.SkipWithError("dpotrf failed");
+      break;
+    }
+  }
+  double flops = 0;
+  for (int64_t k = 0; k < nc; ++k) flops += double(m - k - 1) * double(m - k);
+  state.counters["GFLOP/s"] = benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The core's peak: twelve independent chains of multiply-adds in registers
+// of the widest vector unit, so that the front kernels' GFLOP/s read against
+// what this machine does here and now.
+__attribute__((target("avx512f"))) double FmaPeak512(int64_t n) {
+  __m512d a[12];
+  const __m512d x = _mm512_set1_pd(1.0 + 1e-9), y = _mm512_set1_pd(1e-9);
+  for (int i = 0; i < 12; ++i) a[i] = _mm512_set1_pd(double(i));
+  for (int64_t k = 0; k < n; ++k)
+#pragma GCC unroll 12
+    for (int i = 0; i < 12; ++i) a[i] = _mm512_fmadd_pd(a[i], x, y);
+  for (int i = 1; i < 12; ++i) a[0] = _mm512_add_pd(a[0], a[i]);
+  double t[8];
+  _mm512_storeu_pd(t, a[0]);
+  return t[0] + t[1] + t[2] + t[3] + t[4] + t[5] + t[6] + t[7];
+}
+__attribute__((target("avx2,fma"))) double FmaPeak256(int64_t n) {
+  __m256d a[12];
+  const __m256d x = _mm256_set1_pd(1.0 + 1e-9), y = _mm256_set1_pd(1e-9);
+  for (int i = 0; i < 12; ++i) a[i] = _mm256_set1_pd(double(i));
+  for (int64_t k = 0; k < n; ++k)
+#pragma GCC unroll 12
+    for (int i = 0; i < 12; ++i) a[i] = _mm256_fmadd_pd(a[i], x, y);
+  for (int i = 1; i < 12; ++i) a[0] = _mm256_add_pd(a[0], a[i]);
+  double t[4];
+  _mm256_storeu_pd(t, a[0]);
+  return t[0] + t[1] + t[2] + t[3];
+}
+
+void BM_FmaPeak(benchmark::State& state) {
+  const bool wide = __builtin_cpu_supports("avx512f");
+  const int64_t n = int64_t(1) << 24;
+  for (auto _ : state) benchmark::DoNotOptimize(wide ? FmaPeak512(n) : FmaPeak256(n));
+  state.SetLabel(wide ? "avx512f" : "avx2");
+  state.counters["GFLOP/s"] = benchmark::Counter(double(n) * 12 * 2 * (wide ? 8 : 4) * 1e-9,
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_FactorMemory(benchmark::State& state) {
@@ -1097,6 +1175,14 @@ BENCHMARK(BM_FrontKernel)
     ->Args({400, 48})
     ->Args({200, 12})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontKernelBlas)
+    ->ArgNames({"m", "nc"})
+    ->Args({2000, 1000})
+    ->Args({1200, 200})
+    ->Args({400, 48})
+    ->Args({200, 12})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FmaPeak)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SupernodalFactor)
     ->ArgNames({"n", "threads"}) KORVAN_THREADS(30) KORVAN_THREADS(60) KORVAN_THREADS(100) KORVAN_THREADS(140)
         KORVAN_THREADS(160)

@@ -6,6 +6,7 @@
 #include "solver/FrontKernel.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -89,11 +90,12 @@ struct TOperands {
 };
 
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
-// and C columns from j0, in registers; rows above a column's own are left
-// alone.
+// and C columns from j0, in registers; rows above a column's own and from
+// rowEnd on are left alone (packed, the rows past the last run's own are
+// zeros).
 template <class V, int W, int R, int C, bool Store>
 KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, int64_t ldw, int32_t kc,
-                        int32_t i0, int32_t j0) {
+                        int32_t i0, int32_t j0, int32_t rowEnd = INT32_MAX) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
   // The same terms in the same order either way.
@@ -103,6 +105,7 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   const bool packedW = L.PackedW != nullptr;
   const double* w = packedW ? L.PackedW + int64_t(j0) * kc : Wt + j0;
   const int64_t wstep = packedW ? C : ldw;
+#pragma GCC unroll 4
   for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
     V lv[R];
     KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], l + r * run, sizeof(V));
@@ -113,7 +116,7 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   }
   KORVAN_UNROLL for (int c = 0; c < C; ++c) {
     double* u = U.Column(j0 + c) + i0;
-    if (i0 >= j0 + C) {
+    if (i0 >= j0 + C && i0 + R * W <= rowEnd) {
       KORVAN_UNROLL for (int r = 0; r < R; ++r) {
         V uv;
         if constexpr (Store) {
@@ -125,7 +128,7 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
         std::memcpy(u + r * W, &uv, sizeof(V));
       }
     } else {
-      for (int q = 0; q < R * W; ++q)
+      for (int q = 0; q < std::min(R * W, rowEnd - i0); ++q)
         if (i0 + q >= j0 + c) {
           if constexpr (Store)
             u[q] = -acc[q / W][c][q % W];
@@ -153,8 +156,9 @@ KORVAN_INLINE void Terms(const TTarget& U, const double* L, int64_t ldl, const d
 }
 
 // The rows i0 .. i1 - 1 (i0 >= j0) of C columns from j0: whole tiles of R
-// vectors, then of two and of one vector, and the last rows term by term.
-// With L packed, i0 is a multiple of W; with W packed, j0 one of C.
+// vectors, then of two and of one vector, and the last rows in a tile of
+// its own (packed) or term by term. With L packed, i0 is a multiple of W;
+// with W packed, j0 one of C.
 template <class V, int W, int C, bool Store, int R = 2>
 KORVAN_INLINE void Columns(const TTarget& U, int32_t i0, int32_t i1, const TOperands& L, const double* Wt,
                            int64_t ldw, int32_t kc, int32_t j0) {
@@ -165,7 +169,10 @@ KORVAN_INLINE void Columns(const TTarget& U, int32_t i0, int32_t i1, const TOper
     Tile<V, W, 1, C, Store>(U, L, Wt, ldw, kc, i0, j0);
     i0 += W;
   }
-  Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
+  if (i0 < i1 && L.Packed != nullptr)
+    Tile<V, W, 1, C, Store>(U, L, Wt, ldw, kc, i0, j0, i1);
+  else
+    Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
 }
 
 // Rows of L swept by every group of columns before the next rows: L's rows
@@ -223,41 +230,62 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
   }
 }
 
-// The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k1 - 1
-// once its own rows are factored: each term reckoned as FactorPanel
-// reckons it (a multiplier of the narrow runs is the panel's factor, which
-// FactorPanel divides as it takes it), so that the rows below a panel may
-// be shared out among threads.
-template <class V, int W, int C, int R>
-KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1,
-                             const double* pivots) {
-  double w[kNarrow * kPanel];
-  for (int32_t s0 = k0; s0 < k1; s0 += kNarrow) {
-    const int32_t s1 = std::min(k1, s0 + kNarrow);
-    for (int32_t k = s0; k < s1; ++k) {
-      double* fk = F + k * m;
-      const double dd = PivotDivisor(pivots[k]);
-      for (int32_t j = k + 1; j < s1; ++j) SubtractScaled<V, W>(F + j * m + r0, fk + r0, fk[j], r1 - r0);
-      Divide<V, W>(fk + r0, dd, r1 - r0);
+// A tile of R vectors of rows (or one row, V a double) below a panel of np
+// columns from k0 whose own rows are factored, columns j .. j + CC - 1:
+// each term is its assembled value less its row's factors to the left times
+// the panel's scaled factors (wt, row j's k-th at wt[j np + k]), subtracted
+// in increasing k, then divided by its pivot. The rows stay in registers
+// and the first-level cache while their columns pass, instead of a sweep
+// through the rows per column.
+template <class V, int W, int R, int CC>
+KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j, const double* wt,
+                                 const double* dd) {
+  V acc[R][CC];
+  KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
+      std::memcpy(&acc[r][c], base + (j + c) * m + r * W, sizeof(V));
+  const double* w = wt + int64_t(j) * np;
+#pragma GCC unroll 4
+  for (int32_t k = 0; k < j; ++k) {
+    V lv[R];
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], base + k * m + r * W, sizeof(V));
+    KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
+      const double x = w[c * np + k];
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] -= lv[r] * x;
     }
-    if (s1 >= k1) break;
-    const int32_t columns = k1 - s1, kc = s1 - s0;
-    for (int32_t k = 0; k < kc; ++k) {
-      const double dd = PivotDivisor(pivots[s0 + k]);
-      const double* l = F + (s0 + k) * m + s1;
-      for (int32_t j = 0; j < columns; ++j) w[k * columns + j] = l[j] * dd;
-    }
-    const TTarget U{F + s1 + s1 * m, m};
-    const TOperands L{F + s1 + s0 * m, m};
-    const int32_t i0 = int32_t(r0 - s1), i1 = int32_t(r1 - s1);
-    int32_t j0 = 0;
-    for (; j0 + C <= columns; j0 += C) Columns<V, W, C, false, R>(U, i0, i1, L, w, columns, kc, j0);
-    for (; j0 < columns; ++j0) Columns<V, W, 1, false>(U, i0, i1, L, w, columns, kc, j0);
   }
+  KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
+    KORVAN_UNROLL for (int q = 0; q < c; ++q) {
+      const double x = w[c * np + j + q];
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] -= acc[r][q] * x;
+    }
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] /= dd[j + c];
+  }
+  KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
+      std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
+}
+
+template <class V, int W, int R>
+KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd) {
+  int32_t j = 0;
+  for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd);
+  for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd);
+}
+
+// The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
+// once its own rows are factored, in tiles of rows; each row's terms are
+// reckoned alike whichever tile takes it.
+template <class V, int W, int R>
+KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
+                             const double* dd) {
+  double* const base = F + int64_t(k0) * m;
+  int64_t i = r0;
+  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R>(base + i, m, np, wt, dd);
+  for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd);
+  for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd);
 }
 
 using PanelFn = void (*)(double*, int64_t, int64_t, int32_t, int32_t, double*, double*);
-using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*);
+using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*, const double*);
 using SchurFn = void (*)(const TTarget&, int32_t, const TOperands&, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
@@ -265,9 +293,9 @@ __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t r
                                                  double* p, double* w) {
   FactorPanel<V8, 8, 8, 3>(F, m, rows, k0, k1, p, w);
 }
-__attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0,
-                                                     int64_t r1, const double* p) {
-  PanelRows<V8, 8, 8, 3>(F, m, k0, k1, r0, r1, p);
+__attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t np,
+                                                     int64_t r0, int64_t r1, const double* wt, const double* dd) {
+  PanelRows<V8, 8, 3>(F, m, k0, np, r0, r1, wt, dd);
 }
 __attribute__((target("avx512f"))) void Schur512(const TTarget& U, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -282,9 +310,9 @@ __attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t 
                                                   double* p, double* w) {
   FactorPanel<V4, 4, 4, 2>(F, m, rows, k0, k1, p, w);
 }
-__attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0,
-                                                      int64_t r1, const double* p) {
-  PanelRows<V4, 4, 4, 2>(F, m, k0, k1, r0, r1, p);
+__attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t np,
+                                                      int64_t r0, int64_t r1, const double* wt, const double* dd) {
+  PanelRows<V4, 4, 3>(F, m, k0, np, r0, r1, wt, dd);
 }
 __attribute__((target("avx2,fma"))) void Schur256(const TTarget& U, int32_t m2, const TOperands& L,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -298,8 +326,9 @@ __attribute__((target("avx2,fma"))) void Store256(const TTarget& U, int32_t m2, 
 void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double* p, double* w) {
   FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
 }
-void PanelRows128(double* F, int64_t m, int32_t k0, int32_t k1, int64_t r0, int64_t r1, const double* p) {
-  PanelRows<V2, 2, 4, 2>(F, m, k0, k1, r0, r1, p);
+void PanelRows128(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1,
+                  const double* wt, const double* dd) {
+  PanelRows<V2, 2, 2>(F, m, k0, np, r0, r1, wt, dd);
 }
 void Schur128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
@@ -709,10 +738,11 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
   cuts.push_back(columns);
   const int64_t runs = int64_t(cuts.size()) - 1;
   const int32_t threads = runs == 1 ? 1 : ThreadsForWork(total);
-  // The whole runs of rows and groups of columns packed, when there are
-  // enough columns to sweep the rows more than once.
+  // The runs of rows (the last one filled up with zeros) and the whole
+  // groups of columns packed, when there are enough columns to sweep the
+  // rows more than once.
   TOperands operands{L, ldl};
-  const int64_t blocks = rows / width, groups = columns / group;
+  const int64_t blocks = (rows + width - 1) / width, groups = columns / group;
   if (columns > kSchurGroup && blocks > 0) {
     scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * width) * size_t(kc)));
     scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * group) * size_t(kc)));
@@ -726,6 +756,14 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
         double* p = (row ? packed : packedW) + b * n * kc;
         const double* from = row ? L + b * n : W + b * n;
         const int64_t stride = row ? ldl : ldw;
+        if (row && (b + 1) * n > rows) {
+          const int64_t own = rows - b * n;
+          for (int32_t k = 0; k < kc; ++k, p += n) {
+            std::copy_n(from + k * stride, own, p);
+            std::fill(p + own, p + n, 0.0);
+          }
+          continue;
+        }
         // Runs of a size known here: moved in registers, not by a call.
         for (int32_t k = 0; k < kc; ++k, p += n) {
           const double* f = from + k * stride;
@@ -779,18 +817,26 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
                    TFrontScratch& scratch) {
   if (b - a <= kPanel) {
     scratch.w.resize(std::max<size_t>(scratch.w.size(), size_t(kPanel) * kPanel));
-    // A tall panel: its own rows first, then the rows below it in runs on
-    // the worker threads.
-    const int64_t below = m - b, runs = (below + kPanelRowRun - 1) / kPanelRowRun;
-    const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(b - a) * (b - a) / 2) : 1;
-    if (threads <= 1) {
-      k.panel(F, m, m, a, b, pivots, scratch.w.data());
-      return;
-    }
+    // A tall panel: its own rows first, then the rows below it in runs,
+    // on the worker threads when there are several.
     k.panel(F, m, b, a, b, pivots, scratch.w.data());
-    ParallelFor(runs, [&](int64_t r) {
-      k.rows(F, m, a, b, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), pivots);
-    }, threads);
+    const int64_t below = m - b;
+    if (below <= 0) return;
+    const int32_t np = b - a;
+    double wt[kPanel * kPanel], dd[kPanel];
+    for (int32_t j = 0; j < np; ++j) {
+      dd[j] = PivotDivisor(pivots[a + j]);
+      for (int32_t q = 0; q < j; ++q) wt[j * np + q] = F[a + j + int64_t(a + q) * m] * PivotDivisor(pivots[a + q]);
+    }
+    const int64_t runs = (below + kPanelRowRun - 1) / kPanelRowRun;
+    const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(np) * np / 2) : 1;
+    auto run = [&](int64_t r) {
+      k.rows(F, m, a, np, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), wt, dd);
+    };
+    if (threads > 1)
+      ParallelFor(runs, run, threads);
+    else
+      for (int64_t r = 0; r < runs; ++r) run(r);
     return;
   }
   const int32_t h = a + ((b - a) / 2 + kSchurGroup - 1) / kSchurGroup * kSchurGroup;
