@@ -496,6 +496,28 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   } join{populate};
   if (keep && keep->texts.capacity() >= size_t(16) << 20)
     populate = std::thread(sys::PopulatePages, static_cast<void*>(keep->texts.data()), keep->texts.capacity());
+  // Columns whose owner reads runs of rows are read on worker threads, a
+  // chunk of rows each, while this thread reads the other columns of the
+  // chunks ahead; each chunk is then taken in the rows' order.
+  std::vector<char> byRuns(static_cast<size_t>(keep ? n : 0));
+  bool anyByRuns = false;
+  if (keep && rows > 0) {
+    TCellRun probe;
+    for (int32_t c = texColumns; c < n; ++c) {
+      probe.Clear();
+      byRuns[size_t(c)] = logical[size_t(c)] >= 0 && ReadColumnRun(first, 1, logical[size_t(c)], probe);
+      anyByRuns = anyByRuns || byRuns[size_t(c)];
+    }
+  }
+  if (anyByRuns) {
+    const auto measured = [&read, &text](int32_t r, int32_t c, size_t& width) -> const std::string& {
+      const std::string& kept = read(r, c);
+      width = std::max(width, ExportLength(text));
+      return kept;
+    };
+    ReadExportChunks(*keep, byRuns, number, logical, printed, widths, measured);
+    return ExportWidthsOf(widths);
+  }
   for (int32_t r = first; r <= last; ++r) {
     const bool keeping = keep && !keep->full;
     if (keeping && keep->rows % kChunkRows == 0) keep->chunkStarts.push_back(keep->texts.size());
@@ -514,9 +536,138 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
       if (keep->chunkDone && keep->rows % kChunkRows == 0) keep->chunkDone(widths);
     }
   }
+  return ExportWidthsOf(widths);
+}
+
+std::vector<int32_t> TTmrDrawGrid::ExportWidthsOf(const std::vector<size_t>& widths) {
   std::vector<int32_t> out(widths.size());
   for (size_t i = 0; i < widths.size(); ++i) out[i] = int32_t(std::min<size_t>(widths[i], INT32_MAX));
   return out;
+}
+
+// What one chunk of rows of an export's reading gives.
+struct TTmrDrawGrid::TExportChunk {
+  int32_t firstRow = 0, rows = 0;
+  std::string texts;  // row by row, each text followed by kKeptEnd
+  std::vector<size_t> widths;  // of the chunk's texts, by grid column
+  std::vector<TCellRun> runs;  // by grid column: its owner's run, or the texts read here cell by cell
+  // False when the owner refused a run or a text needs this thread (a
+  // markup conversion): the chunk's run columns are then read here.
+  bool whole = true;
+};
+
+void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>& byRuns, const std::vector<char>& number,
+                                    const std::vector<int32_t>& logical, bool printed, std::vector<size_t>& widths,
+                                    const TMeasuredRead& read) {
+  const int32_t n = int32_t(byRuns.size());
+  const int32_t first = FixedRows();
+  const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
+  // On a worker: the run columns read and, with the texts this thread read,
+  // laid out row by row as the kept texts are. Only reads the grid.
+  const auto onWorker = [this, &byRuns, &number, &logical, printed, n](TExportChunk chunk) {
+    size_t bytes = 0;
+    for (int32_t c = 0; c < n; ++c) {
+      TCellRun& run = chunk.runs[size_t(c)];
+      if (byRuns[size_t(c)]) {
+        run.Clear();
+        if (!ReadColumnRun(chunk.firstRow, chunk.rows, logical[size_t(c)], run) || run.Count() != size_t(chunk.rows)) {
+          chunk.whole = false;
+          return chunk;
+        }
+      }
+      bytes += run.texts.size() + size_t(chunk.rows);
+    }
+    chunk.texts.clear();
+    chunk.texts.reserve(bytes + bytes / 8);
+    std::string text, print;
+    for (int32_t i = 0; i < chunk.rows; ++i)
+      for (int32_t c = 0; c < n; ++c) {
+        std::string_view v = chunk.runs[size_t(c)].Text(size_t(i));
+        if (byRuns[size_t(c)]) {
+          // As the cell-by-cell reading takes a text: plain ASCII as it is,
+          // else without its cell code and line ends.
+          if (!IsPlainCellText(v)) {
+            text.assign(v);
+            int32_t code;
+            SplitIndexSuffix(text, code);
+            if (IsInvalidCellText(text)) text.clear();
+            if (StartsWithMarkup(text)) {
+              chunk.whole = false;
+              return chunk;
+            }
+            text = OneLine(std::move(text));
+            v = text;
+          } else if (IsInvalidCellText(v)) {
+            v = {};
+          }
+          chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(v));
+          if (printed && number[size_t(c)] && !v.empty() && v[0] == '-') {
+            print.assign(kPrintMinusUtf8);
+            print.append(v.substr(1));
+            v = print;
+          }
+        }
+        chunk.texts.append(v);
+        chunk.texts += kKeptEnd;
+      }
+    return chunk;
+  };
+  // The chunks' rooms go back and forth between this thread and the workers
+  // and are used again, their pages already mapped in.
+  std::vector<TExportChunk> rooms;
+  const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+  // Last, so that the work still pending is waited for before what it uses goes.
+  std::deque<std::future<TExportChunk>> pending;
+  int32_t next = first;
+  while (next <= last || !pending.empty()) {
+    while (next <= last && pending.size() < ahead) {
+      TExportChunk chunk;
+      if (!rooms.empty()) {
+        chunk = std::move(rooms.back());
+        rooms.pop_back();
+      }
+      chunk.firstRow = next;
+      chunk.rows = int32_t(std::min<int64_t>(kChunkRows, int64_t(last) - next + 1));
+      chunk.whole = true;
+      chunk.widths.assign(size_t(n), 0);
+      chunk.runs.resize(size_t(n));
+      for (int32_t c = 0; c < n; ++c)
+        if (!byRuns[size_t(c)]) chunk.runs[size_t(c)].Clear();
+      for (int32_t r = next; r < next + chunk.rows; ++r)
+        for (int32_t c = 0; c < n; ++c)
+          if (!byRuns[size_t(c)]) {
+            chunk.runs[size_t(c)].Add(read(r, c, chunk.widths[size_t(c)]));
+          }
+      next += chunk.rows;
+      pending.push_back(std::async(std::launch::async, onWorker, std::move(chunk)));
+    }
+    TExportChunk chunk = pending.front().get();
+    pending.pop_front();
+    if (!chunk.whole) {
+      chunk.texts.clear();
+      for (int32_t c = 0; c < n; ++c)
+        if (byRuns[size_t(c)]) chunk.widths[size_t(c)] = 0;
+      for (int32_t i = 0; i < chunk.rows; ++i)
+        for (int32_t c = 0; c < n; ++c) {
+          if (byRuns[size_t(c)]) {
+            chunk.texts += read(chunk.firstRow + i, c, chunk.widths[size_t(c)]);
+          } else {
+            chunk.texts.append(chunk.runs[size_t(c)].Text(size_t(i)));
+          }
+          chunk.texts += kKeptEnd;
+        }
+    }
+    for (int32_t c = 0; c < n; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], chunk.widths[size_t(c)]);
+    if (!keep.full) {
+      keep.chunkStarts.push_back(keep.texts.size());
+      if (keep.beforeGrow && keep.texts.size() + chunk.texts.size() > keep.texts.capacity()) keep.beforeGrow();
+      keep.texts += chunk.texts;
+      keep.rows += chunk.rows;
+      keep.full = keep.texts.size() >= keep.limit;
+      if (keep.chunkDone && keep.rows % kChunkRows == 0) keep.chunkDone(widths);
+    }
+    rooms.push_back(std::move(chunk));
+  }
 }
 
 // ---- HTML ------------------------------------------------------------------------
