@@ -337,6 +337,14 @@ class TEarlyChunks {
   std::deque<std::future<void>> pending_;
 };
 
+// Printable ASCII alone in every byte, as IsPlainCellText but for a whole
+// run of texts at once: without an early exit the loop is vectorised.
+bool IsPlainExportRun(std::string_view texts) {
+  unsigned char outside = 0;
+  for (const char c : texts) outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20u >= 0x60u);
+  return outside == 0;
+}
+
 // The next kept text from q on, which then stands after its end; ascii tells
 // whether every byte is below 0x80.
 std::string_view NextKept(const char*& q, bool& ascii) {
@@ -548,7 +556,8 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidthsOf(const std::vector<size_t>& wid
 // What one chunk of rows of an export's reading gives.
 struct TTmrDrawGrid::TExportChunk {
   int32_t firstRow = 0, rows = 0;
-  std::string texts;  // row by row, each text followed by kKeptEnd
+  std::string texts;  // row by row, each text followed by kKeptEnd, in its first used bytes
+  size_t used = 0;
   std::vector<size_t> widths;  // of the chunk's texts, by grid column
   std::vector<TCellRun> runs;  // by grid column: its owner's run, or the texts read here cell by cell
   // False when the owner refused a run or a text needs this thread (a
@@ -565,7 +574,10 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
   // On a worker: the run columns read and, with the texts this thread read,
   // laid out row by row as the kept texts are. Only reads the grid.
   const auto onWorker = [this, &byRuns, &number, &logical, printed, n](TExportChunk chunk) {
-    size_t bytes = 0;
+    // Each text keeps its bytes or loses some (a cell code, line ends) but
+    // for a printed minus, which is two bytes longer.
+    size_t bound = 0;
+    std::vector<char> plain(static_cast<size_t>(n));
     for (int32_t c = 0; c < n; ++c) {
       TCellRun& run = chunk.runs[size_t(c)];
       if (byRuns[size_t(c)]) {
@@ -574,20 +586,30 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           chunk.whole = false;
           return chunk;
         }
+        plain[size_t(c)] = IsPlainExportRun(run.texts);
       }
-      bytes += run.texts.size() + size_t(chunk.rows);
+      const bool minus = byRuns[size_t(c)] && printed && number[size_t(c)];
+      bound += run.texts.size() + size_t(chunk.rows) * (minus ? 1 + kPrintMinusUtf8.size() : 1);
     }
-    chunk.texts.clear();
-    chunk.texts.reserve(bytes + bytes / 8);
-    std::string text, print;
+    if (chunk.texts.size() < bound) chunk.texts.resize(bound);
+    char* const begin = chunk.texts.data();
+    char* p = begin;
+    const std::string_view invalid(kInvalidCell);
+    std::string text;
     for (int32_t i = 0; i < chunk.rows; ++i)
       for (int32_t c = 0; c < n; ++c) {
-        std::string_view v = chunk.runs[size_t(c)].Text(size_t(i));
+        const TCellRun& run = chunk.runs[size_t(c)];
+        const size_t at = i == 0 ? 0 : run.ends[size_t(i) - 1];
+        const char* from = run.texts.data() + at;
+        size_t bytes = run.ends[size_t(i)] - at;
         if (byRuns[size_t(c)]) {
           // As the cell-by-cell reading takes a text: plain ASCII as it is,
           // else without its cell code and line ends.
-          if (!IsPlainCellText(v)) {
-            text.assign(v);
+          if (plain[size_t(c)] || IsPlainCellText({from, bytes})) {
+            if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
+            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], bytes);
+          } else {
+            text.assign(from, bytes);
             int32_t code;
             SplitIndexSuffix(text, code);
             if (IsInvalidCellText(text)) text.clear();
@@ -596,20 +618,22 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
               return chunk;
             }
             text = OneLine(std::move(text));
-            v = text;
-          } else if (IsInvalidCellText(v)) {
-            v = {};
+            from = text.data();
+            bytes = text.size();
+            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(text));
           }
-          chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(v));
-          if (printed && number[size_t(c)] && !v.empty() && v[0] == '-') {
-            print.assign(kPrintMinusUtf8);
-            print.append(v.substr(1));
-            v = print;
+          if (printed && number[size_t(c)] && bytes > 0 && *from == '-') {
+            std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
+            p += kPrintMinusUtf8.size();
+            ++from;
+            --bytes;
           }
         }
-        chunk.texts.append(v);
-        chunk.texts += kKeptEnd;
+        std::memcpy(p, from, bytes);
+        p += bytes;
+        *p++ = kKeptEnd;
       }
+    chunk.used = size_t(p - begin);
     return chunk;
   };
   // The chunks' rooms go back and forth between this thread and the workers
@@ -656,12 +680,13 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           }
           chunk.texts += kKeptEnd;
         }
+      chunk.used = chunk.texts.size();
     }
     for (int32_t c = 0; c < n; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], chunk.widths[size_t(c)]);
     if (!keep.full) {
       keep.chunkStarts.push_back(keep.texts.size());
-      if (keep.beforeGrow && keep.texts.size() + chunk.texts.size() > keep.texts.capacity()) keep.beforeGrow();
-      keep.texts += chunk.texts;
+      if (keep.beforeGrow && keep.texts.size() + chunk.used > keep.texts.capacity()) keep.beforeGrow();
+      keep.texts.append(chunk.texts.data(), chunk.used);
       keep.rows += chunk.rows;
       keep.full = keep.texts.size() >= keep.limit;
       if (keep.chunkDone && keep.rows % kChunkRows == 0) keep.chunkDone(widths);

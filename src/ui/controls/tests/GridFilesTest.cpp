@@ -654,7 +654,8 @@ struct TRunsTable {
       case 1: return r % 7 == 0 ? "q " + std::to_string(r % 50) + " kN/m\xC2\xB2" : "Bar " + std::to_string(r % 1000);
       case 2:
         if (r % 17 == 0) return {};
-        return LargeTableNumber(double(r % 977) * 0.25 - 120, 3, '.') + (r % 23 == 0 ? kCode + "-14" : "");
+        // Cell codes in the first chunk only: the later ones are plain ASCII.
+        return LargeTableNumber(double(r % 977) * 0.25 - 120, 3, '.') + (r % 23 == 0 && r < 8000 ? kCode + "-14" : "");
       case 3: return std::to_string(r % 5);
       case 4:
         if (r == 15000) return kMarkup + "\\s_x";
@@ -662,7 +663,7 @@ struct TRunsTable {
         return r % 19 == 0 ? "a\r\nb" : std::string(size_t(r % 3), 'z');
       case 5: return std::to_string(-(r % 400));
       case 6: return r == 21000 ? "a much wider remark" : "m";
-      default: return LargeTableNumber(double(r % 311) * 0.01, 2, '.');
+      default: return r % 29 == 0 ? kInvalidCell : LargeTableNumber(double(r % 311) * 0.01, 2, '.');
     }
   }
 
