@@ -1,17 +1,13 @@
 // A small table's exports match their golden files (HTML in UTF-8 with & < > " escaped, a text listing with CR LF lines, a dBASE table with unique field names) and open in LibreOffice where it is installed; the dBASE import and the snapshot reader take nothing on trust, answer with their codes and keep line breaks from shifting cells.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +15,7 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
 #include "platform/system/Exception.h"
+#include "platform/system/FileFaults.h"
 #include "platform/system/SysCodePage.h"
 #include "platform/vcl/Form.h"
 #include "ui/controls/SajatGrid.h"
@@ -699,27 +696,6 @@ struct TRunsTable {
   }
 };
 
-// Fails the file writes of this process past a few hundred kilobytes, as a
-// full disk does, while it lives.
-class TFullDisk {
- public:
-  TFullDisk() {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old_;
-    small.rlim_cur = 300 << 10;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  }
-  ~TFullDisk() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = nullptr;
-};
-
 }  // namespace
 
 // The exports of an owner that reads runs of rows (on worker threads) are
@@ -762,12 +738,13 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
   }
 }
 
-// An owner's run that fails on a worker thread, a disk that fills and a path
-// into no folder each stop the export with an error saying so and leave the
-// file that stood there, with no half-written file beside it.
+// An owner's run that fails on a worker thread, a disk that fills (a write
+// that moves nothing or half its bytes, after the first chunks went) and a
+// path into no folder each stop the export with an error saying so and leave
+// the file that stood there, with no half-written file beside it.
 TEST(GridExports, AFailedRunAFullDiskOrABadPathLosesNothing) {
-  enum { kRunFails, kDiskFull, kNoFolder };
-  for (const int why : {kRunFails, kDiskFull, kNoFolder})
+  enum { kRunFails, kDiskFull, kShortWrite, kNoFolder };
+  for (const int why : {kRunFails, kDiskFull, kShortWrite, kNoFolder})
     for (const bool dbase : {false, true}) {
       SCOPED_TRACE(std::to_string(why) + (dbase ? " dBASE" : " text"));
       TRunsTable t(true);
@@ -783,17 +760,19 @@ TEST(GridExports, AFailedRunAFullDiskOrABadPathLosesNothing) {
       const std::string path = why == kNoFolder ? dir.File("gone/") + name : dir.File(name);
       std::ofstream(dir.File(name), std::ios::binary) << "the engineer's former export";
       std::string message;
+      sys::ClearFileFaults();
+      if (why == kDiskFull) sys::InjectFileFault(sys::FileFault::WriteFails, 3);
+      if (why == kShortWrite) sys::InjectFileFault(sys::FileFault::ShortWrite, 4);
       try {
-        std::optional<TFullDisk> full;
-        if (why == kDiskFull) full.emplace();
         dbase ? t.grid->ExportDbf(path) : t.grid->ExportText(path);
       } catch (const Exception& e) {
         message = e.what();
       }
+      sys::ClearFileFaults();
       if (why == kRunFails) {
         EXPECT_EQ(message, "the table's owner failed");
       } else {
-        EXPECT_EQ(message.rfind(why == kDiskFull ? "Error writing file \"" : "Cannot create file \"", 0), 0u) << message;
+        EXPECT_EQ(message.rfind(why == kNoFolder ? "Cannot create file \"" : "Error writing file \"", 0), 0u) << message;
         EXPECT_NE(message.find(path), std::string::npos) << message;
       }
       EXPECT_EQ(dir.Read(name), "the engineer's former export");
