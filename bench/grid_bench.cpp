@@ -6,7 +6,8 @@
 // page cache and flushed to the disk, beside the disk's sequential write
 // speed as dd measures it in the same run for as many bytes as the whole
 // table's exports, flushed the same way (their rates per second of wall time:
-// the exports read the owner's runs of rows and format on worker threads).
+// the exports read the owner's runs of rows and format on worker threads),
+// and the owner's reads alone, cell by cell and by runs of rows.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
