@@ -6,17 +6,20 @@
 // page cache and flushed to the disk, beside the disk's sequential write
 // speed as dd measures it in the same run for as many bytes as the whole
 // table's exports, flushed the same way (their rates per second of wall time:
-// the exports format on worker threads).
+// the exports read the owner's runs of rows and format on worker threads),
+// and the owner's reads alone, cell by cell and by runs of rows.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text/FloatText.h"
@@ -66,6 +69,22 @@ struct TScene {
       if (r < 1 || r > kRows) return {};
       if (c == 0) return std::to_string(r);
       return Number(values[size_t(r - 1) * kColumns + size_t(c)]);
+    };
+    // The same texts a run of rows of one column at a time, as the exports
+    // read them on worker threads: reads nothing that OnRead changes.
+    grid->OnReadColumn = [this](TObject*, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+      char buf[32];
+      for (int32_t r = first; r < first + count; ++r) {
+        if (r < 1 || r > kRows) {
+          run.Add({});
+          continue;
+        }
+        const auto e = c == 0 ? std::to_chars(buf, buf + sizeof buf, r)
+                              : std::to_chars(buf, buf + sizeof buf, values[size_t(r - 1) * kColumns + size_t(c)],
+                                              std::chars_format::fixed, 3);
+        run.Add(std::string_view(buf, size_t(e.ptr - buf)));
+      }
+      return true;
     };
     grid->OnReadDouble = [this](TObject*, int32_t r, int32_t c) { return values[size_t(r - 1) * kColumns + size_t(c)]; };
     grid->OnWriting = [this](TObject*, int32_t r, int32_t c, const std::string& text) {
@@ -232,6 +251,24 @@ void OwnerReadsAlone(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kRows) * kColumns);
 }
 BENCHMARK(OwnerReadsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The same by runs of rows of one column, on this thread alone.
+void OwnerRunsAlone(benchmark::State& state) {
+  TScene& s = Scene();
+  TCellRun run;
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (int32_t r = 1; r <= kRows; r += 8192)
+      for (int32_t c = 0; c < kColumns; ++c) {
+        run.Clear();
+        s.grid->OnReadColumn(s.grid, r, std::min(8192, kRows - r + 1), c, run);
+        bytes += run.texts.size();
+      }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kRows) * kColumns);
+}
+BENCHMARK(OwnerRunsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // The disk the exports write to: as many bytes as the text (argument 0) or
 // the dBASE export (1) wrote, in zeros by dd through the page cache and

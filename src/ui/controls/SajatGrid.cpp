@@ -447,6 +447,12 @@ void TTmrDrawGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& tex
   text = OnRead ? OnRead(this, row, logicalColumn) : std::string();
 }
 
+bool TTmrDrawGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  // A snapshot's cells are read by ReadCell, not by the owner.
+  if (snapshot_ || !OnReadColumn) return false;
+  return OnReadColumn(this, firstRow, count, logicalColumn, run);
+}
+
 double TTmrDrawGrid::ReadCellValue(int32_t row, int32_t logicalColumn) {
   return OnReadDouble ? OnReadDouble(this, row, logicalColumn) : 0;
 }

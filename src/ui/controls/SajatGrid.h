@@ -93,6 +93,29 @@ using TDefaultTextEvent = std::function<void(TObject* Sender, int32_t Row, int32
 using THtmlHeaderEvent =
     std::function<void(TObject* Sender, std::string& T1, std::string& T2, std::string& T3, std::string& T4, std::string& T5)>;
 
+// Texts of one column over a run of rows, read at once: each text follows
+// the one before in texts and ends where ends says.
+struct TCellRun {
+  std::string texts;
+  std::vector<size_t> ends;
+  void Clear() {
+    texts.clear();
+    ends.clear();
+  }
+  void Add(std::string_view text) {
+    texts.append(text);
+    ends.push_back(texts.size());
+  }
+  size_t Count() const { return ends.size(); }
+  std::string_view Text(size_t i) const {
+    const size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(texts).substr(begin, ends[i] - begin);
+  }
+};
+
+using TColumnReadEvent =
+    std::function<bool(TObject* Sender, int32_t FirstRow, int32_t Count, int32_t Oszlop, TCellRun& Run)>;
+
 class TTmrDrawGrid;
 struct TVector3;
 
@@ -211,6 +234,8 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // ---- Events -------------------------------------------------------------------
   TCellReadEvent OnRead;
   TDblReadEvent OnReadDouble;
+  // What ReadColumnRun asks (see there); unset, every cell is read alone.
+  TColumnReadEvent OnReadColumn;
   TCellWriteEvent OnWriting;
   TDblWriteEvent OnWritingDouble;
   TRowEndEvent OnRowEnd;
@@ -259,6 +284,13 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   virtual void AfterPaste() {}
   virtual void ReadCell(int32_t row, int32_t logicalColumn, std::string& text);
   virtual double ReadCellValue(int32_t row, int32_t logicalColumn);
+  // The texts of rows firstRow .. firstRow + count - 1 of a logical column,
+  // each as ReadCell gives it, added to run; false where the owner does not
+  // read the column so, whose cells are then read one by one. The exports
+  // ask from worker threads, for several runs at once, while the calling
+  // thread reads other columns by ReadCell: it must only read, and use
+  // nothing ReadCell changes.
+  virtual bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run);
   virtual void RowChanged();
   virtual TGridFrissites RowEnd();
   virtual TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text);
@@ -496,6 +528,16 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // The listing widths; each cell's text (as printed when printed is set)
   // goes into keep, as far as it takes them, for the writing pass.
   std::vector<int32_t> ExportWidths(TExportCells* keep, bool printed);
+  static std::vector<int32_t> ExportWidthsOf(const std::vector<size_t>& widths);
+  // ExportWidths' reading into keep where some columns (byRuns) are read by
+  // ReadColumnRun: those on worker threads, a chunk of rows at a time, the
+  // others here by read(row, gridColumn, width), which widens width by the
+  // cell and answers its text to keep.
+  struct TExportChunk;
+  using TMeasuredRead = std::function<const std::string&(int32_t, int32_t, size_t&)>;
+  void ReadExportChunks(TExportCells& keep, const std::vector<char>& byRuns, const std::vector<char>& number,
+                        const std::vector<int32_t>& logical, bool printed, std::vector<size_t>& widths,
+                        const TMeasuredRead& read);
   std::string ConvertTex(std::string s);
 
   // Rows added or removed by the VCL grid's row count.

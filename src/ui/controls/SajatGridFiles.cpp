@@ -337,6 +337,14 @@ class TEarlyChunks {
   std::deque<std::future<void>> pending_;
 };
 
+// Printable ASCII alone in every byte, as IsPlainCellText but for a whole
+// run of texts at once: without an early exit the loop is vectorised.
+bool IsPlainExportRun(std::string_view texts) {
+  unsigned char outside = 0;
+  for (const char c : texts) outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20u >= 0x60u);
+  return outside == 0;
+}
+
 // The next kept text from q on, which then stands after its end; ascii tells
 // whether every byte is below 0x80.
 std::string_view NextKept(const char*& q, bool& ascii) {
@@ -496,6 +504,28 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   } join{populate};
   if (keep && keep->texts.capacity() >= size_t(16) << 20)
     populate = std::thread(sys::PopulatePages, static_cast<void*>(keep->texts.data()), keep->texts.capacity());
+  // Columns whose owner reads runs of rows are read on worker threads, a
+  // chunk of rows each, while this thread reads the other columns of the
+  // chunks ahead; each chunk is then taken in the rows' order.
+  std::vector<char> byRuns(static_cast<size_t>(keep ? n : 0));
+  bool anyByRuns = false;
+  if (keep && rows > 0) {
+    TCellRun probe;
+    for (int32_t c = texColumns; c < n; ++c) {
+      probe.Clear();
+      byRuns[size_t(c)] = logical[size_t(c)] >= 0 && ReadColumnRun(first, 1, logical[size_t(c)], probe);
+      anyByRuns = anyByRuns || byRuns[size_t(c)];
+    }
+  }
+  if (anyByRuns) {
+    const auto measured = [&read, &text](int32_t r, int32_t c, size_t& width) -> const std::string& {
+      const std::string& kept = read(r, c);
+      width = std::max(width, ExportLength(text));
+      return kept;
+    };
+    ReadExportChunks(*keep, byRuns, number, logical, printed, widths, measured);
+    return ExportWidthsOf(widths);
+  }
   for (int32_t r = first; r <= last; ++r) {
     const bool keeping = keep && !keep->full;
     if (keeping && keep->rows % kChunkRows == 0) keep->chunkStarts.push_back(keep->texts.size());
@@ -514,9 +544,155 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
       if (keep->chunkDone && keep->rows % kChunkRows == 0) keep->chunkDone(widths);
     }
   }
+  return ExportWidthsOf(widths);
+}
+
+std::vector<int32_t> TTmrDrawGrid::ExportWidthsOf(const std::vector<size_t>& widths) {
   std::vector<int32_t> out(widths.size());
   for (size_t i = 0; i < widths.size(); ++i) out[i] = int32_t(std::min<size_t>(widths[i], INT32_MAX));
   return out;
+}
+
+// What one chunk of rows of an export's reading gives.
+struct TTmrDrawGrid::TExportChunk {
+  int32_t firstRow = 0, rows = 0;
+  std::string texts;  // row by row, each text followed by kKeptEnd, in its first used bytes
+  size_t used = 0;
+  std::vector<size_t> widths;  // of the chunk's texts, by grid column
+  std::vector<TCellRun> runs;  // by grid column: its owner's run, or the texts read here cell by cell
+  // False when the owner refused a run or a text needs this thread (a
+  // markup conversion): the chunk's run columns are then read here.
+  bool whole = true;
+};
+
+void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>& byRuns, const std::vector<char>& number,
+                                    const std::vector<int32_t>& logical, bool printed, std::vector<size_t>& widths,
+                                    const TMeasuredRead& read) {
+  const int32_t n = int32_t(byRuns.size());
+  const int32_t first = FixedRows();
+  const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
+  // On a worker: the run columns read and, with the texts this thread read,
+  // laid out row by row as the kept texts are. Only reads the grid.
+  const auto onWorker = [this, &byRuns, &number, &logical, printed, n](TExportChunk chunk) {
+    // Each text keeps its bytes or loses some (a cell code, line ends) but
+    // for a printed minus, which is two bytes longer.
+    size_t bound = 0;
+    std::vector<char> plain(static_cast<size_t>(n));
+    for (int32_t c = 0; c < n; ++c) {
+      TCellRun& run = chunk.runs[size_t(c)];
+      if (byRuns[size_t(c)]) {
+        run.Clear();
+        if (!ReadColumnRun(chunk.firstRow, chunk.rows, logical[size_t(c)], run) || run.Count() != size_t(chunk.rows)) {
+          chunk.whole = false;
+          return chunk;
+        }
+        plain[size_t(c)] = IsPlainExportRun(run.texts);
+      }
+      const bool minus = byRuns[size_t(c)] && printed && number[size_t(c)];
+      bound += run.texts.size() + size_t(chunk.rows) * (minus ? 1 + kPrintMinusUtf8.size() : 1);
+    }
+    if (chunk.texts.size() < bound) chunk.texts.resize(bound);
+    char* const begin = chunk.texts.data();
+    char* p = begin;
+    const std::string_view invalid(kInvalidCell);
+    std::string text;
+    for (int32_t i = 0; i < chunk.rows; ++i)
+      for (int32_t c = 0; c < n; ++c) {
+        const TCellRun& run = chunk.runs[size_t(c)];
+        const size_t at = i == 0 ? 0 : run.ends[size_t(i) - 1];
+        const char* from = run.texts.data() + at;
+        size_t bytes = run.ends[size_t(i)] - at;
+        if (byRuns[size_t(c)]) {
+          // As the cell-by-cell reading takes a text: plain ASCII as it is,
+          // else without its cell code and line ends.
+          if (plain[size_t(c)] || IsPlainCellText({from, bytes})) {
+            if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
+            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], bytes);
+          } else {
+            text.assign(from, bytes);
+            int32_t code;
+            SplitIndexSuffix(text, code);
+            if (IsInvalidCellText(text)) text.clear();
+            if (StartsWithMarkup(text)) {
+              chunk.whole = false;
+              return chunk;
+            }
+            text = OneLine(std::move(text));
+            from = text.data();
+            bytes = text.size();
+            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(text));
+          }
+          if (printed && number[size_t(c)] && bytes > 0 && *from == '-') {
+            std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
+            p += kPrintMinusUtf8.size();
+            ++from;
+            --bytes;
+          }
+        }
+        std::memcpy(p, from, bytes);
+        p += bytes;
+        *p++ = kKeptEnd;
+      }
+    chunk.used = size_t(p - begin);
+    return chunk;
+  };
+  // The chunks' rooms go back and forth between this thread and the workers
+  // and are used again, their pages already mapped in.
+  std::vector<TExportChunk> rooms;
+  const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+  // Last, so that the work still pending is waited for before what it uses goes.
+  std::deque<std::future<TExportChunk>> pending;
+  int32_t next = first;
+  while (next <= last || !pending.empty()) {
+    while (next <= last && pending.size() < ahead) {
+      TExportChunk chunk;
+      if (!rooms.empty()) {
+        chunk = std::move(rooms.back());
+        rooms.pop_back();
+      }
+      chunk.firstRow = next;
+      chunk.rows = int32_t(std::min<int64_t>(kChunkRows, int64_t(last) - next + 1));
+      chunk.whole = true;
+      chunk.widths.assign(size_t(n), 0);
+      chunk.runs.resize(size_t(n));
+      for (int32_t c = 0; c < n; ++c)
+        if (!byRuns[size_t(c)]) chunk.runs[size_t(c)].Clear();
+      for (int32_t r = next; r < next + chunk.rows; ++r)
+        for (int32_t c = 0; c < n; ++c)
+          if (!byRuns[size_t(c)]) {
+            chunk.runs[size_t(c)].Add(read(r, c, chunk.widths[size_t(c)]));
+          }
+      next += chunk.rows;
+      pending.push_back(std::async(std::launch::async, onWorker, std::move(chunk)));
+    }
+    TExportChunk chunk = pending.front().get();
+    pending.pop_front();
+    if (!chunk.whole) {
+      chunk.texts.clear();
+      for (int32_t c = 0; c < n; ++c)
+        if (byRuns[size_t(c)]) chunk.widths[size_t(c)] = 0;
+      for (int32_t i = 0; i < chunk.rows; ++i)
+        for (int32_t c = 0; c < n; ++c) {
+          if (byRuns[size_t(c)]) {
+            chunk.texts += read(chunk.firstRow + i, c, chunk.widths[size_t(c)]);
+          } else {
+            chunk.texts.append(chunk.runs[size_t(c)].Text(size_t(i)));
+          }
+          chunk.texts += kKeptEnd;
+        }
+      chunk.used = chunk.texts.size();
+    }
+    for (int32_t c = 0; c < n; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], chunk.widths[size_t(c)]);
+    if (!keep.full) {
+      keep.chunkStarts.push_back(keep.texts.size());
+      if (keep.beforeGrow && keep.texts.size() + chunk.used > keep.texts.capacity()) keep.beforeGrow();
+      keep.texts.append(chunk.texts.data(), chunk.used);
+      keep.rows += chunk.rows;
+      keep.full = keep.texts.size() >= keep.limit;
+      if (keep.chunkDone && keep.rows % kChunkRows == 0) keep.chunkDone(widths);
+    }
+    rooms.push_back(std::move(chunk));
+  }
 }
 
 // ---- HTML ------------------------------------------------------------------------

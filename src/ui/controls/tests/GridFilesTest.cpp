@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
 #include "platform/system/Exception.h"
+#include "platform/system/FileFaults.h"
 #include "platform/system/SysCodePage.h"
 #include "platform/vcl/Form.h"
 #include "ui/controls/SajatGrid.h"
@@ -461,7 +463,8 @@ struct TLargeExportTable {
   TForm form{nullptr};
   TTmrDrawGrid* grid;
   static constexpr int32_t kRows = 200000;
-  explicit TLargeExportTable(char separator = '.') {
+  // byRuns: the owner reads runs of rows too, with the same texts.
+  explicit TLargeExportTable(char separator = '.', bool byRuns = false) {
     SetDecimalSeparator(separator);
     grid = new TTmrDrawGrid(&form);
     grid->SetParent(&form);
@@ -484,6 +487,11 @@ struct TLargeExportTable {
         default: return r % 5 == 0 ? kMarkup + "\\s_x" : std::string(size_t(r % 4), 'z');
       }
     };
+    if (byRuns)
+      grid->OnReadColumn = [read = grid->OnRead](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        for (int32_t r = first; r < first + count; ++r) run.Add(read(s, r, c));
+        return true;
+      };
     grid->OnTEXConv = [](TObject*, std::string& s) { s = "[" + s + "]"; };
     grid->OnFileHeader = [](TObject*, std::string& s) { s = "Korvan - large.kvs"; };
     grid->Title1 = "Bar forces";
@@ -496,9 +504,12 @@ struct TLargeExportTable {
 // The exports of a table larger than the write buffer are the bytes an
 // earlier build wrote, whether the texts are kept between the passes or read
 // again.
+// The same where the owner reads runs of rows.
 TEST(GridExports, LargeTableExportsKeepTheirBytes) {
+  for (const bool byRuns : {false, true})
   for (size_t limit : {size_t(0), size_t(3) << 20}) {
-    TLargeExportTable t;
+    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
+    TLargeExportTable t('.', byRuns);
     t.grid->ExportKeepLimit = limit;
     ScratchFolder dir;
     t.grid->ExportText(dir.File("large.txt"));
@@ -513,8 +524,10 @@ TEST(GridExports, LargeTableExportsKeepTheirBytes) {
 
 // Under a decimal comma the dBASE table still holds decimal points.
 TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
+  for (const bool byRuns : {false, true})
   for (size_t limit : {size_t(0), size_t(3) << 20}) {
-    TLargeExportTable t(',');
+    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
+    TLargeExportTable t(',', byRuns);
     t.grid->ExportKeepLimit = limit;
     ScratchFolder dir;
     t.grid->ExportDbf(dir.File("large.dbf"));
@@ -616,4 +629,155 @@ TEST(GridExports, AnExportThatFailsOnTheWayLeavesTheFormerFileAsItWas) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
     EXPECT_EQ(files, 1);
   }
+}
+
+namespace {
+
+// A table whose owner also reads runs of rows of a column: numbers (negative
+// ones, cell codes, empty cells), names with units and accents, notes with
+// line ends, invalid cells and one markup text, a hidden column, a column
+// the runs never read, one they refuse past the first chunk and a text
+// wider than all before it late in the table.
+struct TRunsTable {
+  static constexpr int32_t kRows = 40000;
+  TForm form{nullptr};
+  TTmrDrawGrid* grid;
+  std::atomic<int64_t> runs{0};
+  int64_t cellReads[9] = {};
+
+  static std::string Cell(int32_t r, int32_t c) {
+    switch (c) {
+      case 0: return std::to_string(r);
+      case 1: return r % 7 == 0 ? "q " + std::to_string(r % 50) + " kN/m\xC2\xB2" : "Bar " + std::to_string(r % 1000);
+      case 2:
+        if (r % 17 == 0) return {};
+        // Cell codes in the first chunk only: the later ones are plain ASCII.
+        return LargeTableNumber(double(r % 977) * 0.25 - 120, 3, '.') + (r % 23 == 0 && r < 8000 ? kCode + "-14" : "");
+      case 3: return std::to_string(r % 5);
+      case 4:
+        if (r == 15000) return kMarkup + "\\s_x";
+        if (r % 31 == 0) return kInvalidCell;
+        return r % 19 == 0 ? "a\r\nb" : std::string(size_t(r % 3), 'z');
+      case 5: return std::to_string(-(r % 400));
+      case 6: return r == 21000 ? "a much wider remark" : "m";
+      default: return r % 29 == 0 ? kInvalidCell : LargeTableNumber(double(r % 311) * 0.01, 2, '.');
+    }
+  }
+
+  explicit TRunsTable(bool byRuns) {
+    SetDecimalSeparator('.');
+    grid = new TTmrDrawGrid(&form);
+    grid->SetParent(&form);
+    grid->SetColumnCount(8);
+    grid->SetColumn(0, true, false, okInteger, 7, 0, 1, "No.", "Row", -1);
+    grid->SetColumn(1, true, true, okText, 12, 0, 0, "Load", "", -1);
+    grid->SetColumn(2, true, true, okFloat, 8, 3, 1, "N|[kN]", "", -1);
+    grid->SetColumn(3, false, true, okInteger, 3, 0, 1, "Hidden", "", -1);
+    grid->SetColumn(4, true, true, okText, 6, 0, 2, "Note", "", -1);
+    grid->SetColumn(5, true, true, okInteger, 5, 0, 1, "Case", "", -1);
+    grid->SetColumn(6, true, true, okText, 8, 0, 0, "Remark", "", -1);
+    grid->SetColumn(7, true, true, okFloatP, 8, 2, 1, "A_s|[cm\xC2\xB2]", "", -1);
+    grid->UpdateVisibleColumns(true);
+    grid->OnRead = [this](TObject*, int32_t r, int32_t c) -> std::string {
+      ++cellReads[c];
+      return r >= 1 && r <= kRows ? Cell(r, c) : std::string();
+    };
+    if (byRuns)
+      grid->OnReadColumn = [this](TObject*, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        if (c == 5 || (c == 7 && first > 30000)) return false;
+        ++runs;
+        for (int32_t r = first; r < first + count; ++r) run.Add(Cell(r, c));
+        return true;
+      };
+    grid->OnTEXConv = [](TObject*, std::string& s) { s = "[" + s + "]"; };
+    grid->OnFileHeader = [](TObject*, std::string& s) { s = "Korvan - runs.kvs"; };
+    grid->Title1 = "Loads";
+    grid->SetDataRowCount(kRows);
+  }
+};
+
+}  // namespace
+
+// The exports of an owner that reads runs of rows (on worker threads) are
+// the bytes of the cell-by-cell reading, for every export, whether the texts
+// are kept between the passes or read again, and where a chunk falls back to
+// the cells one by one (a markup text, a refused run).
+TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
+  for (const size_t limit : {size_t(0), size_t(600) << 10}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    std::string files[2][3];
+    for (const bool byRuns : {false, true}) {
+      TRunsTable t(byRuns);
+      t.grid->ExportKeepLimit = limit;
+      ScratchFolder dir;
+      t.grid->ExportText(dir.File("runs.txt"));
+      t.grid->ExportDbf(dir.File("runs.dbf"));
+      const int64_t numbersRead = t.cellReads[2], casesRead = t.cellReads[5];
+      t.grid->ExportHtml(dir.File("runs.html"));
+      files[byRuns][0] = dir.Read("runs.txt");
+      files[byRuns][1] = WithoutDate(dir.Read("runs.dbf"));
+      files[byRuns][2] = dir.Read("runs.html");
+      if (byRuns) {
+        EXPECT_GT(t.runs.load(), 0);
+        // The numbers came by runs but in the two chunks that fell back
+        // (the markup text and the refused run) and the exports' width
+        // samples: fewer cells than one export reads one by one; the
+        // column never read by runs, cell by cell in both.
+        if (limit == 0) {
+          EXPECT_LT(numbersRead, TRunsTable::kRows);
+        }
+        EXPECT_GE(casesRead, 2 * TRunsTable::kRows);
+      }
+    }
+    EXPECT_GT(files[0][0].size(), size_t(1) << 20);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
+    // The late wide remark widened every line.
+    EXPECT_NE(files[1][0].find(" 21000 "), std::string::npos);
+    EXPECT_NE(files[1][0].find("kN/m\xC2\xB2"), std::string::npos);
+    EXPECT_NE(files[1][0].find("a much wider remark"), std::string::npos);
+  }
+}
+
+// An owner's run that fails on a worker thread, a disk that fills (a write
+// that moves nothing or half its bytes, after the first chunks went) and a
+// path into no folder each stop the export with an error saying so and leave
+// the file that stood there, with no half-written file beside it.
+TEST(GridExports, AFailedRunAFullDiskOrABadPathLosesNothing) {
+  enum { kRunFails, kDiskFull, kShortWrite, kNoFolder };
+  for (const int why : {kRunFails, kDiskFull, kShortWrite, kNoFolder})
+    for (const bool dbase : {false, true}) {
+      SCOPED_TRACE(std::to_string(why) + (dbase ? " dBASE" : " text"));
+      TRunsTable t(true);
+      if (why == kRunFails) {
+        auto runs = t.grid->OnReadColumn;
+        t.grid->OnReadColumn = [runs](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+          if (first > 20000) throw EReadError("the table's owner failed");
+          return runs(s, first, count, c, run);
+        };
+      }
+      ScratchFolder dir;
+      const std::string name = dbase ? "former.dbf" : "former.txt";
+      const std::string path = why == kNoFolder ? dir.File("gone/") + name : dir.File(name);
+      std::ofstream(dir.File(name), std::ios::binary) << "the engineer's former export";
+      std::string message;
+      sys::ClearFileFaults();
+      if (why == kDiskFull) sys::InjectFileFault(sys::FileFault::WriteFails, 3);
+      if (why == kShortWrite) sys::InjectFileFault(sys::FileFault::ShortWrite, 4);
+      try {
+        dbase ? t.grid->ExportDbf(path) : t.grid->ExportText(path);
+      } catch (const Exception& e) {
+        message = e.what();
+      }
+      sys::ClearFileFaults();
+      if (why == kRunFails) {
+        EXPECT_EQ(message, "the table's owner failed");
+      } else {
+        EXPECT_EQ(message.rfind(why == kNoFolder ? "Cannot create file \"" : "Error writing file \"", 0), 0u) << message;
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+      }
+      EXPECT_EQ(dir.Read(name), "the engineer's former export");
+      int32_t files = 0;
+      for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+      EXPECT_EQ(files, 1);
+    }
 }
