@@ -248,7 +248,27 @@ bool TFeluletIgeObj::GetDerivedRun(int32_t result, int32_t first, int32_t n, TFe
   if (derived_ || !derivedOnRead_) return GetRun(derived_.get(), count_, result, first, n, r);
   std::vector<TFelIgeRec> forces(size_t(std::max(n, 0)));
   if (!GetRun(forces_.get(), count_, result, first, n, forces.data())) return false;
-  for (int32_t i = 0; i < n; ++i) DeriveSurfaceRecord(db_, forces[size_t(i)], r[i]);
+  solver::ParallelFor((n + kDerivePieceRecords - 1) / kDerivePieceRecords, [&](int64_t piece) {
+    const int64_t end = std::min<int64_t>(n, (piece + 1) * kDerivePieceRecords);
+    for (int64_t k = piece * kDerivePieceRecords; k < end; ++k) DeriveSurfaceRecord(db_, forces[size_t(k)], r[k]);
+  });
+  return true;
+}
+
+bool TFeluletIgeObj::GetDerivedPoint(int32_t result, int32_t surface, int32_t point, TFelIgeDerivPont& r) const {
+  r = TFelIgeDerivPont{};
+  if (point < 0 || point >= kSurfacePoints) return false;
+  if (derived_ || !derivedOnRead_) {
+    TFelIgeDerivRec d;
+    const bool read = GetDerivedForces(result, surface, d);
+    r = d.p[point];
+    return read;
+  }
+  TFelIgeRec f;
+  if (!GetForces(result, surface, f)) return false;
+  bool any = false;
+  for (const float v : f.p[point].v) any = any || v != 0;
+  if (any) DeriveSurfacePoint(db_, f.p[point], r);
   return true;
 }
 

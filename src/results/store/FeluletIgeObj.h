@@ -98,6 +98,8 @@ class TFeluletIgeObj {
   bool GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const;
   bool GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const;
   bool GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const;
+  // One point (0-based) of GetDerivedForces' record, worked out alone.
+  bool GetDerivedPoint(int32_t result, int32_t surface, int32_t point, TFelIgeDerivPont& r) const;
   bool GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const;
   // Records of surfaces first .. first + n - 1 of one result, read as a run
   // (a scan over the model); zeros and false when any lies outside.
