@@ -1,7 +1,8 @@
 // The model database's work on stored results: the automatic result scales
 // over 10^5 elements x 100 results (every node's displacements, every
 // truss's axial force) and 10^3 to 4 x 10^4 surface elements x 100 results (a
-// result block holds less than 2 GiB), the refill
+// block of a model in memory holds less than 2 GiB; a saved model's file takes
+// the 2.9 GB of 10^5 x 100), the refill
 // of a result component combo whose list has not changed, and the rebuild of
 // the smoothed surface results of n surface elements x 20 results with a
 // combination (written to the model's result file on disk).
@@ -192,6 +193,7 @@ BENCHMARK(BM_AutoScaleSurfaceForcesSaved)
     ->Args({100, 100, 0})
     ->Args({200, 100, 0})
     ->Args({200, 100, 1})
+    ->Args({317, 100, 0})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -2,19 +2,26 @@
 // models of N quadrilaterals (about N nodes, 2N lines, N/10 of them beams),
 // for one case and for an envelope of both sides (two layers). The results
 // come from objects that work them out from the element index, so that the
-// figures are the view's own work.
+// figures are the view's own work. Beside them, the surface forces and a
+// derived value read from the model's own stores, opened by the first
+// request as after opening a model.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
+#include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+#include "ui/views/StoreResultObjects.h"
 #include "ui/views/ViewData.h"
 
 namespace {
@@ -123,6 +130,66 @@ void Labels(benchmark::State& state, int32_t component, int32_t pass) {
   }
 }
 
+// N plates with the surface forces of one case in the model's result file.
+struct TStoreBenchModel {
+  TKorvDataBase db;
+  TForm* form = nullptr;
+  TViewData* view = nullptr;
+  explicit TStoreBenchModel(int64_t n) {
+    EnsureApplication();
+    db.Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(n)))) + 1;
+    fixture::BuildGrid(db, side, side, false);
+    for (int64_t s = 1; s <= db.SurfaceCount(); ++s) {
+      TSurfaceRec r = db.Surfaces().Surface(s);
+      r.Kind = ekPlate;
+      db.Surfaces().PutSurface(s, r);
+    }
+    fixture::AddLoadCases(db, 1);
+    TPackedFile& file = *db.ResultFile();
+    const int32_t index[2] = {1, 1};
+    file.WriteBlock(rblk::kResultIndex, index, 8);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-100, 100);
+    std::vector<float> forces(size_t(db.SurfaceCount()) * 72);
+    for (float& x : forces) x = value(random);
+    file.WriteBlock(rblk::kSurfaceForces, forces.data(), int64_t(forces.size()) * 4);
+    db.CreateResultSets();
+    db.Lines().GetResultIndex(1);
+    db.Nodes().GetLineChain();
+    db.Lines().GetSurfaceChain();
+    form = new TForm(nullptr);
+    view = new TViewData(form, nullptr, 0, 0, 0, 1, 1, &db);
+    view->SetParent(form);
+    view->Create();
+    view->ResultObjects = BindStoreResultObjects(&db, 1, 0);
+  }
+  ~TStoreBenchModel() { form->Free(); }
+};
+
+// Ranges and buffers of a force (21) or a principal moment (30), the stores
+// opened by the first request.
+void StoreSurfaceBuffers(benchmark::State& state) {
+  static std::map<int64_t, std::unique_ptr<TStoreBenchModel>> models;
+  auto& m = models[state.range(0)];
+  if (!m) m = std::make_unique<TStoreBenchModel>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    m->db.ResultSets()->StatikaI->ClearSurfaceForces();
+    m->view->AnalysisKind = 1;
+    m->view->EnvelopeKind = 0;
+    m->view->ResultNumber = 1;
+    m->view->Component = int32_t(state.range(1));
+    m->view->UpdateLayerCount();
+    m->view->ClearRanges();
+    m->view->ClearResultBuffers();
+    state.ResumeTiming();
+    m->view->UpdateRanges();
+    m->view->BuildResultBuffers();
+    benchmark::DoNotOptimize(m->view->SurfaceValues.Count());
+  }
+}
+
 void DisplacementRanges(benchmark::State& s) { Ranges(s, 3); }
 void SurfaceForceRanges(benchmark::State& s) { Ranges(s, 21); }
 void DisplacementBuffers(benchmark::State& s) { Buffers(s, 3); }
@@ -148,3 +215,10 @@ BENCHMARK(SurfaceForceBuffers)->Apply(Sizes);
 BENCHMARK(NodeExtremes)->Apply(Sizes);
 BENCHMARK(LineLabels)->Apply(Sizes);
 BENCHMARK(SurfaceExtremes)->Apply(Sizes);
+BENCHMARK(StoreSurfaceBuffers)
+    ->Args({100000, 21})
+    ->Args({100000, 30})
+    ->Args({1000000, 21})
+    ->Args({1000000, 30})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -17,6 +17,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/FeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 
 namespace {
@@ -291,10 +292,14 @@ void TKorvDataBase::AutoScaleSurfaceForces(double modelSize) {
       }
       for (int32_t first = 1; first <= f->SurfaceCount(); first += kChunk) {
         const int32_t n = std::min(kChunk, f->SurfaceCount() - first + 1);
-        if (f->GetForcesRun(r, first, n, reinterpret_cast<TFelIgeRec*>(forces.data())))
-          for (int32_t i = 0; i < n; ++i) TrackExtremes<kForces>(&forces[size_t(i) * kForces], lo, hi);
-        if (f->GetDerivedRun(r, first, n, reinterpret_cast<TFelIgeDerivRec*>(derived.data())))
-          for (int32_t i = 0; i < n; ++i) TrackExtremes<kDerived>(&derived[size_t(i) * kDerived], lo + kForces, hi + kForces);
+        // The derived values are worked out from the forces just read.
+        auto* read = reinterpret_cast<TFelIgeRec*>(forces.data());
+        auto* derivedRun = reinterpret_cast<TFelIgeDerivRec*>(derived.data());
+        if (!f->GetForcesRun(r, first, n, read)) continue;
+        for (int32_t i = 0; i < n; ++i) TrackExtremes<kForces>(&forces[size_t(i) * kForces], lo, hi);
+        if (!f->HasDerived()) continue;
+        for (int32_t i = 0; i < n; ++i) DeriveSurfaceRecord(*this, read[i], derivedRun[i]);
+        for (int32_t i = 0; i < n; ++i) TrackExtremes<kDerived>(&derived[size_t(i) * kDerived], lo + kForces, hi + kForces);
       }
     });
   }

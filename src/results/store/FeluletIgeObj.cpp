@@ -25,8 +25,6 @@ constexpr float kMemoryShare = 28;
 // a reader that walks a run of elements through every result keep each
 // result's part in memory at once.
 constexpr int32_t kViewPageBytes = 1 << 20;
-// Share of the derived values, built from the forces on request.
-constexpr float kDerivedShare = 12;
 // Records one worker derives at a time: a few hundred microseconds of work.
 constexpr int64_t kDerivePieceRecords = 128;
 
@@ -63,6 +61,15 @@ void DeriveSurfacePoint(const TKorvDataBase& db, const TFelIgePont& in, TFelIgeD
   db.SurfaceDerivedForces(f, d);
   static_assert(sizeof d.extra == sizeof out);
   std::memcpy(&out, &d.extra, sizeof out);
+}
+
+void DeriveSurfaceRecord(const TKorvDataBase& db, const TFelIgeRec& in, TFelIgeDerivRec& out) {
+  out = TFelIgeDerivRec{};
+  for (int32_t p = 0; p < kSurfacePoints; ++p) {
+    bool any = false;
+    for (const float v : in.p[p].v) any = any || v != 0;
+    if (any) DeriveSurfacePoint(db, in.p[p], out.p[p]);
+  }
 }
 
 // --- Per result ---
@@ -136,18 +143,8 @@ bool TFeluletIgeObj::ReadForces(int64_t first, int64_t n, TFelIgeRec* r, bool st
 }
 
 void TFeluletIgeObj::BuildDerived() {
-  // One record per result and element: past its share of the memory
-  // budget the store pages to disk, as the forces it is built from do.
   derived_.reset();
-  derived_ = std::make_unique<TSwapFile>();
-  const int32_t bytes = int32_t(sizeof(TFelIgeDerivRec));
-  const int64_t records = forces_ ? forces_->Count() : 0;
-  const int32_t page = std::clamp(kViewPageBytes / bytes, 1, std::max(count_, 1));
-  if (records > 0)
-    derived_->CreateSwapped(bytes, page, int32_t(std::min<int64_t>((records + page - 1) / page, INT32_MAX)),
-                            kDerivedShare);
-  else
-    derived_->CreatePaged(bytes, std::max(count_, 1));
+  derivedOnRead_ = true;
   extremesLo_.clear();
   extremesHi_.clear();
   if (!forces_) return;
@@ -165,40 +162,54 @@ void TFeluletIgeObj::BuildDerived() {
   const int64_t total = forces_->Count();
   const int64_t run = std::max<int64_t>(kViewPageBytes / int64_t(sizeof(TFelIgeRec)), 1);
   std::vector<TFelIgeRec> forces(size_t(std::min(run, total)));
-  std::vector<TFelIgeDerivRec> derived(forces.size());
+  // Each piece folds the extremes of its records per result they fall in;
+  // the pieces are then folded in record order. A value replaces an extreme
+  // only when strictly beyond it, so this keeps the value one pass in
+  // record order keeps, to the bit (the sign of a zero included).
+  struct TPieceExtremes {
+    int64_t result;
+    float lo[kValues], hi[kValues];
+  };
+  std::vector<std::vector<TPieceExtremes>> pieceExtremes(
+      size_t((int64_t(forces.size()) + kDerivePieceRecords - 1) / kDerivePieceRecords));
+  const int64_t perResult = std::max(count_, 1);
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
     if (!ReadForces(first, n, forces.data(), true))
       std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
-    // Each record's values depend on its forces alone, so the run is derived on every core in
-    // pieces; the extremes are then folded here in record order, as one thread would.
+    // Each record's values depend on its forces alone, so the run is derived on every core in pieces.
     const int64_t pieces = (n + kDerivePieceRecords - 1) / kDerivePieceRecords;
     solver::ParallelFor(pieces, [&](int64_t piece) {
+      std::vector<TPieceExtremes>& out = pieceExtremes[size_t(piece)];
+      out.clear();
       const int64_t end = std::min(n, (piece + 1) * kDerivePieceRecords);
       for (int64_t k = piece * kDerivePieceRecords; k < end; ++k) {
-        const TFelIgeRec& f = forces[size_t(k)];
-        TFelIgeDerivRec& d = derived[size_t(k)];
-        d = TFelIgeDerivRec{};
-        // Points no element uses stay zero, derived values too.
-        for (int32_t p = 0; p < kSurfacePoints; ++p) {
-          bool any = false;
-          for (const float v : f.p[p].v) any = any || v != 0;
-          if (any) DeriveSurfacePoint(db_, f.p[p], d.p[p]);
+        const int64_t r = (first + k - 1) / perResult;
+        if (r >= whole) break;
+        if (out.empty() || out.back().result != r) {
+          out.emplace_back();
+          out.back().result = r;
+          std::fill(std::begin(out.back().lo), std::end(out.back().lo), std::numeric_limits<float>::infinity());
+          std::fill(std::begin(out.back().hi), std::end(out.back().hi), -std::numeric_limits<float>::infinity());
         }
-      }
-    });
-    for (int64_t k = 0; k < n; ++k) {
-      const int64_t r = (first + k - 1) / std::max(count_, 1);
-      if (r < whole) {
         float values[kValues];
         std::memcpy(values, &forces[size_t(k)], sizeof(TFelIgeRec));
-        std::memcpy(values + kForces, &derived[size_t(k)], sizeof(TFelIgeDerivRec));
-        TrackExtremes(values, kValues, &lo[size_t(r) * kValues], &hi[size_t(r) * kValues]);
+        TFelIgeDerivRec derived;
+        DeriveSurfaceRecord(db_, forces[size_t(k)], derived);
+        std::memcpy(values + kForces, &derived, sizeof(TFelIgeDerivRec));
+        TrackExtremes(values, kValues, out.back().lo, out.back().hi);
       }
-      db_.ProgressStep();
-    }
-    // Written as a run too: a paged store finds each record's page otherwise.
-    derived_->PutRange(first, n, derived.data());
+    });
+    for (int64_t piece = 0; piece < pieces; ++piece)
+      for (const TPieceExtremes& e : pieceExtremes[size_t(piece)]) {
+        float* rlo = &lo[size_t(e.result) * kValues];
+        float* rhi = &hi[size_t(e.result) * kValues];
+        for (int32_t k = 0; k < kValues; ++k) {
+          rlo[k] = e.lo[k] < rlo[k] ? e.lo[k] : rlo[k];
+          rhi[k] = e.hi[k] > rhi[k] ? e.hi[k] : rhi[k];
+        }
+      }
+    for (int64_t k = 0; k < n; ++k) db_.ProgressStep();
   }
   extremesLo_ = std::move(lo);
   extremesHi_ = std::move(hi);
@@ -243,6 +254,7 @@ void TFeluletIgeObj::BuildRanges() {
 }
 
 void TFeluletIgeObj::Clear() {
+  derivedOnRead_ = false;
   extremesLo_.clear();
   extremesHi_.clear();
   smoothing_.reset();
@@ -271,7 +283,47 @@ bool GetRun(const TSwapFile* store, int32_t count, int32_t result, int32_t first
 }  // namespace
 
 bool TFeluletIgeObj::GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const {
-  return GetRun(derived_.get(), count_, result, first, n, r);
+  if (derived_ || !derivedOnRead_) return GetRun(derived_.get(), count_, result, first, n, r);
+  std::vector<TFelIgeRec> forces(size_t(std::max(n, 0)));
+  if (!GetRun(forces_.get(), count_, result, first, n, forces.data())) return false;
+  solver::ParallelFor((n + kDerivePieceRecords - 1) / kDerivePieceRecords, [&](int64_t piece) {
+    const int64_t end = std::min<int64_t>(n, (piece + 1) * kDerivePieceRecords);
+    for (int64_t k = piece * kDerivePieceRecords; k < end; ++k) DeriveSurfaceRecord(db_, forces[size_t(k)], r[k]);
+  });
+  return true;
+}
+
+bool TFeluletIgeObj::GetDerivedPoint(int32_t result, int32_t surface, int32_t point, TFelIgeDerivPont& r) const {
+  r = TFelIgeDerivPont{};
+  if (point < 0 || point >= kSurfacePoints) return false;
+  if (derived_ || !derivedOnRead_) {
+    TFelIgeDerivRec d;
+    const bool read = GetDerivedForces(result, surface, d);
+    r = d.p[point];
+    return read;
+  }
+  TFelIgeRec f;
+  if (!GetForces(result, surface, f)) return false;
+  bool any = false;
+  for (const float v : f.p[point].v) any = any || v != 0;
+  if (any) DeriveSurfacePoint(db_, f.p[point], r);
+  return true;
+}
+
+void TFeluletIgeObj::GetForcesAndDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* forces,
+                                            TFelIgeDerivRec* derived) const {
+  if (n <= 0) return;
+  if (!GetForcesRun(result, first, n, forces))
+    for (int32_t i = 0; i < n; ++i) GetForces(result, first + i, forces[i]);
+  if (derived_ || !derivedOnRead_) {
+    for (int32_t i = 0; i < n; ++i) GetDerivedForces(result, first + i, derived[i]);
+    return;
+  }
+  // A record outside reads as zero forces, whose derived values are zero too.
+  solver::ParallelFor((n + kDerivePieceRecords - 1) / kDerivePieceRecords, [&](int64_t piece) {
+    const int64_t end = std::min<int64_t>(n, (piece + 1) * kDerivePieceRecords);
+    for (int64_t k = piece * kDerivePieceRecords; k < end; ++k) DeriveSurfaceRecord(db_, forces[k], derived[k]);
+  });
 }
 
 bool TFeluletIgeObj::GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const {
@@ -292,7 +344,14 @@ bool TFeluletIgeObj::GetForcesRun(int32_t result, int32_t first, int32_t n, TFel
   return false;
 }
 bool TFeluletIgeObj::GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const {
-  return GetRecord(derived_.get(), result, surface, &r, sizeof r);
+  if (derived_ || !derivedOnRead_) return GetRecord(derived_.get(), result, surface, &r, sizeof r);
+  TFelIgeRec f;
+  if (!GetForces(result, surface, f)) {
+    r = TFelIgeDerivRec{};
+    return false;
+  }
+  DeriveSurfaceRecord(db_, f, r);
+  return true;
 }
 bool TFeluletIgeObj::GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const {
   return GetRecord(ranges_.get(), result, surface, &r, sizeof r);
@@ -329,53 +388,63 @@ void TBurkFeluletIgeObj::Prepare() {
   if (included.empty()) return;
   const TDBFeluletObj& surfaces = db_.Surfaces();
   TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
+  // The per-case records are read a run of surfaces at a time, their derived
+  // values worked out on every core.
+  constexpr int32_t kEnvelopeRun = 1024;
+  std::vector<TFelIgeRec> forcesRun(size_t(std::min(count_, kEnvelopeRun)));
+  std::vector<TFelIgeDerivRec> derivedRun(forcesRun.size());
   const int32_t first = included.front();
   for (int half = 0; half < 2; ++half)
-    for (int32_t s = 1; s <= count_; ++s) {
-      TFelIgeRec f;
-      TFelIgeDerivRec d;
-      perCase_.GetForces(first, s, f);
-      perCase_.GetDerivedForces(first, s, d);
+    for (int32_t s0 = 1; s0 <= count_; s0 += kEnvelopeRun) {
+      const int32_t n = std::min(kEnvelopeRun, count_ - s0 + 1);
+      perCase_.GetForcesAndDerivedRun(first, s0, n, forcesRun.data(), derivedRun.data());
       TFelIgeSourceRec src;
       for (auto& point : src.Result)
         for (int16_t& v : point) v = int16_t(first);
-      forces_->Append(&f);
-      derived_->Append(&d);
-      source_->Append(&src);
+      for (int32_t i = 0; i < n; ++i) {
+        forces_->Append(&forcesRun[size_t(i)]);
+        derived_->Append(&derivedRun[size_t(i)]);
+        source_->Append(&src);
+      }
     }
   db_.ProgressStep();
   for (size_t k = 1; k < included.size(); ++k) {
     const int32_t r = included[k];
-    for (int half = 0; half < 2; ++half)
-      for (int32_t s = 1; s <= count_; ++s) {
-        const int32_t points =
-            s <= surfaces.Count() ? SurfacePointCount(TDBFeluletObj::CornersOf(surfaces.Surface(s))) : 0;
-        const int64_t at = int64_t(half) * count_ + s;
-        TFelIgeRec ef, f;
-        TFelIgeDerivRec ed, d;
-        TFelIgeSourceRec src;
-        forces_->Get(at, &ef);
-        derived_->Get(at, &ed);
-        source_->Get(at, &src);
-        perCase_.GetForces(r, s, f);
-        perCase_.GetDerivedForces(r, s, d);
-        bool changed = false;
-        auto take = [&](float in, float& out, int16_t& from) {
-          if (half == 0 ? in < out : in > out) {
-            out = in;
-            from = int16_t(r);
-            changed = true;
+    for (int32_t s0 = 1; s0 <= count_; s0 += kEnvelopeRun) {
+      const int32_t n = std::min(kEnvelopeRun, count_ - s0 + 1);
+      perCase_.GetForcesAndDerivedRun(r, s0, n, forcesRun.data(), derivedRun.data());
+      for (int half = 0; half < 2; ++half)
+        for (int32_t i = 0; i < n; ++i) {
+          const int32_t s = s0 + i;
+          const int32_t points =
+              s <= surfaces.Count() ? SurfacePointCount(TDBFeluletObj::CornersOf(surfaces.Surface(s))) : 0;
+          const int64_t at = int64_t(half) * count_ + s;
+          const TFelIgeRec& f = forcesRun[size_t(i)];
+          const TFelIgeDerivRec& d = derivedRun[size_t(i)];
+          TFelIgeRec ef;
+          TFelIgeDerivRec ed;
+          TFelIgeSourceRec src;
+          forces_->Get(at, &ef);
+          derived_->Get(at, &ed);
+          source_->Get(at, &src);
+          bool changed = false;
+          auto take = [&](float in, float& out, int16_t& from) {
+            if (half == 0 ? in < out : in > out) {
+              out = in;
+              from = int16_t(r);
+              changed = true;
+            }
+          };
+          for (int32_t p = 0; p < points; ++p) {
+            for (int c = 0; c < kSurfaceForceValues; ++c) take(f.p[p].v[c], ef.p[p].v[c], src.Result[p][c]);
+            for (int c = 0; c < 11; ++c) take(d.p[p].v[c], ed.p[p].v[c], src.Result[p][kSurfaceForceValues + c]);
           }
-        };
-        for (int32_t p = 0; p < points; ++p) {
-          for (int c = 0; c < kSurfaceForceValues; ++c) take(f.p[p].v[c], ef.p[p].v[c], src.Result[p][c]);
-          for (int c = 0; c < 11; ++c) take(d.p[p].v[c], ed.p[p].v[c], src.Result[p][kSurfaceForceValues + c]);
+          if (!changed) continue;
+          forces_->Put(at, &ef);
+          derived_->Put(at, &ed);
+          source_->Put(at, &src);
         }
-        if (!changed) continue;
-        forces_->Put(at, &ef);
-        derived_->Put(at, &ed);
-        source_->Put(at, &src);
-      }
+    }
     db_.ProgressStep();
   }
 }

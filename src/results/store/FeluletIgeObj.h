@@ -2,9 +2,10 @@
 // nine points per element (corners and edge middles in turn, then the
 // centre; a triangle's centroid is point 7 and points 8 and 9 stay zero),
 // eight forces per point in the element's local system, per unit length.
-// On request: the derived values of every point, the spread of each force
-// over an element, and the envelope over the results included in
-// envelopes. The nonlinear bed moduli of the second-order results read
+// On request: the derived values of every point (worked out from the forces
+// as they are read: they are cheap per point, and a store of them would be
+// larger than the forces), the spread of each force over an element, and the
+// envelope over the results included in envelopes. The nonlinear bed moduli of the second-order results read
 // alongside.
 #pragma once
 
@@ -62,6 +63,8 @@ static_assert(sizeof(TFelNLRugModRec) == 8);
 // and moments of the model's design code, as the model's result queries
 // derive them (so that an envelope names the result its values come from).
 void DeriveSurfacePoint(const TKorvDataBase& db, const TFelIgePont& in, TFelIgeDerivPont& out);
+// Every point of a record; points no element uses (all forces zero) stay zero.
+void DeriveSurfaceRecord(const TKorvDataBase& db, const TFelIgeRec& in, TFelIgeDerivRec& out);
 // The points an element of this corner count uses (7 or 9); 0 otherwise.
 int32_t SurfacePointCount(int32_t corners);
 
@@ -78,6 +81,8 @@ class TFeluletIgeObj {
   // smoothed by the analysis, 2 smoothed now, once until Clear) and the
   // derived values. A block cut inside a record reads as empty.
   void Open(TPackedFile& file);
+  // Makes the derived values readable and gathers each whole result's
+  // extremes in one pass over the forces; nothing is stored per record.
   void BuildDerived();
   void BuildRanges();
   void Clear();
@@ -85,18 +90,24 @@ class TFeluletIgeObj {
   int32_t SurfaceCount() const { return count_; }
   int32_t ResultCount() const { return count_ > 0 && forces_ ? int32_t(forces_->Count() / count_) : 0; }
   bool Opened() const { return forces_ != nullptr; }
-  bool HasDerived() const { return derived_ != nullptr; }
-  // Whether the derived values went to disk (past their memory share).
-  bool DerivedPaged() const { return derived_ && !derived_->InMemory(); }
+  bool HasDerived() const { return derived_ != nullptr || derivedOnRead_; }
+  // Whether the view of the forces reads from disk (past its memory share).
+  bool ForcesPaged() const { return forces_ && !forces_->InMemory(); }
   bool HasRanges() const { return ranges_ != nullptr; }
   // Record (result - 1) * surfaces + surface; zeros and false outside.
   bool GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const;
   bool GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const;
   bool GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const;
+  // One point (0-based) of GetDerivedForces' record, worked out alone.
+  bool GetDerivedPoint(int32_t result, int32_t surface, int32_t point, TFelIgeDerivPont& r) const;
   bool GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const;
   // Records of surfaces first .. first + n - 1 of one result, read as a run
   // (a scan over the model); zeros and false when any lies outside.
   bool GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const;
+  // The same run's forces and derived values, each as GetForces and
+  // GetDerivedForces give it.
+  void GetForcesAndDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* forces,
+                              TFelIgeDerivRec* derived) const;
   // The smallest and largest of each of the kResultExtremeValues values
   // (the forces of every point, then the derived values of every point) over
   // the elements of one whole result, gathered while the derived values are
@@ -123,7 +134,10 @@ class TFeluletIgeObj {
   int32_t count_;
   uint16_t forcesBlock_, smoothedBlock_, groupsBlock_;
   std::unique_ptr<TSimitObj> smoothing_;
+  // derived_ is held by the envelopes only (their extremes are not derived
+  // from their forces); the per-result values are derived on read.
   std::unique_ptr<TSwapFile> forces_, smoothedCache_, derived_, ranges_;
+  bool derivedOnRead_ = false;
   int64_t smoothingRuns_ = 0;
   // forces_ holds corner records; the corners of each surface (from 1).
   bool byCorners_ = false;

@@ -295,7 +295,11 @@ void TBufferWalk::BarStresses(int32_t id) {
 
 void TBufferWalk::SurfaceForces(int32_t id, int32_t layers) {
   TFelIgeRec basic{};
-  TFelIgeDerivRec derived{};
+  // The derived values a run of elements at a time: they are worked out
+  // from the forces on every core.
+  constexpr int32_t kDerivedRun = 1024;
+  std::vector<TFelIgeDerivRec> derived(id > 25 ? size_t(std::clamp<int64_t>(surfaces, 0, kDerivedRun)) : 0);
+  std::vector<uint8_t> derivedOk(derived.size());
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t r = v.ResultNumber + layer;
     for (int64_t s = 1; s <= surfaces; ++s) {
@@ -304,8 +308,14 @@ void TBufferWalk::SurfaceForces(int32_t id, int32_t layers) {
         if (results) results->SurfaceForces(s, r, basic);
         PointsToRecord(CornerCount(s), [&](int32_t p) { return basic.p[p].v[id - 18]; }, out);
       } else {
-        if (results) results->SurfaceDerived(s, r, derived);
-        PointsToRecord(CornerCount(s), [&](int32_t p) { return derived.p[p].v[id - 26]; }, out);
+        const size_t at = size_t((s - 1) % kDerivedRun);
+        if (at == 0) {
+          const int32_t n = int32_t(std::min<int64_t>(kDerivedRun, surfaces - s + 1));
+          if (results) results->SurfaceDerivedRun(s, n, r, derived.data(), derivedOk.data());
+          else std::fill(derived.begin(), derived.end(), TFelIgeDerivRec{});
+        }
+        const TFelIgeDerivRec& d = derived[at];
+        PointsToRecord(CornerCount(s), [&](int32_t p) { return d.p[p].v[id - 26]; }, out);
       }
       AddSurface(out, true);
     }

@@ -214,23 +214,33 @@ void TRangeWalk::SurfaceForces(int32_t result) {
   if (!results) return;
   const int64_t surfaces = db.SurfaceCount();
   TFelIgeRec basic{};
-  TFelIgeDerivRec derived{};
-  for (int64_t s = 1; s <= surfaces; ++s) {
-    const bool shown = v.IsSurfaceShown(s);
-    const int32_t points = 2 * CornerCount(s) + 1;
-    if (results->SurfaceForces(s, result, basic))
-      for (int32_t p = 0; p < points; ++p)
-        for (int k = 0; k < 8; ++k) Put(18 + k, basic.p[p].v[k], shown);
-    if (results->SurfaceDerived(s, result, derived)) {
-      for (int32_t p = 0; p < points; ++p)
-        for (int k = 0; k < 11; ++k)
-          if (26 + k != 29 && 26 + k != 32) Put(26 + k, derived.p[p].v[k], shown);
-      // The directions are ranged by the centre's principal values.
-      const TFelIgeDerivPont& c = derived.p[points - 1];
-      Put(29, c.v[1], shown);
-      Put(29, c.v[2], shown);
-      Put(32, c.v[4], shown);
-      Put(32, c.v[5], shown);
+  // The derived values are read a run of elements at a time: they are worked
+  // out from the forces on every core.
+  constexpr int32_t kDerivedRun = 1024;
+  std::vector<TFelIgeDerivRec> derivedRun(size_t(std::clamp<int64_t>(surfaces, 0, kDerivedRun)));
+  std::vector<uint8_t> derivedOk(derivedRun.size());
+  for (int64_t s0 = 1; s0 <= surfaces; s0 += kDerivedRun) {
+    const int32_t n = int32_t(std::min<int64_t>(kDerivedRun, surfaces - s0 + 1));
+    results->SurfaceDerivedRun(s0, n, result, derivedRun.data(), derivedOk.data());
+    for (int32_t i = 0; i < n; ++i) {
+      const int64_t s = s0 + i;
+      const bool shown = v.IsSurfaceShown(s);
+      const int32_t points = 2 * CornerCount(s) + 1;
+      if (results->SurfaceForces(s, result, basic))
+        for (int32_t p = 0; p < points; ++p)
+          for (int k = 0; k < 8; ++k) Put(18 + k, basic.p[p].v[k], shown);
+      if (derivedOk[size_t(i)]) {
+        const TFelIgeDerivRec& derived = derivedRun[size_t(i)];
+        for (int32_t p = 0; p < points; ++p)
+          for (int k = 0; k < 11; ++k)
+            if (26 + k != 29 && 26 + k != 32) Put(26 + k, derived.p[p].v[k], shown);
+        // The directions are ranged by the centre's principal values.
+        const TFelIgeDerivPont& c = derived.p[points - 1];
+        Put(29, c.v[1], shown);
+        Put(29, c.v[2], shown);
+        Put(32, c.v[4], shown);
+        Put(32, c.v[5], shown);
+      }
     }
   }
 }

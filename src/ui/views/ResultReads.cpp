@@ -36,6 +36,17 @@ bool TViewResultObjects::SurfaceDerived(int64_t, int32_t, TFelIgeDerivRec& r) co
   r = TFelIgeDerivRec{};
   return false;
 }
+void TViewResultObjects::SurfaceDerivedRun(int64_t first, int32_t n, int32_t result, TFelIgeDerivRec* r,
+                                           uint8_t* ok) const {
+  for (int32_t i = 0; i < n; ++i) ok[i] = SurfaceDerived(first + i, result, r[i]) ? 1 : 0;
+}
+bool TViewResultObjects::SurfaceDerivedAt(int64_t surface, int32_t result, int32_t point, TFelIgeDerivPont& r) const {
+  r = TFelIgeDerivPont{};
+  TFelIgeDerivRec d{};
+  if (point < 0 || point >= kSurfacePoints || !SurfaceDerived(surface, result, d)) return false;
+  r = d.p[point];
+  return true;
+}
 bool TViewResultObjects::SurfaceVariations(int64_t, int32_t, TFelIgeRangeRec& r) const {
   r = TFelIgeRangeRec{};
   return false;

@@ -1,5 +1,6 @@
 #include "ui/views/StoreResultObjects.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -7,6 +8,7 @@
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "results/store/FeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 
 namespace {
@@ -184,6 +186,24 @@ bool TStoreResultObjects::SurfaceDerived(int64_t surface, int32_t result, TFelIg
   r = TFelIgeDerivRec{};
   const TFeluletIgeObj* obj = SurfaceObject(StaticSet(), envelope_);
   return obj && obj->HasDerived() && obj->GetDerivedForces(result, int32_t(surface), r);
+}
+
+void TStoreResultObjects::SurfaceDerivedRun(int64_t first, int32_t n, int32_t result, TFelIgeDerivRec* r,
+                                            uint8_t* ok) const {
+  const TFeluletIgeObj* obj = SurfaceObject(StaticSet(), envelope_);
+  const bool whole = obj && obj->HasDerived() && first >= 1 && first + n - 1 <= obj->SurfaceCount() &&
+                     obj->GetDerivedRun(result, int32_t(first), n, r);
+  if (whole) {
+    std::fill(ok, ok + n, uint8_t(1));
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) ok[i] = SurfaceDerived(first + i, result, r[i]) ? 1 : 0;
+}
+
+bool TStoreResultObjects::SurfaceDerivedAt(int64_t surface, int32_t result, int32_t point, TFelIgeDerivPont& r) const {
+  r = TFelIgeDerivPont{};
+  const TFeluletIgeObj* obj = SurfaceObject(StaticSet(), envelope_);
+  return obj && obj->HasDerived() && obj->GetDerivedPoint(result, int32_t(surface), point, r);
 }
 
 bool TStoreResultObjects::SurfaceVariations(int64_t surface, int32_t result, TFelIgeRangeRec& r) const {

@@ -24,6 +24,8 @@ class TStoreResultObjects : public TViewResultObjects {
   bool TrussStress(int32_t truss, int32_t result, float& v) const override;
   bool SurfaceForces(int64_t surface, int32_t result, TFelIgeRec& r) const override;
   bool SurfaceDerived(int64_t surface, int32_t result, TFelIgeDerivRec& r) const override;
+  void SurfaceDerivedRun(int64_t first, int32_t n, int32_t result, TFelIgeDerivRec* r, uint8_t* ok) const override;
+  bool SurfaceDerivedAt(int64_t surface, int32_t result, int32_t point, TFelIgeDerivPont& r) const override;
   bool SurfaceVariations(int64_t surface, int32_t result, TFelIgeRangeRec& r) const override;
   bool SurfaceBedModuli(int64_t surface, int32_t result, TFelNLRugModRec& r) const override;
   void SupportForces(int64_t support, int32_t result, std::vector<TSupportForceValues>& f) const override;

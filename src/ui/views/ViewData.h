@@ -116,6 +116,11 @@ class TViewResultObjects {
   virtual bool RibStresses(int32_t rib, int32_t result, TRibStressRec& r) const;
   virtual bool SurfaceForces(int64_t surface, int32_t result, TFelIgeRec& r) const;
   virtual bool SurfaceDerived(int64_t surface, int32_t result, TFelIgeDerivRec& r) const;
+  // Surfaces first .. first + n - 1 as SurfaceDerived gives each (ok[i] its
+  // answer), and one point (0-based) of one surface: the stores work these
+  // out from the forces, a run on every core, a point alone.
+  virtual void SurfaceDerivedRun(int64_t first, int32_t n, int32_t result, TFelIgeDerivRec* r, uint8_t* ok) const;
+  virtual bool SurfaceDerivedAt(int64_t surface, int32_t result, int32_t point, TFelIgeDerivPont& r) const;
   // Largest minus smallest value of each basic force over the element.
   virtual bool SurfaceVariations(int64_t surface, int32_t result, TFelIgeRangeRec& r) const;
   virtual bool SurfaceStresses(int64_t surface, int32_t result, TSurfaceStressRec& r) const;

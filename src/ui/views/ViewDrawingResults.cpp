@@ -98,11 +98,11 @@ bool TViewDrawingResults::ComponentRange(int32_t component, double& lo, double& 
 bool TViewDrawingResults::SurfaceDerivedPoint(int64_t surface, int32_t layer, int32_t point,
                                               std::array<float, 11>& values) const {
   values = {};
-  TFelIgeDerivRec r{};
+  TFelIgeDerivPont r{};
   if (!view_.ResultObjects || layer < 0 || point < 0 || point > 8 ||
-      !view_.ResultObjects->SurfaceDerived(surface, view_.ResultNumber + layer, r))
+      !view_.ResultObjects->SurfaceDerivedAt(surface, view_.ResultNumber + layer, point, r))
     return false;
-  std::memcpy(values.data(), &r.p[point], sizeof(float) * values.size());
+  std::memcpy(values.data(), &r, sizeof(float) * values.size());
   return true;
 }
 

@@ -557,8 +557,8 @@ TEST(GoverningSurfacePagingTest, PagedStoresHoldWhatTheStoresInMemoryHold) {
   const bool built = set.Prepare({44, 45});
   manager.SetBudget(budget);
   ASSERT_TRUE(built);
-  // The per-case derived values the build reads page too.
-  EXPECT_TRUE(set.SurfaceForces->DerivedPaged());
+  // The per-case forces the build reads page too.
+  EXPECT_TRUE(set.SurfaceForces->ForcesPaged());
   for (int variant = 0; variant < 2; ++variant) {
     EXPECT_TRUE(set.GoverningSurfaceForces[size_t(variant)]->Paged());
     const TAll paged = collect(variant);

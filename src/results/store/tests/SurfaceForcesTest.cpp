@@ -21,6 +21,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysProcess.h"
 #include "results/store/FeluletIgeObj.h"
@@ -29,6 +30,7 @@
 #include "results/store/SimitObj.h"
 #include "results/store/SurfaceValues.h"
 #include "results/store/TeherKapcsObj.h"
+#include "results/store/tests/SurfaceResultsFixture.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -636,7 +638,7 @@ TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEa
     ASSERT_TRUE(set.SurfaceForces);
     const TFeluletIgeObj& f = *set.SurfaceForces;
     ASSERT_TRUE(f.HasDerived());
-    EXPECT_EQ(f.DerivedPaged(), paged);
+    EXPECT_EQ(f.ForcesPaged(), paged);
     ASSERT_EQ(f.ResultCount(), kResults);
     // Each record read on its own, its derived values and the extremes of
     // each result built from them.
@@ -672,6 +674,70 @@ TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEa
     }
   }
   fs::remove_all(folder);
+}
+
+// The envelope of more surfaces than it reads in one run, the per-case
+// derived values worked out on several threads: each record is the strict
+// extreme, over the included results, of what the per-case store gives one
+// record at a time, and names the result it came from.
+TEST(SurfaceForceEnvelopeRunsTest, EachRecordIsTheStrictExtremeOfThePerCaseRecords) {
+  TKorvDataBase db;
+  db.Create();
+  const int32_t S = surffix::AddPlates(db, 37, 37, 2);
+  ASSERT_GT(S, 1024);
+  constexpr int32_t kResults = 4;
+  fixture::AddLoadCases(db, kResults);
+  db.ModelSettings.SmoothingMode = 0;
+  TPackedFile results;
+  results.Create();
+  surffix::WriteSurfaceForces(results, db, kResults);
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  TTeherKapcsObj* flags = set.GetEnvelopeFlags();
+  ASSERT_NE(flags, nullptr);
+  ASSERT_EQ(flags->Count(), kResults);
+  // Result 1 left out: the envelope starts from result 2.
+  for (int32_t i = 1; i <= kResults; ++i) flags->SetValue(i, i > 1);
+  solver::ForcedThreadCount = 4;
+  solver::ForcedSharing = true;
+  const bool prepared = set.Prepare({43});
+  solver::ForcedThreadCount = 0;
+  solver::ForcedSharing = false;
+  ASSERT_TRUE(prepared);
+  ASSERT_TRUE(set.SurfaceForces && set.SurfaceForceEnvelope);
+  const TFeluletIgeObj& perCase = *set.SurfaceForces;
+  const TBurkFeluletIgeObj& env = *set.SurfaceForceEnvelope;
+  for (int32_t side = 1; side <= 2; ++side)
+    for (int32_t s = 1; s <= S; ++s) {
+      const int32_t points = SurfacePointCount(TDBFeluletObj::CornersOf(db.Surfaces().Surface(s)));
+      TFelIgeRec ef{};
+      TFelIgeDerivRec ed{};
+      TFelIgeSourceRec es{};
+      for (int32_t r = 2; r <= kResults; ++r) {
+        TFelIgeRec f;
+        TFelIgeDerivRec d;
+        ASSERT_TRUE(perCase.GetForces(r, s, f));
+        ASSERT_TRUE(perCase.GetDerivedForces(r, s, d));
+        auto take = [&](float in, float& out, int16_t& from) {
+          if (r == 2 || (side == 1 ? in < out : in > out)) out = in, from = int16_t(r);
+        };
+        if (r == 2) ef = f, ed = d;
+        for (int32_t p = 0; p < kSurfacePoints; ++p) {
+          if (r > 2 && p >= points) continue;
+          for (int c = 0; c < kSurfaceForceValues; ++c) take(f.p[p].v[c], ef.p[p].v[c], es.Result[p][c]);
+          for (int c = 0; c < 11; ++c) take(d.p[p].v[c], ed.p[p].v[c], es.Result[p][kSurfaceForceValues + c]);
+        }
+      }
+      TFelIgeRec gf;
+      TFelIgeDerivRec gd;
+      TFelIgeSourceRec gs;
+      ASSERT_TRUE(env.GetForces(side, s, gf));
+      ASSERT_TRUE(env.GetDerivedForces(side, s, gd));
+      ASSERT_TRUE(env.GetSource(side, s, gs));
+      ASSERT_EQ(std::memcmp(&gf, &ef, sizeof gf), 0) << "side " << side << " surface " << s;
+      ASSERT_EQ(std::memcmp(&gd, &ed, sizeof gd), 0) << "side " << side << " surface " << s;
+      ASSERT_EQ(std::memcmp(&gs, &es, sizeof gs), 0) << "side " << side << " surface " << s;
+    }
 }
 
 TEST(SurfaceBedModuli, ReadPerResultAndSurfaceAndZeroWithoutTheBlock) {

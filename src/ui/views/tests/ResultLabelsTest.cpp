@@ -237,6 +237,35 @@ TEST_F(ResultLabels, ASharedCornerOrEdgeIsLabelledOnTheFirstElementOnly) {
   EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(2, 5) - 2], 1);
 }
 
+// An envelope's two sides are labelled each on its own: the first side
+// peaks at the shared corner, the second ties there.
+TEST_F(ResultLabels, EachSideOfAnEnvelopeIsLabelledOnItsOwn) {
+  fixture::BuildGrid(db, 3, 3, false);
+  for (int64_t s = 1; s <= 4; ++s) {
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    r.Kind = ekPlate;
+    db.Surfaces().PutSurface(s, r);
+  }
+  for (const float corner : {10.0f, 1.0f})
+    for (int64_t s = 1; s <= 4; ++s) {
+      TFelRajzRec r{};
+      for (float& x : r.Values) x = 1;
+      r.Values[2 * db.Surfaces().IndexOfCorner(s, 5) - 2] = corner;
+      r.Values[8] = corner > 1 ? -4.0f : 5.0f;
+      view->SurfaceValues.Append(&r);
+    }
+  view->BuildSurfaceExtremes();
+  ASSERT_EQ(view->SurfaceExtremes.Count(), 8);
+  for (int32_t side = 0; side < 2; ++side)
+    for (int64_t s = 1; s <= 4; ++s) {
+      const int32_t c = db.Surfaces().IndexOfCorner(s, 5);
+      uint8_t flags[9];
+      ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, side * 4 + s, flags));
+      EXPECT_EQ(flags[2 * c - 2], side == 0 && s == 1 ? 1 : 0) << side << " " << s;
+      EXPECT_EQ(flags[8], 1) << side << " " << s;
+    }
+}
+
 // A run's count byte allows 255 points while its data may hold fewer, and
 // a drawing takes at most its own limit: reads stop at both.
 TEST_F(ResultLabels, LineRunsAreReadNoFurtherThanTheirDataOrTheReadersLimit) {

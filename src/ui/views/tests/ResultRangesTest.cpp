@@ -299,6 +299,71 @@ TEST_F(ResultRangesOfAnalysedModels, ASlabsSurfaceBuffersHoldItsPointsInResultPo
   }
 }
 
+// The derived surface values the view shows are worked out from the stored
+// forces, read a run of elements at a time: over more elements than one run,
+// each buffer point is the point's derived value, each range its extremes,
+// and a single point read gives what the whole record holds.
+TEST_F(ResultRangesOfAnalysedModels, ASlabsDerivedSurfaceValuesAreThoseOfItsForces) {
+  analysed::TAnalysedModel m;
+  analysed::BuildSlab(m.db, 33, ekPlate);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  TKorvDataBase& db = m.db;
+  TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
+  ASSERT_TRUE(set.Prepare({29, 42}));
+  const int64_t surfaces = db.SurfaceCount();
+  ASSERT_GT(surfaces, 1024);
+  TRangeViewHolder h(db);
+  TViewData& v = *h.view;
+  // Shear resultant, principal moments and direction, design moments.
+  for (const int32_t id : {26, 30, 31, 32, 35, 36}) {
+    SCOPED_TRACE(id);
+    h.Show(id, 1);
+    v.UpdateRanges();
+    v.BuildResultBuffers();
+    ASSERT_EQ(v.SurfaceValues.Count(), surfaces);
+    TRangeMinMax e;
+    for (int64_t s = 1; s <= surfaces; ++s) {
+      TFelIgeRec f{};
+      ASSERT_TRUE(set.SurfaceForces->GetForces(1, int32_t(s), f));
+      float values[9];
+      ASSERT_TRUE(ReadSurfaceValues(v.SurfaceValues, s, values));
+      for (int p = 0; p < 9; ++p) {
+        TFelIgeDerivPont d{};
+        DeriveSurfacePoint(db, f.p[p], d);
+        const float x = d.v[id - 26];
+        // The directions are ranged by the centre's principal moments.
+        if (id != 32) e.Add(x);
+        else if (p == 8) e.Add(d.v[4]), e.Add(d.v[5]);
+        ASSERT_EQ(values[p], std::fabs(x) < 1e-16f ? 0.0f : x) << s << " " << p;
+      }
+    }
+    EXPECT_EQ(v.ModelRanges[size_t(id - 1)].Min, e.lo);
+    EXPECT_EQ(v.ModelRanges[size_t(id - 1)].Max, e.hi);
+  }
+  for (const uint8_t envelope : {uint8_t(0), uint8_t(3)}) {
+    SCOPED_TRACE(int(envelope));
+    const TViewResultObjects* objects = BindStoreResultObjects(&db, 1, envelope);
+    ASSERT_NE(objects, nullptr);
+    if (envelope != 0) {
+      ASSERT_TRUE(set.Prepare({43}));
+    }
+    std::vector<TFelIgeDerivRec> run(static_cast<size_t>(surfaces));
+    std::vector<uint8_t> ok(static_cast<size_t>(surfaces));
+    objects->SurfaceDerivedRun(1, int32_t(surfaces), 1, run.data(), ok.data());
+    for (int64_t s = 1; s <= surfaces; ++s) {
+      TFelIgeDerivRec one{};
+      ASSERT_TRUE(objects->SurfaceDerived(s, 1, one));
+      ASSERT_EQ(ok[size_t(s - 1)], 1);
+      ASSERT_EQ(std::memcmp(&run[size_t(s - 1)], &one, sizeof one), 0) << s;
+      for (int32_t p = 0; p < 9; ++p) {
+        TFelIgeDerivPont at{};
+        ASSERT_TRUE(objects->SurfaceDerivedAt(s, 1, p, at));
+        ASSERT_EQ(std::memcmp(&at, &one.p[p], sizeof at), 0) << s << " " << p;
+      }
+    }
+  }
+}
+
 // A line support carries its three force records along its edge line.
 TEST_F(ResultRangesOfAnalysedModels, ALineSupportsRecordsRunAlongItsLine) {
   analysed::TAnalysedModel m;
