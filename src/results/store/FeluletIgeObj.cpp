@@ -285,7 +285,7 @@ bool GetRun(const TSwapFile* store, int32_t count, int32_t result, int32_t first
 bool TFeluletIgeObj::GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const {
   if (derived_ || !derivedOnRead_) return GetRun(derived_.get(), count_, result, first, n, r);
   std::vector<TFelIgeRec> forces(size_t(std::max(n, 0)));
-  if (!GetRun(forces_.get(), count_, result, first, n, forces.data())) return false;
+  if (!GetForcesRun(result, first, n, forces.data())) return false;
   solver::ParallelFor((n + kDerivePieceRecords - 1) / kDerivePieceRecords, [&](int64_t piece) {
     const int64_t end = std::min<int64_t>(n, (piece + 1) * kDerivePieceRecords);
     for (int64_t k = piece * kDerivePieceRecords; k < end; ++k) DeriveSurfaceRecord(db_, forces[size_t(k)], r[k]);

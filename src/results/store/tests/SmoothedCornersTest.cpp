@@ -105,6 +105,14 @@ class SmoothedCornersTest : public ::testing::TestWithParam<int32_t> {
         EXPECT_TRUE(forces.GetForces(r, s, one));
         EXPECT_EQ(std::memcmp(&one, &run[size_t(s - 1)], sizeof one), 0) << r << " " << s;
       }
+      // The derived values, worked out as they are read, from a run as from one element.
+      std::vector<TFelIgeDerivRec> derivedRun(static_cast<size_t>(S));
+      EXPECT_TRUE(forces.GetDerivedRun(r, 1, S, derivedRun.data()));
+      for (int32_t s = 1; s <= S; ++s) {
+        TFelIgeDerivRec one;
+        EXPECT_TRUE(forces.GetDerivedForces(r, s, one));
+        EXPECT_EQ(std::memcmp(&one, &derivedRun[size_t(s - 1)], sizeof one), 0) << "derived " << r << " " << s;
+      }
       const auto* v = reinterpret_cast<const float*>(run.data());
       all.insert(all.end(), v, v + run.size() * kForceRecordFloats);
     }
