@@ -178,12 +178,19 @@ TEST_F(SlabForcesUse, AMeshedSlabIsAnalysedAndItsSurfaceForcesAreKept) {
   r.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   ASSERT_EQ(Db().GetFileName(), file);
+  // The combination's edge middles and centres are worked out from its own
+  // corners, the case's from the case's: they agree to the rounding of
+  // single precision at the size of the forces.
+  float size = 0;
+  for (const TFelIgeRec& f : stored)
+    for (const TFelIgePont& p : f.p)
+      for (const float v : p.v) size = std::max(size, std::abs(v));
   for (int32_t s = 1; s <= surfaces; ++s) {
     const TFelIgeRec c = Forces(1, s), combined = Forces(2, s);
     for (int32_t p = 0; p < kSurfacePoints; ++p)
       for (int32_t v = 0; v < kSurfaceForceValues; ++v) {
         ASSERT_EQ(c.p[p].v[v], stored[size_t(s - 1)].p[p].v[v]) << s;
-        ASSERT_FLOAT_EQ(combined.p[p].v[v], 1.5f * c.p[p].v[v]) << s;
+        ASSERT_NEAR(combined.p[p].v[v], 1.5f * c.p[p].v[v], 4e-6f * 1.5f * size) << s;
       }
   }
 }
