@@ -340,7 +340,8 @@ bool TCspElGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalC
   if (envelope && NamesEnvelopeColumn(logicalColumn)) return false;
   // The rows past the cache are empty; the envelope's first row of a node
   // looks at the row before.
-  const int64_t cached = std::max<int64_t>(0, std::min<int64_t>(int64_t(firstRow) + count - 1, cache_->Count()) - firstRow + 1);
+  const int64_t end = std::min<int64_t>(int64_t(firstRow) + count - 1, cache_->Count());
+  const int64_t cached = std::max<int64_t>(0, end - firstRow + 1);
   const int64_t from = envelope && firstRow > 1 ? firstRow - 1 : firstRow;
   const int64_t records = cached > 0 ? cached + (firstRow - from) : 0;
   std::vector<TCspElmRec> rows(static_cast<size_t>(records));
@@ -353,12 +354,14 @@ bool TCspElGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalC
       run.Add(text);
       continue;
     }
-    const TCspElmRec r = rows[skip + size_t(i)];
+    const size_t at = skip + size_t(i);
+    const TCspElmRec& r = rows[at];
+    // The row kinds as GetRowKind tells them.
     if (r.Node == 0 && logicalColumn == 0) return false;  // the heading's text
     if (r.Node == -1) text = SpecialRowCode(rkSeparator);
     else if (r.Node == 0) text = SpecialRowCode(rkMinMaxHeading);
     else if (!envelope) CaseCellOf(r, logicalColumn, text);
-    else EnvelopeCellOf(firstRow + i, r, skip + size_t(i) > 0 ? rows[skip + size_t(i) - 1] : TCspElmRec{}, logicalColumn, text);
+    else EnvelopeCellOf(firstRow + i, r, at > 0 ? rows[at - 1] : TCspElmRec{}, logicalColumn, text);
     run.Add(text);
   }
   return true;
