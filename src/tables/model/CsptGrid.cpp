@@ -173,7 +173,8 @@ void TCsptGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) 
 
 bool TCsptGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
   TKorvDataBase* db = DataBase();
-  if (!db || firstRow < 1 || count < 1 || logicalColumn < 0 || logicalColumn >= kColumns) return false;
+  // A table holding a report's frozen copy is read cell by cell.
+  if (HasSnapshot() || !db || firstRow < 1 || count < 1 || logicalColumn < 0 || logicalColumn >= kColumns) return false;
   const TDBCspObj& nodes = db->Nodes();
   if (!nodes.InMemory()) return false;
   // The rows of the row store, then those past it (the new row).

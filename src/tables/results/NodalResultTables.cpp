@@ -335,7 +335,9 @@ void TCspElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text
 }
 
 bool TCspElGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
-  if (!cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 || CaseMode > kCaseModeLastCritical) return false;
+  // A report's frozen copy answers ReadCell for itself.
+  if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 || CaseMode > kCaseModeLastCritical)
+    return false;
   const bool envelope = CaseMode != kCaseModeSingle;
   if (envelope && NamesEnvelopeColumn(logicalColumn)) return false;
   // The rows past the cache are empty; the envelope's first row of a node

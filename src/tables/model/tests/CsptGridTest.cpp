@@ -426,6 +426,11 @@ TEST_F(CsptGridTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
       std::filesystem::remove(cellsName + extension);
     }
   }
+  // A report's frozen copy of the table is read cell by cell.
+  grid->cellByCell = false;
+  ASSERT_TRUE(grid->LoadFromStringList(*grid->SaveToStringList()));
+  TCellRun run;
+  EXPECT_FALSE(grid->ReadColumnRun(1, 1, 1, run));
 }
 
 TEST_F(CsptGridTest, PlainCoordinatesGetTheDefaultBitsAfterYes) {

@@ -512,5 +512,10 @@ TEST_F(NodalStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
       EXPECT_GT(cells.size(), size_t(last) * 50) << extension;
       EXPECT_TRUE(runs == cells) << extension;
     }
+    // A report's frozen copy of the table is read cell by cell, from the copy.
+    g->cellByCell = false;
+    ASSERT_TRUE(g->LoadFromStringList(*g->SaveToStringList()));
+    TCellRun run;
+    EXPECT_FALSE(g->ReadColumnRun(1, 1, 4, run));
   }
 }
