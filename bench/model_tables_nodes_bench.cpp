@@ -200,9 +200,9 @@ void BareGridExport(benchmark::State& state) {
 }
 BENCHMARK(BareGridExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// The disk the exports write to: as many bytes as the node table's text
-// (argument 0) or dBase export (1) last wrote, in zeros by dd through the
-// page cache and flushed at the end, in the folder the exports write to.
+// The disk the exports write to: as many bytes as the last text (argument
+// 0) or dBase export (1) wrote, in zeros by dd through the page cache and
+// flushed at the end, in the folder the exports write to.
 void DiskWriteByDd(benchmark::State& state) {
   const std::string file = ExportFile("dd");
   const int64_t mib = (gNodeExportBytes[state.range(0)] + (int64_t(1) << 20) - 1) >> 20;
