@@ -3,10 +3,16 @@
 // same ten columns over the same nodes (goal: within 1.5 times), 10^5 plain
 // coordinates pasted as new nodes (goal 1 s) and 10^5 rows deleted with
 // their nodes (goal 1 s); the table written as text and as a dBase file
-// beside the bare grid writing the same (goal: within 20 % of its rate), and
-// LibreOffice turning that dBase file into CSV for scale.
+// beside the bare grid writing the same (goal: within 20 % of its rate), read
+// cell by cell and by runs of rows (the same MD5), flushed to the disk beside
+// dd writing as many bytes (goal: at least half dd's rate), and LibreOffice
+// turning that dBase file into CSV for scale.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,8 +49,9 @@ struct TScene {
     for (int32_t i = int32_t(db.Nodes().Count()); i < kNodes; ++i)
       db.Nodes().AddNode({0.25 * i, 0.5 * (i % 1000), 3.0 * (i % 7)}, uint8_t(i % 64), false, 0);
   }
+  template <class Grid = TCsptGrid>
   TCsptGrid* Open() {
-    auto* grid = new TCsptGrid(&form, &db);
+    auto* grid = new Grid(&form, &db);
     grid->SetBounds(0, 0, 980, 680);
     grid->SetParent(&form);
     return grid;
@@ -117,30 +124,100 @@ std::string ExportFile(const char* extension) {
   return (std::filesystem::temp_directory_path() / (std::string("korvan-node-table-bench.") + extension)).string();
 }
 
-// Rows written per second by one export of the whole table.
+// The node table reading every cell alone, as it did before it read runs of
+// rows: the anchor of the runs' gain, over the same bytes.
+class TCellByCellNodeGrid : public TCsptGrid {
+ public:
+  using TCsptGrid::TCsptGrid;
+  bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
+};
+
+// The file flushed to the disk as dd's conv=fdatasync does, so that both
+// rates count the same work.
+bool FlushNodeExport(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const bool ok = ::fdatasync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// The file's MD5 as md5sum gives it: the same for the reading by runs and
+// cell by cell.
+std::string NodeExportMd5(const std::string& file) {
+  std::string sum;
+  if (FILE* p = ::popen(("md5sum '" + file + "'").c_str(), "r")) {
+    char buf[33] = {};
+    if (std::fread(buf, 1, 32, p) == 32) sum.assign(buf, 32);
+    ::pclose(p);
+  }
+  return sum;
+}
+
+// The bytes each export wrote (text, dBase), which the dd rows write too.
+int64_t gNodeExportBytes[2] = {int64_t(100) << 20, int64_t(100) << 20};
+
+// Rows and bytes written per second by one export of the whole table; its
+// MD5 in the label.
 template <class Grid>
-void Export(benchmark::State& state, Grid& grid, bool dbase) {
+void Export(benchmark::State& state, Grid& grid, bool dbase, bool flush = false) {
   const std::string name = ExportFile(dbase ? "dbf" : "txt");
   for (auto _ : state) {
     if (dbase) grid.ExportDbf(name);
     else grid.ExportText(name);
+    if (flush && !FlushNodeExport(name)) state.SkipWithError("the flush failed");
   }
+  const int64_t bytes = int64_t(std::filesystem::file_size(name));
+  gNodeExportBytes[dbase] = bytes;
   state.counters["rows/s"] = benchmark::Counter(double(kNodes), benchmark::Counter::kIsIterationInvariantRate);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetLabel("md5 " + NodeExportMd5(name));
   std::error_code ec;
   if (!dbase) std::filesystem::remove(name, ec);
 }
 
+// Arguments: text (0) or dBase (1); the columns read cell by cell (0) or by
+// runs of rows on the exports' workers (1); the file left in the page cache
+// (0) or flushed to the disk (1), against DiskWriteByDd.
 void NodeTableExport(benchmark::State& state) {
-  std::unique_ptr<TCsptGrid> grid(Scene().Open());
-  Export(state, *grid, state.range(0) != 0);
+  const bool dbase = state.range(0) != 0, flush = state.range(2) != 0;
+  if (state.range(1) != 0) {
+    std::unique_ptr<TCsptGrid> grid(Scene().Open());
+    Export(state, *grid, dbase, flush);
+  } else {
+    std::unique_ptr<TCsptGrid> grid(Scene().Open<TCellByCellNodeGrid>());
+    Export(state, *grid, dbase, flush);
+  }
 }
-BENCHMARK(NodeTableExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(NodeTableExport)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 void BareGridExport(benchmark::State& state) {
   std::unique_ptr<TTmrDrawGrid> grid(BareGrid(Scene()));
   Export(state, *grid, state.range(0) != 0);
 }
 BENCHMARK(BareGridExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The disk the exports write to: as many bytes as the last text (argument
+// 0) or dBase export (1) wrote, in zeros by dd through the page cache and
+// flushed at the end, in the folder the exports write to.
+void DiskWriteByDd(benchmark::State& state) {
+  const std::string file = ExportFile("dd");
+  const int64_t mib = (gNodeExportBytes[state.range(0)] + (int64_t(1) << 20) - 1) >> 20;
+  const std::string cmd =
+      "dd if=/dev/zero of='" + file + "' bs=1M count=" + std::to_string(mib) + " conv=fdatasync status=none";
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("dd failed");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.SetBytesProcessed(state.iterations() * (mib << 20));
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+}
+BENCHMARK(DiskWriteByDd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // LibreOffice reading the node table's dBase file and writing it as CSV
 // (left by NodeTableExport/1; its start-up included). Several minutes.

@@ -5,7 +5,8 @@
 // records, goal 2 s), going to the last node (goal 5 ms) and the paint of a
 // page at the end of the envelope (goal 16 ms), the case fill of a tenth of
 // the nodes (the whole within 12 times of it) and the text export of the
-// envelope table (its rate against grid_bench's). The bar displacement table
+// envelope table (its rate against grid_bench's; read cell by cell and by
+// runs of rows, the same MD5). The bar displacement table
 // over 10^5 beams of 10 result points each: the case fill of 10^6 point rows
 // (goal 2 s), the envelope fill of six components and going to the last
 // beam.
@@ -61,9 +62,10 @@ struct TNodalScene : TResultBenchScene {
     for (int32_t i = 0; i < nodes; ++i) db.Nodes().AddNode({0.5 * i, 0, 0}, 0, false, 0);
     Show();
   }
-  std::unique_ptr<TBenchNodalGrid> Open(uint8_t envelopeKind, bool equal) {
-    return OpenTable<TBenchNodalGrid>(
-        envelopeKind, [](TBenchNodalGrid& g) { g.SetMinMaxFlagsText("11111111"); }, equal);
+  template <class Grid = TBenchNodalGrid>
+  std::unique_ptr<Grid> Open(uint8_t envelopeKind, bool equal) {
+    return OpenTable<Grid>(
+        envelopeKind, [](Grid& g) { g.SetMinMaxFlagsText("11111111"); }, equal);
   }
 };
 
@@ -135,17 +137,45 @@ void NodalCaseFillTenth(benchmark::State& state) {
 }
 BENCHMARK(NodalCaseFillTenth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The grid's text export of every row of the envelope table (1.3 x 10^6
-// rows with their extremes); its rate against grid_bench's ExportText.
-void NodalEnvelopeExportText(benchmark::State& state) {
-  auto grid = NodalScene().Open(3, false);
+// The table reading every cell alone, as it did before it read runs of
+// rows: the anchor of the runs' gain, over the same bytes.
+class TBenchNodalCellGrid : public TBenchNodalGrid {
+ public:
+  using TBenchNodalGrid::TBenchNodalGrid;
+  bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
+};
+
+// The file's MD5 as md5sum gives it: the same for both readings.
+std::string NodalExportMd5(const std::string& file) {
+  std::string sum;
+  if (FILE* p = ::popen(("md5sum '" + file + "'").c_str(), "r")) {
+    char buf[33] = {};
+    if (std::fread(buf, 1, 32, p) == 32) sum.assign(buf, 32);
+    ::pclose(p);
+  }
+  return sum;
+}
+
+template <class Grid>
+void RunNodalEnvelopeExport(benchmark::State& state) {
+  auto grid = NodalScene().Open<Grid>(3, false);
   const std::string file = sys::TempFolder() + "result_tables_bench_" + std::to_string(sys::ProcessId()) + ".txt";
   for (auto _ : state) grid->ExportText(file);
   state.SetItemsProcessed(state.iterations() * int64_t(grid->RowCount()));
   state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
+  state.SetLabel("md5 " + NodalExportMd5(file));
   std::remove(file.c_str());
 }
-BENCHMARK(NodalEnvelopeExportText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The grid's text export of every row of the envelope table (1.3 x 10^6
+// rows with their extremes); its rate against grid_bench's ExportText. The
+// argument: the columns read cell by cell (0) or by runs of rows on the
+// exports' workers (1), with the file's MD5 in the label.
+void NodalEnvelopeExportText(benchmark::State& state) {
+  if (state.range(0) != 0) RunNodalEnvelopeExport<TBenchNodalGrid>(state);
+  else RunNodalEnvelopeExport<TBenchNodalCellGrid>(state);
+}
+BENCHMARK(NodalEnvelopeExportText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // ---- Bar displacements -----------------------------------------------------------------
 

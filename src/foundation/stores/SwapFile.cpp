@@ -727,6 +727,14 @@ bool TSwapFile::GetRangeStreamed(int64_t i, int64_t n, void* buffer) const {
   return m == n;
 }
 
+bool TSwapFile::ReadRunInPlace(int64_t i, int64_t n, void* buffer) const {
+  // An in-memory store read from a file holds its records once its page is loaded.
+  const bool loaded = inMemory_ && slotsInUse_ == 1 && slots_[0].first == 1 && slots_[0].mem == pages_;
+  if (!made_ || !loaded || i < 1 || n < 1 || n > count_ - i + 1 || count_ > pageRecs_) return false;
+  std::memcpy(buffer, pages_ + (i - 1) * recSize_, size_t(n) * size_t(recSize_));
+  return true;
+}
+
 void TSwapFile::PutRange(int64_t i, int64_t n, const void* buffer) {
   if (readOnly_ || i < 1 || n < 1) return;
   CopyIn(i, n, static_cast<const uint8_t*>(buffer));

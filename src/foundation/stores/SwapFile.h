@@ -141,6 +141,12 @@ class TSwapFile {
   // the pass evicts no page and reads each byte once. Other stores read as
   // GetRange does.
   bool GetRangeStreamed(int64_t i, int64_t n, void* buffer) const;
+  // Copies records i .. i + n - 1 into buffer without making a page
+  // current or counting anything, so that several threads may read so at
+  // once while nothing changes the store. Only a store whose records all lie
+  // in its one loaded page reads so; false for a paged store (whose slots a
+  // read moves) and for a run outside 1..Count.
+  bool ReadRunInPlace(int64_t i, int64_t n, void* buffer) const;
   void PutRange(int64_t i, int64_t n, const void* buffer);
   void ZeroRange(int64_t i, int64_t n);
   void FillRange(int64_t i, int64_t n, const void* record);

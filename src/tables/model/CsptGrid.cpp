@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -142,6 +143,23 @@ int32_t TCsptGrid::RowToEntity(int32_t row) {
 
 bool TCsptGrid::PastStore(int32_t row) const { return row < 1 || row > EntityCount() || Mode() == 2; }
 
+void TCsptGrid::NodeCellText(const TDBCspObj& nodes, bool past, int64_t n, int32_t logicalColumn,
+                             const TMertekObj* unit, std::string& text) const {
+  text.clear();
+  // A row store older than the model (nodes deleted elsewhere) shows nothing.
+  if (!past && (n < 1 || n > nodes.Count())) return;
+  if (logicalColumn == 0) {
+    text = std::to_string(n);
+  } else if (logicalColumn >= 1 && logicalColumn <= 3) {
+    TCoordRec c = past ? NewRowCoords : nodes.Coord(n);
+    const double v = Component(c, logicalColumn - 1);
+    text = unit ? unit->FormatValue(v, false) : FloatToStrF(v, TFloatFormat::ffFixed, 15, 3);
+  } else if (logicalColumn >= kFirstDof && logicalColumn < kColumns) {
+    const uint8_t dof = past ? NewRowDof : nodes.GetDofMask(n);
+    text = (dof >> (logicalColumn - kFirstDof)) & 1 ? DofSetText : DofClearText;
+  }
+}
+
 void TCsptGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
   text.clear();
   TKorvDataBase* db = DataBase();
@@ -150,19 +168,34 @@ void TCsptGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) 
   const bool past = PastStore(row);
   if (past && Mode() != 1) return;
   const int64_t n = past ? nodes.Count() + 1 : RowStore->GetValue(row);
-  // A row store older than the model (nodes deleted elsewhere) shows nothing.
-  if (!past && (n < 1 || n > nodes.Count())) return;
-  TCoordRec c = past ? NewRowCoords : nodes.Coord(n);
-  const uint8_t dof = past ? NewRowDof : nodes.GetDofMask(n);
-  if (logicalColumn == 0) {
-    text = std::to_string(n);
-  } else if (logicalColumn >= 1 && logicalColumn <= 3) {
-    const double v = Component(c, logicalColumn - 1);
-    const TMertekObj* unit = CoordUnit();
-    text = unit ? unit->FormatValue(v, false) : FloatToStrF(v, TFloatFormat::ffFixed, 15, 3);
-  } else if (logicalColumn >= kFirstDof && logicalColumn < kColumns) {
-    text = (dof >> (logicalColumn - kFirstDof)) & 1 ? DofSetText : DofClearText;
+  NodeCellText(nodes, past, n, logicalColumn, CoordUnit(), text);
+}
+
+bool TCsptGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  TKorvDataBase* db = DataBase();
+  // A table holding a report's frozen copy is read cell by cell.
+  if (HasSnapshot() || !db || firstRow < 1 || count < 1 || logicalColumn < 0 || logicalColumn >= kColumns) return false;
+  const TDBCspObj& nodes = db->Nodes();
+  if (!nodes.InMemory()) return false;
+  // The rows of the row store, then those past it (the new row).
+  const int64_t last = int64_t(firstRow) + count - 1;
+  const int64_t stored = Mode() == 2 ? 0 : std::max<int64_t>(0, std::min(last, EntityCount()) - firstRow + 1);
+  std::vector<int32_t> numbers(static_cast<size_t>(stored));
+  if (stored > 0 && !RowStore->ReadRunInPlace(firstRow, stored, numbers.data())) return false;
+  const TMertekObj* unit = CoordUnit();
+  const bool newRow = Mode() == 1;
+  std::string text;
+  for (int64_t i = 0; i < count; ++i) {
+    if (i < stored) {
+      NodeCellText(nodes, false, numbers[size_t(i)], logicalColumn, unit, text);
+    } else if (newRow) {
+      NodeCellText(nodes, true, nodes.Count() + 1, logicalColumn, unit, text);
+    } else {
+      text.clear();
+    }
+    run.Add(text);
   }
+  return true;
 }
 
 double TCsptGrid::ReadCellValue(int32_t row, int32_t logicalColumn) {

@@ -11,6 +11,7 @@
 #include "foundation/geometry/CspKoordObj.h"
 #include "tables/model/GeoGrid.h"
 
+class TDBCspObj;
 class TFilterView;
 class TMertekObj;
 
@@ -38,6 +39,10 @@ class TCsptGrid : public TGeoGrid {
   void DeleteRowData(int32_t firstRow, int32_t& count) override;
   void NewRow() override;
   void ReadCell(int32_t row, int32_t logicalColumn, std::string& text) override;
+  // The texts ReadCell gives, the run's node numbers read from the row store
+  // in place and the nodes' records where they lie: no store's page is
+  // made current, so the exports' workers may read runs side by side.
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
   double ReadCellValue(int32_t row, int32_t logicalColumn) override;
   TGridFrissites RowEnd() override;
   TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text) override;
@@ -54,6 +59,10 @@ class TCsptGrid : public TGeoGrid {
   TFilterView& RowView();
   // The row lies past the rows of the row store (the new row).
   bool PastStore(int32_t row) const;
+  // The text of a cell of node n, or of the new row's buffer when past:
+  // nothing for a node the model no longer has.
+  void NodeCellText(const TDBCspObj& nodes, bool past, int64_t n, int32_t logicalColumn, const TMertekObj* unit,
+                    std::string& text) const;
   // Writes the working copy to node n after an interactive or writing-pass
   // edit; any other write keeps it as the new-row buffer.
   void Commit(int32_t node, bool pastStore, bool changed, const TCoordRec& c, bool dofChanged, uint8_t dof);

@@ -254,10 +254,10 @@ void TKVEGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
     TKorvGrid::ReadCell(row, logicalColumn, text);
     return;
   }
-  switch (GetRowKind(row)) {
-    case rkSeparator: text = CellCode(kCodeSeparator); return;
+  switch (const uint8_t kind = GetRowKind(row)) {
+    case rkSeparator: text = SpecialRowCode(kind); return;
     case rkMinMaxHeading:
-      text = logicalColumn == 0 ? DocumentText(kTextMinMaxHeading) + CellCode(kCodeHeading) : CellCode(kCodeHeading);
+      text = logicalColumn == 0 ? DocumentText(kTextMinMaxHeading) + SpecialRowCode(kind) : SpecialRowCode(kind);
       return;
     case rkEmpty: text.clear(); return;
     default: break;
@@ -266,6 +266,10 @@ void TKVEGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
   else if (CaseMode <= kCaseModeLastEnvelope) GetEnvelopeCellText(row, logicalColumn, text);
   else if (CaseMode <= kCaseModeLastCritical) GetCriticalCellText(row, logicalColumn, text);
   else text.clear();
+}
+
+std::string TKVEGrid::SpecialRowCode(uint8_t rowKind) {
+  return CellCode(rowKind == rkSeparator ? kCodeSeparator : kCodeHeading);
 }
 
 void TKVEGrid::GetEnvelopeCellText(int32_t, int32_t, std::string& text) { text.clear(); }

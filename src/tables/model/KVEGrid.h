@@ -136,6 +136,9 @@ class TKVEGrid : public TKorvGrid {
   virtual void GetSurfaceKinds() {}
 
  protected:
+  // The cell text of a separator row, or of the extremes' heading row
+  // outside its first column, as ReadCell gives it: no text table is read.
+  static std::string SpecialRowCode(uint8_t rowKind);
   // Replaces RowStore from the filter's lines of the kinds (or its members),
   // describes and publishes the rows, fills the results when any passed.
   void BuildLineFamilyRows(uint16_t kinds, const TRowSetTexts& texts, bool members);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -293,9 +294,8 @@ std::string TCspElGrid::ValueCell(const TCspElmRec& r, int32_t col, bool extreme
   return text;
 }
 
-void TCspElGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
+void TCspElGrid::CaseCellOf(const TCspElmRec& r, int32_t col, std::string& text) const {
   text.clear();
-  const TCspElmRec r = RowRecord(row);
   if (col == 0) {
     text = std::to_string(r.Node);
     if (r.Rank == 1 && r.Side == 0) text += ResultCellMark(kNodalTopLine);
@@ -304,10 +304,14 @@ void TCspElGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
   if (ColumnSlot(col) > 0) text = ValueCell(r, col, false);
 }
 
-void TCspElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) {
+void TCspElGrid::GetCaseCellText(int32_t row, int32_t col, std::string& text) {
+  CaseCellOf(RowRecord(row), col, text);
+}
+
+void TCspElGrid::EnvelopeCellOf(int32_t row, const TCspElmRec& r, const TCspElmRec& previous, int32_t col,
+                                std::string& text) const {
   text.clear();
-  const TCspElmRec r = RowRecord(row);
-  const bool firstOfNode = row <= 1 || r.Rank > 0 || RowRecord(row - 1).Node != r.Node;
+  const bool firstOfNode = row <= 1 || r.Rank > 0 || previous.Node != r.Node;
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;
   const bool critical = ResultFamily(CaseMode) == rfCritical;
   const int32_t nameCol = critical ? 11 : 3;
@@ -324,6 +328,45 @@ void TCspElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text
     return;
   }
   if (r.Rank == 1 && r.Side == 0) text += ResultCellMark(kNodalTopLine);
+}
+
+void TCspElGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) {
+  EnvelopeCellOf(row, RowRecord(row), RowRecord(row - 1), col, text);
+}
+
+bool TCspElGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  // A report's frozen copy answers ReadCell for itself.
+  if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 || CaseMode > kCaseModeLastCritical)
+    return false;
+  const bool envelope = CaseMode != kCaseModeSingle;
+  if (envelope && NamesEnvelopeColumn(logicalColumn)) return false;
+  // The rows past the cache are empty; the envelope's first row of a node
+  // looks at the row before.
+  const int64_t end = std::min<int64_t>(int64_t(firstRow) + count - 1, cache_->Count());
+  const int64_t cached = std::max<int64_t>(0, end - firstRow + 1);
+  const int64_t from = envelope && firstRow > 1 ? firstRow - 1 : firstRow;
+  const int64_t records = cached > 0 ? cached + (firstRow - from) : 0;
+  std::vector<TCspElmRec> rows(static_cast<size_t>(records));
+  if (records > 0 && !cache_->ReadRunInPlace(from, records, rows.data())) return false;
+  const size_t skip = size_t(firstRow - from);
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i >= cached) {
+      text.clear();
+      run.Add(text);
+      continue;
+    }
+    const size_t at = skip + size_t(i);
+    const TCspElmRec& r = rows[at];
+    // The row kinds as GetRowKind tells them.
+    if (r.Node == 0 && logicalColumn == 0) return false;  // the heading's text
+    if (r.Node == -1) text = SpecialRowCode(rkSeparator);
+    else if (r.Node == 0) text = SpecialRowCode(rkMinMaxHeading);
+    else if (!envelope) CaseCellOf(r, logicalColumn, text);
+    else EnvelopeCellOf(firstRow + i, r, at > 0 ? rows[at - 1] : TCspElmRec{}, logicalColumn, text);
+    run.Add(text);
+  }
+  return true;
 }
 
 void TCspElGrid::GetCriticalCellText(int32_t row, int32_t col, std::string& text) { GetEnvelopeCellText(row, col, text); }

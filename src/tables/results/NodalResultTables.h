@@ -80,6 +80,12 @@ class TCspElGrid : public TKVEGrid {
   uint8_t GetRowKind(int32_t row) override;
   void GetRowTitle(int32_t row, std::string& text) override;
   bool GetStatusText(std::string& text, int32_t row, int32_t column) override;
+  // The texts ReadCell gives in the columns that need no text table (the
+  // node, the values, the case names), the rows' records read from the cache
+  // in place, so that the exports' workers may read runs side by side; false
+  // for the other columns and for a run over the extremes' heading in the
+  // node column, which are read cell by cell.
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
   // Goes to the first row of the node (or extra point) number.
   void GoToRow(int32_t node) override;
   void RestoreColumnLayout() override;
@@ -108,6 +114,12 @@ class TCspElGrid : public TKVEGrid {
   // The value slot of a value column of the current mode; 0 for other columns.
   int32_t ColumnSlot(int32_t col) const;
   std::string ValueCell(const TCspElmRec& r, int32_t col, bool extremeMarks) const;
+  // The cell texts of a row of records r (previous: the row before's).
+  void CaseCellOf(const TCspElmRec& r, int32_t col, std::string& text) const;
+  void EnvelopeCellOf(int32_t row, const TCspElmRec& r, const TCspElmRec& previous, int32_t col,
+                      std::string& text) const;
+  // The envelope's column of slot names and of the sides, read from the text tables.
+  static bool NamesEnvelopeColumn(int32_t col) { return col == 1 || col == 2; }
   void ClearRows();
   void ShowCacheRows();
   void MakeCache(int64_t expectedRows);

@@ -819,6 +819,40 @@ TEST_F(SwapFileTest, TypedStoresReadThroughTheirPointer) {
   EXPECT_EQ(words.GetValue(3), 65535);
 }
 
+// A run read in place takes the records of a store held whole in memory and
+// leaves the current page where it was; a paged store (whose slots such a
+// read would move) and a run past the records refuse, the buffer untouched.
+TEST_F(SwapFileTest, RunsReadInPlaceOnlyFromAStoreHeldInMemory) {
+  TSwapLong whole;
+  whole.Create();
+  TSwapLong paged;
+  paged.CreateSwapped(4, 2, 0);  // 4 records a page, two slots
+  TSwapLong empty;
+  empty.Create();
+  for (int32_t v = 1; v <= 30; ++v) {
+    whole.Add(v * 10);
+    paged.Add(v * 10);
+  }
+  struct Case {
+    const TSwapLong* store;
+    int64_t first, count;
+    bool read;
+  };
+  const Case cases[] = {
+      {&whole, 1, 30, true},  {&whole, 7, 5, true},    {&whole, 30, 1, true}, {&whole, 30, 2, false},
+      {&whole, 0, 3, false},  {&whole, 5, 0, false},   {&empty, 1, 1, false}, {&paged, 1, 4, false},
+      {&paged, 29, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.count));
+    std::vector<int32_t> got(size_t(std::max<int64_t>(c.count, 1)), -1);
+    const int64_t readsBefore = c.store->PageReads();
+    ASSERT_EQ(c.store->ReadRunInPlace(c.first, c.count, got.data()), c.read);
+    EXPECT_EQ(c.store->PageReads(), readsBefore);
+    for (int64_t k = 0; k < c.count; ++k) EXPECT_EQ(got[size_t(k)], c.read ? int32_t(c.first + k) * 10 : -1);
+  }
+}
+
 // Records so large that the transfer buffer holds two of them: every move
 // and copy of a paged store runs in many chunks, upwards and downwards.
 TEST_F(SwapFileTest, PagedMovesInManyChunks) {

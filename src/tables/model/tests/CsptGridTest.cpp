@@ -5,10 +5,12 @@
 // call, and the closing step that rebuilds the derived data only after OK.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/vcl/Form.h"
+#include "platform/system/SysProcess.h"
 #include "tables/model/CsptGrid.h"
 #include "tables/model/KorvFilter.h"
 #include "tables/model/TableRefresh.h"
@@ -63,6 +66,15 @@ class TTestNodeGrid : public TCsptGrid {
   using TCsptGrid::TCsptGrid;
   uint8_t choice = 0;
   int* rebuilds = nullptr;
+  // Refuses every run, so that the exports read cell by cell; counts the
+  // runs read otherwise (from the exports' workers).
+  bool cellByCell = false;
+  std::atomic<int64_t> runs{0};
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
+    if (cellByCell || !TCsptGrid::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
+    ++runs;
+    return true;
+  }
 
  protected:
   uint8_t NodeChoice() override { return choice; }
@@ -354,6 +366,71 @@ TEST_F(CsptGridTest, DeletingRowsDeletesExactlyTheirNodesInOneGo) {
   EXPECT_EQ(Rows(), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(grid->DataRowCount(), 3);
   for (int32_t layout : {9, 10, 11, 12, 27, 28, 29, 43, 44, 45}) EXPECT_TRUE(IsLayoutDirty(layout)) << layout;
+}
+
+// The exports read the node table's columns by runs of rows on worker
+// threads: every run holds the texts of the cells, and the files keep the
+// bytes of the reading cell by cell, over several chunks of rows with
+// negative, infinite and undefined coordinates, rows whose nodes were
+// deleted elsewhere (empty) and the new row.
+TEST_F(CsptGridTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
+  constexpr int32_t kMore = 20000;
+  for (int32_t i = 0; i < kMore; ++i)
+    db.Nodes().AddNode({-0.125 * i, 0.0004 * (i % 997) - 0.2, i % 3 == 0 ? -0.00004 : 1e7 / (i + 1)}, uint8_t(i % 64),
+                       false, 0);
+  db.Nodes().SetCoord(9000, {std::nan(""), 1, 2});
+  db.Nodes().SetCoord(17000, {-HUGE_VAL, HUGE_VAL, 0});
+  Open(0);
+  const int32_t rows = grid->DataRowCount();
+  ASSERT_EQ(rows, kMore + 6);
+  db.Nodes().SelectAll(false);
+  for (int64_t n = rows - 40; n <= rows; n += 3) db.Nodes().SetFlag(n, kFlagsSelected, true);
+  db.Nodes().DeleteNodes(0);
+  ASSERT_LT(db.Nodes().Count(), rows);
+  const auto bytes = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  const std::string folder = std::filesystem::temp_directory_path().string() + "/";
+  const std::string runsName = folder + "korvan_nodes_runs_" + std::to_string(sys::ProcessId());
+  const std::string cellsName = folder + "korvan_nodes_cells_" + std::to_string(sys::ProcessId());
+  // Without and then with the new row being typed at the end.
+  for (const int32_t appended : {0, 1}) {
+    SCOPED_TRACE(appended);
+    if (appended) {
+      grid->AppendRow();
+      grid->NewRowCoords = {-1.5, 0.25, -0.0001};
+    }
+    const int32_t last = grid->RowCount() - 1;
+    ASSERT_EQ(last, rows + appended);
+    grid->cellByCell = false;
+    for (int32_t c = 0; c < 10; ++c) {
+      TCellRun run;
+      ASSERT_TRUE(grid->ReadColumnRun(1, last, c, run)) << c;
+      ASSERT_EQ(run.Count(), size_t(last));
+      for (int32_t r = 1; r <= last; ++r) ASSERT_EQ(run.Text(size_t(r - 1)), Cell(r, c)) << r << " " << c;
+    }
+    EXPECT_TRUE(Cell(rows, 1).empty());
+    grid->runs = 0;
+    grid->ExportText(runsName + ".txt");
+    grid->ExportDbf(runsName + ".dbf");
+    EXPECT_GT(grid->runs.load(), 20);
+    grid->cellByCell = true;
+    grid->ExportText(cellsName + ".txt");
+    grid->ExportDbf(cellsName + ".dbf");
+    for (const char* extension : {".txt", ".dbf"}) {
+      const std::string byRuns = bytes(runsName + extension), byCells = bytes(cellsName + extension);
+      EXPECT_GT(byCells.size(), size_t(rows) * 40) << extension;
+      EXPECT_TRUE(byRuns == byCells) << extension;
+      std::filesystem::remove(runsName + extension);
+      std::filesystem::remove(cellsName + extension);
+    }
+  }
+  // A report's frozen copy of the table is read cell by cell.
+  grid->cellByCell = false;
+  ASSERT_TRUE(grid->LoadFromStringList(*grid->SaveToStringList()));
+  TCellRun run;
+  EXPECT_FALSE(grid->ReadColumnRun(1, 1, 1, run));
 }
 
 TEST_F(CsptGridTest, PlainCoordinatesGetTheDefaultBitsAfterYes) {

@@ -6,8 +6,11 @@
 // layout shared by the three modes, and going to a rib's result point.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -440,3 +443,79 @@ TEST_F(NodalStatedTest, TheFactoryMakesTheNodalTableForBothIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Refuses every run when cellByCell, so that the exports read cell by cell;
+// counts the runs read otherwise (from the exports' workers).
+class TRunsNodalGrid : public TStatedNodalGrid {
+ public:
+  using TStatedNodalGrid::TStatedNodalGrid;
+  bool cellByCell = false;
+  std::atomic<int64_t> runs{0};
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
+    if (cellByCell || !TStatedNodalGrid::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
+    ++runs;
+    return true;
+  }
+};
+
+std::string NodalFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The exports read the nodal table's columns by runs of rows on worker
+// threads: each run a column gives holds the texts of its cells (a row past
+// the table's empty), and the files keep the bytes of the reading cell by
+// cell, for a case with its extremes, an envelope and critical
+// combinations over several chunks of rows with separators, negative and
+// undefined values and the case names.
+TEST_F(NodalStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
+  constexpr int32_t kNodes = 3000;
+  for (int32_t i = 4; i < kNodes; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+  const auto answer = [](const TAzonositasRec& q, uint8_t kind, int32_t side, int32_t component, TResultValues8& v,
+                         std::string& name) {
+    for (size_t k = 0; k < 8; ++k) v.v[k] = float(q.Index % 113) * 0.37f - 20.0f + float(k) - float(side * component);
+    if (q.Index % 97 == 0) v.v[2] = kNodalNaN;
+    if (kind != 0) name = "case " + std::to_string(q.Index % 7) + "/" + std::to_string(side);
+  };
+  for (const uint8_t envelopeKind : {0, 3, 6}) {
+    SCOPED_TRACE(int(envelopeKind));
+    auto g = Open<TRunsNodalGrid>(envelopeKind, 2, [&](TRunsNodalGrid& t) {
+      t.SetMinMaxFlagsText("11111111");
+      t.answer = answer;
+    });
+    const int32_t last = g->RowCount() - 1;
+    ASSERT_GT(last, kNodes);
+    int32_t byRuns = 0;
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
+      TCellRun run;
+      if (!g->ReadColumnRun(1, last + 1, c, run)) continue;
+      ++byRuns;
+      ASSERT_EQ(run.Count(), size_t(last + 1));
+      for (int32_t r = 1; r <= last + 1; ++r) ASSERT_EQ(run.Text(size_t(r - 1)), Cell(*g, r, c)) << r << " " << c;
+    }
+    // The values at least; the node column's run over the extremes' heading is refused.
+    EXPECT_GE(byRuns, 8);
+    const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
+    g->ExportText(runsName + ".txt");
+    g->ExportDbf(runsName + ".dbf");
+    EXPECT_GT(g->runs.load(), 8);
+    g->cellByCell = true;
+    g->ExportText(cellsName + ".txt");
+    g->ExportDbf(cellsName + ".dbf");
+    for (const char* extension : {".txt", ".dbf"}) {
+      const std::string runs = NodalFileBytes(runsName + extension), cells = NodalFileBytes(cellsName + extension);
+      EXPECT_GT(cells.size(), size_t(last) * 50) << extension;
+      EXPECT_TRUE(runs == cells) << extension;
+    }
+    // A report's frozen copy of the table is read cell by cell, from the copy.
+    g->cellByCell = false;
+    ASSERT_TRUE(g->LoadFromStringList(*g->SaveToStringList()));
+    TCellRun run;
+    EXPECT_FALSE(g->ReadColumnRun(1, 1, 4, run));
+  }
+}
