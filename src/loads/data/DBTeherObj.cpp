@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -194,7 +195,24 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
   return n - kept;
 }
 
-int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord) {
+namespace {
+
+struct TAskedLoads {
+  TLoadKinds kinds;
+  int64_t cases;
+};
+
+bool AsksAboutLoad(const void* context, const uint8_t* record) {
+  const auto& asked = *static_cast<const TAskedLoads*>(context);
+  int32_t loadCase;
+  std::memcpy(&loadCase, record + offsetof(TTeherRec, Case), sizeof loadCase);
+  return HasKind(asked.kinds, record[offsetof(TTeherRec, Kind)]) || loadCase < 1 || loadCase > asked.cases;
+}
+
+}  // namespace
+
+int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord,
+                                   const TLoadKinds* looksAt) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
   const bool outer = !deleting_;
@@ -207,9 +225,10 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
     if (byRecord) {
       removed = DeleteInPlace(context, predicate);
     } else {
-      removed = TSwapFile::DeleteWhere(context, [&](int64_t i, void* rec, void* ctx) {
-        return predicate(i, *static_cast<TTeherRec*>(rec), ctx);
-      });
+      const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
+      removed = TSwapFile::DeleteWhereAsked(
+          context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
+          looksAt ? AsksAboutLoad : nullptr, &asked);
     }
   } catch (...) {
     deleting_ = !outer;
@@ -262,6 +281,18 @@ int64_t TDBTeherObj::DeleteMarked(void* context, const TLoadPredicate& predicate
   const bool ownMap = !polyMap_;
   if (ownMap) StartPolygonMap();
   const int64_t removed = DeleteCounted(context, predicate);
+  if (ownMap) {
+    RebuildPolygonLoads(false);
+    polyMap_.reset();
+    polygonsMarked_ = false;
+  }
+  return removed;
+}
+
+int64_t TDBTeherObj::DeleteMarkedOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt) {
+  const bool ownMap = !polyMap_;
+  if (ownMap) StartPolygonMap();
+  const int64_t removed = DeleteCounted(context, predicate, false, &looksAt);
   if (ownMap) {
     RebuildPolygonLoads(false);
     polyMap_.reset();

@@ -12,6 +12,7 @@
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -463,7 +464,9 @@ void TDBFeluletObj::CheckSurfaceLoads() {
     return &Surface(s);
   };
   try {
-    loads.DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    // CheckSurfaceLoad keeps every load off a surface whose case exists as it is.
+    constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, 33, 34});
+    loads.DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
       if (const TSurfaceRec* e = surfaceAhead(i + kElementAhead)) __builtin_prefetch(e);
       if (const TSurfaceRec* e = surfaceAhead(i + kCornersAhead))
         for (int k = 0; k < CornersOf(*e); ++k) __builtin_prefetch(nodes.GetRecordPtr(e->Corners[k]));
@@ -495,7 +498,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
         return false;
       }
       return true;
-    });
+    }, kOnSurface);
   } catch (...) {
     db.ProgressEnd();
     throw;
