@@ -176,25 +176,6 @@ void TDBTeherObj::RecordRemoved(int64_t index, void* record, void*) {
   if (index >= 1 && index < int64_t(deleted_.size())) deleted_[size_t(index)] = 1;
 }
 
-int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate) {
-  const int64_t n = Count();
-  TTeherRec r, before;
-  int64_t kept = 0;
-  for (int64_t i = 1; i <= n; ++i) {
-    Get(i, &r);
-    before = r;
-    if (predicate(i, r, context)) {
-      RecordRemoved(i, &r, context);
-      continue;
-    }
-    if (++kept != i || std::memcmp(&before, &r, sizeof r) != 0) Put(kept, &r);
-  }
-  if (kept == n) return 0;
-  if (kept == 0) TSwapFile::Clear();
-  else TruncateAt(kept + 1);
-  return n - kept;
-}
-
 namespace {
 
 struct TAskedLoads {
@@ -211,6 +192,33 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
 
 }  // namespace
 
+int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt) {
+  const int64_t n = Count();
+  TTeherRec r, before;
+  int64_t kept = 0;
+  const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
+  for (int64_t i = 1; i <= n; ++i) {
+    if (looksAt && !AsksAboutLoad(&asked, GetRecordPtr(i))) {
+      if (++kept == i) continue;
+      Get(i, &r);
+      Put(kept, &r);
+      continue;
+    }
+    Get(i, &r);
+    before = r;
+    if (predicate(i, r, context)) {
+      RecordRemoved(i, &r, context);
+      continue;
+    }
+    if (++kept != i || std::memcmp(&before, &r, sizeof r) != 0) Put(kept, &r);
+  }
+  if (kept == n) return 0;
+  if (kept == 0) TSwapFile::Clear();
+  else TruncateAt(kept + 1);
+  return n - kept;
+}
+
+
 int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord,
                                    const TLoadKinds* looksAt) {
   if (Count() == 0) return 0;
@@ -223,7 +231,7 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   int64_t removed = 0;
   try {
     if (byRecord) {
-      removed = DeleteInPlace(context, predicate);
+      removed = DeleteInPlace(context, predicate, looksAt);
     } else {
       const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
       removed = TSwapFile::DeleteWhereAsked(
@@ -278,33 +286,27 @@ int32_t TDBTeherObj::MappedPolygon(int32_t p) const {
 }
 
 int64_t TDBTeherObj::DeleteMarked(void* context, const TLoadPredicate& predicate) {
-  const bool ownMap = !polyMap_;
-  if (ownMap) StartPolygonMap();
-  const int64_t removed = DeleteCounted(context, predicate);
-  if (ownMap) {
-    RebuildPolygonLoads(false);
-    polyMap_.reset();
-    polygonsMarked_ = false;
-  }
-  return removed;
+  return DeleteMarkedWithin(context, predicate, false, nullptr);
 }
 
 int64_t TDBTeherObj::DeleteMarkedOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt) {
-  const bool ownMap = !polyMap_;
-  if (ownMap) StartPolygonMap();
-  const int64_t removed = DeleteCounted(context, predicate, false, &looksAt);
-  if (ownMap) {
-    RebuildPolygonLoads(false);
-    polyMap_.reset();
-    polygonsMarked_ = false;
-  }
-  return removed;
+  return DeleteMarkedWithin(context, predicate, false, &looksAt);
 }
 
 int64_t TDBTeherObj::DeleteMarkedByRecord(void* context, const TLoadPredicate& predicate) {
+  return DeleteMarkedWithin(context, predicate, true, nullptr);
+}
+
+int64_t TDBTeherObj::DeleteMarkedByRecordOfKinds(void* context, const TLoadPredicate& predicate,
+                                                 TLoadKinds looksAt) {
+  return DeleteMarkedWithin(context, predicate, true, &looksAt);
+}
+
+int64_t TDBTeherObj::DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
+                                        const TLoadKinds* looksAt) {
   const bool ownMap = !polyMap_;
   if (ownMap) StartPolygonMap();
-  const int64_t removed = DeleteCounted(context, predicate, true);
+  const int64_t removed = DeleteCounted(context, predicate, byRecord, looksAt);
   if (ownMap) {
     RebuildPolygonLoads(false);
     polyMap_.reset();

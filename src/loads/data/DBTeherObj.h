@@ -79,6 +79,9 @@ class TDBTeherObj : public TSwapFile {
   // handed to it and never throws: one pass in place, without holding the
   // rewrites apart.
   int64_t DeleteMarkedByRecord(void* context, const TLoadPredicate& predicate);
+  // DeleteMarkedByRecord for a test that keeps, as they are, the loads of
+  // every kind but those named (all when none are) whose case exists.
+  int64_t DeleteMarkedByRecordOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
 
@@ -238,7 +241,10 @@ class TDBTeherObj : public TSwapFile {
   int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false,
                         const TLoadKinds* looksAt = nullptr);
   // The removal under DeleteCounted when the test reads only its load.
-  int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate);
+  int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt);
+  // The marked deletions with the polygon map they share.
+  int64_t DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
+                             const TLoadKinds* looksAt);
   void StartPolygonMap();
   // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
   void DropRemovedPolygons(TPoliListObj* removed, bool notices);

@@ -349,12 +349,12 @@ void TDBFeluletObj::CheckSurfaces() {
   db.ProgressEnd();
   if (reversed) {
     db.Changed(kModelChanged);
-    db.Loads().DeleteMarkedByRecord(nullptr, [&](int64_t, TTeherRec& load, void*) {
+    db.Loads().DeleteMarkedByRecordOfKinds(nullptr, [&](int64_t, TTeherRec& load, void*) {
       const int32_t s = load.Entity;
       if ((load.Kind == 16 || load.Kind == 17) && s >= 1 && s <= n && state[size_t(s)] == csReversed)
         ReverseLoad(Bytes(load), CornersOf(Surface(s)));
       return false;
-    });
+    }, LoadKinds({16, 17}));
   }
   // A membrane or plate turned shell is counted anew.
   if (kindsChanged) db.Changed(TDBChangeSet{ckSurfaceElements} | kModelChanged);
@@ -452,8 +452,9 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // a table far larger than the caches: the element of a load a few ahead
   // and, nearer, the corner points of another are fetched while this one
   // is checked, so that their misses overlap. (The table stays as it is
-  // while the deletion asks.)
-  constexpr int64_t kElementAhead = 16, kCornersAhead = 8;
+  // while the deletion asks.) The loads off surfaces are passed over
+  // without a call, so that a few calls ahead lie further on in the table.
+  constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
     const uint8_t* a = loads.GetRecordPtr(i);
