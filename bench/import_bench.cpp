@@ -218,12 +218,21 @@ void KVSOpenBesideAnchor(benchmark::State& state) {
 }
 BENCHMARK(KVSOpenBesideAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// A fingerprint of every table of the merged model, to see that a faster
+// merge leaves the same model.
+double KvsBenchImageHash(TKorvDataBase& db) {
+  const std::string image = fixture::TablesImage(db);
+  uint64_t h = 1469598103934665603ull;
+  for (const char c : image) h = (h ^ uint8_t(c)) * 1099511628211ull;
+  return double(h >> 16);
+}
+
 // The merge of the file into a model of the same plate beside it, with the
 // geometry check; the open model is made outside the timing.
 void KVSMergePlates(benchmark::State& state) {
   const std::string file = KvsBenchPlate(state.range(0));
   int64_t surfaces = 0;
-  double model = 0, peak = 0;
+  double model = 0, peak = 0, image = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto owned = std::make_unique<TKorvDataBase>();
@@ -239,10 +248,12 @@ void KVSMergePlates(benchmark::State& state) {
     state.PauseTiming();
     peak = bench_memory::StatusMB("VmHWM");
     surfaces = db.SurfaceCount();
+    image = KvsBenchImageHash(db);
     owned.reset();  // freeing the model is no part of the merge
     state.ResumeTiming();
   }
   state.counters["surfaces"] = double(surfaces);
+  state.counters["image_hash"] = image;
   state.counters["model_MB"] = model;
   state.counters["merge_MB"] = peak - model;
   KvsBenchRemove(file);

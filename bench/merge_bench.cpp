@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 
 #ifdef KORVAN_BENCH_GMSH
 #include <gmsh.h>
@@ -287,10 +289,19 @@ double TablesHash(TKorvDataBase& db) {
   return double(h >> 16);
 }
 
+// A fingerprint of every table the model holds, derived flags and kept
+// blocks included; the image is as large as the model, so only up to 10^5.
+double MergeImageHash(TKorvDataBase& db) {
+  const std::string image = fixture::TablesImage(db);
+  uint64_t h = 1469598103934665603ull;
+  for (const char c : image) h = (h ^ uint8_t(c)) * 1099511628211ull;
+  return double(h >> 16);
+}
+
 // Arguments: N and the part mask (0x1FF everything, 0x1F7 all but the
 // domain pass and its checks).
 void BM_MergeEverything(benchmark::State& state) {
-  double model = 0, peak = 0, hash = 0;
+  double model = 0, peak = 0, hash = 0, image = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = FullModel(state.range(0));
@@ -303,11 +314,13 @@ void BM_MergeEverything(benchmark::State& state) {
     peak = StatusMB("VmHWM");
     if (db->Lines().Count() >= before) state.SkipWithError("nothing merged");
     hash = TablesHash(*db);
+    if (state.range(0) <= 100000) image = MergeImageHash(*db);
     db.reset();
     state.ResumeTiming();
   }
   CountMemory(state, model, peak);
   state.counters["tables_hash"] = hash;
+  if (image != 0) state.counters["image_hash"] = image;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_MergeEverything)

@@ -6,7 +6,7 @@
 
 uint16_t DefaultNewRecordFlags = 0;
 
-void TFlagsObj::SetFlags(int64_t i, uint16_t mask) {
+void TFlagsObj::SetFlagsBeyond(int64_t i, uint16_t mask) {
   if (i < 1) return;
   if (i > Count()) {
     while (Count() < i - 1) Add(0);
@@ -16,7 +16,7 @@ void TFlagsObj::SetFlags(int64_t i, uint16_t mask) {
   SetValue(i, uint16_t(GetValue(i) | mask));
 }
 
-void TFlagsObj::ClearFlags(int64_t i, uint16_t mask) {
+void TFlagsObj::ClearFlagsBeyond(int64_t i, uint16_t mask) {
   if (i < 1) return;
   if (i > Count()) {
     while (Count() < i) Add(0);

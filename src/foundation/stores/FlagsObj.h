@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,8 +24,16 @@ class TFlagsObj : public TSwapWord {
   // Word i AND mask; 0 outside 1..Count.
   uint16_t GetFlags(int64_t i, uint16_t mask) const { return uint16_t(GetValue(i) & mask); }
   // An index past the end appends the record with the mask (SetFlags) or 0.
-  void SetFlags(int64_t i, uint16_t mask);
-  void ClearFlags(int64_t i, uint16_t mask);
+  // A word of the table is changed in place: this runs per record over the
+  // largest tables.
+  void SetFlags(int64_t i, uint16_t mask) {
+    if (uint8_t* p = WordInPlace(i)) PutWord(p, uint16_t(WordAt(p) | mask));
+    else SetFlagsBeyond(i, mask);
+  }
+  void ClearFlags(int64_t i, uint16_t mask) {
+    if (uint8_t* p = WordInPlace(i)) PutWord(p, uint16_t(WordAt(p) & ~mask));
+    else ClearFlagsBeyond(i, mask);
+  }
   bool HasFlag(int64_t i, uint16_t mask) const { return (GetValue(i) & mask) != 0; }
   bool HasAllFlags(int64_t i, uint16_t mask) const { return (GetValue(i) & mask) == mask; }
   void SetFlagState(int64_t i, uint16_t mask, bool on) {
@@ -57,6 +66,18 @@ class TFlagsObj : public TSwapWord {
   void SetBitAll(uint16_t mask, bool on);
 
  private:
+  uint8_t* WordInPlace(int64_t i) { return i >= 1 && i <= Count() && !ReadOnly() ? GetRecordPtr(i) : nullptr; }
+  static uint16_t WordAt(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  void PutWord(uint8_t* p, uint16_t v) {
+    std::memcpy(p, &v, sizeof v);
+    MarkDirty();
+  }
+  void SetFlagsBeyond(int64_t i, uint16_t mask);
+  void ClearFlagsBeyond(int64_t i, uint16_t mask);
   void CopyBit(uint16_t from, uint16_t to);
   // Two bits copied in one pass over the flags.
   void CopyBits(uint16_t from1, uint16_t to1, uint16_t from2, uint16_t to2);

@@ -1032,6 +1032,11 @@ void TSwapFile::SetMemoryCallback(TMemoryMovedEvent code, void* data) {
 }
 
 int64_t TSwapFile::DeleteWhere(void* param, const TRecordPredicate& predicate) {
+  return DeleteWhereAsked(param, predicate, nullptr, nullptr);
+}
+
+int64_t TSwapFile::DeleteWhereAsked(void* param, const TRecordPredicate& predicate, TRecordAsks asks,
+                                    const void* asksContext) {
   if (count_ == 0 || readOnly_) return 0;
   // The store stays as it was while the predicate asks (it may read it);
   // its rewrites and the removals are applied after, in place: no second
@@ -1044,6 +1049,7 @@ int64_t TSwapFile::DeleteWhere(void* param, const TRecordPredicate& predicate) {
   std::vector<uint8_t> before(size);
   int64_t removed = 0;
   for (int64_t i = 1; i <= n; ++i) {
+    if (asks && !asks(asksContext, GetRecordPtr(i))) continue;
     Get(i, buf1_.get());
     std::memcpy(before.data(), buf1_.get(), size);
     if (predicate(i, buf1_.get(), param)) {

@@ -41,6 +41,9 @@ using TMemoryMovedEvent = void (*)(void* data, TSwapFile* store, void* base);
 // DeleteWhere's test: true removes the record; a kept record keeps whatever
 // the test wrote into it.
 using TRecordPredicate = std::function<bool(int64_t index, void* record, void* param)>;
+// A filter of DeleteWhere that sees a record in place: false passes it over,
+// kept as it is, without asking the test.
+using TRecordAsks = bool (*)(const void* context, const uint8_t* record);
 // Sort's order: true when a goes before b.
 using TRecordLess = bool (*)(void* context, const void* a, const void* b);
 // MakeUniqueName's source of names.
@@ -180,6 +183,11 @@ class TSwapFile {
   // --- Whole-store work ---
   // Calls RecordRemoved for each removed record; the number removed.
   virtual int64_t DeleteWhere(void* param, const TRecordPredicate& predicate);
+  // DeleteWhere asking the test only about the records the filter lets
+  // through: on a large store whose test concerns a few kinds of record,
+  // the others are neither copied nor compared.
+  int64_t DeleteWhereAsked(void* param, const TRecordPredicate& predicate, TRecordAsks asks,
+                           const void* asksContext);
   // The records i with gone[i] != 0 (i from 1; gone at least Count() + 1
   // long) removed as DeleteWhere with a test that reads only the index
   // removes them, RecordRemoved included; the kept records move down in

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -175,11 +176,34 @@ void TDBTeherObj::RecordRemoved(int64_t index, void* record, void*) {
   if (index >= 1 && index < int64_t(deleted_.size())) deleted_[size_t(index)] = 1;
 }
 
-int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate) {
+namespace {
+
+struct TAskedLoads {
+  TLoadKinds kinds;
+  int64_t cases;
+};
+
+bool AsksAboutLoad(const void* context, const uint8_t* record) {
+  const auto& asked = *static_cast<const TAskedLoads*>(context);
+  int32_t loadCase;
+  std::memcpy(&loadCase, record + offsetof(TTeherRec, Case), sizeof loadCase);
+  return HasKind(asked.kinds, record[offsetof(TTeherRec, Kind)]) || loadCase < 1 || loadCase > asked.cases;
+}
+
+}  // namespace
+
+int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt) {
   const int64_t n = Count();
   TTeherRec r, before;
   int64_t kept = 0;
+  const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
   for (int64_t i = 1; i <= n; ++i) {
+    if (looksAt && !AsksAboutLoad(&asked, GetRecordPtr(i))) {
+      if (++kept == i) continue;
+      Get(i, &r);
+      Put(kept, &r);
+      continue;
+    }
     Get(i, &r);
     before = r;
     if (predicate(i, r, context)) {
@@ -194,7 +218,9 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
   return n - kept;
 }
 
-int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord) {
+
+int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord,
+                                   const TLoadKinds* looksAt) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
   const bool outer = !deleting_;
@@ -205,11 +231,12 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   int64_t removed = 0;
   try {
     if (byRecord) {
-      removed = DeleteInPlace(context, predicate);
+      removed = DeleteInPlace(context, predicate, looksAt);
     } else {
-      removed = TSwapFile::DeleteWhere(context, [&](int64_t i, void* rec, void* ctx) {
-        return predicate(i, *static_cast<TTeherRec*>(rec), ctx);
-      });
+      const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
+      removed = TSwapFile::DeleteWhereAsked(
+          context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
+          looksAt ? AsksAboutLoad : nullptr, &asked);
     }
   } catch (...) {
     deleting_ = !outer;
@@ -259,21 +286,27 @@ int32_t TDBTeherObj::MappedPolygon(int32_t p) const {
 }
 
 int64_t TDBTeherObj::DeleteMarked(void* context, const TLoadPredicate& predicate) {
-  const bool ownMap = !polyMap_;
-  if (ownMap) StartPolygonMap();
-  const int64_t removed = DeleteCounted(context, predicate);
-  if (ownMap) {
-    RebuildPolygonLoads(false);
-    polyMap_.reset();
-    polygonsMarked_ = false;
-  }
-  return removed;
+  return DeleteMarkedWithin(context, predicate, false, nullptr);
+}
+
+int64_t TDBTeherObj::DeleteMarkedOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt) {
+  return DeleteMarkedWithin(context, predicate, false, &looksAt);
 }
 
 int64_t TDBTeherObj::DeleteMarkedByRecord(void* context, const TLoadPredicate& predicate) {
+  return DeleteMarkedWithin(context, predicate, true, nullptr);
+}
+
+int64_t TDBTeherObj::DeleteMarkedByRecordOfKinds(void* context, const TLoadPredicate& predicate,
+                                                 TLoadKinds looksAt) {
+  return DeleteMarkedWithin(context, predicate, true, &looksAt);
+}
+
+int64_t TDBTeherObj::DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
+                                        const TLoadKinds* looksAt) {
   const bool ownMap = !polyMap_;
   if (ownMap) StartPolygonMap();
-  const int64_t removed = DeleteCounted(context, predicate, true);
+  const int64_t removed = DeleteCounted(context, predicate, byRecord, looksAt);
   if (ownMap) {
     RebuildPolygonLoads(false);
     polyMap_.reset();

@@ -72,10 +72,16 @@ class TDBTeherObj : public TSwapFile {
   int64_t DeleteLoadsWhere(const std::function<bool(int64_t index, const TTeherRec& load)>& goes);
   // The deletion every table runs on the loads; the number deleted.
   int64_t DeleteMarked(void* context, const TLoadPredicate& predicate);
+  // DeleteMarked for a test that keeps, as they are, the loads of every kind
+  // but those named whose case exists: it is asked about the others only.
+  int64_t DeleteMarkedOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt);
   // DeleteMarked for a test that reads nothing of this table but the load
   // handed to it and never throws: one pass in place, without holding the
   // rewrites apart.
   int64_t DeleteMarkedByRecord(void* context, const TLoadPredicate& predicate);
+  // DeleteMarkedByRecord for a test that keeps, as they are, the loads of
+  // every kind but those named (all when none are) whose case exists.
+  int64_t DeleteMarkedByRecordOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
 
@@ -231,9 +237,14 @@ class TDBTeherObj : public TSwapFile {
   int64_t PurgeDegeneratePolygons();
   // The deletion under every marked deletion: counts and notices are
   // gathered per load and handed on once, the flag words follow.
-  int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false);
+  // looksAt: the kinds the test is asked about (with the loads of no case), or all.
+  int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false,
+                        const TLoadKinds* looksAt = nullptr);
   // The removal under DeleteCounted when the test reads only its load.
-  int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate);
+  int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt);
+  // The marked deletions with the polygon map they share.
+  int64_t DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
+                             const TLoadKinds* looksAt);
   void StartPolygonMap();
   // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
   void DropRemovedPolygons(TPoliListObj* removed, bool notices);

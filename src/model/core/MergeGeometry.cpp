@@ -5,11 +5,10 @@
 // and walk once; what the passes remember is keyed by what exists.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
-#include <numeric>
 #include <set>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -141,11 +140,24 @@ void TKorvDataBase::MergeLines(TMergeWork& work) {
   for (int64_t i = 1; i <= n; ++i) pairs[size_t(i - 1)] = lines.Line(i);
   auto low = [&](int64_t i) { return std::min(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
   auto high = [&](int64_t i) { return std::max(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
-  std::vector<int32_t> order(static_cast<size_t>(n));
-  std::iota(order.begin(), order.end(), 1);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    return std::make_tuple(low(a), high(a), a) < std::make_tuple(low(b), high(b), b);
+  // Sorted by one word per line holding both ends, so that comparing two
+  // reads no line record: the sign bit flipped keeps the order of signed
+  // node numbers.
+  struct TLineSortKey {
+    uint64_t ends;
+    int32_t line;
+  };
+  std::vector<TLineSortKey> sortKeys(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) {
+    const uint64_t p = uint32_t(low(i)) ^ 0x80000000u, q = uint32_t(high(i)) ^ 0x80000000u;
+    sortKeys[size_t(i - 1)] = TLineSortKey{(p << 32) | q, int32_t(i)};
+  }
+  std::sort(sortKeys.begin(), sortKeys.end(), [](const TLineSortKey& a, const TLineSortKey& b) {
+    return a.ends != b.ends ? a.ends < b.ends : a.line < b.line;
   });
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  for (size_t k = 0; k < order.size(); ++k) order[k] = sortKeys[k].line;
+  std::vector<TLineSortKey>().swap(sortKeys);
 
   // 3, 4. Walk; a survivor may take over a duplicate's element.
   auto copyElement = [&](int64_t from, int64_t to) {
@@ -311,15 +323,25 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
     std::sort(key.begin(), key.begin() + c);
     key[4] = Val(s.CornerCount);
   }
-  std::vector<int32_t> order(static_cast<size_t>(n));
-  std::iota(order.begin(), order.end(), 1);
-  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    const auto& x = keys[size_t(a - 1)];
-    const auto& y = keys[size_t(b - 1)];
-    for (int k = 0; k < 4; ++k)
-      if (x[size_t(k)] != y[size_t(k)]) return x[size_t(k)] < y[size_t(k)];
-    return a < b;
+  // Sorted with the corners beside the index, so that comparing two reads
+  // no other array.
+  struct TSurfaceSortKey {
+    std::array<int32_t, 4> corners;
+    int32_t surface;
+  };
+  std::vector<TSurfaceSortKey> sortKeys(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) {
+    const std::array<int32_t, 5>& key = keys[size_t(i - 1)];
+    sortKeys[size_t(i - 1)] = TSurfaceSortKey{{key[0], key[1], key[2], key[3]}, int32_t(i)};
+  }
+  std::sort(sortKeys.begin(), sortKeys.end(), [](const TSurfaceSortKey& x, const TSurfaceSortKey& y) {
+    for (size_t k = 0; k < 4; ++k)
+      if (x.corners[k] != y.corners[k]) return x.corners[k] < y.corners[k];
+    return x.surface < y.surface;
   });
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  for (size_t k = 0; k < order.size(); ++k) order[k] = sortKeys[k].surface;
+  std::vector<TSurfaceSortKey>().swap(sortKeys);
 
   // 3. Walk: an element of the same corner count and key is a duplicate;
   // a survivor without an element takes the record of one that has it.

@@ -55,15 +55,21 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   size_t keyed = 0;                           // loads step 3 may look up
   TTeherRec r, c;
   for (int64_t i = 1; i <= n; ++i) {
-    loads.GetLoad(i, r);
+    // The head and the point are read in place: only an edge load needs
+    // its whole record.
+    const uint8_t* at = loads.GetRecordPtr(i);
+    std::memcpy(&r, at, offsetof(TTeherRec, Kind) + 1);
     const uint8_t k = r.Kind;
     if (k == 31 || k == 33) {
+      double point[3];
+      std::memcpy(point, at + 33, sizeof point);
       TPointLoads& inCase = pointLoads[r.Case];
       inCase.loads.push_back(i);
-      inCase.points.push_back(LoadPoint(r, 33));
+      inCase.points.push_back(TVector3{point[0], point[1], point[2]});
     }
     if (k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30) ++keyed;
     if (r.Kind != kEdgeLoad || r.Entity < 1 || r.Entity > surfaces.Count()) continue;
+    loads.GetLoad(i, r);
     const uint64_t key = (uint64_t(uint32_t(r.Entity)) << 32) | uint32_t(r.Case);
     const auto found = collector.find(key);
     if (found == collector.end()) {

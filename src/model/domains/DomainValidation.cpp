@@ -15,6 +15,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/domains/OutlineTwinIndex.h"
@@ -289,7 +290,10 @@ void TDBRegioObj::ValidateLoads() {
   TKorvDataBase& db = *database_;
   db.ProgressBegin(kTextCheckingDomainLoads, 0);
   try {
-    db.Loads().DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) { return CheckLoad(i, r); });
+    // CheckLoad keeps every other load whose case exists as it is.
+    constexpr TLoadKinds kChecked = LoadKinds({25, 26, 27, 28, 29, 31, 32, 35});
+    db.Loads().DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) { return CheckLoad(i, r); },
+                                   kChecked);
   } catch (...) {
     db.ProgressEnd();
     throw;

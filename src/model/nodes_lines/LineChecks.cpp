@@ -12,6 +12,7 @@
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/domains/DBRegioObj.h"
@@ -258,7 +259,9 @@ void TDBVonalObj::ValidateLineLoads() {
     }
   };
   auto tiny = [](float v) { return std::fabs(v) < 1e-6f ? 0.0f : v; };
-  db.Loads().DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+  // The test keeps every load off a line whose case exists as it is.
+  constexpr TLoadKinds kOnLine = LoadKinds({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20, 21, 22, 23, 24});
+  db.Loads().DeleteMarkedOfKinds(nullptr, [&](int64_t, TTeherRec& r, void*) {
     if (r.Case < 1 || r.Case > cases) return true;
     const bool onLine = (r.Kind >= 3 && r.Kind <= 13) || (r.Kind >= 20 && r.Kind <= 24);
     if (!onLine) return false;
@@ -299,7 +302,7 @@ void TDBVonalObj::ValidateLineLoads() {
     }
     return !(start == 0 && end == -1);
     return false;
-  });
+  }, kOnLine);
 }
 
 void TDBVonalObj::DropInvalidLineSupports() {

@@ -33,7 +33,11 @@ bool SameElement(const TSurfaceRec& a, const TSurfaceRec& b) {
 
 void TDBVonalObj::UpdateEdgeFlags() {
   const int64_t n = Count();
-  for (int64_t i = 1; i <= n; ++i) flags_.ClearFlags(i, kDerivedEdgeBits);
+  // In one sweep of the words when they match the lines, as they do but
+  // for a table still being filled.
+  if (flags_.Count() == n) flags_.SetBitAll(kDerivedEdgeBits, false);
+  else
+    for (int64_t i = 1; i <= n; ++i) flags_.ClearFlags(i, kDerivedEdgeBits);
   TDBFeluletObj& surfaces = owner_->Surfaces();
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);

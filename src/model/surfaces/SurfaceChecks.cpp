@@ -12,6 +12,7 @@
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -348,12 +349,12 @@ void TDBFeluletObj::CheckSurfaces() {
   db.ProgressEnd();
   if (reversed) {
     db.Changed(kModelChanged);
-    db.Loads().DeleteMarkedByRecord(nullptr, [&](int64_t, TTeherRec& load, void*) {
+    db.Loads().DeleteMarkedByRecordOfKinds(nullptr, [&](int64_t, TTeherRec& load, void*) {
       const int32_t s = load.Entity;
       if ((load.Kind == 16 || load.Kind == 17) && s >= 1 && s <= n && state[size_t(s)] == csReversed)
         ReverseLoad(Bytes(load), CornersOf(Surface(s)));
       return false;
-    });
+    }, LoadKinds({16, 17}));
   }
   // A membrane or plate turned shell is counted anew.
   if (kindsChanged) db.Changed(TDBChangeSet{ckSurfaceElements} | kModelChanged);
@@ -451,8 +452,9 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // a table far larger than the caches: the element of a load a few ahead
   // and, nearer, the corner points of another are fetched while this one
   // is checked, so that their misses overlap. (The table stays as it is
-  // while the deletion asks.)
-  constexpr int64_t kElementAhead = 16, kCornersAhead = 8;
+  // while the deletion asks.) The loads off surfaces are passed over
+  // without a call, so that a few calls ahead lie further on in the table.
+  constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
     const uint8_t* a = loads.GetRecordPtr(i);
@@ -463,7 +465,9 @@ void TDBFeluletObj::CheckSurfaceLoads() {
     return &Surface(s);
   };
   try {
-    loads.DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    // CheckSurfaceLoad keeps every load off a surface whose case exists as it is.
+    constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, 33, 34});
+    loads.DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
       if (const TSurfaceRec* e = surfaceAhead(i + kElementAhead)) __builtin_prefetch(e);
       if (const TSurfaceRec* e = surfaceAhead(i + kCornersAhead))
         for (int k = 0; k < CornersOf(*e); ++k) __builtin_prefetch(nodes.GetRecordPtr(e->Corners[k]));
@@ -495,7 +499,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
         return false;
       }
       return true;
-    });
+    }, kOnSurface);
   } catch (...) {
     db.ProgressEnd();
     throw;

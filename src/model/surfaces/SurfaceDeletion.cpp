@@ -14,6 +14,7 @@
 #include "foundation/text/TextProcs.h"
 
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -198,7 +199,9 @@ void TDBFeluletObj::ClearFoundations(int64_t d) {
 
 void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector<int32_t>* gone, bool* polygons) {
   TDBTeherObj& loads = database_->Loads();
-  loads.DeleteMarkedByRecord(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+  // Only the loads on surfaces are renumbered: the others are passed over in place.
+  constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, kPointLoadKind, kPolygonLoadKind});
+  loads.DeleteMarkedByRecordOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
     if (!IsSurfaceLoad(r.Kind) || (r.Kind == kPointLoadKind && !points)) return false;
     r.Entity = Renumbered(map, r.Entity);
     if (r.Entity != 0) return false;
@@ -210,7 +213,7 @@ void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector
     loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
     if (polygons) *polygons = true;
     return false;
-  });
+  }, kOnSurface);
 }
 
 bool TDBFeluletObj::SameOrientation(int64_t a, int64_t b) const {

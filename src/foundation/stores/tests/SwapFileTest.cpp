@@ -548,6 +548,39 @@ TEST_F(SwapFileTest, DeleteWhereTellsOriginalIndexesAndKeepsRewrites) {
   EXPECT_EQ(v, 40);
 }
 
+// Records the filter passes over are not asked about and stay as they are,
+// while the later ones close up over the removed records around them.
+TEST_F(SwapFileTest, DeleteWhereAskedPassesOverFilteredRecords) {
+  TSwapFile s;
+  s.CreatePaged(4, 4);
+  for (int32_t i = 1; i <= 20; ++i) s.Append(&i);
+  const int32_t odd = 1;
+  std::vector<int64_t> seen;
+  const int64_t n = s.DeleteWhereAsked(
+      nullptr,
+      [&](int64_t i, void* rec, void*) {
+        seen.push_back(i);
+        int32_t v = int32_t(Key(rec));
+        if (v % 4 == 0) return true;
+        v *= 10;
+        std::memcpy(rec, &v, 4);
+        return false;
+      },
+      [](const void* context, const uint8_t* rec) {
+        return int32_t(Key(rec)) % 2 != *static_cast<const int32_t*>(context);
+      },
+      &odd);
+  EXPECT_EQ(n, 5);
+  EXPECT_EQ(seen, (std::vector<int64_t>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20}));
+  std::vector<int32_t> left;
+  for (int64_t i = 1; i <= s.Count(); ++i) {
+    int32_t v;
+    s.Get(i, &v);
+    left.push_back(v);
+  }
+  EXPECT_EQ(left, (std::vector<int32_t>{1, 20, 3, 5, 60, 7, 9, 100, 11, 13, 140, 15, 17, 180, 19}));
+}
+
 // The predicate sees the store as it was before the call, whatever it
 // removed or rewrote before; the survivors close up in order, on stores in
 // memory, paged and swapped alike.
