@@ -173,7 +173,7 @@ void BM_Subspace(benchmark::State& state) {
     state.SkipWithError("no scratch file");
     return;
   }
-  int32_t iterations = 0, converged = 0, balance = 0;
+  int32_t iterations = 0, converged = 0, balance = 0, decompositions = 0;
   double checkSeconds = 0;
   int64_t calls = 0, waits = 0, sleeps = 0;
   for (auto _ : state) {
@@ -198,8 +198,22 @@ void BM_Subspace(benchmark::State& state) {
     state.ResumeTiming();
     solver::StartVectors(hooks, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile);
     system.Decompose(k, &kFile);
+    // As the analyses do: K assembled afresh (here copied), shifted and
+    // decomposed, for an iteration that goes on shifted.
+    auto shift = [&](double mu) -> int32_t {
+      ++decompositions;
+      if (inFiles) {
+        solver::SeekReal(kFile, 0);
+        solver::WriteReals(kFile, g.K.data(), int64_t(g.K.size()));
+      } else {
+        std::copy(g.K.begin(), g.K.end(), K.begin());
+      }
+      if (mu != 0) solver::ShiftStiffness(k, &kFile, mu, 1, g.neq, g.address.data(), m, &mFile, &system);
+      return system.Decompose(k, &kFile);
+    };
+    decompositions = 1;
     solver::SubspaceIteration(hooks, k, &kFile, iterations, tolerance, converged, 100, 1, q, p, g.neq,
-                              lambda.data(), X.data(), g.address.data(), m, &mFile, &system);
+                              lambda.data(), X.data(), g.address.data(), m, &mFile, &system, shift);
     state.PauseTiming();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu = ProcessSeconds() - c0;
@@ -227,6 +241,7 @@ void BM_Subspace(benchmark::State& state) {
   state.counters["threads"] = threads;
   state.counters["cpu_s"] = cpu;
   state.counters["iterations"] = iterations;
+  state.counters["decompositions"] = decompositions;
   state.counters["converged"] = converged;
   state.counters["sturm"] = balance;
   state.counters["check_s"] = checkSeconds;
