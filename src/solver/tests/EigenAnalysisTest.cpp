@@ -6,8 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "solver/ElementKinds.h"
+#include "solver/Equilibrium.h"
 #include "solver/Material.h"
 #include "solver/tests/InputWriter.h"
 
@@ -189,6 +193,44 @@ TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) 
   for (size_t k = 0; k < 6; ++k) EXPECT_EQ(defaults->eigenvalues[k], ample->eigenvalues[k]) << k;
   // The old fixed limit stopped it short.
   EXPECT_GT(needed, 20);
+}
+
+TEST_F(EigenAnalysisTest, TheBucklingRunTakesTheFillOrderItsStaticRunKept) {
+  // On the supernodal path the static run that saves its state keeps its
+  // fill order; the buckling run after it takes that order instead of
+  // ordering the same pattern again, and finds the very factors it finds
+  // ordering afresh. A kept order cut short, or of another pattern, is not
+  // taken.
+  const TFactorPath supernodal = TFactorPath::Supernodal;
+  struct TPathGuard {
+    ~TPathGuard() { TEquilibrium::ForcedPath = nullptr; }
+  } guard;
+  TEquilibrium::ForcedPath = &supernodal;
+  InputWriter frame = PressedSpaceFrame(2, 4);
+  frame.Restart = 1;
+  RunAs(dir, frame, 1, "", "");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  const std::string kept = dir.Path("m.ord");
+  ASSERT_TRUE(std::filesystem::exists(kept));
+  const std::string control = "0 1 40 3 6 1e-10 1e-5";
+  auto taken = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", control);
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_TRUE(taken->Equilibrium->FillOrderReused);
+  ASSERT_FALSE(taken->eigenvalues.empty());
+
+  const auto size = std::filesystem::file_size(kept);
+  std::string bytes(size, '\0');
+  std::ifstream(kept, std::ios::binary).read(bytes.data(), std::streamsize(size));
+  std::string otherPattern = bytes;
+  otherPattern[20] = char(otherPattern[20] ^ 1);  // the pattern's fingerprint
+  for (const std::string& damaged : {bytes.substr(0, size - 4), otherPattern}) {
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
+    auto fresh = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", control);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    EXPECT_FALSE(fresh->Equilibrium->FillOrderReused);
+    EXPECT_EQ(fresh->eigenvalues, taken->eigenvalues);
+    EXPECT_EQ(fresh->iterations, taken->iterations);
+  }
 }
 
 // A pinned column along X at y of n elements, pressed by P at its end, of
