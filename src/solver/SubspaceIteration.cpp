@@ -579,13 +579,26 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     for (int32_t i = 0; i < a; ++i) eigenvalues[locked + i] = lambda[size_t(i)] + mu;
     // An eigenvalue found below a locked one (a mode the subspace had not
     // reached) puts the subspace back in order, and every vector is
-    // iterated again.
-    if (locked > 0 && eigenvalues[locked] != 0.0 &&
-        std::fabs(eigenvalues[locked]) < std::fabs(eigenvalues[locked - 1])) {
+    // iterated again, with K no longer shifted past the locked ones.
+    bool misordered = false;
+    for (int32_t i = locked; i < q && locked > 0; ++i)
+      misordered = misordered || (eigenvalues[i] != 0.0 && std::fabs(eigenvalues[i]) < std::fabs(eigenvalues[locked - 1]));
+    if (misordered) {
       OrderSubspace(X, q, neq, eigenvalues);
       locked = 0;
       count = 0;
       history.clear(), watched = -1;
+      if (lockedBelow > 0) {
+        lockShiftsEnded = true;
+        const int32_t pivots = shift(0);
+        if (hooks.Stopped() || ErrorMessage.Code != 0) return;
+        if (pivots <= neq) {
+          ErrorMessage.Code = kErrNotPositiveDefinite;
+          return;
+        }
+        mu = 0, lockedBelow = 0;
+        wantedMeasures.clear();
+      }
     }
     iterations = r;
     converged = count;

@@ -54,7 +54,8 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // iterations done and the number of leading converged eigenvalues. A stop
 // or an error ends it early without results.
 //
-// shift, when given, makes K the decomposed K - mu B (assembled afresh). Once the pace of the first wanted
+// shift, when given, makes K the decomposed K - mu B (assembled afresh).
+// Once the pace of the first wanted
 // eigenvalue not yet converged shows more iterations still needed than
 // done since the last shift, or a stall, and every eigenvalue found is
 // positive, the iteration goes on with K shifted below the lowest found by
@@ -69,7 +70,10 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // values, are no longer solved for, and the rest are kept B-orthogonal to
 // them. Given a shift, the iteration then goes on with K shifted halfway
 // between the highest locked eigenvalue and the lowest of the rest, where
-// the decomposition of K - mu B counts exactly the locked ones below mu.
+// the pace of the highest wanted one shows that this saves more iterations
+// than a decomposition costs and the decomposition of K - mu B counts
+// exactly the locked ones below mu (else it is undone). An eigenvalue
+// found below a locked one unlocks them all, unshifted again.
 //
 // The shift answers the pivot count of the decomposition (as
 // TBlockSolver::Decompose: neq + 1 when positive definite, minus the
