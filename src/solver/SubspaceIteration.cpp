@@ -172,9 +172,9 @@ constexpr double kStalledPace = 0.995;
 // remains of it in them after they are made B-orthogonal to it.
 constexpr double kLockShare = 1e-2;
 // A shift past the locked eigenvalues is taken where it saves more than
-// this many iterations (a decomposition costs a few iterations' solutions);
-// a run tries a few at most.
-constexpr double kShiftWorth = 4;
+// this many iterations (a decomposition of a plate of 30,000 equations
+// costs 5-8 iterations of 18 vectors); a run tries a few at most.
+constexpr double kShiftWorth = 8;
 // Iterations over which the pace of the highest wanted eigenvalue is taken.
 constexpr size_t kPaceSpan = 2;
 constexpr int32_t kLockShiftLimit = 8;

@@ -399,17 +399,18 @@ TEST(SubspaceIteration, AnIterationThatStillNeedsLongGoesOnShifted) {
 
 TEST(SubspaceIteration, LockedModesLetTheShiftGoPastThemWhereItsDecompositionCountsThem) {
   // Three low eigenvalues converge at once and are locked; the other three
-  // wanted (10, 11, 12) converge against the ninth at 12 / 13 a step.
+  // wanted (10, 11, 12) converge against the ninth at 12 / 12.5 a step.
   // Shifted halfway past the locked ones (6.5) they converge at
-  // 5.5 / 6.5: the same eigenvalues in fewer iterations. A decomposition
+  // 5.5 / 6: the same eigenvalues in fewer iterations (at 1e-13, as these
+  // starting vectors lie close already). A decomposition
   // that counts other than the three locked ones below the shift (a mode
   // the subspace missed) has the shift undone, and the run is the one
   // without.
-  std::vector<double> lambda = {1, 2, 3, 10, 11, 12, 12.6, 12.8, 13};
-  for (int32_t i = 1; i <= 31; ++i) lambda.push_back(13 + i);
+  std::vector<double> lambda = {1, 2, 3, 10, 11, 12, 12.3, 12.4, 12.5};
+  for (int32_t i = 1; i <= 31; ++i) lambda.push_back(12.5 + i);
   const Problem pr = Reflected(lambda);
   test::RecordingModel model;
-  const Outcome plain = Solve(pr, 8, 6, 1e-10, 200, false, model);
+  const Outcome plain = Solve(pr, 8, 6, 1e-13, 200, false, model);
   ASSERT_EQ(plain.code, 0);
   ASSERT_GE(plain.converged, 6);
   for (const bool missed : {false, true}) {
@@ -430,7 +431,7 @@ TEST(SubspaceIteration, LockedModesLetTheShiftGoPastThemWhereItsDecompositionCou
     ASSERT_TRUE(StartVectors(model, K.data(), &none, pr.bKind, 8, 6, pr.neq, o.X.data(), pr.address.data(),
                              B.data(), &none));
     TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none);
-    SubspaceIteration(model, K.data(), &none, o.iterations, 1e-10, o.converged, 200, pr.bKind, 8, 6, pr.neq,
+    SubspaceIteration(model, K.data(), &none, o.iterations, 1e-13, o.converged, 200, pr.bKind, 8, 6, pr.neq,
                       o.lambda.data(), o.X.data(), pr.address.data(), B.data(), &none, nullptr, shift);
     ASSERT_EQ(ErrorMessage.Code, 0);
     ASSERT_GE(o.converged, 6);
@@ -440,14 +441,15 @@ TEST(SubspaceIteration, LockedModesLetTheShiftGoPastThemWhereItsDecompositionCou
     EXPECT_LT(mus[0], 12.0);
     EXPECT_TRUE(std::find(lambda.begin(), lambda.end(), mus[0]) == lambda.end()) << mus[0];
     if (missed) {
-      ASSERT_EQ(mus.size(), 2u);
+      // Undone at once, and no shift past the locked ones again (one
+      // below the lowest may follow, for the pace).
+      ASSERT_GE(mus.size(), 2u);
       EXPECT_EQ(mus[1], 0.0);
-      EXPECT_EQ(o.iterations, plain.iterations);
-      EXPECT_EQ(o.lambda, plain.lambda);
+      for (size_t k = 2; k < mus.size(); ++k) EXPECT_LT(mus[k], lambda[0]) << k;
     } else {
       EXPECT_LT(o.iterations, plain.iterations);
-      for (int i = 0; i < 6; ++i) EXPECT_NEAR(o.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
     }
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(o.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
   }
   // Without a shift, locking alone gives the closed form.
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(plain.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
