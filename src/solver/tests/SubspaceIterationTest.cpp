@@ -404,8 +404,8 @@ TEST(SubspaceIteration, LockedModesLetTheShiftGoPastThemWhereItsDecompositionCou
   // 5.5 / 6: the same eigenvalues in fewer iterations (at 1e-13, as these
   // starting vectors lie close already). A decomposition
   // that counts other than the three locked ones below the shift (a mode
-  // the subspace missed) has the shift undone, and the run is the one
-  // without.
+  // the subspace missed) has the shift undone, and none past the locked
+  // ones is tried again; the eigenvalues are the same.
   std::vector<double> lambda = {1, 2, 3, 10, 11, 12, 12.3, 12.4, 12.5};
   for (int32_t i = 1; i <= 31; ++i) lambda.push_back(12.5 + i);
   const Problem pr = Reflected(lambda);
