@@ -10,6 +10,7 @@
 #include "solver/IOFile.h"
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
+#include "solver/SupernodalSolver.h"
 #include "solver/SolverHooks.h"
 #include "solver/SolverMath.h"
 #include "solver/VectorSetKernel.h"
@@ -171,9 +172,11 @@ constexpr double kStalledPace = 0.995;
 // locked vector's error, along the modes the others still carry, is what
 // remains of it in them after they are made B-orthogonal to it.
 constexpr double kLockShare = 1e-2;
-// A shift past the locked eigenvalues is taken where it saves more than
-// this many iterations (a decomposition of a plate of 30,000 equations
-// costs 5-8 iterations of 18 vectors); a run tries a few at most.
+// A shift past the locked eigenvalues is taken where it saves more
+// iterations than a decomposition costs: as many as its estimated cost
+// holds passes of solutions (a plate of 30,000 equations 8, measured 5-8
+// iterations of 18 vectors; the frame of 113,724 equations about 15), or
+// this many without an estimate. A run tries a few at most.
 constexpr double kShiftWorth = 8;
 // Iterations over which the pace of the highest wanted eigenvalue is taken.
 constexpr size_t kPaceSpan = 2;
@@ -443,6 +446,22 @@ void OrderSubspace(double* X, int32_t q, int32_t neq, double* eigenvalues) {
   }
 }
 
+// Iterations a decomposition costs, by the estimated costs of the
+// factorisation and of one pass of solutions on the path that solves: a
+// building frame's factor costs far more passes than a plate's.
+double DecompositionIterations(const TEquilibrium* system, const int32_t* columnAddress, int32_t neq) {
+  double factor = 0, pass = 0;
+  if (system && system->Supernodal()) {
+    const TSupernodalStructure& s = system->Supernodal()->Structure();
+    factor = EstimatedSupernodalCost(s, 0);
+    pass = EstimatedSupernodalCost(s, 1) - factor;
+  } else if (columnAddress && neq > 0) {
+    factor = EstimatedProfileCost(columnAddress, neq, 0);
+    pass = EstimatedProfileCost(columnAddress, neq, 1) - factor;
+  }
+  return pass > 0 && factor > 0 ? factor / pass : kShiftWorth;
+}
+
 }  // namespace
 
 void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t& iterations,
@@ -479,6 +498,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   // be, and the locked ones the last taken lies above.
   int32_t lockShifts = 0, lockedBelow = 0;
   bool lockShiftsEnded = !shift;
+  const double shiftWorth = shift ? DecompositionIterations(system, columnAddress, neq) : 0;
   // The measures of the highest wanted eigenvalue since the last shift.
   std::vector<double> wantedMeasures;
   // Back to the last shift taken; false, with an error, where that fails.
@@ -677,7 +697,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
         const double pace = (wanted - at) / (beyond - at);
         return std::log(tolerance / lastWanted) / (2 * std::log(pace));
       };
-      if (next > mu && next < eigenvalues[locked] && next < wanted && still(mu) - still(next) > kShiftWorth) {
+      if (next > mu && next < eigenvalues[locked] && next < wanted && still(mu) - still(next) > shiftWorth) {
         if (++lockShifts >= kLockShiftLimit) lockShiftsEnded = true;
         const int32_t pivots = shift(next);
         if (hooks.Stopped() || ErrorMessage.Code != 0) return;

@@ -176,6 +176,8 @@ TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) 
   // 1e-10) the frame's first 6 factors did not all meet the tolerance: the
   // run stored 6 factors of which 3 had converged. Its limit now follows the
   // pace of convergence: it finds every factor as a run given 400 iterations.
+  // Locked and shifted, they now converge within 20: a run given 10 shows
+  // the limit following the pace.
   InputWriter frame = PressedSpaceFrame(2, 8);
   frame.Restart = 1;
   RunAs(dir, frame, 1, "", "");
@@ -184,15 +186,15 @@ TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) 
   ASSERT_EQ(ErrorMessage.Code, 0);
   ASSERT_GE(ErrorMessage.Element, 6);
   const int32_t needed = ample->iterations;
-  auto defaults = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", "0 1 20 6 12 1e-10 1e-5");
+  auto defaults = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", "0 1 10 6 12 1e-10 1e-5");
   ASSERT_EQ(ErrorMessage.Code, 0);
   EXPECT_GE(ErrorMessage.Element, 6);
-  EXPECT_GT(defaults->iterations, 20);
+  EXPECT_GT(defaults->iterations, 10);
   EXPECT_EQ(defaults->iterations, needed);
   ASSERT_EQ(defaults->eigenvalues.size(), ample->eigenvalues.size());
   for (size_t k = 0; k < 6; ++k) EXPECT_EQ(defaults->eigenvalues[k], ample->eigenvalues[k]) << k;
-  // The old fixed limit stopped it short.
-  EXPECT_GT(needed, 20);
+  // A fixed limit would have stopped it short.
+  EXPECT_GT(needed, 10);
 }
 
 TEST_F(EigenAnalysisTest, TheBucklingRunTakesTheFillOrderItsStaticRunKept) {
