@@ -6,7 +6,9 @@
 // shift-invert mode (mode 3, sigma = 0) whose solves use the solver's own
 // profile factorisation of K or CHOLMOD's supernodal Cholesky of K, at the
 // same tolerances (1e-6 and 1e-10). The subspace iteration decomposes and
-// solves on the profile path (path 0) or the supernodal path (path 1).
+// solves on the profile path (path 0) or the supernodal path (path 1), and
+// is given the shift of K the analyses give it (decompositions counts the
+// decompositions of its run).
 // Both run with the solver on 1 and on 8 threads; ARPACK's own BLAS keeps
 // one core (the program starts itself again with OPENBLAS_NUM_THREADS=1,
 // which both copies of OpenBLAS read when loaded). The difference of the

@@ -173,11 +173,16 @@ constexpr double kStalledPace = 0.995;
 // remains of it in them after they are made B-orthogonal to it.
 constexpr double kLockShare = 1e-2;
 // A shift past the locked eigenvalues is taken where it saves more
-// iterations than a decomposition costs: as many as its estimated cost
-// holds passes of solutions (a plate of 30,000 equations 8, measured 5-8
-// iterations of 18 vectors; the frame of 113,724 equations about 15), or
-// this many without an estimate. A run tries a few at most.
+// iterations than twice what a decomposition costs: as many as its
+// estimated cost holds passes of solutions (a plate of 30,000 equations 8,
+// measured 5-8 iterations of 18 vectors; the frame of 113,724 equations
+// about 15), or this many without an estimate; the saving is estimated
+// from a pace that shifts change. A run tries a few at most.
 constexpr double kShiftWorth = 8;
+constexpr double kShiftMargin = 2;
+// The least gap, as a share of the lowest eigenvalue not locked, between it
+// and the highest locked one that a shift is put in.
+constexpr double kLockGapShare = 1e-3;
 // Iterations over which the pace of the highest wanted eigenvalue is taken.
 constexpr size_t kPaceSpan = 2;
 constexpr int32_t kLockShiftLimit = 8;
@@ -459,7 +464,7 @@ double DecompositionIterations(const TEquilibrium* system, const int32_t* column
     factor = EstimatedProfileCost(columnAddress, neq, 0);
     pass = EstimatedProfileCost(columnAddress, neq, 1) - factor;
   }
-  return pass > 0 && factor > 0 ? factor / pass : kShiftWorth;
+  return pass > 0 && factor > 0 ? kShiftMargin * factor / pass : kShiftWorth;
 }
 
 }  // namespace
@@ -697,7 +702,10 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
         const double pace = (wanted - at) / (beyond - at);
         return std::log(tolerance / lastWanted) / (2 * std::log(pace));
       };
-      if (next > mu && next < eigenvalues[locked] && next < wanted && still(mu) - still(next) > shiftWorth) {
+      // Not between two values of one repeated eigenvalue (one locked, the
+      // other not yet): the shift would fall on it.
+      const bool parted = eigenvalues[locked] - eigenvalues[locked - 1] > kLockGapShare * eigenvalues[locked];
+      if (parted && next > mu && next < wanted && still(mu) - still(next) > shiftWorth) {
         if (++lockShifts >= kLockShiftLimit) lockShiftsEnded = true;
         const int32_t pivots = shift(next);
         if (hooks.Stopped() || ErrorMessage.Code != 0) return;
