@@ -705,7 +705,11 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       // Not between two values of one repeated eigenvalue (one locked, the
       // other not yet): the shift would fall on it.
       const bool parted = eigenvalues[locked] - eigenvalues[locked - 1] > kLockGapShare * eigenvalues[locked];
-      if (parted && next > mu && next < wanted && still(mu) - still(next) > shiftWorth) {
+      // After a shift below the lowest for a slow pace (close eigenvalues,
+      // a building frame's factors) a further one past the locked ones
+      // saved a few iterations for a decomposition of many more.
+      const bool unshiftedBelow = mu == 0 || lockedBelow > 0;
+      if (parted && unshiftedBelow && next > mu && next < wanted && still(mu) - still(next) > shiftWorth) {
         if (++lockShifts >= kLockShiftLimit) lockShiftsEnded = true;
         const int32_t pivots = shift(next);
         if (hooks.Stopped() || ErrorMessage.Code != 0) return;
