@@ -6,7 +6,9 @@
 // shift-invert mode (mode 3, sigma = 0) whose solves use the solver's own
 // profile factorisation of K or CHOLMOD's supernodal Cholesky of K, at the
 // same tolerances (1e-6 and 1e-10). The subspace iteration decomposes and
-// solves on the profile path (path 0) or the supernodal path (path 1).
+// solves on the profile path (path 0) or the supernodal path (path 1), and
+// is given the shift of K the analyses give it (decompositions counts the
+// decompositions of its run).
 // Both run with the solver on 1 and on 8 threads; ARPACK's own BLAS keeps
 // one core (the program starts itself again with OPENBLAS_NUM_THREADS=1,
 // which both copies of OpenBLAS read when loaded). The difference of the
@@ -173,7 +175,7 @@ void BM_Subspace(benchmark::State& state) {
     state.SkipWithError("no scratch file");
     return;
   }
-  int32_t iterations = 0, converged = 0, balance = 0;
+  int32_t iterations = 0, converged = 0, balance = 0, decompositions = 0;
   double checkSeconds = 0;
   int64_t calls = 0, waits = 0, sleeps = 0;
   for (auto _ : state) {
@@ -198,8 +200,22 @@ void BM_Subspace(benchmark::State& state) {
     state.ResumeTiming();
     solver::StartVectors(hooks, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile);
     system.Decompose(k, &kFile);
+    // As the analyses do: K assembled afresh (here copied), shifted and
+    // decomposed, for an iteration that goes on shifted.
+    auto shift = [&](double mu) -> int32_t {
+      ++decompositions;
+      if (inFiles) {
+        solver::SeekReal(kFile, 0);
+        solver::WriteReals(kFile, g.K.data(), int64_t(g.K.size()));
+      } else {
+        std::copy(g.K.begin(), g.K.end(), K.begin());
+      }
+      if (mu != 0) solver::ShiftStiffness(k, &kFile, mu, 1, g.neq, g.address.data(), m, &mFile, &system);
+      return system.Decompose(k, &kFile);
+    };
+    decompositions = 1;
     solver::SubspaceIteration(hooks, k, &kFile, iterations, tolerance, converged, 100, 1, q, p, g.neq,
-                              lambda.data(), X.data(), g.address.data(), m, &mFile, &system);
+                              lambda.data(), X.data(), g.address.data(), m, &mFile, &system, shift);
     state.PauseTiming();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu = ProcessSeconds() - c0;
@@ -227,6 +243,7 @@ void BM_Subspace(benchmark::State& state) {
   state.counters["threads"] = threads;
   state.counters["cpu_s"] = cpu;
   state.counters["iterations"] = iterations;
+  state.counters["decompositions"] = decompositions;
   state.counters["converged"] = converged;
   state.counters["sturm"] = balance;
   state.counters["check_s"] = checkSeconds;

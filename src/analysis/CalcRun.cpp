@@ -324,7 +324,7 @@ void TCalcWindow::RunProcessing() {
 
 void TCalcWindow::DeleteWorkFiles() {
   if (WorkBase.empty()) return;
-  for (const char* ext : {".in", ".log", ".in1", ".in2", ".lbd", ".dis", ".st0", ".mss", ".stg"})
+  for (const char* ext : {".in", ".log", ".in1", ".in2", ".lbd", ".dis", ".ord", ".st0", ".mss", ".stg"})
     sys::RemoveFile(WorkBase + ext);
   for (const char* kind : {"Truss", "Beam", "TBeam", "Gap", "L3Load", "MembraneQ8", "MembraneT6", "PlateQ9", "PlateT6",
                            "Spring", "SpringLine3", "Winkler_Beam", "Winkler_TBeam", "WinklerQ8", "WinklerT6"})

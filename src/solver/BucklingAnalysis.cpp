@@ -117,13 +117,13 @@ void TBuckling::Run() {
   if (stopped()) return close();
 
   // K - mu B assembled afresh and decomposed, for an iteration that goes on
-  // shifted; true when it is positive definite.
-  auto shifted = [&](double mu) {
+  // shifted; the decomposition's pivot count.
+  auto shifted = [&](double mu) -> int32_t {
     assemble(true, K, kFile);
-    if (stopped()) return false;
+    if (stopped()) return 0;
     eq.ApplyNodalPenalties(Km, kf);
     if (mu != 0) ShiftStiffness(Km, kf, mu, 2, neq, eq.ColumnAddress.data(), Bm, bf, &eq);
-    return !stopped() && eq.Decompose(Km, kf) > neq;
+    return stopped() ? 0 : eq.Decompose(Km, kf);
   };
   // A start that leaves out a group of freedoms K and B do not couple is
   // started once more with every vector spread over all of them (see the

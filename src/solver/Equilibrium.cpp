@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/system/SharedFile.h"
 #include "solver/BlockSolver.h"
@@ -241,9 +243,84 @@ bool SupernodalClearlyCheaper(double profileCost, double supernodalCost) {
   return supernodalCost < profileCost * kSupernodalMargin;
 }
 
+namespace {
+
+// The kept fill order's file: a tag, its version, the equations, the terms
+// of the pattern and a fingerprint of the pattern and the node groups, then
+// the order.
+constexpr char kFillOrderTag[4] = {'K', 'F', 'O', 'R'};
+constexpr uint32_t kFillOrderVersion = 1;
+constexpr int64_t kFillOrderHead = 4 + 4 + 4 + 8 + 8;
+
+uint64_t FillOrderFingerprint(const TSymmetricMatrix& a, const std::vector<int32_t>& groups) {
+  uint64_t h = 1469598103934665603ull;
+  auto add = [&](const void* data, size_t bytes) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  };
+  add(&a.N, sizeof a.N);
+  add(a.Start.data(), a.Start.size() * sizeof(int64_t));
+  add(a.Row.data(), a.Row.size() * sizeof(int32_t));
+  add(groups.data(), groups.size() * sizeof(int32_t));
+  return h;
+}
+
+}  // namespace
+
+std::vector<int32_t> TEquilibrium::KeptFillOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& groups) const {
+  if (!Model || !Model->IOFile) return {};
+  sys::SharedFile f;
+  if (!f.Open(Model->IOFile->WorkFileName(".ord"), sys::FileAccess::Read, sys::FileShare::DenyNone)) return {};
+  const int64_t n = a.N;
+  if (f.Size() != kFillOrderHead + 4 * n) return {};
+  char head[kFillOrderHead];
+  if (f.ReadAt(head, kFillOrderHead, 0) != kFillOrderHead) return {};
+  uint32_t version = 0;
+  int32_t count = 0;
+  int64_t terms = 0;
+  uint64_t fingerprint = 0;
+  std::memcpy(&version, head + 4, 4);
+  std::memcpy(&count, head + 8, 4);
+  std::memcpy(&terms, head + 12, 8);
+  std::memcpy(&fingerprint, head + 20, 8);
+  if (std::memcmp(head, kFillOrderTag, 4) != 0 || version != kFillOrderVersion || count != a.N ||
+      terms != int64_t(a.Row.size()) || fingerprint != FillOrderFingerprint(a, groups))
+    return {};
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  if (f.ReadAt(order.data(), 4 * n, kFillOrderHead) != 4 * n) return {};
+  // A permutation of the equations, or none at all.
+  std::vector<char> seen(static_cast<size_t>(n), 0);
+  for (const int32_t e : order) {
+    if (e < 0 || e >= count || seen[size_t(e)]) return {};
+    seen[size_t(e)] = 1;
+  }
+  return order;
+}
+
+void TEquilibrium::KeepFillOrder() const {
+  if (!Model || !Model->IOFile || !supernodal_ || supernodal_.get() != plannedAnalysis_) return;
+  const std::vector<int32_t>& order = supernodal_->FillOrder();
+  const int32_t count = int32_t(order.size());
+  std::vector<char> bytes(size_t(kFillOrderHead) + 4 * order.size());
+  std::memcpy(bytes.data(), kFillOrderTag, 4);
+  std::memcpy(bytes.data() + 4, &kFillOrderVersion, 4);
+  std::memcpy(bytes.data() + 8, &count, 4);
+  std::memcpy(bytes.data() + 12, &plannedTerms_, 8);
+  std::memcpy(bytes.data() + 20, &plannedFingerprint_, 8);
+  std::memcpy(bytes.data() + kFillOrderHead, order.data(), 4 * order.size());
+  // Only a later run's time depends on it: a file that cannot be written
+  // leaves that run to order afresh, and one cut short is refused by it.
+  const std::string path = Model->IOFile->WorkFileName(".ord");
+  sys::SharedFile f;
+  if (!f.Open(path, sys::FileAccess::Write, sys::FileShare::DenyWrite, sys::FileCreate::CreateAlways)) return;
+  f.WriteAt(bytes.data(), int64_t(bytes.size()), 0);
+}
+
 bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_t solvePasses) {
   DropSparseMatrix();
   supernodal_.reset();
+  plannedAnalysis_ = nullptr;
+  FillOrderReused = false;
   profileByCost_ = false;
   declinedBytes_ = 0;
   if (!Model || EquationCount <= 0 || ChosenPath() != TFactorPath::Supernodal) return false;
@@ -274,8 +351,17 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_
     }
   }
   std::unique_ptr<TSymmetricMatrix> pattern = ElementPattern();
-  // The pattern is fixed for the run: no copy of it is kept to compare.
-  auto analysis = std::make_unique<TSupernodalSolver>(*pattern, groups, false);
+  // The pattern is fixed for the run: no copy of it is kept to compare. An
+  // earlier run of the same model (the static run a buckling run starts
+  // from) may have kept its fill order: the same order, not made again.
+  std::vector<int32_t> kept = KeptFillOrder(*pattern, groups);
+  FillOrderReused = !kept.empty();
+  auto analysis = kept.empty() ? std::make_unique<TSupernodalSolver>(*pattern, groups, false)
+                               : std::make_unique<TSupernodalSolver>(
+                                     *pattern, TSupernodalSolver::TGivenOrder{std::move(kept)}, false);
+  plannedAnalysis_ = analysis.get();
+  plannedTerms_ = int64_t(pattern->Row.size());
+  plannedFingerprint_ = FillOrderFingerprint(*pattern, groups);
   const double bytes = bytesBeside + (12.0 + 8.0 * matrices) * double(pattern->Row.size()) +
                        8.0 * double(pattern->Start.size()) + double(analysis->WorkingBytes());
   if (!forced && bytes > limit) {

@@ -108,6 +108,13 @@ class TEquilibrium {
   // decomposition.
   bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
   void DropSparseMatrix();
+  // The fill order of the planned supernodal analysis kept in the work
+  // file ".ord" for a later run of the same model (a buckling or second
+  // order vibration run after the static run whose state it reads), which
+  // takes it where it belongs to the very pattern and node groups instead
+  // of ordering again; FillOrderReused says whether the last plan did.
+  void KeepFillOrder() const;
+  bool FillOrderReused = false;
   bool SparseLayout() const { return sparse_ != nullptr; }
   // Terms of a matrix in memory.
   int64_t MatrixSize() const;
@@ -224,6 +231,9 @@ class TEquilibrium {
   std::vector<int32_t> EquationGroups() const;
   // The pattern of every term an element can give, diagonals included.
   std::unique_ptr<TSymmetricMatrix> ElementPattern() const;
+  // The fill order an earlier run kept for this pattern and these groups;
+  // empty when there is none, or it belongs to another.
+  std::vector<int32_t> KeptFillOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& groups) const;
   // The analysis of the supernodal path for a, made anew when the pattern
   // changed; false, with none kept, when the path is not forced and its
   // factor would not fit.
@@ -232,6 +242,11 @@ class TEquilibrium {
   int32_t caseCount_ = 1;
   std::unique_ptr<TSupernodalSolver> supernodal_;  // analysis and factor of the supernodal path
   std::unique_ptr<TSymmetricMatrix> sparse_;       // the pattern of matrices in memory, when sparse
+  // The analysis the last plan made, its pattern's terms and fingerprint,
+  // for KeepFillOrder.
+  const TSupernodalSolver* plannedAnalysis_ = nullptr;
+  int64_t plannedTerms_ = 0;
+  uint64_t plannedFingerprint_ = 0;
   const double* supernodalMatrix_ = nullptr;      // the matrix its factor belongs to
   // Once the factor did not fit, the run stays on the profile path rather
   // than order its matrix again at every renewal.

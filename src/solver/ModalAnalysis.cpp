@@ -201,12 +201,12 @@ void TModal::Run() {
     eq.EstimateConditioning(Km, kf, 1.0);
   }
   // K - mu M assembled afresh and decomposed, for an iteration that goes on
-  // shifted; true when it is positive definite.
-  auto shifted = [&](double mu) {
+  // shifted; the decomposition's pivot count.
+  auto shifted = [&](double mu) -> int32_t {
     assembleK();
-    if (stopped()) return false;
+    if (stopped()) return 0;
     if (mu != 0) ShiftStiffness(Km, kf, mu, massKind, neq, eq.ColumnAddress.data(), Mm, mf, &eq);
-    return !stopped() && eq.Decompose(Km, kf) > neq;
+    return stopped() ? 0 : eq.Decompose(Km, kf);
   };
   // A start whose vectors leave out a whole group of freedoms that K and B
   // do not couple (the membrane of a flat shell beside its bending) finds

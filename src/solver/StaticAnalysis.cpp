@@ -537,6 +537,7 @@ void TStatic::ReportIncrement(int32_t k, int32_t i, bool ok, const TNorms& n) {
 void TStatic::SaveRestartState() {
   WriteRestartFile();
   Model.Equilibrium->WriteDisplacementFile(1);
+  Model.Equilibrium->KeepFillOrder();
   TElementList& kinds = *Model.Elements;
   for (int32_t q = 1; q <= kinds.Count(); ++q) kinds.Items(q).SaveState();
 }

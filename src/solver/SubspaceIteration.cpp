@@ -10,9 +10,11 @@
 #include "solver/IOFile.h"
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
+#include "solver/SupernodalSolver.h"
 #include "solver/SolverHooks.h"
 #include "solver/SolverMath.h"
 #include "solver/VectorSetKernel.h"
+#include "solver/WorkerPool.h"
 
 namespace solver {
 
@@ -30,6 +32,8 @@ constexpr double kJacobiTolerance = 1e-12;
 constexpr int32_t kJacobiSweeps = 50;
 // Equations of X := X̄ Q between polls of the stop request.
 constexpr int32_t kTransformRun = 4096;
+// Equations of one run of the deflation against the locked vectors.
+constexpr int32_t kDeflationRun = 2048;
 
 // Walks the columns of a profile matrix in order, from memory or in runs of
 // whole columns read from its file.
@@ -164,6 +168,24 @@ constexpr int32_t kIterationGuard = 100;
 // its measure left by an iteration) at which it counts as stalled.
 constexpr size_t kPaceWindow = 8;
 constexpr double kStalledPace = 0.995;
+// A vector is locked once its measure is this share of the tolerance: the
+// locked vector's error, along the modes the others still carry, is what
+// remains of it in them after they are made B-orthogonal to it.
+constexpr double kLockShare = 1e-2;
+// A shift past the locked eigenvalues is taken where it saves more
+// iterations than twice what a decomposition costs: as many as its
+// estimated cost holds passes of solutions (a plate of 30,000 equations 8,
+// measured 5-8 iterations of 18 vectors; the frame of 113,724 equations
+// about 15), or this many without an estimate; the saving is estimated
+// from a pace that shifts change. A run tries a few at most.
+constexpr double kShiftWorth = 8;
+constexpr double kShiftMargin = 2;
+// The least gap, as a share of the lowest eigenvalue not locked, between it
+// and the highest locked one that a shift is put in.
+constexpr double kLockGapShare = 1e-3;
+// Iterations over which the pace of the highest wanted eigenvalue is taken.
+constexpr size_t kPaceSpan = 2;
+constexpr int32_t kLockShiftLimit = 8;
 
 // Iterations one more eigenvalue still needs at the pace its last measures
 // (first to last, one per iteration) show; 0 when they show none or a
@@ -353,6 +375,100 @@ void GeneralizedJacobi(TSolverHooks& hooks, double* A, double* C, int32_t sweepL
   hooks.EndStep();
 }
 
+namespace {
+
+// The vectors still iterated, columns locked .. q - 1 of the set X (q
+// values an equation), into A (q - locked values an equation), and back.
+void GatherActiveVectors(const double* X, int32_t q, int32_t locked, int32_t neq, double* A) {
+  const int32_t a = q - locked;
+  for (int32_t e = 0; e < neq; ++e)
+    std::copy(X + int64_t(e) * q + locked, X + int64_t(e + 1) * q, A + int64_t(e) * a);
+}
+void ScatterActiveVectors(const double* A, int32_t q, int32_t locked, int32_t neq, double* X) {
+  const int32_t a = q - locked;
+  for (int32_t e = 0; e < neq; ++e)
+    std::copy(A + int64_t(e) * a, A + int64_t(e + 1) * a, X + int64_t(e) * q + locked);
+}
+
+// A := A - Phi (Phi^T BA): the active vectors lose their B-components
+// along the locked ones (columns 0 .. locked - 1 of X, B-orthonormal),
+// which every solution would amplify by the ratio of the eigenvalues. In
+// runs of equations on the worker threads, the runs' sums added in their
+// order, so that the result is the same on any number of threads.
+void DeflateLockedVectors(const double* X, int32_t q, int32_t locked, int32_t neq, const double* BA, double* A,
+                          std::vector<double>& overlap) {
+  const int32_t a = q - locked;
+  const size_t block = size_t(locked) * size_t(a);
+  const int32_t runs = (neq + kDeflationRun - 1) / kDeflationRun;
+  std::vector<double> partial(size_t(runs) * block, 0.0);
+  ParallelFor(runs, [&](int64_t run) {
+    double* c0 = partial.data() + size_t(run) * block;
+    const int32_t last = std::min<int32_t>(neq, int32_t(run + 1) * kDeflationRun);
+    for (int32_t e = int32_t(run) * kDeflationRun; e < last; ++e) {
+      const double* xe = X + int64_t(e) * q;
+      const double* be = BA + int64_t(e) * a;
+      for (int32_t l = 0; l < locked; ++l) {
+        const double f = xe[l];
+        double* c = c0 + size_t(l) * size_t(a);
+        for (int32_t v = 0; v < a; ++v) c[v] += f * be[v];
+      }
+    }
+  });
+  overlap.assign(block, 0.0);
+  for (int32_t run = 0; run < runs; ++run)
+    for (size_t i = 0; i < block; ++i) overlap[i] += partial[size_t(run) * block + i];
+  ParallelFor(runs, [&](int64_t run) {
+    const int32_t last = std::min<int32_t>(neq, int32_t(run + 1) * kDeflationRun);
+    for (int32_t e = int32_t(run) * kDeflationRun; e < last; ++e) {
+      const double* xe = X + int64_t(e) * q;
+      double* ae = A + int64_t(e) * a;
+      for (int32_t l = 0; l < locked; ++l) {
+        const double f = xe[l];
+        const double* c = overlap.data() + size_t(l) * size_t(a);
+        for (int32_t v = 0; v < a; ++v) ae[v] -= f * c[v];
+      }
+    }
+  });
+}
+
+// The q vectors of X and their eigenvalues in increasing absolute value,
+// exact zeros last, both groups keeping their order.
+void OrderSubspace(double* X, int32_t q, int32_t neq, double* eigenvalues) {
+  std::vector<int32_t> order(static_cast<size_t>(q));
+  for (int32_t i = 0; i < q; ++i) order[size_t(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int32_t i, int32_t j) {
+    const double a = eigenvalues[i], b = eigenvalues[j];
+    if ((a == 0.0) != (b == 0.0)) return b == 0.0;
+    return std::fabs(a) < std::fabs(b);
+  });
+  std::vector<double> values(static_cast<size_t>(q)), row(static_cast<size_t>(q));
+  for (int32_t i = 0; i < q; ++i) values[size_t(i)] = eigenvalues[order[size_t(i)]];
+  std::copy(values.begin(), values.end(), eigenvalues);
+  for (int32_t e = 0; e < neq; ++e) {
+    double* xe = X + int64_t(e) * q;
+    for (int32_t i = 0; i < q; ++i) row[size_t(i)] = xe[order[size_t(i)]];
+    std::copy(row.begin(), row.end(), xe);
+  }
+}
+
+// Iterations a decomposition costs, by the estimated costs of the
+// factorisation and of one pass of solutions on the path that solves: a
+// building frame's factor costs far more passes than a plate's.
+double DecompositionIterations(const TEquilibrium* system, const int32_t* columnAddress, int32_t neq) {
+  double factor = 0, pass = 0;
+  if (system && system->Supernodal()) {
+    const TSupernodalStructure& s = system->Supernodal()->Structure();
+    factor = EstimatedSupernodalCost(s, 0);
+    pass = EstimatedSupernodalCost(s, 1) - factor;
+  } else if (columnAddress && neq > 0) {
+    factor = EstimatedProfileCost(columnAddress, neq, 0);
+    pass = EstimatedProfileCost(columnAddress, neq, 1) - factor;
+  }
+  return pass > 0 && factor > 0 ? kShiftMargin * factor / pass : kShiftWorth;
+}
+
+}  // namespace
+
 void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t& iterations,
                        double tolerance, int32_t& converged, int32_t iterationLimit,
                        int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
@@ -364,8 +480,13 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   const size_t setSize = size_t(neq) * size_t(q);
   std::vector<double> W(setSize);  // B X, kept while X is solved for
   const size_t qs = size_t(q);
-  std::vector<double> Kr, Br, Q(qs * qs), Qt(qs * qs), lambda(qs);
-  std::vector<std::pair<double, int32_t>> pairs(qs);
+  std::vector<double> Kr, Br, Q(qs * qs), Qt(qs * qs), lambda(qs), overlap;
+  std::vector<std::pair<double, int32_t>> pairs;
+  // The leading vectors that met the tolerance are locked: they keep their
+  // values and are no longer solved for, and the rest are kept B-orthogonal
+  // to them. The rest are iterated in a set of their own.
+  int32_t locked = 0;
+  std::vector<double> activeSet;
   const int32_t given = std::max(iterationLimit, 1);
   int32_t limit = given;
   // The measures of the first wanted eigenvalue not yet converged, from the
@@ -378,29 +499,56 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   double mu = 0;
   int32_t shiftedAt = 0, shifts = 0;
   bool shiftsEnded = !shift;
+  // Shifts past the locked eigenvalues: those tried, whether no more are to
+  // be, and the locked ones the last taken lies above.
+  int32_t lockShifts = 0, lockedBelow = 0;
+  bool lockShiftsEnded = !shift;
+  const double shiftWorth = shift ? DecompositionIterations(system, columnAddress, neq) : 0;
+  // The measures of the highest wanted eigenvalue since the last shift.
+  std::vector<double> wantedMeasures;
+  // Back to the last shift taken; false, with an error, where that fails.
+  auto ShiftBack = [&] {
+    const int32_t pivots = shift(mu);
+    if (hooks.Stopped() || ErrorMessage.Code != 0) return false;
+    if (lockedBelow > 0 ? pivots == -lockedBelow : pivots > neq) return true;
+    ErrorMessage.Code = kErrNotPositiveDefinite;
+    return false;
+  };
 
   for (int32_t r = 1;; ++r) {
+    const int32_t a = q - locked;
+    const size_t as = size_t(a);
+    double* A = X;
+    if (locked > 0) {
+      activeSet.resize(size_t(neq) * as);
+      A = activeSet.data();
+      GatherActiveVectors(X, q, locked, neq, A);
+      MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
+      if (hooks.Stopped()) return;
+      DeflateLockedVectors(X, q, locked, neq, W.data(), A, overlap);
+    }
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
-    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, q, X, W.data());
+    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
     if (hooks.Stopped()) return;
-    std::copy(W.begin(), W.end(), X);
+    std::copy(W.begin(), W.begin() + int64_t(neq) * a, A);
     if (system)
-      system->Solve(K, kFile, X, q);
+      system->Solve(K, kFile, A, a);
     else
-      TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, X, q);
+      TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, A, a);
     if (hooks.Stopped()) return;
-    Project(W.data(), X, neq, q, Kr);
-    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, q, X, W.data());
+    Project(W.data(), A, neq, a, Kr);
+    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
     if (hooks.Stopped()) return;
-    Project(X, W.data(), neq, q, Br);
+    Project(A, W.data(), neq, a, Br);
 
-    GeneralizedJacobi(hooks, Kr.data(), Br.data(), kJacobiSweeps, Q.data(), lambda.data(), q);
+    GeneralizedJacobi(hooks, Kr.data(), Br.data(), kJacobiSweeps, Q.data(), lambda.data(), a);
     if (ErrorMessage.Code != 0) return;
 
     // Increasing absolute value by neighbour exchanges, then exact zeros
     // behind the rest, both groups keeping their order; the projected
     // vectors move with their values.
-    for (int32_t i = 0; i < q; ++i) pairs[size_t(i)] = {lambda[size_t(i)], i};
+    pairs.resize(as);
+    for (int32_t i = 0; i < a; ++i) pairs[size_t(i)] = {lambda[size_t(i)], i};
     for (bool exchanged = true; exchanged;) {
       exchanged = false;
       for (size_t i = 0; i + 1 < pairs.size(); ++i)
@@ -413,36 +561,70 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
                           [](const std::pair<double, int32_t>& e) { return e.first != 0.0; });
     // Qt(i, j) = Q(j, i) of the sorted vectors, so that a row of X̄ times Qt
     // is the row of X.
-    for (int32_t j = 0; j < q; ++j) {
+    for (int32_t j = 0; j < a; ++j) {
       lambda[size_t(j)] = pairs[size_t(j)].first;
-      const double* vector = Q.data() + size_t(pairs[size_t(j)].second) * q;
-      for (int32_t i = 0; i < q; ++i) Qt[size_t(i) * q + j] = vector[i];
+      const double* vector = Q.data() + size_t(pairs[size_t(j)].second) * as;
+      for (int32_t i = 0; i < a; ++i) Qt[size_t(i) * as + j] = vector[i];
     }
 
     // X := X̄ Q, equation by equation, in runs between polls.
     for (int32_t e = 0; e < neq; e += kTransformRun) {
-      TransformSet(X, e, std::min(neq, e + kTransformRun), q, Qt.data());
+      TransformSet(A, e, std::min(neq, e + kTransformRun), a, Qt.data());
       if (hooks.Stopped()) return;
     }
+    if (locked > 0) ScatterActiveVectors(A, q, locked, neq, X);
 
     // At convergence the projected vectors are lambda times unit vectors:
     // the squares of each component summed over the vectors give lambda^2.
-    int32_t count = 0;
+    int32_t count = locked, lockable = locked;
     double firstOpen = 0;  // the measure of the first eigenvalue that failed
+    // The measure of the highest wanted eigenvalue, for the worth of a shift.
+    double lastWanted = 1;
+    if (r > 1 && std::min(p, q) - 1 >= locked) {
+      const int32_t k = std::min(p, q) - 1 - locked;
+      double s = 0;
+      for (int32_t i = 0; i < a; ++i) s += Qt[size_t(k) * as + i] * Qt[size_t(k) * as + i];
+      const double lk = lambda[size_t(k)];
+      lastWanted = s <= kTiny ? 0.0 : std::fabs(s - lk * lk) / s;
+    }
     if (r > 1) {
-      for (int32_t k = 0; k < q; ++k) {
+      for (int32_t k = 0; k < a; ++k) {
         double s = 0;
-        for (int32_t i = 0; i < q; ++i) s += Qt[size_t(k) * q + i] * Qt[size_t(k) * q + i];
+        for (int32_t i = 0; i < a; ++i) s += Qt[size_t(k) * as + i] * Qt[size_t(k) * as + i];
         const double lk = lambda[size_t(k)];
         const double err = s <= kTiny ? 0.0 : std::fabs(s - lk * lk) / s;
         if (!(err < tolerance)) {
           firstOpen = err;
           break;
         }
+        if (lockable == count && err < kLockShare * tolerance) ++lockable;
         ++count;
       }
     }
-    for (int32_t i = 0; i < q; ++i) eigenvalues[i] = lambda[size_t(i)] + mu;
+    for (int32_t i = 0; i < a; ++i) eigenvalues[locked + i] = lambda[size_t(i)] + mu;
+    // An eigenvalue found below a locked one (a mode the subspace had not
+    // reached) puts the subspace back in order, and every vector is
+    // iterated again, with K no longer shifted past the locked ones.
+    bool misordered = false;
+    for (int32_t i = locked; i < q && locked > 0; ++i)
+      misordered = misordered || (eigenvalues[i] != 0.0 && std::fabs(eigenvalues[i]) < std::fabs(eigenvalues[locked - 1]));
+    if (misordered) {
+      OrderSubspace(X, q, neq, eigenvalues);
+      locked = 0;
+      count = 0;
+      history.clear(), watched = -1;
+      if (lockedBelow > 0) {
+        lockShiftsEnded = true;
+        const int32_t pivots = shift(0);
+        if (hooks.Stopped() || ErrorMessage.Code != 0) return;
+        if (pivots <= neq) {
+          ErrorMessage.Code = kErrNotPositiveDefinite;
+          return;
+        }
+        mu = 0, lockedBelow = 0;
+        wantedMeasures.clear();
+      }
+    }
     iterations = r;
     converged = count;
     if (count < p && r > 1) {
@@ -460,25 +642,24 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     // is taken only where it halves the distance to the lowest found.
     if (!shiftsEnded && count < p && history.size() > kPaceWindow) {
       const int32_t needed = IterationsStillNeeded(history, tolerance);
-      const bool positive = std::all_of(lambda.begin(), lambda.end(), [](double l) { return l > 0; });
-      const double lowest = lambda[0] + mu, spread = lambda[size_t(std::min(p, q) - 1)] - lambda[0];
+      bool positive = true;
+      for (int32_t i = 0; i < q; ++i) positive = positive && eigenvalues[i] - mu > 0;
+      const double lowest = eigenvalues[0], spread = eigenvalues[std::min(p, q) - 1] - eigenvalues[0];
       const double next = std::min(std::max(kShiftShare * lowest, lowest - spread), lowest * (1 - kLeastShiftShare));
       if (positive && (needed == 0 || needed > r - shiftedAt) && lowest - next <= 0.5 * (lowest - mu)) {
         shiftedAt = r;
         if (++shifts >= kShiftLimit) shiftsEnded = true;
-        if (shift(next)) {
+        if (shift(next) > neq) {
           mu = next;
           history.clear(), watched = -1;
+          wantedMeasures.clear();
           // The shifted iteration's pace is measured afresh.
           limit = std::max(limit, r + 1);
         } else if (!hooks.Stopped() && ErrorMessage.Code == 0) {
           // Not positive definite: back to the last shift that was, and
           // no further one.
           shiftsEnded = true;
-          if (!shift(mu)) {
-            if (ErrorMessage.Code == 0) ErrorMessage.Code = kErrNotPositiveDefinite;
-            return;
-          }
+          if (!ShiftBack()) return;
         }
         if (hooks.Stopped() || ErrorMessage.Code != 0) return;
       }
@@ -494,6 +675,55 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     }
     hooks.OverallProgress(int32_t(std::lround(20 + 60.0 * r / limit)));
     if (count >= p || r >= limit) break;
+    // Lock the leading converged vectors (never an exact zero, which
+    // stays last).
+    while (locked < lockable && eigenvalues[locked] != 0.0) ++locked;
+    // With the locked vectors out of the iteration, K - mu B may be shifted
+    // past them: the rest converge at (lambda_i - mu) / (lambda_q+1 - mu).
+    // The shift goes halfway between the highest locked eigenvalue and the
+    // lowest of the rest, so that no locked one is amplified more than the
+    // lowest of the rest; its decomposition must count exactly the locked
+    // ones below it (a Sturm sequence check that none was missed), else
+    // it is undone and no further one tried. Taken where the iterations it
+    // saves the highest wanted eigenvalue, at its pace against the highest
+    // of the subspace, outweigh a decomposition.
+    // The pace is the one measured over the last iterations, which gives
+    // the eigenvalue beyond the subspace it converges against.
+    wantedMeasures.push_back(lastWanted);
+    const size_t seen = wantedMeasures.size();
+    const double paceNow = seen > kPaceSpan ? std::sqrt(wantedMeasures[seen - 1] / wantedMeasures[seen - 1 - kPaceSpan])
+                                            : 1.0;
+    if (!lockShiftsEnded && locked > lockedBelow && locked < p && eigenvalues[0] > 0 && lastWanted > tolerance &&
+        paceNow > 0 && paceNow < 1) {
+      const double next = 0.5 * (eigenvalues[locked - 1] + eigenvalues[locked]);
+      const double wanted = eigenvalues[std::min(p, q) - 1];
+      const double beyond = mu + (wanted - mu) / std::sqrt(paceNow);
+      auto still = [&](double at) {
+        const double pace = (wanted - at) / (beyond - at);
+        return std::log(tolerance / lastWanted) / (2 * std::log(pace));
+      };
+      // Not between two values of one repeated eigenvalue (one locked, the
+      // other not yet): the shift would fall on it.
+      const bool parted = eigenvalues[locked] - eigenvalues[locked - 1] > kLockGapShare * eigenvalues[locked];
+      // After a shift below the lowest for a slow pace (close eigenvalues,
+      // a building frame's factors) a further one past the locked ones
+      // saved a few iterations for a decomposition of many more.
+      const bool unshiftedBelow = mu == 0 || lockedBelow > 0;
+      if (parted && unshiftedBelow && next > mu && next < wanted && still(mu) - still(next) > shiftWorth) {
+        if (++lockShifts >= kLockShiftLimit) lockShiftsEnded = true;
+        const int32_t pivots = shift(next);
+        if (hooks.Stopped() || ErrorMessage.Code != 0) return;
+        if (pivots == -locked) {
+          mu = next, lockedBelow = locked;
+          history.clear(), watched = -1;
+          wantedMeasures.clear();
+          limit = std::max(limit, r + 1);
+        } else {
+          lockShiftsEnded = true;
+          if (!ShiftBack()) return;
+        }
+      }
+    }
   }
 }
 

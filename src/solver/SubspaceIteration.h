@@ -54,8 +54,8 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // iterations done and the number of leading converged eigenvalues. A stop
 // or an error ends it early without results.
 //
-// shift, when given, makes K the decomposed K - mu B (assembled afresh) and
-// says whether that is positive definite. Once the pace of the first wanted
+// shift, when given, makes K the decomposed K - mu B (assembled afresh).
+// Once the pace of the first wanted
 // eigenvalue not yet converged shows more iterations still needed than
 // done since the last shift, or a stall, and every eigenvalue found is
 // positive, the iteration goes on with K shifted below the lowest found by
@@ -65,7 +65,20 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // is not positive definite is undone (shift back to the last one, 0 for
 // none) and no further one is tried; the eigenvalues returned are those of
 // the unshifted problem.
-using TStiffnessShift = std::function<bool(double mu)>;
+//
+// Once leading vectors have converged they are locked: they keep their
+// values, are no longer solved for, and the rest are kept B-orthogonal to
+// them. Given a shift, the iteration then goes on with K shifted halfway
+// between the highest locked eigenvalue and the lowest of the rest, where
+// the pace of the highest wanted one shows that this saves more iterations
+// than a decomposition costs and the decomposition of K - mu B counts
+// exactly the locked ones below mu (else it is undone). An eigenvalue
+// found below a locked one unlocks them all, unshifted again.
+//
+// The shift answers the pivot count of the decomposition (as
+// TBlockSolver::Decompose: neq + 1 when positive definite, minus the
+// negative pivots otherwise, 0 or less after a zero pivot or a stop).
+using TStiffnessShift = std::function<int32_t(double mu)>;
 void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t& iterations,
                        double tolerance, int32_t& converged, int32_t iterationLimit,
                        int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,

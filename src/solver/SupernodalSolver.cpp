@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "solver/FrontKernel.h"
@@ -61,7 +62,10 @@ constexpr int64_t kColumnRun = 16;
 }  // namespace
 
 TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group, bool keepPattern)
-    : structure_(AnalyseSupernodes(a, FillReducingOrder(a, group))), keptPattern_(keepPattern) {
+    : TSupernodalSolver(a, TGivenOrder{FillReducingOrder(a, group)}, keepPattern) {}
+
+TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, TGivenOrder order, bool keepPattern)
+    : fillOrder_(std::move(order.Order)), structure_(AnalyseSupernodes(a, fillOrder_)), keptPattern_(keepPattern) {
   if (keepPattern) start_ = a.Start, row_ = a.Row;
   const TSupernodalStructure& s = structure_;
   const int32_t count = s.SuperCount;
@@ -189,11 +193,11 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
     priority_[size_t(t)] = (isRoot[size_t(t)] ? work[size_t(t)] : nc * m * m) + above;
   }
   totalWork_ = total;
-  // The analysis: its permutations, tree, counts and supernodes, each
-  // update row's place and run, the matrix's terms in the new order, and
-  // the kept pattern.
+  // The analysis: its permutations (the fill order among them), tree,
+  // counts and supernodes, each update row's place and run, the matrix's
+  // terms in the new order, and the kept pattern.
   const int64_t n = s.N, terms = int64_t(a.Row.size());
-  const int64_t analysis = 4 * (8 * n + 3 * int64_t(s.Rows.size()) + 2 * int64_t(count)) + 8 * terms +
+  const int64_t analysis = 4 * (9 * n + 3 * int64_t(s.Rows.size()) + 2 * int64_t(count)) + 8 * terms +
                            8 * int64_t(blockStart_.size() + s.MatrixStart.size() + s.RowStart.size()) +
                            8 * int64_t(start_.size()) + 4 * int64_t(row_.size());
   fixedBytes_ = 8 * (blockStart_.back() + n) + analysis;

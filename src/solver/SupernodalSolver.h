@@ -22,6 +22,12 @@ class TSupernodalSolver {
   // equation e (0-based), empty for none. A copy of the pattern is kept for
   // SamePattern only when asked for.
   TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group, bool keepPattern = true);
+  // The same in the fill-reducing order FillReducingOrder gave for this
+  // pattern before (kept by an earlier run of the same model).
+  struct TGivenOrder {
+    std::vector<int32_t> Order;
+  };
+  TSupernodalSolver(const TSymmetricMatrix& a, TGivenOrder order, bool keepPattern);
   ~TSupernodalSolver();
   TSupernodalSolver(const TSupernodalSolver&) = delete;
   TSupernodalSolver& operator=(const TSupernodalSolver&) = delete;
@@ -43,6 +49,9 @@ class TSupernodalSolver {
   // The pivot d of an equation (1-based) after Decompose.
   double Pivot(int32_t equation) const { return pivots_[size_t(structure_.Position[size_t(equation - 1)])]; }
   const TSupernodalStructure& Structure() const { return structure_; }
+  // The fill-reducing order the analysis started from (order[k] = the
+  // equation, 0-based, eliminated k-th).
+  const std::vector<int32_t>& FillOrder() const { return fillOrder_; }
   // Bytes a decomposition takes at its peak beside the matrix it is given:
   // the factor, its pivots, the fronts and waiting update matrices of every
   // thread, and this analysis.
@@ -51,6 +60,7 @@ class TSupernodalSolver {
   bool SamePattern(const TSymmetricMatrix& a) const { return keptPattern_ && a.Start == start_ && a.Row == row_; }
 
  private:
+  std::vector<int32_t> fillOrder_;
   TSupernodalStructure structure_;
   bool keptPattern_ = false;
   std::vector<int64_t> start_;  // the analysed pattern, when kept

@@ -6,8 +6,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "solver/ElementKinds.h"
+#include "solver/Equilibrium.h"
 #include "solver/Material.h"
 #include "solver/tests/InputWriter.h"
 
@@ -172,6 +176,8 @@ TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) 
   // 1e-10) the frame's first 6 factors did not all meet the tolerance: the
   // run stored 6 factors of which 3 had converged. Its limit now follows the
   // pace of convergence: it finds every factor as a run given 400 iterations.
+  // Locked and shifted, they now converge within 20: a run given 10 shows
+  // the limit following the pace.
   InputWriter frame = PressedSpaceFrame(2, 8);
   frame.Restart = 1;
   RunAs(dir, frame, 1, "", "");
@@ -180,15 +186,53 @@ TEST_F(EigenAnalysisTest, TheIterationRunsOnWhileCloseEigenvaluesStillConverge) 
   ASSERT_EQ(ErrorMessage.Code, 0);
   ASSERT_GE(ErrorMessage.Element, 6);
   const int32_t needed = ample->iterations;
-  auto defaults = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", "0 1 20 6 12 1e-10 1e-5");
+  auto defaults = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", "0 1 10 6 12 1e-10 1e-5");
   ASSERT_EQ(ErrorMessage.Code, 0);
   EXPECT_GE(ErrorMessage.Element, 6);
-  EXPECT_GT(defaults->iterations, 20);
+  EXPECT_GT(defaults->iterations, 10);
   EXPECT_EQ(defaults->iterations, needed);
   ASSERT_EQ(defaults->eigenvalues.size(), ample->eigenvalues.size());
   for (size_t k = 0; k < 6; ++k) EXPECT_EQ(defaults->eigenvalues[k], ample->eigenvalues[k]) << k;
-  // The old fixed limit stopped it short.
-  EXPECT_GT(needed, 20);
+  // A fixed limit would have stopped it short.
+  EXPECT_GT(needed, 10);
+}
+
+TEST_F(EigenAnalysisTest, TheBucklingRunTakesTheFillOrderItsStaticRunKept) {
+  // On the supernodal path the static run that saves its state keeps its
+  // fill order; the buckling run after it takes that order instead of
+  // ordering the same pattern again, and finds the very factors it finds
+  // ordering afresh. A kept order cut short, or of another pattern, is not
+  // taken.
+  const TFactorPath supernodal = TFactorPath::Supernodal;
+  struct TPathGuard {
+    ~TPathGuard() { TEquilibrium::ForcedPath = nullptr; }
+  } guard;
+  TEquilibrium::ForcedPath = &supernodal;
+  InputWriter frame = PressedSpaceFrame(2, 4);
+  frame.Restart = 1;
+  RunAs(dir, frame, 1, "", "");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  const std::string kept = dir.Path("m.ord");
+  ASSERT_TRUE(std::filesystem::exists(kept));
+  const std::string control = "0 1 40 3 6 1e-10 1e-5";
+  auto taken = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", control);
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_TRUE(taken->Equilibrium->FillOrderReused);
+  ASSERT_FALSE(taken->eigenvalues.empty());
+
+  const auto size = std::filesystem::file_size(kept);
+  std::string bytes(size, '\0');
+  std::ifstream(kept, std::ios::binary).read(bytes.data(), std::streamsize(size));
+  std::string otherPattern = bytes;
+  otherPattern[20] = char(otherPattern[20] ^ 1);  // the pattern's fingerprint
+  for (const std::string& damaged : {bytes.substr(0, size - 4), otherPattern}) {
+    std::ofstream(kept, std::ios::binary | std::ios::trunc) << damaged;
+    auto fresh = RunAs(dir, frame, 3, "BUCKLING ANALYSIS CONTROL", control);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    EXPECT_FALSE(fresh->Equilibrium->FillOrderReused);
+    EXPECT_EQ(fresh->eigenvalues, taken->eigenvalues);
+    EXPECT_EQ(fresh->iterations, taken->iterations);
+  }
 }
 
 // A pinned column along X at y of n elements, pressed by P at its end, of

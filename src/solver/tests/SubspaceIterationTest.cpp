@@ -5,6 +5,7 @@
 // sequence balance, and failures that end as codes instead of results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -337,9 +338,11 @@ TEST(SubspaceIteration, AnIterationThatStillNeedsLongGoesOnShifted) {
   // eigenvalue close above the fourth: unshifted the fourth converges at
   // about (12 / 12.5)^2 an iteration, shifted by 9 at (3 / 3.5)^2.
   // Given a shift, once the pace shows more iterations still needed than
-  // done, K becomes K - mu B at 0.9 of the lowest eigenvalue found, and the
-  // same eigenvalues come in far fewer iterations; a shift that is not
-  // positive definite is undone and the run goes on as one without.
+  // done, K becomes K - mu B at 0.9 of the lowest eigenvalue found, or
+  // once leading eigenvalues are locked, halfway past the highest of them;
+  // the same eigenvalues come in far fewer iterations. A shift whose
+  // decomposition does not count what it should below it is undone and
+  // the run goes on as one without.
   std::vector<double> lambda = {10, 10.5, 11, 12, 12.2, 12.5};
   for (int32_t i = 1; i <= 34; ++i) lambda.push_back(12.5 + i);
   const Problem pr = Reflected(lambda);
@@ -354,10 +357,10 @@ TEST(SubspaceIteration, AnIterationThatStillNeedsLongGoesOnShifted) {
     // Stands in for the analysis: K assembled afresh, shifted, decomposed.
     auto shift = [&](double mu) {
       mus.push_back(mu);
-      if (refuse && mu != 0) return false;
+      if (refuse && mu != 0) return -pr.neq;
       K = pr.K;
       for (int32_t i = 1; i <= pr.neq; ++i) K[size_t(pr.address[i] - 1)] -= mu * B[size_t(i - 1)];
-      return TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none) > pr.neq;
+      return TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none);
     };
     Outcome o;
     o.lambda.assign(5, 0.0);
@@ -369,20 +372,88 @@ TEST(SubspaceIteration, AnIterationThatStillNeedsLongGoesOnShifted) {
                       o.lambda.data(), o.X.data(), pr.address.data(), B.data(), &none, nullptr, shift);
     ASSERT_EQ(ErrorMessage.Code, 0);
     ASSERT_FALSE(mus.empty());
-    EXPECT_GT(mus[0], 8.0);
-    EXPECT_LT(mus[0], 10.0);  // below the lowest eigenvalue
+    // Below the lowest eigenvalue, or past the locked ones, and below the
+    // fourth.
+    for (const double mu : mus) {
+      EXPECT_TRUE(mu == 0.0 || (mu > 8.0 && mu < 10.0) || (mu > 10.0 && mu < 12.0)) << mu;
+      EXPECT_NE(mu, 10.5);
+      EXPECT_NE(mu, 11.0);
+    }
     if (refuse) {
-      ASSERT_EQ(mus.size(), 2u);
-      EXPECT_EQ(mus[1], 0.0);
+      // Each shift refused is undone at once.
+      ASSERT_EQ(mus.size() % 2, 0u);
+      for (size_t i = 0; i < mus.size(); i += 2) {
+        EXPECT_NE(mus[i], 0.0);
+        EXPECT_EQ(mus[i + 1], 0.0);
+      }
       EXPECT_EQ(o.iterations, plain.iterations);
       EXPECT_EQ(o.lambda, plain.lambda);
     } else {
-      EXPECT_EQ(mus.size(), 1u);
+      EXPECT_EQ(std::count(mus.begin(), mus.end(), 0.0), 0);
       EXPECT_GE(o.converged, 4);
       EXPECT_LT(2 * o.iterations, plain.iterations);
       for (int i = 0; i < 4; ++i) EXPECT_NEAR(o.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
     }
   }
+}
+
+TEST(SubspaceIteration, LockedModesLetTheShiftGoPastThemWhereItsDecompositionCountsThem) {
+  // Three low eigenvalues converge at once and are locked; the other three
+  // wanted (10, 11, 12) converge against the ninth at 12 / 12.5 a step.
+  // Shifted halfway past the locked ones (6.5 past all three) they converge
+  // at 5.5 / 6: the same eigenvalues in fewer iterations (at 1e-13, as these
+  // starting vectors lie close already). A decomposition
+  // that counts other than the three locked ones below the shift (a mode
+  // the subspace missed) has the shift undone, and none past the locked
+  // ones is tried again; the eigenvalues are the same.
+  std::vector<double> lambda = {1, 2, 3, 10, 11, 12, 12.3, 12.4, 12.5};
+  for (int32_t i = 1; i <= 31; ++i) lambda.push_back(12.5 + i);
+  const Problem pr = Reflected(lambda);
+  test::RecordingModel model;
+  const Outcome plain = Solve(pr, 8, 6, 1e-13, 200, false, model);
+  ASSERT_EQ(plain.code, 0);
+  ASSERT_GE(plain.converged, 6);
+  for (const bool missed : {false, true}) {
+    SCOPED_TRACE(missed ? "a mode missed below the shift" : "the locked ones below it");
+    ErrorMessage.Clear();
+    std::vector<double> K = pr.K, B = pr.B, mus;
+    TScratchFile none;
+    auto shift = [&](double mu) {
+      mus.push_back(mu);
+      K = pr.K;
+      for (int32_t i = 1; i <= pr.neq; ++i) K[size_t(pr.address[i] - 1)] -= mu * B[size_t(i - 1)];
+      const int32_t pivots = TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none);
+      return missed && pivots < 0 ? pivots - 1 : pivots;
+    };
+    Outcome o;
+    o.lambda.assign(8, 0.0);
+    o.X.assign(size_t(8) * size_t(pr.neq), 0.0);
+    ASSERT_TRUE(StartVectors(model, K.data(), &none, pr.bKind, 8, 6, pr.neq, o.X.data(), pr.address.data(),
+                             B.data(), &none));
+    TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none);
+    SubspaceIteration(model, K.data(), &none, o.iterations, 1e-13, o.converged, 200, pr.bKind, 8, 6, pr.neq,
+                      o.lambda.data(), o.X.data(), pr.address.data(), B.data(), &none, nullptr, shift);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_GE(o.converged, 6);
+    // Past a locked one, below the highest wanted, at none.
+    ASSERT_FALSE(mus.empty());
+    EXPECT_GT(mus[0], 1.0);
+    EXPECT_LT(mus[0], 12.0);
+    EXPECT_TRUE(std::find(lambda.begin(), lambda.end(), mus[0]) == lambda.end()) << mus[0];
+    if (missed) {
+      // Undone at once, and no shift past the locked ones again (one
+      // below the lowest may follow, for the pace).
+      ASSERT_GE(mus.size(), 2u);
+      EXPECT_EQ(mus[1], 0.0);
+      for (size_t k = 2; k < mus.size(); ++k) EXPECT_LT(mus[k], lambda[0]) << k;
+    } else {
+      EXPECT_LT(o.iterations, plain.iterations);
+    }
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(o.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
+  }
+  // Without a shift, locking alone gives the closed form.
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(plain.lambda[size_t(i)], lambda[size_t(i)], 1e-9 * lambda[size_t(i)]) << i;
+  EXPECT_EQ(plain.balance, 0);
 }
 
 TEST(SubspaceIteration, AClusterLikeALongStripsModesIsPartedByShiftsThatFollowItsSpread) {
@@ -407,7 +478,7 @@ TEST(SubspaceIteration, AClusterLikeALongStripsModesIsPartedByShiftsThatFollowIt
     mus.push_back(mu);
     K = pr.K;
     for (int32_t i = 1; i <= pr.neq; ++i) K[size_t(pr.address[i] - 1)] -= mu * B[size_t(i - 1)];
-    return TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none) > pr.neq;
+    return TBlockSolver(model, pr.address.data(), pr.neq, K.data()).Decompose(K.data(), &none);
   };
   Outcome o;
   o.lambda.assign(8, 0.0);
