@@ -17,7 +17,6 @@
 #include "foundation/text/TextProcs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/system/Exception.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Panels.h"

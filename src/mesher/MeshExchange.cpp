@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "mesher/MesherErrors.h"
 #include "platform/system/SysFiles.h"
 
 TMeshExchangeFolder::TMeshExchangeFolder() {

@@ -112,6 +112,7 @@
 #include "ui/main/PartsCommand.h"
 #include "ui/main/frGyResz.h"
 #include "reports/Printer.h"
+#include "reports/PrinterError.h"
 #include "ui/main/ReportHookBinding.h"
 #include "ui/main/TaskHookBinding.h"
 #include "ui/main/NewModelChoice.h"
