@@ -24,6 +24,7 @@
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"

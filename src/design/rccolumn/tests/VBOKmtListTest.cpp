@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/rccolumn/VBOKmtList.h"
+#include "design/rccolumn/VBOListUndo.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedFile.h"
