@@ -16,6 +16,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
