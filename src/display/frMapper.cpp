@@ -12,7 +12,6 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/gdi/Bitmap.h"
