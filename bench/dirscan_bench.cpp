@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/UndoProgress.h"
 #include "graphics/drawing/ModelPreview.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"

@@ -35,7 +35,6 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"

@@ -22,7 +22,6 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
-#include "foundation/stores/DataBaseUndo.h"
 #include "graphics/devices/DevDXF.h"
 #include "graphics/devices/GlPanel.h"
 #include "graphics/drawing/DxfLayers.h"

@@ -24,6 +24,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "sections/SzelvListUndo.h"
 #include "sections/tests/SectionFixture.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/KorvTaskPanel.h"

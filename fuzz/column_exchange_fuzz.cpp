@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "design/rccolumn/ColumnExchange.h"
+#include "design/rccolumn/ColumnExchangeError.h"
 #include "design/rccolumn/VBEuro.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "files/VersionCheck.h"
 #include "foundation/text/FontText.h"
 #include "model/core/ChangeSet.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"

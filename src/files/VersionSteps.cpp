@@ -8,8 +8,8 @@
 #include "foundation/background/GeomClass.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/SwapFile.h"
+#include "foundation/stores/UndoProgress.h"
 #include "foundation/text/KorvError.h"
 #include "platform/system/SysFiles.h"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "mesher/MeshSearch.h"
+#include "mesher/MesherErrors.h"
 #include "platform/system/MemIniFile.h"
 
 using namespace TopoMath;

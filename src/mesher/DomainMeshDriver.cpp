@@ -23,6 +23,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "platform/system/Exception.h"
 
 TMeshWindowFactory CreateMeshWindow;
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "mesher/MesherErrors.h"
 #include "platform/system/SysFiles.h"
 
 TMeshExchangeFolder::TMeshExchangeFolder() {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "foundation/text/FloatText.h"
+#include "mesher/MesherErrors.h"
 
 TTopoClass::TTopoClass(std::string name, TTopoProgressEvent onProgress, TTopoErrorEvent onError)
     : rName(std::move(name)),

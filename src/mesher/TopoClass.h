@@ -12,10 +12,6 @@
 
 #include "mesher/TopoLists.h"
 
-// A mesher exchange or state file that cannot be opened, read or written, or
-// whose content is not in the expected form.
-class EMesherFileError : public Exception { using Exception::Exception; };
-
 // The rest of an open file in one string.
 std::string ReadWholeFile(std::istream& in, const std::string& fileName);
 

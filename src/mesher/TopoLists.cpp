@@ -6,6 +6,8 @@
 
 #include <charconv>
 
+#include "mesher/MesherErrors.h"
+
 TTopoMessagesProc TopoProcessMessagesProc = nullptr;
 
 bool TopoMessagesDue() {

@@ -15,12 +15,6 @@
 
 #include "mesher/MeshArena.h"
 #include "mesher/TopoMath.h"
-#include "platform/system/Exception.h"
-
-class ETopoIntegerListError : public Exception { using Exception::Exception; };
-class ETopoPointListError : public Exception { using Exception::Exception; };
-class ETopoLineListError : public Exception { using Exception::Exception; };
-class EPolyListError : public Exception { using Exception::Exception; };
 
 using TTopoErrorEvent =
     std::function<void(int32_t code, const std::string& text, const std::vector<TTopoPoint>& points)>;

@@ -15,6 +15,7 @@
 #include "reports/HeaderDialog.h"
 #include "reports/PrintFileList.h"
 #include "reports/PrinterCapabilities.h"
+#include "reports/PrinterError.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "reports/PrintDialogSettings.h"
 #include "reports/PrintFiles.h"
 #include "reports/Printer.h"
+#include "reports/PrinterError.h"
 #include "reports/PrinterCapabilities.h"
 
 namespace {

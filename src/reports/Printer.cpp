@@ -4,6 +4,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Dialogs.h"
+#include "reports/PrinterError.h"
 
 namespace {
 

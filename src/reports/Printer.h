@@ -9,14 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/Exception.h"
 #include "platform/vcl/PrintSystem.h"
-
-// Misuse of the printer object and devices that cannot be used.
-class EPrinter : public Exception {
- public:
-  using Exception::Exception;
-};
 
 // Program texts of the printer object's messages.
 constexpr int32_t kPrinterTextNotValid = 15930;      // "Printer selected is not valid"

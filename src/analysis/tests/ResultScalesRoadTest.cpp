@@ -16,7 +16,7 @@
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/UndoProgress.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "results/store/KvEredmFile.h"

@@ -13,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "design/rccolumn/ColumnExchangeError.h"
 #include "design/rccolumn/ColumnTexts.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FloatText.h"

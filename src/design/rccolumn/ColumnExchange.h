@@ -14,21 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-#include "platform/system/Exception.h"
-
-// A refused exchange file or calculator input, or a file that cannot be
-// written or read. The message names the file and the line when there is
-// one (Line 0: the file as a whole, or an input given in memory).
-class EColumnExchangeError : public Exception {
- public:
-  EColumnExchangeError(std::string message, std::string file, int32_t line)
-      : Exception(std::move(message)), File(std::move(file)), Line(line) {}
-  std::string File;
-  int32_t Line = 0;
-};
 
 // The message of a refusal: the text textId of the program's texts with its
 // placeholders filled by args, after "file, line n: " (or "file: " for

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "design/rccolumn/ColumnExchange.h"
+#include "design/rccolumn/ColumnExchangeError.h"
 #include "design/rccolumn/ColumnForceRow.h"
 #include "design/rccolumn/ColumnInputBuilder.h"
 #include "design/rccolumn/VBEuro.h"

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <utility>
 
+#include "design/rccolumn/ColumnExchangeError.h"
 #include "design/rccolumn/ColumnTexts.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "solver/WorkerPool.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "design/rccolumn/VBOEllSession.h"
+#include "design/rccolumn/VBOListUndo.h"
 
 namespace {
 

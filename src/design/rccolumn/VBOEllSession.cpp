@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "design/rccolumn/VBOListUndo.h"
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"

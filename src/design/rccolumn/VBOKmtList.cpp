@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "design/rccolumn/VBOListUndo.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
@@ -70,15 +71,16 @@ void SetColumnParamsOfLine(TLineRCParamRec& line, const TColumnParamBlock& param
   std::memcpy(reinterpret_cast<uint8_t*>(&line) + offsetof(TLineRCParamRec, Material), &params, sizeof params);
 }
 
-TVBOKmtList::TVBOKmtList(TKorvDataBase* owner, int32_t undoLevels) : owner_(owner) {
+TVBOKmtList::TVBOKmtList(TKorvDataBase* owner, int32_t undoLevels)
+    : owner_(owner), undo_(std::make_unique<TVBOListUndo>()) {
   store_.Make();
   flags_.Create();
-  undo_.OnSave = [this](TDataBaseUndo* undo, TUndoStepRec& step) { SaveToUndoStep(undo, step); };
-  undo_.OnRestore = [this](TDataBaseUndo* undo, TUndoStepRec& step) { RestoreFromUndoStep(undo, step); };
-  undo_.Create(undoLevels);
+  undo_->OnSave = [this](TDataBaseUndo* undo, TUndoStepRec& step) { SaveToUndoStep(undo, step); };
+  undo_->OnRestore = [this](TDataBaseUndo* undo, TUndoStepRec& step) { RestoreFromUndoStep(undo, step); };
+  undo_->Create(undoLevels);
 }
 
-TVBOKmtList::~TVBOKmtList() { undo_.Clear(); }
+TVBOKmtList::~TVBOKmtList() { undo_->Clear(); }
 
 void TVBOKmtList::Clear() {
   ++revision_;

@@ -16,18 +16,19 @@
 #include <memory>
 #include <string>
 
+#include "foundation/stores/DataBaseUndoFwd.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/text/ShortString.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/nodes_lines/LineRecords.h"
-#include "sections/SzelvListUndo.h"
 
 class TKorvDataBase;
 class TPackedFile;
 class TPaintDevice;
 class TSwapBool;
 class TSwapLong;
+class TVBOListUndo;
 
 #pragma pack(push, 1)
 // The column's parameters; the same 28 bytes stand at offset 4 of each line
@@ -92,13 +93,6 @@ constexpr uint16_t kBarSavedSelection = kFlagsSavedSelection;
 // Draw flags of DrawBars.
 constexpr int32_t kBarDrawFilled = 1;
 constexpr int32_t kBarDrawSelection = 2;
-
-// The undo history of a column section list: each step carries blocks 555
-// and 417 and the flag store as block 3.
-class TVBOListUndo : public TSzelvListUndo {
- public:
-  TVBOListUndo() = default;
-};
 
 class TVBOKmtList : public TColumnSectionOwner {
  public:
@@ -181,7 +175,7 @@ class TVBOKmtList : public TColumnSectionOwner {
   // Blocks 555, 417 and the flags as block 3.
   void SaveToUndoStep(TDataBaseUndo* undo, TUndoStepRec& step);
   void RestoreFromUndoStep(TDataBaseUndo* undo, TUndoStepRec& step);
-  TVBOListUndo& Undo() { return undo_; }
+  TVBOListUndo& Undo() { return *undo_; }
 
   // --- The model's notices (TColumnSectionOwner) ---
   void MaterialDeleted(int32_t d) override;
@@ -209,7 +203,9 @@ class TVBOKmtList : public TColumnSectionOwner {
   TKorvDataBase* owner_;
   TStore store_;
   TFlagsObj flags_;
-  TVBOListUndo undo_;
+  // Held apart, so that the list's users do not read the undo history's
+  // class unless they use it.
+  std::unique_ptr<TVBOListUndo> undo_;
   std::string fault_;
   uint64_t revision_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Control.h"
+#include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyList.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/SzelvAzonosit.h"

@@ -5,6 +5,7 @@
 #include "edit/sections/HoleCheck.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "sections/SzelvListUndo.h"
 
 namespace {
 
@@ -56,6 +57,12 @@ void TSzelvSzerkState::SetSettings(const TViewSettingsRec& settings) {
   settings_ = settings;
   NotifyChange(SzerkChanges({kSzerkChangeView}));
 }
+
+void TSzelvSzerkState::BeginUndoStep(const std::string& name) { Sections.Undo().BeginStepDefault(name); }
+void TSzelvSzerkState::CommitUndoStep() { Sections.Undo().CommitStep(std::string()); }
+void TSzelvSzerkState::CancelUndoStep() { Sections.Undo().CancelPending(); }
+void TSzelvSzerkState::AddUndoStep(const std::string& name) { Sections.Undo().AddStepDefault(name); }
+void TSzelvSzerkState::ClearUndo() { Sections.Undo().Clear(); }
 
 bool TSzelvSzerkState::RunEdit(const std::string& stepName, const std::function<void()>& change) {
   BeginUndoStep(stepName);

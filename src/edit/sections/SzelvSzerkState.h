@@ -13,7 +13,6 @@
 
 #include "foundation/geometry/AzonPoliList.h"
 #include "model/core/ModelRecords.h"
-#include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyList.h"
 
 // Change kinds of the editor's pending set.
@@ -93,11 +92,11 @@ class TSzelvSzerkState {
   const TViewSettingsRec& Settings() const { return settings_; }
 
   // The undo protocol of a tool.
-  void BeginUndoStep(const std::string& name) { Sections.Undo().BeginStepDefault(name); }
-  void CommitUndoStep() { Sections.Undo().CommitStep(std::string()); }
-  void CancelUndoStep() { Sections.Undo().CancelPending(); }
-  void AddUndoStep(const std::string& name) { Sections.Undo().AddStepDefault(name); }
-  void ClearUndo() { Sections.Undo().Clear(); }
+  void BeginUndoStep(const std::string& name);
+  void CommitUndoStep();
+  void CancelUndoStep();
+  void AddUndoStep(const std::string& name);
+  void ClearUndo();
   // Runs one edit of section 1 as one undo step, all or nothing: an edit
   // that leaves a hole outside every solid part, or that throws, is rolled
   // back (the exception passes on). True when the step was kept.

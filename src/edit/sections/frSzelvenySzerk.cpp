@@ -28,6 +28,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
+#include "sections/SzelvListUndo.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/KijeloloState.h"

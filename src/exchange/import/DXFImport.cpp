@@ -9,7 +9,7 @@
 #include "foundation/settings/LengthFactors.h"
 #include "foundation/stores/LargeArray.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/UndoProgress.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
 #include "platform/system/SysCodePage.h"

@@ -23,7 +23,7 @@
 
 #include "foundation/geometry/ArcGeom.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/UndoProgress.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 

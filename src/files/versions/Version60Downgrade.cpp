@@ -9,7 +9,6 @@
 #include "files/versions/Version70Stage1.h"
 #include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/stores/PackedFile.h"
-#include "foundation/text/KorvError.h"
 
 using vsteps::Get;
 using vsteps::Put;

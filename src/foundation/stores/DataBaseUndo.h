@@ -19,6 +19,7 @@
 #include "foundation/text/ShortString.h"
 #include "foundation/stores/DataBaseUndoFwd.h"
 #include "foundation/stores/UndoManager.h"
+#include "foundation/stores/UndoProgress.h"
 
 class TPackedFile;
 
@@ -38,19 +39,6 @@ static_assert(sizeof(TUndoStepRec) == size_t(kUndoStepRecSize));
 static_assert(offsetof(TUndoStepRec, Name) == 4);
 static_assert(offsetof(TUndoStepRec, PrevMask) == 132);
 static_assert(offsetof(TUndoStepRec, Snapshot) == 136);
-
-// What walking over several steps needs of a progress bar (the shell's
-// progress bar lends itself through this).
-class TUndoProgress {
- public:
-  virtual ~TUndoProgress() = default;
-  virtual void Start(const std::string& caption, bool waitCursor, int32_t maximum) = 0;
-  virtual void SetPosition(int32_t position) = 0;
-  virtual void Finish() = 0;
-};
-
-// The local time now.
-TUndoTime UndoTimeNow();
 
 class TDataBaseUndo : public TUndoManager {
  public:

@@ -8,6 +8,7 @@
 
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
+#include "mesher/MesherErrors.h"
 #include "mesher/tests/MeshTestDomains.h"
 
 using namespace meshtest;

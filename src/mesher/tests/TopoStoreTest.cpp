@@ -13,6 +13,7 @@
 #include "mesher/AFMesh.h"
 #include "mesher/DomainMeshing.h"
 #include "mesher/MeshExchange.h"
+#include "mesher/MesherErrors.h"
 #include "mesher/TopoClass.h"
 #include "platform/system/SysFiles.h"
 

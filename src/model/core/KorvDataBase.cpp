@@ -19,6 +19,7 @@
 #include "loads/data/ModelCodeAccess.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/ElementFilter.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/core/DesignStoreOwner.h"
@@ -61,7 +62,7 @@ constexpr TViewStoreShape kViewStoreShapes[TKorvDataBase::vsCount] = {
 
 }  // namespace
 
-TKorvDataBase::TKorvDataBase() = default;
+TKorvDataBase::TKorvDataBase() : kept_(new TKeptBlocks) {}
 
 void TKorvDataBase::SetElementFilter(std::unique_ptr<TElementFilter> filter) { elementFilter_ = std::move(filter); }
 
@@ -237,7 +238,7 @@ void TKorvDataBase::ClearTables() {
   background_->Clear();
   background_->DefaultColor =
       ProgramSettings ? int32_t(ProgramSettings->GetBackgroundLayerColor() & 0xFFFFFF) : 0;
-  kept_.Clear();
+  kept_->Clear();
   arch_->Clear();
   archKept_ = false;
   if (reportStore_) reportStore_->Clear();

@@ -22,7 +22,6 @@
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/ChangeSet.h"
-#include "model/core/KeptBlocks.h"
 #include "model/core/ModelRecords.h"
 
 // The undo history is named only: most users of the database never undo,
@@ -73,6 +72,7 @@ class TElementFilter;
 class TReportStoreOwner;
 class TDesignStoreOwner;
 class TColumnSectionOwner;
+class TKeptBlocks;
 struct TLayerRec;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
@@ -210,8 +210,8 @@ class TKorvDataBase {
   TGeomList& Background() const { return *background_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
   // Blocks of owners whose code is still to come, kept as they were read.
-  TKeptBlocks& Kept() { return kept_; }
-  const TKeptBlocks& Kept() const { return kept_; }
+  TKeptBlocks& Kept() { return *kept_; }
+  const TKeptBlocks& Kept() const { return *kept_; }
   // The column layouts of the model's tables, one block per layout number
   // (block 366 of the model file).
   TTablaParam& TablaParam() const { return *tablaParam_; }
@@ -723,7 +723,9 @@ class TKorvDataBase {
   bool archKept_ = false;
   TOwnedPtr<TGeomList> background_;
   TOwnedPtr<TSwapFile> viewStores_[vsCount];
-  TKeptBlocks kept_;
+  // Held apart, so that the database's users do not read the kept blocks'
+  // class unless they use it.
+  TOwnedPtr<TKeptBlocks> kept_;
   TOwnedPtr<TReportStoreOwner> reportStore_;
   TOwnedPtr<TColumnSectionOwner> columnSections_;
   TOwnedPtr<TTablaParam> tablaParam_;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/UndoProgress.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/ChangeBatch.h"

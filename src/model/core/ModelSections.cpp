@@ -20,6 +20,7 @@
 #include "loads/data/MertKombListObj.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
@@ -171,8 +172,8 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     // Blocks that failed the list's check go back as they were read, until
     // the engineer makes column sections anew.
     bool kept = !columnSections_;
-    for (uint16_t id : kColumnBlocks) kept = kept || kept_.Has(id);
-    if (kept && (!columnSections_ || columnSections_->SectionCount() == 0)) kept_.Write(file, kColumnBlocks);
+    for (uint16_t id : kColumnBlocks) kept = kept || kept_->Has(id);
+    if (kept && (!columnSections_ || columnSections_->SectionCount() == 0)) kept_->Write(file, kColumnBlocks);
     else columnSections_->SaveToModelFile(file);
   }
   if (Selects(mask, kJointGroup)) joints_->SaveToPacked(file, kJointBlock);
@@ -196,8 +197,8 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     // Blocks that failed to read go back as they were, until an
     // architectural model is read in their place.
     bool kept = archKept_;
-    for (uint16_t id : kArchBlocks) kept = kept || kept_.Has(id);
-    if (kept && arch_->GetObjectCount() == 0) kept_.Write(file, kArchBlocks);
+    for (uint16_t id : kArchBlocks) kept = kept || kept_->Has(id);
+    if (kept && arch_->GetObjectCount() == 0) kept_->Write(file, kArchBlocks);
     else arch_->SaveToModelFile(file);
   }
   ProgressBarStep();
@@ -212,8 +213,8 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
   if (Selects(mask, kReportGroup)) {
     // Blocks that failed the store's check go back as they were read.
     bool kept = !reportStore_ || reportStore_->LoadFailed();
-    for (uint16_t id : kReportBlocks) kept = kept || kept_.Has(id);
-    if (kept) kept_.Write(file, kReportBlocks);
+    for (uint16_t id : kReportBlocks) kept = kept || kept_->Has(id);
+    if (kept) kept_->Write(file, kReportBlocks);
     else reportStore_->SaveToModelFile(file);
   }
   ProgressBarStep();
@@ -224,7 +225,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
       if (k == vsViewStates) viewStores_[k]->SaveToPacked(file, kViewStateCopyBlock);
     }
   }
-  kept_.WriteUnknown(file);
+  kept_->WriteUnknown(file);
   ProgressBarStep();
 
   // An image held in memory is written whole by its caller: flushing it
@@ -320,11 +321,11 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   }
   if (Selects(mask, kColumnGroup)) {
     if (columnSections_ && columnSections_->LoadFromModelFile(file)) {
-      kept_.Drop(kColumnBlocks);
+      kept_->Drop(kColumnBlocks);
     } else {
       // Damaged column sections are kept as they were read and named in the
       // error list; the rest of the model is read.
-      kept_.Take(file, kColumnBlocks);
+      kept_->Take(file, kColumnBlocks);
       if (columnSections_)
         errors_->Add(kErrorBadColumnSections, 0, {}, {}, columnSections_->Fault(), kErrorNamesOnly);
     }
@@ -352,10 +353,10 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   if (Selects(mask, kArchGroup)) {
     archKept_ = !arch_->LoadFromModelFile(file);
     if (archKept_) {
-      kept_.Take(file, kArchBlocks);
+      kept_->Take(file, kArchBlocks);
       if (check) errors_->Add(kErrorBadArchBlocks, 0, {}, {}, std::string(), kErrorNamesOnly);
     } else {
-      kept_.Drop(kArchBlocks);
+      kept_->Drop(kArchBlocks);
     }
   }
   ProgressBarStep();
@@ -368,8 +369,8 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     sectionPlanes_->LoadFromPacked(file);
   }
   if (Selects(mask, kReportGroup)) {
-    if (reportStore_ && reportStore_->LoadFromModelFile(file)) kept_.Drop(kReportBlocks);
-    else kept_.Take(file, kReportBlocks);
+    if (reportStore_ && reportStore_->LoadFromModelFile(file)) kept_->Drop(kReportBlocks);
+    else kept_->Take(file, kReportBlocks);
   }
   ProgressBarStep();
 
@@ -377,7 +378,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     for (int k = 0; k < vsCount; ++k) viewStores_[k]->LoadFromPacked(file, kViewStoreBlocks[k]);
     ResizeViewStores();
   }
-  kept_.TakeUnknown(file);
+  kept_->TakeUnknown(file);
   ProgressBarStep();
 
   if (whole) CreateResultSets();

@@ -9,6 +9,7 @@
 #include "foundation/background/LayerListFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/domains/DBRegioObj.h"
@@ -97,7 +98,7 @@ void TKorvDataBase::PrepareSave() {
   // Column sections kept as read (no list, or blocks that failed their
   // check) name rebar steels by number: while they are there no steel may go
   // or move.
-  if (!kept_.Has(kColumnSectionBlock) || kept_.Size(kColumnSectionBlock) == 0) rebarSteels_->DeleteUnused();
+  if (!kept_->Has(kColumnSectionBlock) || kept_->Size(kColumnSectionBlock) == 0) rebarSteels_->DeleteUnused();
   lines_->BeamDesign().Compact(lines_->BeamDesignIndex());
 }
 

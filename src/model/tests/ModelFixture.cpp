@@ -21,6 +21,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"

@@ -15,6 +15,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/ChangeSet.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"

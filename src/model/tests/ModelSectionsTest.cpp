@@ -12,6 +12,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"

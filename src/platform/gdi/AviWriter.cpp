@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/gdi/AviError.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/RasterTarget.h"
 #include "platform/system/AtomicFile.h"

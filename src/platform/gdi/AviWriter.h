@@ -12,13 +12,9 @@
 #include <vector>
 
 #include "platform/gdi/Palette8.h"
-#include "platform/system/Exception.h"
 #include "platform/system/Object.h"
 
 class TBitmap;
-
-// A failure of the AVI writer; its message is one of the writer's fixed texts.
-class EAviError : public Exception { using Exception::Exception; };
 
 #pragma pack(push, 1)
 // The header of a device-independent bitmap, as the stream format holds it.

@@ -12,6 +12,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/RasterTarget.h"
 #include "platform/gl/GlBackends.h"
+#include "platform/gl/OpenGLError.h"
 
 namespace {
 thread_local TGLContext* currentContext = nullptr;

@@ -13,12 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/system/Exception.h"
-
 class TBitmap;
-
-// A context that cannot be made, made current or given a framebuffer.
-class EOpenGLError : public Exception { using Exception::Exception; };
 
 class TGLContext {
  public:

@@ -15,6 +15,7 @@
 #include "platform/vcl/tests/support/PrintServer.h"
 #include "reports/PrintFiles.h"
 #include "reports/Printer.h"
+#include "reports/PrinterError.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
 #include "model/core/ReportStoreOwner.h"

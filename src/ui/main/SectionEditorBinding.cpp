@@ -9,6 +9,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "sections/SzelvListUndo.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/LibraryImports.h"
 #include "ui/main/MessageBoxes.h"

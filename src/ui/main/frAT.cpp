@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "files/ModelCommands.h"
-#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/text/KorvError.h"
+#include "foundation/stores/UndoProgress.h"
+#include "foundation/text/ExceptionText.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/PictureStore.h"

@@ -10,7 +10,7 @@
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/text/Debug.h"
-#include "foundation/text/KorvError.h"
+#include "foundation/text/ExceptionText.h"
 #include "foundation/background/LayerListFile.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "graphics/drawing/DrawingView.h"

@@ -3,6 +3,7 @@
 // with a message naming the file and the line, allocating nothing from a
 // count the file does not back.
 #include "design/rccolumn/ColumnExchange.h"
+#include "design/rccolumn/ColumnExchangeError.h"
 
 #include <gtest/gtest.h>
 

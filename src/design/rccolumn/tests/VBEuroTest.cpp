@@ -14,6 +14,7 @@
 #include <numbers>
 #include <thread>
 
+#include "design/rccolumn/ColumnExchangeError.h"
 #include "design/rccolumn/ColumnTexts.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "design/rccolumn/VBOKmtList.h"
+#include "design/rccolumn/VBOListUndo.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedFile.h"
@@ -15,6 +16,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/ColumnSectionOwner.h"
+#include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"

@@ -14,6 +14,7 @@
 #include "edit/sections/tests/SzelvToolDesk.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
+#include "sections/SzelvListUndo.h"
 #include "ui/tasks/KoordObj.h"
 
 namespace {

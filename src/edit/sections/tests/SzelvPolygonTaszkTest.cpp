@@ -16,6 +16,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
+#include "sections/SzelvListUndo.h"
 #include "ui/tasks/KoordObj.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "edit/sections/SzelvSzerkState.h"
+#include "sections/SzelvListUndo.h"
 #include "sections/tests/SectionFixture.h"
 
 namespace {

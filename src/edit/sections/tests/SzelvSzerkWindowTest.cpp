@@ -33,6 +33,7 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
+#include "sections/SzelvListUndo.h"
 #include "ui/controls/TabList.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/TaskObj.h"

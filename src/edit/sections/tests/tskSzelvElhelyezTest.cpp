@@ -19,6 +19,7 @@
 #include "graphics/devices/ProjObj.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "sections/SzelvListUndo.h"
 #include "sections/drawing/SectionDrawing.h"
 #include "platform/vcl/Actions.h"
 

@@ -21,6 +21,7 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Messages.h"
+#include "sections/SzelvListUndo.h"
 #include "ui/tasks/ParcTaszk.h"
 #include "ui/tasks/SelectionShapes.h"
 #include "ui/tasks/SzelvAzonosit.h"

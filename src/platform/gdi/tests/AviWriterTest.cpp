@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/AviError.h"
 #include "platform/gdi/AviWriter.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Palette8.h"

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gl/GlContext.h"
+#include "platform/gl/OpenGLError.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
-#include "platform/system/Exception.h"
 
 namespace {
 
