@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ExportRates.h"
 #include "foundation/text/FloatText.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/system/SysClipboard.h"
@@ -191,15 +192,6 @@ void Paste(benchmark::State& state) {
 }
 BENCHMARK(Paste)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The export's file flushed to the disk as dd's conv=fdatasync does, so that
-// both rates count the same work.
-bool FlushToDisk(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY);
-  if (fd < 0) return false;
-  const bool ok = ::fdatasync(fd) == 0;
-  return ::close(fd) == 0 && ok;
-}
-
 // The bytes each export wrote, which the dd rows write too.
 int64_t gExportBytes[2] = {int64_t(100) << 20, int64_t(100) << 20};
 
@@ -213,7 +205,7 @@ void RunExport(benchmark::State& state, const char* extension, int which) {
   const std::string file = s.folder + "grid_bench_" + std::to_string(::getpid()) + extension;
   for (auto _ : state) {
     (s.grid->*Export)(file);
-    if (state.range(0) == 1 && !FlushToDisk(file)) state.SkipWithError("the flush failed");
+    if (state.range(0) == 1 && !export_rates::FlushToDisk(file)) state.SkipWithError("the flush failed");
   }
   const int64_t bytes = int64_t(sys::FileSize(file));
   if (rows == kRows) gExportBytes[which] = bytes;
@@ -274,17 +266,8 @@ BENCHMARK(OwnerRunsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 // the dBASE export (1) wrote, in zeros by dd through the page cache and
 // flushed at the end, over a file of the last run as the exports write.
 void DiskWriteByDd(benchmark::State& state) {
-  const std::string file = Scene().folder + "grid_bench_" + std::to_string(::getpid()) + ".dd";
-  const int64_t mib = (gExportBytes[state.range(0)] + (int64_t(1) << 20) - 1) >> 20;
-  const std::string cmd =
-      "dd if=/dev/zero of='" + file + "' bs=1M count=" + std::to_string(mib) + " conv=fdatasync status=none";
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("dd failed");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  state.SetBytesProcessed(state.iterations() * (mib << 20));
-  std::remove(file.c_str());
+  export_rates::TimeDdWrite(state, Scene().folder + "grid_bench_" + std::to_string(::getpid()) + ".dd",
+                            gExportBytes[state.range(0)]);
 }
 BENCHMARK(DiskWriteByDd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

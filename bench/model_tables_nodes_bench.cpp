@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "ExportRates.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/FloatText.h"
 #include "model/core/KorvDataBase.h"
@@ -132,27 +133,6 @@ class TCellByCellNodeGrid : public TCsptGrid {
   bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
 };
 
-// The file flushed to the disk as dd's conv=fdatasync does, so that both
-// rates count the same work.
-bool FlushNodeExport(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_WRONLY);
-  if (fd < 0) return false;
-  const bool ok = ::fdatasync(fd) == 0;
-  return ::close(fd) == 0 && ok;
-}
-
-// The file's MD5 as md5sum gives it: the same for the reading by runs and
-// cell by cell.
-std::string NodeExportMd5(const std::string& file) {
-  std::string sum;
-  if (FILE* p = ::popen(("md5sum '" + file + "'").c_str(), "r")) {
-    char buf[33] = {};
-    if (std::fread(buf, 1, 32, p) == 32) sum.assign(buf, 32);
-    ::pclose(p);
-  }
-  return sum;
-}
-
 // The bytes each export wrote (text, dBase), which the dd rows write too.
 int64_t gNodeExportBytes[2] = {int64_t(100) << 20, int64_t(100) << 20};
 
@@ -164,13 +144,13 @@ void Export(benchmark::State& state, Grid& grid, bool dbase, bool flush = false)
   for (auto _ : state) {
     if (dbase) grid.ExportDbf(name);
     else grid.ExportText(name);
-    if (flush && !FlushNodeExport(name)) state.SkipWithError("the flush failed");
+    if (flush && !export_rates::FlushToDisk(name)) state.SkipWithError("the flush failed");
   }
   const int64_t bytes = int64_t(std::filesystem::file_size(name));
   gNodeExportBytes[dbase] = bytes;
   state.counters["rows/s"] = benchmark::Counter(double(kNodes), benchmark::Counter::kIsIterationInvariantRate);
   state.SetBytesProcessed(state.iterations() * bytes);
-  state.SetLabel("md5 " + NodeExportMd5(name));
+  state.SetLabel("md5 " + export_rates::FileMd5(name));
   std::error_code ec;
   if (!dbase) std::filesystem::remove(name, ec);
 }
@@ -204,18 +184,7 @@ BENCHMARK(BareGridExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRea
 // 0) or dBase export (1) wrote, in zeros by dd through the page cache and
 // flushed at the end, in the folder the exports write to.
 void DiskWriteByDd(benchmark::State& state) {
-  const std::string file = ExportFile("dd");
-  const int64_t mib = (gNodeExportBytes[state.range(0)] + (int64_t(1) << 20) - 1) >> 20;
-  const std::string cmd =
-      "dd if=/dev/zero of='" + file + "' bs=1M count=" + std::to_string(mib) + " conv=fdatasync status=none";
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    if (std::system(cmd.c_str()) != 0) state.SkipWithError("dd failed");
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  state.SetBytesProcessed(state.iterations() * (mib << 20));
-  std::error_code ec;
-  std::filesystem::remove(file, ec);
+  export_rates::TimeDdWrite(state, ExportFile("dd"), gNodeExportBytes[state.range(0)]);
 }
 BENCHMARK(DiskWriteByDd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

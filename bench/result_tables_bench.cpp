@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "ExportRates.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/FloatText.h"
 #include "model/core/KorvDataBase.h"
@@ -145,17 +146,6 @@ class TBenchNodalCellGrid : public TBenchNodalGrid {
   bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
 };
 
-// The file's MD5 as md5sum gives it: the same for both readings.
-std::string NodalExportMd5(const std::string& file) {
-  std::string sum;
-  if (FILE* p = ::popen(("md5sum '" + file + "'").c_str(), "r")) {
-    char buf[33] = {};
-    if (std::fread(buf, 1, 32, p) == 32) sum.assign(buf, 32);
-    ::pclose(p);
-  }
-  return sum;
-}
-
 template <class Grid>
 void RunNodalEnvelopeExport(benchmark::State& state) {
   auto grid = NodalScene().Open<Grid>(3, false);
@@ -163,7 +153,7 @@ void RunNodalEnvelopeExport(benchmark::State& state) {
   for (auto _ : state) grid->ExportText(file);
   state.SetItemsProcessed(state.iterations() * int64_t(grid->RowCount()));
   state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
-  state.SetLabel("md5 " + NodalExportMd5(file));
+  state.SetLabel("md5 " + export_rates::FileMd5(file));
   std::remove(file.c_str());
 }
 

@@ -1,0 +1,53 @@
+// What the export benches share: a file flushed to the disk as dd's
+// conv=fdatasync does, the file's MD5 to show two readings wrote the same
+// bytes, and dd writing as many bytes, the disk's rate beside the exports'.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace export_rates {
+
+inline bool FlushToDisk(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const bool ok = ::fdatasync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// The MD5 as md5sum gives it.
+inline std::string FileMd5(const std::string& file) {
+  std::string sum;
+  if (FILE* p = ::popen(("md5sum '" + file + "'").c_str(), "r")) {
+    char buf[33] = {};
+    if (std::fread(buf, 1, 32, p) == 32) sum.assign(buf, 32);
+    ::pclose(p);
+  }
+  return sum;
+}
+
+// dd writes the bytes, rounded up to whole MiB, in zeros through the page
+// cache into file and flushes them at the end; the file goes afterwards.
+inline void TimeDdWrite(benchmark::State& state, const std::string& file, int64_t bytes) {
+  const int64_t mib = (bytes + (int64_t(1) << 20) - 1) >> 20;
+  const std::string cmd =
+      "dd if=/dev/zero of='" + file + "' bs=1M count=" + std::to_string(mib) + " conv=fdatasync status=none";
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("dd failed");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.SetBytesProcessed(state.iterations() * (mib << 20));
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+}
+
+}  // namespace export_rates
