@@ -114,6 +114,30 @@ void TDBFeluletObj::CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const {
 
 // --- Geometry ---
 
+void TDBFeluletObj::CentreOf(const TVector3 (&p)[4], int corners, TVector3& c) {
+  c = TVector3{};
+  if (corners == 0) return;
+  for (int k = 0; k < corners; ++k) VecAdd(c, p[k], c);
+  VecScale(c, c, 1.0 / corners);
+}
+
+bool TDBFeluletObj::NormalOf(const TVector3 (&p)[4], const TVector3& centre, TVector3& n) {
+  n = Cross(Sub(p[1], p[0]), Sub(centre, p[0]));
+  return VecNormalize(n);
+}
+
+bool TDBFeluletObj::DefaultNormalOf(const TVector3& centre, TVector3& n) const {
+  if (std::fabs(n.z) > 0.017) {
+    if (n.z < 0) VecNegate(n, n);
+  } else {
+    const double comps[3] = {n.x, n.y, n.z};
+    const int b = IndexOfMaxAbs(3, comps) - 1;
+    const bool keep = centre[b] > database_->ModelTolerance() ? n[b] <= 1e-12 : n[b] >= -1e-12;
+    if (!keep) VecNegate(n, n);
+  }
+  return VecNormalize(n);
+}
+
 void TDBFeluletObj::GetCentre(int64_t i, TVector3& c) const {
   const TSurfaceRec& r = Surface(i);
   const int n = CornersOf(r);
@@ -121,38 +145,24 @@ void TDBFeluletObj::GetCentre(int64_t i, TVector3& c) const {
   if (n == 0) return;
   TVector3 p[4];
   CornerPoints(r, p);
-  for (int k = 0; k < n; ++k) VecAdd(c, p[k], c);
-  VecScale(c, c, 1.0 / n);
+  CentreOf(p, n, c);
 }
 
 bool TDBFeluletObj::GetNormal(int64_t i, TVector3& n) const {
   const TSurfaceRec& r = Surface(i);
-  TVector3 p[4];
+  TVector3 p[4], c;
   CornerPoints(r, p);
-  // The centre as GetCentre gives it, from the corners already read.
-  const int count = CornersOf(r);
-  TVector3 c{};
-  if (count > 0) {
-    for (int k = 0; k < count; ++k) VecAdd(c, p[k], c);
-    VecScale(c, c, 1.0 / count);
-  }
-  n = Cross(Sub(p[1], p[0]), Sub(c, p[0]));
-  return VecNormalize(n);
+  CentreOf(p, CornersOf(r), c);
+  return NormalOf(p, c, n);
 }
 
 bool TDBFeluletObj::GetDefaultNormal(int64_t i, TVector3& n) const {
-  GetNormal(i, n);
-  if (std::fabs(n.z) > 0.017) {
-    if (n.z < 0) VecNegate(n, n);
-  } else {
-    const double comps[3] = {n.x, n.y, n.z};
-    const int b = IndexOfMaxAbs(3, comps) - 1;
-    TVector3 c;
-    GetCentre(i, c);
-    const bool keep = c[b] > database_->ModelTolerance() ? n[b] <= 1e-12 : n[b] >= -1e-12;
-    if (!keep) VecNegate(n, n);
-  }
-  return VecNormalize(n);
+  const TSurfaceRec& r = Surface(i);
+  TVector3 p[4], c;
+  CornerPoints(r, p);
+  CentreOf(p, CornersOf(r), c);
+  NormalOf(p, c, n);
+  return DefaultNormalOf(c, n);
 }
 
 bool TDBFeluletObj::GetDefaultLocalX(int64_t i, TVector3& x) const {
@@ -229,11 +239,23 @@ void TDBFeluletObj::GetLocalSystem(int64_t i, TLocalSystem& m) const {
 
 void TDBFeluletObj::GetLocalZRefPoint(int64_t i, TVector3& p) const {
   const TSurfaceRec& r = Surface(i);
-  TVector3 corner, n;
-  nodes_->GetCoord(r.Corners[0], corner);
+  TVector3 q[4], c{}, n{};
+  // The normal only where the point is found from it.
   if (r.Kind == ekPlain || r.ZReference == 0) {
-    if (r.Kind == ekPlain) GetNormal(i, n);
-    else GetDefaultNormal(i, n);
+    CornerPoints(r, q);
+    CentreOf(q, CornersOf(r), c);
+    NormalOf(q, c, n);
+  } else {
+    nodes_->GetCoord(r.Corners[0], q[0]);
+  }
+  LocalZRefPointOf(r, q[0], n, c, p);
+}
+
+void TDBFeluletObj::LocalZRefPointOf(const TSurfaceRec& r, const TVector3& corner, const TVector3& normal,
+                                     const TVector3& centre, TVector3& p) const {
+  if (r.Kind == ekPlain || r.ZReference == 0) {
+    TVector3 n = normal;
+    if (r.Kind != ekPlain) DefaultNormalOf(centre, n);
     VecAdd(corner, n, p);
     return;
   }

@@ -368,6 +368,13 @@ class TDBFeluletObj : public TSwapFile {
 
  private:
   void CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const;
+  // The geometry queries above from corners already read, with the same
+  // arithmetic, for a pass that asks for several of them per surface.
+  static void CentreOf(const TVector3 (&p)[4], int corners, TVector3& c);
+  static bool NormalOf(const TVector3 (&p)[4], const TVector3& centre, TVector3& n);
+  bool DefaultNormalOf(const TVector3& centre, TVector3& n) const;  // n: the normal on entry
+  void LocalZRefPointOf(const TSurfaceRec& r, const TVector3& corner, const TVector3& normal,
+                        const TVector3& centre, TVector3& p) const;
   // A new surface of a cutting pattern: corners, edges and, per edge, the
   // position in the old surface of the edge it is or is a piece of (-1: an
   // inner edge).

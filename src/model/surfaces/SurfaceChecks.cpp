@@ -276,9 +276,10 @@ void TDBFeluletObj::CheckSurfaces() {
         if (e >= 1 && e <= lines.Count() && (lines.GetKind(e) == lkTruss || lines.GetKind(e) == lkBeam))
           st = csInvalid;
       }
+      // The corners are read once for the centre, normal and z reference below.
       TVector3 p[4], m;
       CornerPoints(r, p);
-      GetCentre(i, m);
+      CentreOf(p, corners, m);
       if (corners == 4) {
         if (!IsPointInTrianglePlane(p[0], p[1], m, p[2]) || !IsPointInTrianglePlane(p[0], p[1], m, p[3]))
           st = csInvalid;
@@ -290,7 +291,7 @@ void TDBFeluletObj::CheckSurfaces() {
         st = csInvalid;
       }
       TVector3 normal;
-      GetNormal(i, normal);
+      NormalOf(p, m, normal);
       if (r.Kind >= ekPlaneStress && r.Kind <= ekPlate && std::fabs(normal.x) < kAxisCosLimit &&
           std::fabs(normal.y) < kAxisCosLimit && std::fabs(normal.z) < kAxisCosLimit) {
         r.Kind = ekShell;
@@ -302,7 +303,7 @@ void TDBFeluletObj::CheckSurfaces() {
         PlaneFrom3Points(p[0], p[1], m, nx, ny, nz, d);
         const TVector3 pn{nx, ny, nz};
         TVector3 zRef, moved;
-        GetLocalZRefPoint(i, zRef);
+        LocalZRefPointOf(Surface(i), p[0], normal, m, zRef);
         VecAdd(p[0], normal, moved);
         const double f = VecDot(pn, zRef) + d;
         const double g = VecDot(pn, moved) + d;
