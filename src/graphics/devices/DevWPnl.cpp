@@ -484,15 +484,23 @@ void TGDIPaintDevice::FillHatched(const std::vector<TPoint>& pts) {
   }
 }
 
+void TGDIPaintDevice::FillSelected(const std::vector<TPoint>& pts) {
+  const bool selecting = (DirtyFlags & (4 | 8)) != 0;
+  SelectIfDirty(4 | 8);
+  FillHatched(pts);
+  // The fill gives back the pen and text colour it swaps, so objects it was just given are still
+  // in place: selecting them again would set each canvas to what it holds (filled arrowheads come
+  // by the ten thousand, each after a brush change).
+  if (!selecting) SelectObjects();
+}
+
 void TGDIPaintDevice::Polygon(int32_t n, const TPoint2D* pts) {
   CatchUp();
   TPoint2DA& clipped = ClipBuffer;
   ClipPolygon(n, pts, clipped);
   if (clipped.size() <= 2) return;
   WorldToDevicePoints(clipped.data(), int32_t(clipped.size()), PointBuffer);
-  SelectIfDirty(4 | 8);
-  FillHatched(PointBuffer);
-  SelectObjects();
+  FillSelected(PointBuffer);
 }
 
 void TGDIPaintDevice::PolygonPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) {
@@ -501,9 +509,7 @@ void TGDIPaintDevice::PolygonPlane(int32_t n, const TVector3* pts, int32_t xCoor
   ClipPolygonPlane(n, pts, xCoord, yCoord, clipped);
   if (clipped.size() <= 2) return;
   WorldToDevicePointsPlane(int32_t(clipped.size()), clipped.data(), xCoord, yCoord, PointBuffer);
-  SelectIfDirty(4 | 8);
-  FillHatched(PointBuffer);
-  SelectObjects();
+  FillSelected(PointBuffer);
   if (CanvasDC) CanvasDC->MoveTo(0, 0);
 }
 

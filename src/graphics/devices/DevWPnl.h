@@ -121,6 +121,8 @@ class TGDIPaintDevice : public TPaintDevice {
   // is caught up by the next operation that writes or fills.
   void CatchUpPen();
   void FillHatched(const std::vector<TPoint>& pts);
+  // The fill of a polygon's device points with the selected objects, which it leaves selected.
+  void FillSelected(const std::vector<TPoint>& pts);
 
  private:
   TGdiBrushHandle* selectedBrush_ = nullptr;

@@ -473,3 +473,60 @@ TEST(GdiPaintDevice, PolylineIsItsSegmentsDrawnOneByOne) {
     }
   }
 }
+
+// A filled polygon leaves each canvas holding the objects the device selects: the pen, brush, text
+// colour and background that later dashed lines and opaque texts draw with, after the brush swap of
+// a filled arrowhead as after a polygon with nothing to select, whatever the brush and background.
+TEST(GdiPaintDevice, PolygonLeavesTheSelectedObjectsOnTheCanvas) {
+  struct TCase {
+    TBrushStyle style;
+    uint8_t bkMode;
+    bool swapBrush;
+  };
+  const TCase cases[] = {{TBrushStyle::bsSolid, 1, true},  {TBrushStyle::bsSolid, 0, true},
+                         {TBrushStyle::bsCross, 1, true},  {TBrushStyle::bsClear, 1, true},
+                         {TBrushStyle::bsSolid, 1, false}, {TBrushStyle::bsCross, 0, false}};
+  struct TState {
+    TColor pen, brush, text, bk;
+    int32_t penWidth, bkMode;
+    TPenStyle penStyle;
+    TBrushStyle brushStyle;
+    bool operator==(const TState&) const = default;
+  };
+  for (const TCase& c : cases) {
+    TBitmap b(60, 60);
+    TPnlPaintDevice d;
+    d.Create(&b.Canvas(), 60, 60, false);
+    d.SetWindowEx(1, 0, 0, 59, 59);
+    d.SetBkMode(c.bkMode);
+    d.SetBkColor(clAqua);
+    d.Pen.Color = clRed;
+    d.Pen.Style = TPenStyle::psDash;
+    d.Pen.Changed();
+    d.Font.Color = clNavy;
+    d.Font.Changed();
+    d.Brush.Style = c.style;
+    d.Brush.Color = clYellow;
+    d.Brush.Changed();
+    const TPoint2D tri[3] = {{5, 5}, {50, 5}, {25, 50}};
+    d.Polygon(3, tri);
+    if (c.swapBrush) {
+      d.Brush.Style = TBrushStyle::bsSolid;
+      d.Brush.Color = d.Pen.Color;
+      d.Brush.Changed();
+      d.Polygon(3, tri);
+      d.Brush.Style = c.style;
+      d.Brush.Color = clYellow;
+      d.Brush.Changed();
+    }
+    d.Polygon(3, tri);
+    TCanvas& dc = b.Canvas();
+    auto state = [&] {
+      return TState{dc.Pen.Color,    dc.Brush.Color, dc.GetTextColor(), dc.GetBkColor(),
+                    dc.Pen.Width,    dc.GetBkMode(), dc.Pen.Style,      dc.Brush.Style};
+    };
+    const TState drawn = state();
+    d.SelectObjects();
+    EXPECT_TRUE(drawn == state()) << int(c.style) << ' ' << int(c.bkMode) << ' ' << c.swapBrush;
+  }
+}
