@@ -144,6 +144,9 @@ TDomain LongSlabWithOpening(double n) {
 struct TStats {
   size_t triangles = 0;
   double minAngle = 180, meanQuality = 0, worstQuality = 1;
+  // The mesher's own measure: |60 - a| + |60 - b| + |60 - c| in degrees,
+  // 0 for an equilateral triangle.
+  double meanDeviation = 0;
 };
 
 void AddTriangle(TStats& s, TTopoPoint a, TTopoPoint b, TTopoPoint c) {
@@ -153,7 +156,9 @@ void AddTriangle(TStats& s, TTopoPoint a, TTopoPoint b, TTopoPoint c) {
     const TTopoPoint p = v[i], q = v[(i + 1) % 3], r = v[(i + 2) % 3];
     const double cs = ((q.X - p.X) * (r.X - p.X) + (q.Y - p.Y) * (r.Y - p.Y)) /
                       (std::hypot(q.X - p.X, q.Y - p.Y) * std::hypot(r.X - p.X, r.Y - p.Y));
-    s.minAngle = std::min(s.minAngle, std::acos(std::max(-1.0, std::min(1.0, cs))) * 180 / kPi);
+    const double angle = std::acos(std::max(-1.0, std::min(1.0, cs))) * 180 / kPi;
+    s.minAngle = std::min(s.minAngle, angle);
+    s.meanDeviation += std::fabs(60 - angle);
     l2 += (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
   }
   const double area = std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
@@ -173,6 +178,7 @@ void Report(benchmark::State& state, const TStats& s, double seconds, double cpu
   state.counters["min_angle"] = s.minAngle;
   state.counters["mean_q"] = s.triangles ? s.meanQuality / static_cast<double>(s.triangles) : 0;
   state.counters["worst_q"] = s.worstQuality;
+  state.counters["mean_dev"] = s.triangles ? s.meanDeviation / static_cast<double>(s.triangles) : 0;
 }
 
 TDomain MakeDomain(int which, double n) {
