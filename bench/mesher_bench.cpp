@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "mesher/AFMesh.h"
 #include "mesher/DomainMeshing.h"
 #include "mesher/MeshArena.h"
+#include "mesher/MeshExchange.h"
 #include "mesher/ParallelMeshing.h"
 #include "platform/system/SysFiles.h"
 
@@ -325,6 +327,49 @@ void BM_KorvanWithWindow(benchmark::State& state) {
   state.counters["looked"] = static_cast<double>(gPumps);
 }
 BENCHMARK(BM_KorvanWithWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The Laplacian smoothing alone on the points of a slab with an opening of
+// about n triangles meshed once beforehand, `steps` steps (100 as the
+// driver asks; 0 for the cost of gathering the neighbours and writing the
+// points back); each iteration smooths a fresh copy of the same mesh.
+void BM_KorvanSmoothing(benchmark::State& state) {
+  const TDomain d = SlabWithOpening(static_cast<double>(state.range(0)));
+  const double h = SizeFor(d.area, static_cast<double>(state.range(0)));
+  const int32_t steps = static_cast<int32_t>(state.range(1));
+  TMeshExchangeFolder folder;
+  const MeshArena::TThreadScope arena;
+  TopoMath::SetTolerance(MesherTolerance({d.polygons, {}}, h, d.tolerance));
+  WriteMeshInput(folder.InputFile(), d.polygons, {});
+  TAFMesh mesher("Korvan_Mesh", 30 * kPi / 180, 0.5, h, nullptr, nullptr, true);
+  if (!mesher.Run(folder.InputFile(), folder.OutputFile(), 0, 100, TopoMath::Tolerance(), false, "", "")) {
+    state.SkipWithError("the slab was not meshed");
+    return;
+  }
+  folder.DeleteFiles();
+  int64_t points = 0;
+  TTopoClass copy("copy", nullptr, nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    copy.Assign(mesher.rTopoData.get(), false);
+    // As after a compaction, which the driver's smoothing follows: no
+    // polygon keeps an area or a box.
+    for (int32_t k = 0; k < copy.rPolygons.Count(); ++k) copy.rPolygons.ClearCache(k);
+    state.ResumeTiming();
+    mesher.Smooth(0, copy, false, steps);
+    points = copy.rPoints.Count() - mesher.rFirstNewPointIdx;
+  }
+  state.counters["moved_points"] = static_cast<double>(points);
+  state.counters["point_steps_per_s"] =
+      benchmark::Counter(static_cast<double>(points) * steps, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_KorvanSmoothing)
+    ->ArgNames({"n", "steps"})
+    ->Args({100000, 0})
+    ->Args({100000, 100})
+    ->Args({1000000, 0})
+    ->Args({1000000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 bool HaveProgram(const char* name) {
   const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
