@@ -175,17 +175,24 @@ void TFeluletIgeObj::BuildDerived() {
   std::vector<std::vector<TPieceExtremes>> pieceExtremes(
       size_t((int64_t(forces.size()) + pieceRecords - 1) / pieceRecords));
   const int64_t perResult = std::max(count_, 1);
+  // A copy by corners is read as it is stored; each piece works out its
+  // records' edge middles and centres on its own thread.
+  std::vector<float> packed(byCorners_ ? forces.size() * size_t(kCornerRecordFloats) : 0);
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
-    if (!ReadForces(first, n, forces.data(), true))
+    const bool unpack = byCorners_ && forces_->GetRangeStreamed(first, n, packed.data());
+    if (!unpack && !(!byCorners_ && ReadForces(first, n, forces.data(), true)))
       std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
     // Each record's values depend on its forces alone, so the run is derived on every core in pieces.
     const int64_t pieces = (n + pieceRecords - 1) / pieceRecords;
     solver::ParallelFor(pieces, [&](int64_t piece) {
       std::vector<TPieceExtremes>& out = pieceExtremes[size_t(piece)];
       out.clear();
-      const int64_t end = std::min(n, (piece + 1) * pieceRecords);
-      for (int64_t k = piece * pieceRecords; k < end; ++k) {
+      const int64_t begin = piece * pieceRecords, end = std::min(n, begin + pieceRecords);
+      if (unpack)
+        UnpackSmoothedCorners(&packed[size_t(begin) * kCornerRecordFloats], first - 1 + begin, end - begin, count_,
+                              cornerCounts_, reinterpret_cast<float*>(&forces[size_t(begin)]));
+      for (int64_t k = begin; k < end; ++k) {
         const int64_t r = (first + k - 1) / perResult;
         if (r >= whole) break;
         if (out.empty() || out.back().result != r) {
