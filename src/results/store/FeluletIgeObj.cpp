@@ -1,6 +1,7 @@
 #include "results/store/FeluletIgeObj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -158,12 +159,15 @@ void TFeluletIgeObj::BuildDerived() {
   // than its pages fills no fresh page of memory for this one pass.
   const int64_t total = forces_->Count();
   const int64_t run = std::max<int64_t>(kDeriveRunBytes / int64_t(sizeof(TFelIgeRec)), 1);
-  std::vector<TFelIgeRec> forces(size_t(std::min(run, total)));
+  // Two runs' room: the calling thread reads the next run while the
+  // others fold the one read before.
+  std::vector<TFelIgeRec> forces[2];
+  for (auto& f : forces) f.resize(size_t(std::min(run, total)));
+  const int64_t threads = solver::SolverThreadCount();
   // A piece runs through its records in order, its running extremes soon
   // sparing most points their derivation: long pieces, a few per thread.
   const int64_t pieceRecords =
-      std::max<int64_t>(kDerivePieceRecords, (int64_t(forces.size()) + 4 * solver::SolverThreadCount() - 1) /
-                                                 (4 * solver::SolverThreadCount()));
+      std::max<int64_t>(kDerivePieceRecords, (int64_t(forces[0].size()) + 4 * threads - 1) / (4 * threads));
   // Each piece folds the extremes of its records per result they fall in;
   // the pieces are then folded in record order. A value replaces an extreme
   // only when strictly beyond it, so this keeps the value one pass in
@@ -173,25 +177,38 @@ void TFeluletIgeObj::BuildDerived() {
     float lo[kValues], hi[kValues];
   };
   std::vector<std::vector<TPieceExtremes>> pieceExtremes(
-      size_t((int64_t(forces.size()) + pieceRecords - 1) / pieceRecords));
+      size_t((int64_t(forces[0].size()) + pieceRecords - 1) / pieceRecords));
   const int64_t perResult = std::max(count_, 1);
   // A copy by corners is read as it is stored; each piece works out its
   // records' edge middles and centres on its own thread.
-  std::vector<float> packed(byCorners_ ? forces.size() * size_t(kCornerRecordFloats) : 0);
+  std::vector<float> packed[2];
+  for (auto& p : packed) p.resize(byCorners_ ? forces[0].size() * size_t(kCornerRecordFloats) : 0);
+  // Reads run `first` into room `at`; true where its records are yet to be unpacked.
+  auto readRun = [&](int64_t first, int32_t at) {
+    const int64_t n = std::min(run, total - first + 1);
+    const bool unpack = byCorners_ && forces_->GetRangeStreamed(first, n, packed[at].data());
+    if (!unpack && !(!byCorners_ && ReadForces(first, n, forces[at].data(), true)))
+      std::memset(static_cast<void*>(forces[at].data()), 0, size_t(n) * sizeof(TFelIgeRec));
+    return unpack;
+  };
+  int32_t at = 0;
+  bool unpack = total > 0 && readRun(1, at);
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
-    const bool unpack = byCorners_ && forces_->GetRangeStreamed(first, n, packed.data());
-    if (!unpack && !(!byCorners_ && ReadForces(first, n, forces.data(), true)))
-      std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
+    const bool more = first + run <= total;
+    bool unpackNext = false;
+    std::vector<TFelIgeRec>& f = forces[at];
+    const std::vector<float>& p = packed[at];
     // Each record's values depend on its forces alone, so the run is derived on every core in pieces.
     const int64_t pieces = (n + pieceRecords - 1) / pieceRecords;
-    solver::ParallelFor(pieces, [&](int64_t piece) {
+    std::atomic<int64_t> nextPiece{0};
+    auto foldPiece = [&](int64_t piece) {
       std::vector<TPieceExtremes>& out = pieceExtremes[size_t(piece)];
       out.clear();
       const int64_t begin = piece * pieceRecords, end = std::min(n, begin + pieceRecords);
       if (unpack)
-        UnpackSmoothedCorners(&packed[size_t(begin) * kCornerRecordFloats], first - 1 + begin, end - begin, count_,
-                              cornerCounts_, reinterpret_cast<float*>(&forces[size_t(begin)]));
+        UnpackSmoothedCorners(&p[size_t(begin) * kCornerRecordFloats], first - 1 + begin, end - begin, count_,
+                              cornerCounts_, reinterpret_cast<float*>(&f[size_t(begin)]));
       for (int64_t k = begin; k < end; ++k) {
         const int64_t r = (first + k - 1) / perResult;
         if (r >= whole) break;
@@ -203,9 +220,16 @@ void TFeluletIgeObj::BuildDerived() {
         }
         // The result's extremes from the runs before are values its records
         // reach: a point whose principal values stay within them is not derived.
-        FoldSurfaceRecordExtremes(db_, forces[size_t(k)], out.back().lo, out.back().hi, &lo[size_t(r) * kValues],
+        FoldSurfaceRecordExtremes(db_, f[size_t(k)], out.back().lo, out.back().hi, &lo[size_t(r) * kValues],
                                   &hi[size_t(r) * kValues]);
       }
+    };
+    // Worker 0 is the calling thread: it reads the next run first, then
+    // takes pieces like the others (a worker that has not begun by then is
+    // not called at all).
+    solver::RunOnThreads(int32_t(std::min(threads, pieces + (more ? 1 : 0))), [&](int32_t worker) {
+      if (worker == 0 && more) unpackNext = readRun(first + run, 1 - at);
+      for (int64_t piece; (piece = nextPiece.fetch_add(1, std::memory_order_relaxed)) < pieces;) foldPiece(piece);
     });
     for (int64_t piece = 0; piece < pieces; ++piece)
       for (const TPieceExtremes& e : pieceExtremes[size_t(piece)]) {
@@ -217,6 +241,8 @@ void TFeluletIgeObj::BuildDerived() {
         }
       }
     for (int64_t k = 0; k < n; ++k) db_.ProgressStep();
+    at = 1 - at;
+    unpack = unpackNext;
   }
   extremesLo_ = std::move(lo);
   extremesHi_ = std::move(hi);
