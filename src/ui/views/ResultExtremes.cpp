@@ -398,7 +398,14 @@ void TViewData::BuildSurfaceExtremes() {
   struct TNeighbour {
     int32_t h, k, nh;
   };
-  std::vector<TNeighbour> around;
+  // Room grown by hand: a call to append each neighbour costs about what
+  // finding it does.
+  std::vector<TNeighbour> around(16);
+  size_t aroundCount = 0;
+  auto addAround = [&](const TNeighbour& o) {
+    if (aroundCount == around.size()) around.resize(2 * around.size());
+    around[aroundCount++] = o;
+  };
   auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
   auto visited = [&](int64_t base, int64_t h, int32_t point) -> uint8_t& {
     return visit[size_t(base + h - 1) * 8 + size_t(point - 1)];
@@ -416,19 +423,20 @@ void TViewData::BuildSurfaceExtremes() {
       // Corner i: every element meeting at its node whose corner value is x.
       // The elements on the lines ending in the node are those with a
       // corner there; each is compared once.
-      around.clear();
+      aroundCount = 0;
       const int32_t node = r.Corners[i - 1];
       if (node >= 1 && node <= nodeCount)
         for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
           if (*h < 1 || *h > surfaces) continue;
           const int32_t c = cornerOf(*h, node);
-          if (c != 0) around.push_back({*h, c, corners(*h)});
+          if (c != 0) addAround({*h, c, corners(*h)});
         }
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
         const float x = at(base, m, 2 * i - 1);
         TCount count;
-        for (const TNeighbour& o : around) {
+        for (size_t a = 0; a < aroundCount; ++a) {
+          const TNeighbour& o = around[a];
           if (base + o.h > records) continue;
           if (!visited(base, o.h, 2 * o.k - 1) || !Same(x, at(base, o.h, 2 * o.k - 1), kCornerTolerance)) continue;
           count.total += 2;
@@ -439,19 +447,20 @@ void TViewData::BuildSurfaceExtremes() {
         flags[size_t(base + m - 1)].Bytes[2 * i - 2] = count.Decision();
       }
       // Edge i: the elements on its line.
-      around.clear();
+      aroundCount = 0;
       const int32_t line = r.Edges[i - 1];
       if (line >= 1 && line <= lineCount)
         for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
           if (*h < 1 || *h > surfaces) continue;
           const int32_t e = edgeOf(*h, line);
-          if (e != 0) around.push_back({*h, e, corners(*h)});
+          if (e != 0) addAround({*h, e, corners(*h)});
         }
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
         const float y = at(base, m, 2 * i);
         TCount edge;
-        for (const TNeighbour& o : around) {
+        for (size_t a = 0; a < aroundCount; ++a) {
+          const TNeighbour& o = around[a];
           if (base + o.h > records) continue;
           if (!visited(base, o.h, 2 * o.k) || !Same(y, at(base, o.h, 2 * o.k), kCornerTolerance)) continue;
           edge.total += 3;
