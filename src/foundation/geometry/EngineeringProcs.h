@@ -37,6 +37,14 @@ TVector3 PlanePerpendicularPoint(const TVector3& a, const TVector3& b, int32_t i
 float Sign(float x);
 // Principal values p1 >= p2 of [[a, c], [c, b]] and the angle of p1 in degrees.
 void PrincipalInertia(float a, float b, float c, float& p1, float& p2, float& alpha);
+// Bounds of what PrincipalInertia gives for (a, b, c), worked out without
+// trigonometry: each value before its rounding to float lies within its
+// [lo, hi], so the float lies within their roundings. Where an input is
+// not finite every bound is not a number (nothing is bounded). The values
+// p1 (slot 0) and p2 (slot 1):
+void PrincipalValueBounds(float a, float b, float c, double (&lo)[2], double (&hi)[2]);
+// The angle alpha:
+void PrincipalAngleBounds(float a, float b, float c, double& lo, double& hi);
 float VonMises(float sx, float sy, float txy, float tyz, float txz, float sz);
 void CompleteStressRecord(TStressRec& s);
 // out: 27 records (nine points of three layers); n <= 9, t > 0.

@@ -24,6 +24,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/core/PendingOwners.h"
+#include "model/core/SurfaceDerivedValues.h"
 #include "results/store/ResultSets.h"
 
 namespace {
@@ -252,18 +253,7 @@ std::vector<int32_t> TKorvDataBase::NumberingSwitches() const { return DisplaySw
 
 void TKorvDataBase::SurfaceDerivedForces(const TSurfaceForceRec& f, TSurfaceNodeRec& out) const {
   out.forces = f;
-  float* d = out.extra.v;
-  d[0] = float(std::sqrt(double(f.vx) * f.vx + double(f.vy) * f.vy));
-  PrincipalInertia(f.nx, f.ny, f.nxy, d[1], d[2], d[3]);
-  PrincipalInertia(f.mx, f.my, f.mxy, d[4], d[5], d[6]);
-  double o1 = 0, o2 = 0;
-  designCode_->DesignForcePair(o1, o2, f.nx, f.ny, f.nxy);
-  d[7] = float(o1);
-  d[8] = float(o2);
-  o1 = o2 = 0;
-  designCode_->DesignMomentPair(o1, o2, f.mx, f.my, f.mxy);
-  d[9] = float(o1);
-  d[10] = float(o2);
+  DeriveSurfaceNodeValues(*designCode_, f, out.extra);
 }
 
 void TKorvDataBase::SurfaceDerivedForces9(const TSurfaceForceRec (&forces)[9], TSurfaceNodeRec (&out)[9]) const {

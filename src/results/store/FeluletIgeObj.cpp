@@ -1,6 +1,7 @@
 #include "results/store/FeluletIgeObj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 #include "results/store/SmoothedCorners.h"
+#include "results/store/SurfaceExtremes.h"
 #include "results/store/TeherKapcsObj.h"
 #include "solver/WorkerPool.h"
 
@@ -27,6 +29,10 @@ constexpr float kMemoryShare = 28;
 constexpr int32_t kViewPageBytes = 1 << 20;
 // Records one worker derives at a time: a few hundred microseconds of work.
 constexpr int64_t kDerivePieceRecords = 128;
+// Bytes of forces the build of the derived values reads in one run: each
+// run is shared out on the threads once, whose waking costs about what
+// deriving a megabyte does now that most points need no trigonometry.
+constexpr int64_t kDeriveRunBytes = int64_t(16) << 20;
 
 // A store viewing a block, or an empty one when the block is cut inside a
 // record.
@@ -39,14 +45,6 @@ std::unique_ptr<TSwapFile> ViewBlock(TPackedFile& file, uint16_t block, int32_t 
   else
     s->Create(recordBytes);
   return s;
-}
-
-// Folds n values into running minima and maxima; a NaN changes neither.
-void TrackExtremes(const float* __restrict v, int32_t n, float* __restrict lo, float* __restrict hi) {
-  for (int32_t k = 0; k < n; ++k) {
-    lo[k] = v[k] < lo[k] ? v[k] : lo[k];
-    hi[k] = v[k] > hi[k] ? v[k] : hi[k];
-  }
 }
 
 }  // namespace
@@ -160,8 +158,16 @@ void TFeluletIgeObj::BuildDerived() {
   // what no page holds is read straight into the run, so that a view larger
   // than its pages fills no fresh page of memory for this one pass.
   const int64_t total = forces_->Count();
-  const int64_t run = std::max<int64_t>(kViewPageBytes / int64_t(sizeof(TFelIgeRec)), 1);
-  std::vector<TFelIgeRec> forces(size_t(std::min(run, total)));
+  const int64_t run = std::max<int64_t>(kDeriveRunBytes / int64_t(sizeof(TFelIgeRec)), 1);
+  // Two runs' room: the calling thread reads the next run while the
+  // others fold the one read before.
+  std::vector<TFelIgeRec> forces[2];
+  for (auto& f : forces) f.resize(size_t(std::min(run, total)));
+  const int64_t threads = solver::SolverThreadCount();
+  // A piece runs through its records in order, its running extremes soon
+  // sparing most points their derivation: long pieces, a few per thread.
+  const int64_t pieceRecords =
+      std::max<int64_t>(kDerivePieceRecords, (int64_t(forces[0].size()) + 4 * threads - 1) / (4 * threads));
   // Each piece folds the extremes of its records per result they fall in;
   // the pieces are then folded in record order. A value replaces an extreme
   // only when strictly beyond it, so this keeps the value one pass in
@@ -171,19 +177,39 @@ void TFeluletIgeObj::BuildDerived() {
     float lo[kValues], hi[kValues];
   };
   std::vector<std::vector<TPieceExtremes>> pieceExtremes(
-      size_t((int64_t(forces.size()) + kDerivePieceRecords - 1) / kDerivePieceRecords));
+      size_t((int64_t(forces[0].size()) + pieceRecords - 1) / pieceRecords));
   const int64_t perResult = std::max(count_, 1);
+  // A copy by corners is read as it is stored; each piece works out its
+  // records' edge middles and centres on its own thread.
+  std::vector<float> packed[2];
+  for (auto& p : packed) p.resize(byCorners_ ? forces[0].size() * size_t(kCornerRecordFloats) : 0);
+  // Reads run `first` into room `at`; true where its records are yet to be unpacked.
+  auto readRun = [&](int64_t first, int32_t at) {
+    const int64_t n = std::min(run, total - first + 1);
+    const bool unpack = byCorners_ && forces_->GetRangeStreamed(first, n, packed[at].data());
+    if (!unpack && !(!byCorners_ && ReadForces(first, n, forces[at].data(), true)))
+      std::memset(static_cast<void*>(forces[at].data()), 0, size_t(n) * sizeof(TFelIgeRec));
+    return unpack;
+  };
+  int32_t at = 0;
+  bool unpack = total > 0 && readRun(1, at);
   for (int64_t first = 1; first <= total; first += run) {
     const int64_t n = std::min(run, total - first + 1);
-    if (!ReadForces(first, n, forces.data(), true))
-      std::memset(static_cast<void*>(forces.data()), 0, size_t(n) * sizeof(TFelIgeRec));
+    const bool more = first + run <= total;
+    bool unpackNext = false;
+    std::vector<TFelIgeRec>& f = forces[at];
+    const std::vector<float>& p = packed[at];
     // Each record's values depend on its forces alone, so the run is derived on every core in pieces.
-    const int64_t pieces = (n + kDerivePieceRecords - 1) / kDerivePieceRecords;
-    solver::ParallelFor(pieces, [&](int64_t piece) {
+    const int64_t pieces = (n + pieceRecords - 1) / pieceRecords;
+    std::atomic<int64_t> nextPiece{0};
+    auto foldPiece = [&](int64_t piece) {
       std::vector<TPieceExtremes>& out = pieceExtremes[size_t(piece)];
       out.clear();
-      const int64_t end = std::min(n, (piece + 1) * kDerivePieceRecords);
-      for (int64_t k = piece * kDerivePieceRecords; k < end; ++k) {
+      const int64_t begin = piece * pieceRecords, end = std::min(n, begin + pieceRecords);
+      if (unpack)
+        UnpackSmoothedCorners(&p[size_t(begin) * kCornerRecordFloats], first - 1 + begin, end - begin, count_,
+                              cornerCounts_, reinterpret_cast<float*>(&f[size_t(begin)]));
+      for (int64_t k = begin; k < end; ++k) {
         const int64_t r = (first + k - 1) / perResult;
         if (r >= whole) break;
         if (out.empty() || out.back().result != r) {
@@ -192,13 +218,18 @@ void TFeluletIgeObj::BuildDerived() {
           std::fill(std::begin(out.back().lo), std::end(out.back().lo), std::numeric_limits<float>::infinity());
           std::fill(std::begin(out.back().hi), std::end(out.back().hi), -std::numeric_limits<float>::infinity());
         }
-        float values[kValues];
-        std::memcpy(values, &forces[size_t(k)], sizeof(TFelIgeRec));
-        TFelIgeDerivRec derived;
-        DeriveSurfaceRecord(db_, forces[size_t(k)], derived);
-        std::memcpy(values + kForces, &derived, sizeof(TFelIgeDerivRec));
-        TrackExtremes(values, kValues, out.back().lo, out.back().hi);
+        // The result's extremes from the runs before are values its records
+        // reach: a point whose principal values stay within them is not derived.
+        FoldSurfaceRecordExtremes(db_, f[size_t(k)], out.back().lo, out.back().hi, &lo[size_t(r) * kValues],
+                                  &hi[size_t(r) * kValues]);
       }
+    };
+    // Worker 0 is the calling thread: it reads the next run first, then
+    // takes pieces like the others (a worker that has not begun by then is
+    // not called at all).
+    solver::RunOnThreads(int32_t(std::min(threads, pieces + (more ? 1 : 0))), [&](int32_t worker) {
+      if (worker == 0 && more) unpackNext = readRun(first + run, 1 - at);
+      for (int64_t piece; (piece = nextPiece.fetch_add(1, std::memory_order_relaxed)) < pieces;) foldPiece(piece);
     });
     for (int64_t piece = 0; piece < pieces; ++piece)
       for (const TPieceExtremes& e : pieceExtremes[size_t(piece)]) {
@@ -210,6 +241,8 @@ void TFeluletIgeObj::BuildDerived() {
         }
       }
     for (int64_t k = 0; k < n; ++k) db_.ProgressStep();
+    at = 1 - at;
+    unpack = unpackNext;
   }
   extremesLo_ = std::move(lo);
   extremesHi_ = std::move(hi);

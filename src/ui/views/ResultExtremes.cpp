@@ -391,62 +391,97 @@ void TViewData::BuildSurfaceExtremes() {
       return (lower == 0 && higher + equal >= total) || (higher == 0 && lower + equal >= total) ? 1 : 0;
     }
   };
-  for (int32_t layer = 0; layer < layers; ++layer) {
-    const int64_t base = int64_t(layer) * surfaces;
-    auto at = [&](int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
-    auto visited = [&](int64_t h, int32_t point) -> uint8_t& { return visit[size_t(base + h - 1) * 8 + size_t(point - 1)]; };
-    for (int64_t m = 1; m <= surfaces && base + m <= records; ++m) {
-      const TResultSurface& r = table[size_t(m)];
-      if (r.Kind == 0) continue;
-      const int32_t n = corners(m);
-      TFelSzelsoRec& out = flags[size_t(base + m - 1)];
-      for (int32_t i = 1; i <= n; ++i) {
-        // Corner i: every element meeting at its node whose corner value is x.
-        const float x = at(m, 2 * i - 1);
-        const int32_t node = r.Corners[i - 1];
+  // The elements at each corner's node and on each edge's line, with their
+  // corner or edge there, are found once for every layer (both sides of an
+  // envelope); each layer then walks its own values and visits in the same
+  // order as alone.
+  struct TNeighbour {
+    int32_t h, k, nh;
+  };
+  // Room grown by hand: a call to append each neighbour costs about what
+  // finding it does.
+  std::vector<TNeighbour> around(16);
+  size_t aroundCount = 0;
+  auto addAround = [&](const TNeighbour& o) {
+    if (aroundCount == around.size()) around.resize(2 * around.size());
+    around[aroundCount++] = o;
+  };
+  auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
+  auto visited = [&](int64_t base, int64_t h, int32_t point) -> uint8_t& {
+    return visit[size_t(base + h - 1) * 8 + size_t(point - 1)];
+  };
+  const int64_t lineCount = db.Lines().Count();
+  for (int64_t m = 1; m <= surfaces; ++m) {
+    const TResultSurface& r = table[size_t(m)];
+    if (r.Kind == 0) continue;
+    const int32_t n = corners(m);
+    // The layers that hold the element.
+    int32_t shown = 0;
+    while (shown < layers && int64_t(shown) * surfaces + m <= records) ++shown;
+    if (shown == 0) continue;
+    for (int32_t i = 1; i <= n; ++i) {
+      // Corner i: every element meeting at its node whose corner value is x.
+      // The elements on the lines ending in the node are those with a
+      // corner there; each is compared once.
+      aroundCount = 0;
+      const int32_t node = r.Corners[i - 1];
+      if (node >= 1 && node <= nodeCount)
+        for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
+          if (*h < 1 || *h > surfaces) continue;
+          const int32_t c = cornerOf(*h, node);
+          if (c != 0) addAround({*h, c, corners(*h)});
+        }
+      for (int32_t layer = 0; layer < shown; ++layer) {
+        const int64_t base = int64_t(layer) * surfaces;
+        const float x = at(base, m, 2 * i - 1);
         TCount count;
-        // The elements on the lines ending in the node are those with a
-        // corner there; each is compared once.
-        if (node >= 1 && node <= nodeCount)
-          for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
-            if (*h < 1 || *h > surfaces || base + *h > records) continue;
-            const int32_t c = cornerOf(*h, node);
-            if (c == 0) continue;
-            const int32_t nh = corners(*h);
-            if (!visited(*h, 2 * c - 1) || !Same(x, at(*h, 2 * c - 1), kCornerTolerance)) continue;
-            count.total += 2;
-            count.Neighbour(at(*h, 2 * c), x);
-            count.Neighbour(at(*h, c == 1 ? 2 * nh : 2 * c - 2), x);
-            visited(*h, 2 * c - 1) = 0;
-          }
-        out.Bytes[2 * i - 2] = count.Decision();
-        // Edge i: the elements on its line.
-        const float y = at(m, 2 * i);
-        const int32_t line = r.Edges[i - 1];
-        TCount edge;
-        if (line >= 1 && line <= db.Lines().Count())
-          for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
-            if (*h < 1 || *h > surfaces || base + *h > records) continue;
-            const int32_t e = edgeOf(*h, line);
-            if (e == 0) continue;
-            const int32_t nh = corners(*h);
-            if (!visited(*h, 2 * e) || !Same(y, at(*h, 2 * e), kCornerTolerance)) continue;
-            edge.total += 3;
-            edge.Neighbour(at(*h, 2 * e - 1), y);
-            edge.Neighbour(at(*h, e == nh ? 1 : 2 * e + 1), y);
-            edge.Neighbour(at(*h, 2 * nh + 1), y);
-            visited(*h, 2 * e) = 0;
-          }
-        out.Bytes[2 * i - 1] = edge.Decision();
+        for (size_t a = 0; a < aroundCount; ++a) {
+          const TNeighbour& o = around[a];
+          if (base + o.h > records) continue;
+          if (!visited(base, o.h, 2 * o.k - 1) || !Same(x, at(base, o.h, 2 * o.k - 1), kCornerTolerance)) continue;
+          count.total += 2;
+          count.Neighbour(at(base, o.h, 2 * o.k), x);
+          count.Neighbour(at(base, o.h, o.k == 1 ? 2 * o.nh : 2 * o.k - 2), x);
+          visited(base, o.h, 2 * o.k - 1) = 0;
+        }
+        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = count.Decision();
       }
-      // The centre: all boundary points strictly above or all below it.
-      const float c = at(m, 2 * n + 1);
+      // Edge i: the elements on its line.
+      aroundCount = 0;
+      const int32_t line = r.Edges[i - 1];
+      if (line >= 1 && line <= lineCount)
+        for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
+          if (*h < 1 || *h > surfaces) continue;
+          const int32_t e = edgeOf(*h, line);
+          if (e != 0) addAround({*h, e, corners(*h)});
+        }
+      for (int32_t layer = 0; layer < shown; ++layer) {
+        const int64_t base = int64_t(layer) * surfaces;
+        const float y = at(base, m, 2 * i);
+        TCount edge;
+        for (size_t a = 0; a < aroundCount; ++a) {
+          const TNeighbour& o = around[a];
+          if (base + o.h > records) continue;
+          if (!visited(base, o.h, 2 * o.k) || !Same(y, at(base, o.h, 2 * o.k), kCornerTolerance)) continue;
+          edge.total += 3;
+          edge.Neighbour(at(base, o.h, 2 * o.k - 1), y);
+          edge.Neighbour(at(base, o.h, o.k == o.nh ? 1 : 2 * o.k + 1), y);
+          edge.Neighbour(at(base, o.h, 2 * o.nh + 1), y);
+          visited(base, o.h, 2 * o.k) = 0;
+        }
+        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = edge.Decision();
+      }
+    }
+    // The centre: all boundary points strictly above or all below it.
+    for (int32_t layer = 0; layer < shown; ++layer) {
+      const int64_t base = int64_t(layer) * surfaces;
+      const float c = at(base, m, 2 * n + 1);
       bool higher = true, lower = true;
       for (int32_t p = 1; p <= 2 * n; ++p) {
-        if (!(at(m, p) > c)) higher = false;
-        if (!(at(m, p) < c)) lower = false;
+        if (!(at(base, m, p) > c)) higher = false;
+        if (!(at(base, m, p) < c)) lower = false;
       }
-      out.Bytes[2 * n] = higher || lower ? 1 : 0;
+      flags[size_t(base + m - 1)].Bytes[2 * n] = higher || lower ? 1 : 0;
     }
   }
   SurfaceExtremes.Clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/stores/FlagsObj.h"
@@ -45,6 +46,71 @@ TEST(EngineeringProcs, PrincipalInertia) {
   PrincipalInertia(7, 3, 2, p1, p2, al);
   EXPECT_NEAR(p1 + p2, 10, 1e-4);
   EXPECT_NEAR(p1 * p2, 21 - 4, 1e-3);
+}
+
+// The bounds hold what PrincipalInertia gives, as floats, over tensors of
+// every branch and size; where the direction comes from the quotient they
+// are as narrow as Mohr's circle says.
+TEST(EngineeringProcs, PrincipalBoundsHoldThePrincipalValuesAndAngle) {
+  const auto holds = [](float a, float b, float c) {
+    float got[3];
+    PrincipalInertia(a, b, c, got[0], got[1], got[2]);
+    double lo[3], hi[3];
+    double vLo[2], vHi[2];
+    PrincipalValueBounds(a, b, c, vLo, vHi);
+    PrincipalAngleBounds(a, b, c, lo[2], hi[2]);
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = vLo[k];
+      hi[k] = vHi[k];
+    }
+    for (int k = 0; k < 3; ++k) {
+      // The float of a value within [lo, hi] lies within the floats next outside them.
+      const float below = std::nextafter(float(lo[k]), -INFINITY), above = std::nextafter(float(hi[k]), INFINITY);
+      EXPECT_TRUE(got[k] >= below && got[k] <= above)
+          << "slot " << k << " of (" << a << ", " << b << ", " << c << "): " << got[k] << " outside " << lo[k]
+          << " .. " << hi[k];
+    }
+  };
+  const float tiny = 1e-40f, huge = 3e38f;
+  const float table[][3] = {
+      {5, 5, 0},       {0, 0, 5},        {10, 4, 0},      {4, 10, 0},    {6, 6, 2},        {7, 3, 2},
+      {3, 7, 2},       {3, 7, -2},       {7, 3, -2},      {0, 0, 0},     {-0.0f, 0, -0.0f}, {4, 10, -0.0f},
+      {100, 100.5f, 3}, {100, 100.5f, 0.1f}, {1e-20f, -1e-20f, 1e-20f}, {tiny, -tiny, tiny}, {0, tiny, 0},
+      {huge, -huge, huge}, {-huge, huge, -huge}, {1, -1, 1e7f}, {-1, 1, -1e7f}, {1e7f, -1e7f, 1e-3f},
+      {-1e7f, 1e7f, 1e-3f}, {2, 1, 1e-30f}, {1, 2, -1e-30f}};
+  for (const auto& t : table) holds(t[0], t[1], t[2]);
+  // Sizes over many decades and both signs.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> mantissa(-1, 1);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int i = 0; i < 200000; ++i) {
+    const int e = exponent(random);
+    holds(std::ldexp(mantissa(random), e), std::ldexp(mantissa(random), e + exponent(random) / 10),
+          std::ldexp(mantissa(random), e + exponent(random) / 6));
+  }
+  // (7, 3, 2): centre 5, radius sqrt(8); tan 2 alpha = 1, alpha 22.5 degrees.
+  double vLo[2], vHi[2], aLo, aHi;
+  PrincipalValueBounds(7, 3, 2, vLo, vHi);
+  PrincipalAngleBounds(7, 3, 2, aLo, aHi);
+  EXPECT_NEAR(vLo[0], 5 + std::sqrt(8.0), 1e-9);
+  EXPECT_NEAR(vHi[0], 5 + std::sqrt(8.0), 1e-9);
+  EXPECT_NEAR(vLo[1], 5 - std::sqrt(8.0), 1e-9);
+  EXPECT_NEAR(vHi[1], 5 - std::sqrt(8.0), 1e-9);
+  EXPECT_TRUE(aLo <= 22.5 && aHi >= 22.5 && aLo > 0 && aHi < 45) << aLo << " .. " << aHi;
+  // (3, 7, +-0.01): exchanged, alpha = 90 - atan(0.005) / 2 = 89.8568
+  // degrees (its opposite for the other sign), bounded within 1e-5.
+  const double exchanged = 90 - std::atan(0.005) * 90 / 3.14159265358979323846;
+  PrincipalAngleBounds(3, 7, 0.01f, aLo, aHi);
+  EXPECT_TRUE(aLo <= exchanged && aHi >= exchanged && aHi - aLo < 1e-5) << aLo << " .. " << aHi;
+  PrincipalAngleBounds(3, 7, -0.01f, aLo, aHi);
+  EXPECT_TRUE(aLo <= -exchanged && aHi >= -exchanged && aHi - aLo < 1e-5) << aLo << " .. " << aHi;
+  // Inputs not finite bound nothing.
+  for (const float bad : {NAN, INFINITY, -INFINITY}) {
+    PrincipalValueBounds(bad, 1, 2, vLo, vHi);
+    PrincipalAngleBounds(1, 2, bad, aLo, aHi);
+    EXPECT_TRUE(std::isnan(vLo[0]) && std::isnan(vHi[0]) && std::isnan(vLo[1]) && std::isnan(vHi[1]));
+    EXPECT_TRUE(std::isnan(aLo) && std::isnan(aHi));
+  }
 }
 
 TEST(EngineeringProcs, PlateLayerStresses) {

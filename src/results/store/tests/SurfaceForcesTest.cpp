@@ -592,7 +592,9 @@ TEST_F(SurfaceForceReadTest, ANewSmoothingModeReadsTheOtherBlockAfterTheClear) {
 // with the forces kept in memory and paged past their share.
 TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEachRecord) {
   namespace fs = std::filesystem;
-  constexpr int32_t kSurfaces = 3, kResults = 1500;
+  // More records than the build reads in one run (about 58,000), so that it
+  // reads the next run while folding one.
+  constexpr int32_t kSurfaces = 3, kResults = 20000;
   fixture::AddSurface(Db(), {1, 2, 5}, {1, 4, 1}, ekPlate, 1, 0.2f);
   fixture::AddLoadCases(Db(), kResults);
   const std::string folder = fs::temp_directory_path() / ("korvan-surface-runs-" + std::to_string(sys::ProcessId()));
