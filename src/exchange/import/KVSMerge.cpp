@@ -36,6 +36,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "model/properties/ReferenceIndex.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/properties/DBVasKiosztObj.h"
@@ -249,6 +250,8 @@ std::vector<int32_t> KvsMergeReferences(TKorvDataBase& db, TKorvDataBase& other,
   TDBReferenciaObj& from = other.References();
   TDBReferenciaObj& to = db.References();
   std::vector<int32_t> map(size_t(from.Count()), 0);
+  // Each reference is looked up among the open model's and those merged before it.
+  TReferenceIndex index(to, db.ModelTolerance());
   for (int64_t i = 1; i <= from.Count(); ++i) {
     TReferenceRec r;
     from.GetReference(i, r);
@@ -262,8 +265,11 @@ std::vector<int32_t> KvsMergeReferences(TKorvDataBase& db, TKorvDataBase& other,
       move(r.P2);
       move(r.P3);
     }
-    int64_t used = to.FindReference(r);
-    if (used <= 0) used = to.AddReference(r);
+    int64_t used = index.Find(r);
+    if (used <= 0) {
+      used = to.AddReference(r);
+      index.Added(used, r);
+    }
     map[size_t(i) - 1] = int32_t(used);
   }
   return map;

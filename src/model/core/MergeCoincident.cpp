@@ -2,6 +2,7 @@
 // fills a map from a record to the survivor it was merged into (0: it keeps
 // its identity); every reference in the model follows the map, and the
 // merged records go at the end when the caller asks for it.
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -231,13 +232,16 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   TTeherRec lr, mirrored;
   const TMergedBits merged(&map);
   for (int64_t k = 1; k <= loads.Count(); ++k) {
-    loads.GetLoad(k, lr);
+    // The head is read in place: most loads stay as they are.
+    std::memcpy(&lr, loads.GetRecordPtr(k), offsetof(TTeherRec, Kind) + 1);
     if (lr.Kind == 1) {
       if (!merged.Has(lr.Entity)) continue;
+      loads.GetLoad(k, lr);
       lr.Entity = map.GetValue(lr.Entity);
       loads.PutLoad(k, lr);
     } else if (reversed && IsMirroredLineLoad(lr.Kind) && lr.Entity >= 1 && lr.Entity <= lines.Count() &&
                lines.HasFlag(lr.Entity, kFlagsSelected)) {
+      loads.GetLoad(k, lr);
       lines.ReverseLoadRecord(lr, mirrored);
       loads.PutLoad(k, mirrored);
     }

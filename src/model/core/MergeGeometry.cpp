@@ -5,6 +5,7 @@
 // and walk once; what the passes remember is keyed by what exists.
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -402,7 +403,8 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapL
   TTeherRec r;
   const TMergedBits mergedLines(lineMap), mergedSurfaces(surfaceMap);
   for (int64_t k = 1; k <= loads.Count(); ++k) {
-    loads.GetLoad(k, r);
+    // The head is read in place; the whole record only for a load that moves.
+    std::memcpy(&r, loads.GetRecordPtr(k), offsetof(TTeherRec, Kind) + 1);
     if (lineMap && IsBarLoadKind(r.Kind)) {
       const bool oneLine = IsOneLineLoadKind(r.Kind);
       if (oneLine && r.Entity >= 1 && r.Entity <= lineCount) slots[slotKey(r.Case, r.Entity, r.Kind)] = r.Entity;
@@ -413,10 +415,12 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapL
         coming.push_back(k);
         continue;
       }
+      loads.GetLoad(k, r);
       r.Entity = to;
       loads.PutLoad(k, r);
     } else if (surfaceMap && IsSurfaceLoadKind(r.Kind)) {
       if (r.Entity < 1 || r.Entity > surfaceCount || !mergedSurfaces.Has(r.Entity)) continue;
+      loads.GetLoad(k, r);
       const int32_t to = surfaceMap->GetValue(r.Entity);
       FitSurfaceLoad(r, surfaces.Surface(r.Entity), surfaces.Surface(to));
       r.Entity = to;

@@ -5,6 +5,7 @@
 // been seen is kept by what exists (entity, case and kind), never in tables
 // of every entity times every case.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -112,91 +113,114 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   }
 
   // 3. What goes: each load is decided by one look at what was kept before
-  // it in the table.
+  // it in the table. A load whose fate hangs on that is keyed by kind,
+  // entity, case and reference; the first of a key stays.
   const int64_t cases = LoadCaseCount();
-  // The keys kept so far, in an open table of plain slots that grows as
-  // they come: a node per key would cost an allocation each and a multiple
-  // of the memory on models of millions of loads.
   struct TSeen {
-    uint8_t kind;  // kEmpty: a free slot
+    uint8_t kind;
     int32_t entity, loadCase, reference;
     bool operator==(const TSeen&) const = default;
   };
-  constexpr uint8_t kEmpty = 0xFF;
-  // At most three quarters full: sized once for every key there can be.
-  size_t slots = 1024;
-  while (slots / 4 * 3 < keyed) slots *= 2;
-  std::vector<TSeen> table(slots, TSeen{kEmpty, 0, 0, 0});
-  size_t used = 0;
-  auto firstSlot = [](const std::vector<TSeen>& t, const TSeen& k) {
+  auto mixed = [](const TSeen& k) {
     uint64_t h = (uint64_t(uint32_t(k.entity)) << 32) ^ (uint64_t(uint32_t(k.loadCase)) << 8) ^ k.kind;
     h ^= uint64_t(uint32_t(k.reference)) * 0x9E3779B97F4A7C15ull;
     h *= 0xBF58476D1CE4E5B9ull;
-    return size_t(h ^ (h >> 31)) & (t.size() - 1);
-  };
-  auto slotOf = [&firstSlot](const std::vector<TSeen>& t, const TSeen& k) {
-    const size_t mask = t.size() - 1;
-    size_t at = firstSlot(t, k);
-    while (t[at].kind != kEmpty && !(t[at] == k)) at = (at + 1) & mask;
-    return at;
-  };
-  // True when a load of the same kind, entity, case and reference was kept.
-  auto keepFirst = [&](const TTeherRec& x, int32_t reference) {
-    const TSeen key{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference};
-    const size_t at = slotOf(table, key);
-    if (table[at].kind != kEmpty) return true;
-    table[at] = key;
-    if (++used > table.size() / 4 * 3) {
-      std::vector<TSeen> grown(table.size() * 2, TSeen{kEmpty, 0, 0, 0});
-      for (const TSeen& k : table)
-        if (k.kind != kEmpty) grown[slotOf(grown, k)] = k;
-      table.swap(grown);
-    }
-    return false;
+    return h ^ (h >> 31);
   };
   auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
-  // The table is far larger than the caches: the slot of a load a few
-  // ahead is fetched while this one is decided, so that the misses overlap.
-  // (The reference a kind may be kept by is guessed alike for all kinds.)
-  // The loads that go are deleted in the same pass.
-  constexpr int64_t kAhead = 16;
-  auto fetchAhead = [&](int64_t i) {
-    const uint8_t* a = i <= n ? loads.GetRecordPtr(i) : nullptr;
-    if (!a) return;
-    TTeherRec x;
-    std::memcpy(&x, a, offsetof(TTeherRec, Kind) + 1);
-    int32_t reference = 0;
-    if (x.Kind == 1) std::memcpy(&reference, a + 33, sizeof reference);
-    const TSeen key{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference};
-    __builtin_prefetch(&table[firstSlot(table, key)]);
-  };
-  for (int64_t i = 1; i <= kAhead; ++i) fetchAhead(i);
-  const int64_t dropped = loads.DeleteLoadsWhere([&](int64_t i, const TTeherRec& load) {
-    fetchAhead(i + kAhead);
-    bool go = false;
-    const uint8_t k = load.Kind;
-    if (load.Case < 1 || load.Case > cases) {
-      go = true;
-    } else if (k == 1) {
-      go = keepFirst(load, LoadInt(load, 33));
-    } else if ((k >= 3 && k <= 13) || k == 20) {
-      const int kind = lineKind(load.Entity);
+  enum : uint8_t { kStays = 0, kGoes = 1, kKeyed = 2 };
+  // What a load's own record and the element tables decide; kKeyed with
+  // its key when the loads kept before it decide.
+  auto judge = [&](int64_t i, TSeen& key) -> uint8_t {
+    const uint8_t* at = loads.GetRecordPtr(i);
+    TTeherRec head;
+    std::memcpy(&head, at, offsetof(TTeherRec, Kind) + 1);
+    const uint8_t k = head.Kind;
+    key = TSeen{k, int32_t(head.Entity), int32_t(head.Case), 0};
+    if (head.Case < 1 || head.Case > cases) return kGoes;
+    if (k == 1) {
+      std::memcpy(&key.reference, at + 33, sizeof key.reference);
+      return kKeyed;
+    }
+    if ((k >= 3 && k <= 13) || k == 20) {
+      const int kind = lineKind(head.Entity);
+      bool go = true;
       if (kind == lkBeam) go = !((k >= 3 && k <= 9) || k == 20);
       else if (kind == lkTruss) go = !((k >= 10 && k <= 13) || k == 20);
-      else go = true;
-      if (!go && k != 3 && k != 4) go = keepFirst(load, 0);
-    } else if (k >= 21 && k <= 24) {
-      go = lineKind(load.Entity) != lkRib;
-      if (!go && (k == 21 || k == 22)) go = keepFirst(load, 0);
-    } else if (k >= 15 && k <= 19) {
-      go = load.Entity < 1 || load.Entity > surfaces.Count() || surfaces.Surface(load.Entity).Kind == ekPlain;
-      if (!go) go = keepFirst(load, 0);
-    } else if (k == 30) {
-      go = keepFirst(load, 0);
-    } else if (k == 31 || k == 33) {
-      go = flagged[size_t(i)] != 0;
+      if (go) return kGoes;
+      return k != 3 && k != 4 ? kKeyed : kStays;
     }
-    return go;
-  });
+    if (k >= 21 && k <= 24) {
+      if (lineKind(head.Entity) != lkRib) return kGoes;
+      return k == 21 || k == 22 ? kKeyed : kStays;
+    }
+    if (k >= 15 && k <= 19) {
+      const int32_t e = head.Entity;
+      if (e < 1 || e > surfaces.Count() || surfaces.Surface(e).Kind == ekPlain) return kGoes;
+      return kKeyed;
+    }
+    if (k == 30) return kKeyed;
+    if (k == 31 || k == 33) return flagged[size_t(i)] != 0 ? kGoes : kStays;
+    return kStays;
+  };
+  // The keys go into buckets by their hash, in the order of the loads, so
+  // that each bucket is judged in a table that stays in the caches: one
+  // table of every key would be far larger than they are, and every look
+  // a miss.
+  std::vector<uint8_t> verdict(size_t(n) + 1, kStays);  // by load number
+  std::vector<uint32_t> keyedBucket;
+  keyedBucket.reserve(keyed);
+  constexpr size_t kPerBucket = 2048;
+  int bucketBits = 0;
+  while ((size_t(1) << bucketBits) * kPerBucket < keyed) ++bucketBits;
+  auto bucketOf = [bucketBits](uint64_t h) { return bucketBits == 0 ? 0 : size_t(h >> (64 - bucketBits)); };
+  std::vector<size_t> bucketStart((size_t(1) << bucketBits) + 1, 0);
+  TSeen key{};
+  for (int64_t i = 1; i <= n; ++i) {
+    const uint8_t v = judge(i, key);
+    verdict[size_t(i)] = v;
+    if (v != kKeyed) continue;
+    const size_t b = bucketOf(mixed(key));
+    keyedBucket.push_back(uint32_t(b));
+    ++bucketStart[b + 1];
+  }
+  for (size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
+  struct TKeyedLoad {
+    TSeen key;
+    int32_t load;
+  };
+  std::vector<TKeyedLoad> byBucket(keyedBucket.size());
+  {
+    std::vector<size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    size_t k = 0;
+    for (int64_t i = 1; i <= n; ++i) {
+      if (verdict[size_t(i)] != kKeyed) continue;
+      judge(i, key);
+      byBucket[next[keyedBucket[k++]]++] = TKeyedLoad{key, int32_t(i)};
+    }
+  }
+  std::vector<uint32_t>().swap(keyedBucket);
+  std::vector<int32_t> slots;  // into byBucket, -1: free
+  for (size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+    const size_t first = bucketStart[b], last = bucketStart[b + 1];
+    size_t size = 16;
+    while (size < 2 * (last - first)) size *= 2;
+    slots.assign(size, -1);
+    const size_t mask = size - 1;
+    for (size_t e = first; e < last; ++e) {
+      const TKeyedLoad& x = byBucket[e];
+      size_t at = size_t(mixed(x.key)) & mask;
+      while (slots[at] >= 0 && !(byBucket[size_t(slots[at])].key == x.key)) at = (at + 1) & mask;
+      if (slots[at] >= 0) {
+        verdict[size_t(x.load)] = kGoes;
+      } else {
+        slots[at] = int32_t(e);
+        verdict[size_t(x.load)] = kStays;
+      }
+    }
+  }
+  std::vector<TKeyedLoad>().swap(byBucket);
+  // The loads that go are deleted in one pass.
+  const int64_t dropped = loads.DeleteLoadsWhere([&](int64_t i, const TTeherRec&) { return verdict[size_t(i)] == kGoes; });
   if (dropped > 0) work.changed = true;
 }

@@ -265,17 +265,6 @@ void TDBVonalObj::Reloaded() {
 
 // --- Kinds ---
 
-uint8_t TDBVonalObj::KindOfFlags(uint16_t flags) {
-  const uint16_t m = flags & kLineKindBits;
-  for (uint8_t k = 0; k < 10; ++k)
-    if (k != lkPlain && k != lkElementEdge && k != lkPlainEdge && m == kKindBit[k]) return k;
-  switch (flags & 0x0030) {
-    case 0x0010: return lkPlainEdge;
-    case 0x0020: return lkElementEdge;
-    default: return lkPlain;
-  }
-}
-
 uint16_t TDBVonalObj::KindFlag(uint8_t kind) { return kind < 10 ? kKindBit[kind] : 0; }
 
 void TDBVonalObj::SetKind(int64_t i, uint8_t kind) {

@@ -129,7 +129,24 @@ class TDBVonalObj : public TVonalObj {
   uint8_t GetKind(int64_t i) const { return KindOfFlags(flags_.GetValue(i)); }
   void SetKind(int64_t i, uint8_t kind);
   static uint16_t KindFlag(uint8_t kind);
-  static uint8_t KindOfFlags(uint16_t flags);
+  // Inline: the passes over every line of a model ask it once a line.
+  static uint8_t KindOfFlags(uint16_t flags) {
+    switch (flags & kLineKindBits) {
+      case 0x0004: return lkTruss;
+      case 0x0002: return lkBeam;
+      case 0x0008: return lkRib;
+      case 0x0100: return lkSpring;
+      case 0x0080: return lkGap;
+      case 0x0200: return lkInterface0;
+      case 0x0400: return lkInterface1;
+      default: break;
+    }
+    switch (flags & (kLineElementEdge | kLinePlainEdge)) {
+      case kLinePlainEdge: return lkPlainEdge;
+      case kLineElementEdge: return lkElementEdge;
+      default: return lkPlain;
+    }
+  }
 
   // --- Attributes ---
   bool GetAttr(int64_t i, TLineAttrRec& r) const { return attrs_.Get(i, &r); }

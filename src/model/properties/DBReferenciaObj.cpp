@@ -54,6 +54,14 @@ bool Same(const TReferenceRec& a, const TReferenceRec& b, double pointTolerance)
   }
 }
 
+}  // namespace
+
+bool SameReference(const TReferenceRec& a, const TReferenceRec& b, double pointTolerance) {
+  return Same(a, b, pointTolerance);
+}
+
+namespace {
+
 int32_t Mapped(const TSwapLong& map, int32_t v) { return v >= 1 && v <= map.Count() ? map.GetValue(v) : 0; }
 
 }  // namespace

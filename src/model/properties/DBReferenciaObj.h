@@ -35,6 +35,11 @@ static_assert(sizeof(TReferenceRec) == 73);
 static_assert(offsetof(TReferenceRec, P2) == 25);
 static_assert(offsetof(TReferenceRec, P3) == 49);
 
+// Whether stored reference b is equal to asked reference a, by a's kind:
+// points within the tolerance, vectors of one direction, axes on one line,
+// planes of one normal. (The kinds themselves are not compared.)
+bool SameReference(const TReferenceRec& a, const TReferenceRec& b, double pointTolerance);
+
 class TDBReferenciaObj : public TSwapFile {
  public:
   void Create(TKorvDataBase* database);

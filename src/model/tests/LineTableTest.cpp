@@ -3,6 +3,8 @@
 // the text of selected ranges.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
@@ -40,6 +42,20 @@ INSTANTIATE_TEST_SUITE_P(Flags, LineKindTest,
                                            KindCase{0x8042, 1},
                                            // two kind bits: decided by the edge bits
                                            KindCase{0x0006, 7}, KindCase{0x0026, 5}, KindCase{0x0016, 6}));
+
+TEST(LineKindWords, EveryFlagWordGivesTheKindOfItsOneKindBitElseOfItsEdgeBits) {
+  // The kind bits of truss, beam, rib, spring, gap and the two interfaces.
+  const std::pair<uint16_t, uint8_t> bits[] = {{0x0004, lkTruss}, {0x0002, lkBeam},       {0x0008, lkRib},
+                                               {0x0100, lkSpring}, {0x0080, lkGap},        {0x0200, lkInterface0},
+                                               {0x0400, lkInterface1}};
+  for (uint32_t w = 0; w <= 0xFFFF; ++w) {
+    const uint16_t word = uint16_t(w);
+    uint8_t expected = (word & 0x0030) == 0x0010 ? lkPlainEdge : (word & 0x0030) == 0x0020 ? lkElementEdge : lkPlain;
+    for (const auto& [bit, kind] : bits)
+      if ((word & kLineKindBits) == bit) expected = kind;
+    ASSERT_EQ(TDBVonalObj::KindOfFlags(word), expected) << "flag word " << w;
+  }
+}
 
 TEST_F(LineTableTest, SetKindKeepsTheEdgeBits) {
   fixture::AddLine(db, 1, 2, lkBeam);
