@@ -70,7 +70,8 @@ TFIgeRec TSwapFIge::Record(int64_t i) const {
   return memo.Record;
 }
 
-std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t count, std::mutex& storeLock) const {
+std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t count,
+                                                          std::recursive_mutex& storeLock) const {
   {
     const std::lock_guard<std::mutex> lock(runsLock_);
     for (const std::shared_ptr<const TRun>& run : runs_)
@@ -86,7 +87,7 @@ std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t
   // is kept waiting no longer than those take.
   constexpr int64_t kRowsPerLock = 64;
   for (int64_t i = first; i <= end;) {
-    const std::lock_guard<std::mutex> lock(storeLock);
+    const std::lock_guard<std::recursive_mutex> lock(storeLock);
     for (const int64_t stop = std::min(end, i + kRowsPerLock - 1); i <= stop; ++i) {
       TFIgeRec& r = run->records[size_t(i - first)];
       if (i > listed) std::memcpy(&r, tail_.GetRecordPtr(i - listed), sizeof r);
@@ -520,7 +521,7 @@ void TSurfacePointGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::strin
 void TSurfacePointGrid::GetCriticalCellText(int32_t row, int32_t col, std::string& text) { CommonCellText(row, col, text); }
 
 void TSurfacePointGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
-  const std::lock_guard<std::mutex> lock(storeLock_);
+  const std::lock_guard<std::recursive_mutex> lock(storeLock_);
   TKVEFGrid::ReadCell(row, logicalColumn, text);
 }
 
@@ -531,6 +532,13 @@ bool TSurfacePointGrid::RunColumn(int32_t col) const {
     case rfCritical: return col == 4 + LayerColumns() + valueCount_;
     default: return false;
   }
+}
+
+void TSurfacePointGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
+  if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1) return;
+  // The same rows as ReadColumnRun asks for.
+  const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
+  cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
 }
 
 bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {

@@ -93,7 +93,7 @@ class TSwapFIge {
     int64_t first = 0, count = 0;
     std::vector<TFIgeRec> records;
   };
-  std::shared_ptr<const TRun> ReadRun(int64_t first, int64_t count, std::mutex& storeLock) const;
+  std::shared_ptr<const TRun> ReadRun(int64_t first, int64_t count, std::recursive_mutex& storeLock) const;
 
  private:
   std::vector<TFIgeBody> body_;
@@ -142,6 +142,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   // (element, layer, component, side) and for a run over the extremes'
   // heading in the point column, which are read cell by cell.
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
+  // Resolves the run's records on the exports' own thread, so that their
+  // workers never ask the result store.
+  void PrepareColumnRuns(int32_t firstRow, int32_t count) override;
   // Goes to the first row of the point of that number.
   void GoToRow(int32_t number) override;
   void RestoreColumnLayout() override;
@@ -224,9 +227,10 @@ class TSurfacePointGrid : public TKVEFGrid {
   uint16_t layoutId_;
   std::unique_ptr<TSwapFIge> cache_;
   // Held while the row store, the chains, the cache's pages and the result
-  // store are read: by the single reads, and by the exports' workers while
-  // they resolve a run's records.
-  std::mutex storeLock_;
+  // store are read: by the single reads, and by a reader of runs whose
+  // records were not prepared. Recursive: a store's message box on this
+  // thread may paint the table while a cell is read.
+  std::recursive_mutex storeLock_;
   // What the listed rows were filled for: the case kind (extremes: that of
   // the minimum side) and the case.
   uint8_t filledCaseKind_ = 0;

@@ -1,7 +1,8 @@
 // The surface point tables read by runs of rows on the exports' workers:
 // each run a column gives holds the texts ReadCell gives its cells, the
 // exported files keep the bytes of the reading cell by cell, and the store
-// behind the rows is never entered by two threads at once.
+// behind the rows is asked only on the exporting thread, never by two
+// threads at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "analysis/tests/SlabModels.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -23,7 +25,8 @@ namespace {
 // Values that differ between the elements at two points in three (so those
 // points list a row per element), negatives, an undefined value now and
 // then and case names per side; QueryValues notes whether two threads were
-// in it at once. cellByCell refuses every run, so that the exports read
+// in it at once and whether another thread than the table's asked.
+// cellByCell refuses every run, so that the exports read
 // cell by cell; the runs given otherwise are counted.
 template <class Base, int32_t Count>
 class TRunsPointGrid : public Base {
@@ -33,6 +36,8 @@ class TRunsPointGrid : public Base {
   std::atomic<int64_t> runs{0};
   std::atomic<int32_t> inside{0};
   std::atomic<bool> overlapped{false};
+  std::atomic<bool> offThread{false};
+  const std::thread::id owner = std::this_thread::get_id();
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
     if (cellByCell || !Base::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
     ++runs;
@@ -43,6 +48,7 @@ class TRunsPointGrid : public Base {
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
                    int32_t caseNo, int32_t component, float* values, std::string& name) override {
     if (inside.fetch_add(1) != 0) overlapped = true;
+    if (std::this_thread::get_id() != owner) offThread = true;
     const float differs = target % 3 != 0 ? 0.25f * float(element % 5) : 0.0f;
     for (int32_t k = 0; k < Count; ++k)
       values[k] = float(target % 113) * 0.37f - 20.0f + float(k) + differs + 0.5f * float(layer) -
@@ -112,6 +118,7 @@ class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
       EXPECT_TRUE(runs == cells) << extension;
     }
     EXPECT_FALSE(g->overlapped.load());
+    EXPECT_FALSE(g->offThread.load()) << "the workers only format";
     // A report's frozen copy of the table is read cell by cell, from the copy.
     g->cellByCell = false;
     ASSERT_TRUE(g->LoadFromStringList(*g->SaveToStringList()));
