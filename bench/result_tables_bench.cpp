@@ -6,7 +6,8 @@
 // page at the end of the envelope (goal 16 ms), the case fill of a tenth of
 // the nodes (the whole within 12 times of it) and the text export of the
 // envelope table (its rate against grid_bench's; read cell by cell and by
-// runs of rows, the same MD5). The bar displacement table
+// runs of rows, the same MD5; left in the page cache or flushed to the disk
+// beside dd writing as many bytes). The bar displacement table
 // over 10^5 beams of 10 result points each: the case fill of 10^6 point rows
 // (goal 2 s), the envelope fill of six components and going to the last
 // beam.
@@ -146,11 +147,22 @@ class TBenchNodalCellGrid : public TBenchNodalGrid {
   bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
 };
 
+// The bytes the last flushed export wrote, which the dd row writes too.
+int64_t gNodalExportBytes = int64_t(100) << 20;
+
+std::string NodalExportFile(const char* extension) {
+  return sys::TempFolder() + "result_tables_bench_" + std::to_string(sys::ProcessId()) + "." + extension;
+}
+
 template <class Grid>
-void RunNodalEnvelopeExport(benchmark::State& state) {
+void RunNodalEnvelopeExport(benchmark::State& state, bool flush = false) {
   auto grid = NodalScene().Open<Grid>(3, false);
-  const std::string file = sys::TempFolder() + "result_tables_bench_" + std::to_string(sys::ProcessId()) + ".txt";
-  for (auto _ : state) grid->ExportText(file);
+  const std::string file = NodalExportFile("txt");
+  for (auto _ : state) {
+    grid->ExportText(file);
+    if (flush && !export_rates::FlushToDisk(file)) state.SkipWithError("the flush failed");
+  }
+  if (flush) gNodalExportBytes = int64_t(sys::FileSize(file));
   state.SetItemsProcessed(state.iterations() * int64_t(grid->RowCount()));
   state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
   state.SetLabel("md5 " + export_rates::FileMd5(file));
@@ -166,6 +178,20 @@ void NodalEnvelopeExportText(benchmark::State& state) {
   else RunNodalEnvelopeExport<TBenchNodalCellGrid>(state);
 }
 BENCHMARK(NodalEnvelopeExportText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The same, each file flushed to the disk, against NodalDiskWriteByDd.
+void NodalEnvelopeExportFlushed(benchmark::State& state) {
+  if (state.range(0) != 0) RunNodalEnvelopeExport<TBenchNodalGrid>(state, true);
+  else RunNodalEnvelopeExport<TBenchNodalCellGrid>(state, true);
+}
+BENCHMARK(NodalEnvelopeExportFlushed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The disk the export writes to: as many bytes as the last flushed export
+// wrote, by dd in the same folder.
+void NodalDiskWriteByDd(benchmark::State& state) {
+  export_rates::TimeDdWrite(state, NodalExportFile("dd"), gNodalExportBytes);
+}
+BENCHMARK(NodalDiskWriteByDd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---- Bar displacements -----------------------------------------------------------------
 

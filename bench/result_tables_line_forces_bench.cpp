@@ -2,12 +2,17 @@
 // the bench states (the table's own cost: rows, cache, extremes, no result
 // file): the case fill of every point (10^6 point rows, goal 2 s), the same
 // with every value equal (goal: within 1.5 times of the varied fill), the
-// envelope fill of the extreme points of six components, and going to the
-// last beam.
+// envelope fill of the extreme points of six components, going to the
+// last beam, and the text and dBASE exports of every point's case rows, read
+// cell by cell and by runs of rows, flushed to the disk beside dd writing
+// as many bytes.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
@@ -24,6 +29,7 @@
 #include "sections/SzelvenyRec.h"
 #include "tables/results/LineForceTables.h"
 
+#include "ExportRates.h"
 #include "ResultTableBenchScene.h"
 
 namespace line_force_bench {
@@ -71,10 +77,11 @@ struct TLineForceScene : TResultBenchScene {
     l.RenumberElements();
     Show();
   }
-  std::unique_ptr<TLineForceBenchGrid> Open(uint8_t envelopeKind, int32_t choice, bool equal) {
-    return OpenTable<TLineForceBenchGrid>(
+  template <class Grid = TLineForceBenchGrid>
+  std::unique_ptr<Grid> Open(uint8_t envelopeKind, int32_t choice, bool equal) {
+    return OpenTable<Grid>(
         envelopeKind,
-        [choice](TLineForceBenchGrid& g) {
+        [choice](Grid& g) {
           g.SectionChoice = choice;
           g.SetMinMaxFlagsText("111111");
         },
@@ -126,5 +133,56 @@ void BeamForceGoToLastBeam(benchmark::State& state) {
   }
 }
 BENCHMARK(BeamForceGoToLastBeam)->Unit(benchmark::kMillisecond);
+
+// The beam table reading every cell alone, as it did before it read runs of
+// rows: the anchor of the runs' gain, over the same bytes.
+class TLineForceBenchCellGrid : public TLineForceBenchGrid {
+ public:
+  using TLineForceBenchGrid::TLineForceBenchGrid;
+  bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
+};
+
+std::string BeamExportFile(const char* extension) {
+  return (std::filesystem::temp_directory_path() / (std::string("korvan-beam-table-bench.") + extension)).string();
+}
+
+// The bytes each export wrote (text, dBase), which the dd rows write too.
+int64_t gBeamExportBytes[2] = {int64_t(100) << 20, int64_t(100) << 20};
+
+template <class Grid>
+void BeamExport(benchmark::State& state, bool dbase) {
+  auto grid = LineForceScene().Open<Grid>(0, 1, false);
+  const std::string name = BeamExportFile(dbase ? "dbf" : "txt");
+  for (auto _ : state) {
+    if (dbase) grid->ExportDbf(name);
+    else grid->ExportText(name);
+    if (!export_rates::FlushToDisk(name)) state.SkipWithError("the flush failed");
+  }
+  const int64_t bytes = int64_t(std::filesystem::file_size(name));
+  gBeamExportBytes[dbase] = bytes;
+  state.counters["rows"] = double(grid->RowCount() - 1);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetLabel("md5 " + export_rates::FileMd5(name));
+  std::error_code ec;
+  std::filesystem::remove(name, ec);
+}
+
+// Every point's case rows (1.2 x 10^6 rows) exported whole and flushed to
+// the disk. Arguments: text (0) or dBase (1); the columns read cell by cell
+// (0) or by runs of rows on the exports' workers (1); against
+// BeamDiskWriteByDd.
+void BeamForceExport(benchmark::State& state) {
+  const bool dbase = state.range(0) != 0;
+  if (state.range(1) != 0) BeamExport<TLineForceBenchGrid>(state, dbase);
+  else BeamExport<TLineForceBenchCellGrid>(state, dbase);
+}
+BENCHMARK(BeamForceExport)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The disk the exports write to: as many bytes as the last text (argument
+// 0) or dBase export (1) wrote, by dd in the same folder.
+void BeamDiskWriteByDd(benchmark::State& state) {
+  export_rates::TimeDdWrite(state, BeamExportFile("dd"), gBeamExportBytes[state.range(0)]);
+}
+BENCHMARK(BeamDiskWriteByDd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace line_force_bench

@@ -9,12 +9,15 @@
 // whole within 12 times of each), going to the last point and the paint of
 // a page (beside that of a bare grid of as many columns); the crack width
 // table's case and envelope fills (14 components on two faces) and the
-// reinforcement check table's envelope fill, on the same points.
+// reinforcement check table's envelope fill, on the same points; the force
+// table's text and dBASE exports of the case set, read cell by cell and by
+// runs of rows, flushed to the disk beside dd writing as many bytes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@
 #include "tables/results/SurfaceStressTable.h"
 #include "ui/controls/SajatGrid.h"
 
+#include "ExportRates.h"
 #include "ResultTableBenchScene.h"
 
 namespace surface_table_bench {
@@ -239,6 +243,61 @@ void SurfaceBareGridPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(SurfaceBareGridPaint)->Unit(benchmark::kMillisecond);
+
+// The force table reading every cell alone, as it did before it read runs
+// of rows: the anchor of the runs' gain, over the same bytes.
+class TBenchForceCellGrid : public TBenchForceGrid {
+ public:
+  using TBenchForceGrid::TBenchForceGrid;
+  bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
+};
+
+std::string SurfaceExportFile(const char* extension) {
+  return (std::filesystem::temp_directory_path() / (std::string("korvan-surface-table-bench.") + extension)).string();
+}
+
+// The bytes each export wrote (text, dBase), which the dd rows write too.
+int64_t gSurfaceExportBytes[2] = {int64_t(100) << 20, int64_t(100) << 20};
+
+template <class Grid>
+void SurfaceExport(benchmark::State& state, bool dbase) {
+  auto grid = Scene().Open<Grid>(0);
+  const std::string name = SurfaceExportFile(dbase ? "dbf" : "txt");
+  for (auto _ : state) {
+    if (dbase) grid->ExportDbf(name);
+    else grid->ExportText(name);
+    if (!export_rates::FlushToDisk(name)) state.SkipWithError("the flush failed");
+  }
+  const int64_t bytes = int64_t(std::filesystem::file_size(name));
+  gSurfaceExportBytes[dbase] = bytes;
+  state.counters["rows"] = double(grid->RowCount() - 1);
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetLabel("md5 " + export_rates::FileMd5(name));
+  std::error_code ec;
+  std::filesystem::remove(name, ec);
+}
+
+// The force table's case set (a row per point, per element where they
+// differ, then the extremes) exported whole and flushed to the disk.
+// Arguments: text (0) or dBase (1); the columns read cell by cell (0) or by
+// runs of rows on the exports' workers (1); against SurfaceDiskWriteByDd.
+void SurfaceForceExport(benchmark::State& state) {
+  const bool dbase = state.range(0) != 0;
+  if (state.range(1) != 0) SurfaceExport<TBenchForceGrid>(state, dbase);
+  else SurfaceExport<TBenchForceCellGrid>(state, dbase);
+}
+BENCHMARK(SurfaceForceExport)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The disk the exports write to: as many bytes as the last text (argument
+// 0) or dBase export (1) wrote, by dd in the same folder.
+void SurfaceDiskWriteByDd(benchmark::State& state) {
+  export_rates::TimeDdWrite(state, SurfaceExportFile("dd"), gSurfaceExportBytes[state.range(0)]);
+}
+BENCHMARK(SurfaceDiskWriteByDd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The design tables ask the design hints which elements have crack widths.
 template <class Grid>

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "foundation/settings/LengthFactors.h"
 
@@ -83,6 +85,29 @@ std::string TMertekObj::FormatValue(double x, bool showUnit, bool normalizeZero,
   std::string s = SettingsNumberText(BaseUnit, x, normalizeZero || normalizeZero2);
   TrimMantissa(s);
   return WithUnit(s, DisplayUnit, showUnit);
+}
+
+size_t TMertekObj::FormatValueTo(char* buffer, double x) const {
+  // As SettingsNumberText, NormalizeZeroText and TrimMantissa do it, without
+  // the strings between them.
+  const char separator = DecimalSeparator();
+  const double shown = Convert(BaseUnit, DisplayUnit, x);
+  size_t n = ExponentForm ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
+                          : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, Decimals, separator);
+  bool zero = true;
+  for (size_t i = 0; i < n && zero; ++i) zero = ZeroChars.test(static_cast<unsigned char>(buffer[i]));
+  if (zero) {
+    buffer[0] = '0';
+    return 1;
+  }
+  const std::string_view text(buffer, n);
+  const size_t sep = text.find(separator), e = text.find('E');
+  if (sep == std::string_view::npos || e == std::string_view::npos || e < sep) return n;
+  size_t i = e;
+  while (i > sep + 1 && buffer[i - 1] == '0') --i;
+  if (i == sep + 1) i = sep;
+  std::memmove(buffer + i, buffer + e, n - e);
+  return n - (e - i);
 }
 
 std::string TMertekObj::FormatDisplayValue(double x, bool showUnit, bool, bool) const {

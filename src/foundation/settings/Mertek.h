@@ -5,6 +5,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,9 @@ class TMertekObj {
 
   // x in the internal unit, written in the display unit by the settings.
   std::string FormatValue(double x, bool showUnit, bool normalizeZero = true, bool normalizeZero2 = true) const;
+  // FormatValue(x, false) written at buffer (kFloatTextMax characters), for
+  // the tables' exports that write millions of them; its length.
+  size_t FormatValueTo(char* buffer, double x) const;
   // x already in the display unit.
   std::string FormatDisplayValue(double x, bool showUnit, bool normalizeZero = true, bool normalizeZero2 = true) const;
   // x given in unit u.

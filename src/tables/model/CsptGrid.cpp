@@ -153,7 +153,12 @@ void TCsptGrid::NodeCellText(const TDBCspObj& nodes, bool past, int64_t n, int32
   } else if (logicalColumn >= 1 && logicalColumn <= 3) {
     TCoordRec c = past ? NewRowCoords : nodes.Coord(n);
     const double v = Component(c, logicalColumn - 1);
-    text = unit ? unit->FormatValue(v, false) : FloatToStrF(v, TFloatFormat::ffFixed, 15, 3);
+    if (unit) {
+      char digits[kFloatTextMax];
+      text.assign(digits, unit->FormatValueTo(digits, v));
+    } else {
+      text = FloatToStrF(v, TFloatFormat::ffFixed, 15, 3);
+    }
   } else if (logicalColumn >= kFirstDof && logicalColumn < kColumns) {
     const uint8_t dof = past ? NewRowDof : nodes.GetDofMask(n);
     text = (dof >> (logicalColumn - kFirstDof)) & 1 ? DofSetText : DofClearText;

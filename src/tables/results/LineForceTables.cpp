@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -392,10 +393,15 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
 
 // ---- Beam cells -----------------------------------------------------------------------------
 
-TRudIgeCacheRec TRudIgeGrid::RowRecord(int32_t row) const { return cache_ ? cache_->Record(row) : TRudIgeCacheRec{}; }
+TRudIgeCacheRec TRudIgeGrid::RowRecord(int32_t row) const {
+  if (!cache_) return TRudIgeCacheRec{};
+  const std::lock_guard<std::mutex> lock(cacheLock_);
+  return cache_->Record(row);
+}
 
 uint8_t TRudIgeGrid::GetRowKind(int32_t row) {
   if (!cache_) return rkEmpty;
+  const std::lock_guard<std::mutex> lock(cacheLock_);
   return ElementRowKind(row, cache_->Count(), cache_->Record(row).Element, FirstMinMaxRow);
 }
 
@@ -414,10 +420,48 @@ void TRudIgeGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& tex
 void TRudIgeGrid::GetCriticalCellText(int32_t row, int32_t col, std::string& text) { CellText(row, col, text); }
 
 void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
-  text.clear();
-  const TRudIgeCacheRec r = RowRecord(row);
+  CellTextOf(GetRowKind(row), RowRecord(row), col, text);
+}
+
+bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  // A report's frozen copy answers ReadCell for itself.
+  if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 ||
+      CaseMode > kCaseModeLastCritical)
+    return false;
   const uint8_t family = Family();
-  const bool extreme = GetRowKind(row) == rkMinMax;
+  const int32_t v = FirstValueColumn();
+  const bool values = logicalColumn >= v && logicalColumn < v + values_.Count;
+  const bool names = (family == rfEnvelope && logicalColumn == 4) ||
+                     (family == rfCritical && logicalColumn == v + values_.Count);
+  if (!values && !names) return false;
+  std::vector<TRudIgeCacheRec> rows(static_cast<size_t>(count));
+  int64_t records = 0, cached = 0;
+  {
+    const std::lock_guard<std::mutex> lock(cacheLock_);
+    // The rows past the cache are empty.
+    cached = cache_->Count();
+    records = std::clamp<int64_t>(cached - firstRow + 1, 0, count);
+    for (int64_t i = 0; i < records; ++i) rows[size_t(i)] = cache_->Record(firstRow + i);
+  }
+  std::string text;
+  for (int32_t i = 0; i < count; ++i) {
+    text.clear();
+    if (i < records) {
+      const TRudIgeCacheRec& r = rows[size_t(i)];
+      // The row kinds as GetRowKind tells them, the texts as ReadCell gives them.
+      const uint8_t kind = ElementRowKind(int64_t(firstRow) + i, cached, r.Element, FirstMinMaxRow);
+      if (kind == rkSeparator || kind == rkMinMaxHeading) text = SpecialRowCode(kind);
+      else CellTextOf(kind, r, logicalColumn, text);
+    }
+    run.Add(text);
+  }
+  return true;
+}
+
+void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text) {
+  text.clear();
+  const uint8_t family = Family();
+  const bool extreme = kind == rkMinMax;
   const bool heading = !extreme && r.Section < 0;
   const bool point = !extreme && r.Section > 0;
   const int32_t choice = rib_ ? 0 : SectionChoice;
@@ -427,9 +471,14 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
   const int32_t pos = PositionColumn();
   const int32_t own = LineForceAbs(r.Code);
   const bool ownColumn = col - v + 1 == own && own >= 1;
-  const TKorvDataBase* db = DataBase();
   const int64_t line = r.Element;
-  const bool lineKnown = db && line >= 1 && line <= db->Lines().Count();
+  // Only the element, section and position columns read the model.
+  const TKorvDataBase* db = nullptr;
+  bool lineKnown = false;
+  if (col <= 1 || col == pos) {
+    db = DataBase();
+    lineKnown = db && line >= 1 && line <= db->Lines().Count();
+  }
 
   if (col == 0) {
     if ((extreme || heading || first) && lineKnown) text = std::to_string(db->Lines().Attr(line).ElementNumber);

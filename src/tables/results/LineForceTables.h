@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,12 @@ class TRudIgeGrid : public TKVEGrid {
   uint8_t GetRowKind(int32_t row) override;
   void GetRowTitle(int32_t row, std::string& text) override;
   bool GetStatusText(std::string& text, int32_t row, int32_t column) override;
+  // The texts ReadCell gives in the value and case name columns, the rows'
+  // records copied from the cache under the lock its single reads hold, so
+  // that the exports' workers may read runs side by side; false for the
+  // columns that read the model or the text tables (element, section,
+  // component, side, position), which are read cell by cell.
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
   // Goes to the first row of the element number.
   void GoToRow(int32_t elementNumber) override;
   void RestoreColumnLayout() override;
@@ -169,6 +176,11 @@ class TRudIgeGrid : public TKVEGrid {
   int32_t FirstValueColumn() const;
   int32_t PositionColumn() const;
   void CellText(int32_t row, int32_t col, std::string& text);
+  // The text of a cell of a data or extreme row of record r.
+  void CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text);
+  // The paged cache makes a page current on each read: its readers take
+  // turns, the single reads and the exports' workers.
+  mutable std::mutex cacheLock_;
 };
 
 // The rib force table: the beam table's extreme rows at the three fixed

@@ -29,7 +29,10 @@ std::unique_ptr<TSMinMaxObj> MakeResultMinMax(int32_t componentCount, int32_t re
 
 std::string ResultValueText(const TMertekObj* unit, float value) {
   if (!std::isfinite(value)) return kInvalidCell;
-  if (unit) return unit->FormatValue(value, false);
+  if (unit) {
+    char text[kFloatTextMax];
+    return std::string(text, unit->FormatValueTo(text, value));
+  }
   return FloatToStrF(value, TFloatFormat::ffGeneral, 7, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "foundation/geometry/EngineeringProcs.h"
@@ -66,6 +68,36 @@ TFIgeRec TSwapFIge::Record(int64_t i) const {
     memo.Row = i;
   }
   return memo.Record;
+}
+
+std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t count,
+                                                          std::recursive_mutex& storeLock) const {
+  {
+    const std::lock_guard<std::mutex> lock(runsLock_);
+    for (const std::shared_ptr<const TRun>& run : runs_)
+      if (run->first == first && run->count == count) return run;
+  }
+  auto run = std::make_shared<TRun>();
+  run->first = first;
+  run->count = count;
+  const int64_t end = std::min(first + count - 1, Count());
+  run->records.resize(size_t(std::max<int64_t>(0, end - first + 1)));
+  const int64_t listed = BodyCount();
+  // Resolved a few rows at a time, so that the thread reading single cells
+  // is kept waiting no longer than those take.
+  constexpr int64_t kRowsPerLock = 64;
+  for (int64_t i = first; i <= end;) {
+    const std::lock_guard<std::recursive_mutex> lock(storeLock);
+    for (const int64_t stop = std::min(end, i + kRowsPerLock - 1); i <= stop; ++i) {
+      TFIgeRec& r = run->records[size_t(i - first)];
+      if (i > listed) std::memcpy(&r, tail_.GetRecordPtr(i - listed), sizeof r);
+      else if (resolve_) resolve_(body_[size_t(i - 1)], i, r);
+    }
+  }
+  const std::lock_guard<std::mutex> lock(runsLock_);
+  runs_.push_front(run);
+  if (runs_.size() > kKeptRuns) runs_.pop_back();
+  return run;
 }
 
 int32_t TSwapFIge::PointOf(int64_t i) const {
@@ -396,32 +428,48 @@ bool TSurfacePointGrid::IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const 
   return row <= 1 || !cache_ || row > cache_->Count() || cache_->PointOf(row - 1) != r.Point;
 }
 
-void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& text) {
-  CellTextBody(row, col, text);
-  // A layered table's single case: a line above each point, and above each
-  // further element's group of layers but for the point column.
-  if (layers_ <= 1 || ResultFamily(CaseMode) != rfCase || GetRowKind(row) != rkData) return;
-  const TFIgeRec r = RowRecord(row);
-  if (IsFirstRowOfPoint(row, r) || (r.Layer == 1 && col != 0)) text += MarkText(kMarkTopLine);
+bool TSurfacePointGrid::FirstOfPoint(TRowView& v) const {
+  if (v.firstOfPoint < 0) v.firstOfPoint = IsFirstRowOfPoint(v.row, v.record) ? 1 : 0;
+  return v.firstOfPoint != 0;
 }
 
-void TSurfacePointGrid::CellTextBody(int32_t row, int32_t col, std::string& text) {
+void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& text) {
+  TRowView v;
+  v.row = row;
+  v.kind = GetRowKind(row);
+  if (v.kind == rkEmpty) {
+    text.clear();
+    return;
+  }
+  v.record = RowRecord(row);
+  CellTextOf(v, col, text);
+}
+
+void TSurfacePointGrid::CellTextOf(TRowView& v, int32_t col, std::string& text) {
+  CellTextBody(v, col, text);
+  // A layered table's single case: a line above each point, and above each
+  // further element's group of layers but for the point column.
+  if (layers_ <= 1 || ResultFamily(CaseMode) != rfCase || v.kind != rkData) return;
+  if (FirstOfPoint(v) || (v.record.Layer == 1 && col != 0)) text += MarkText(kMarkTopLine);
+}
+
+void TSurfacePointGrid::CellTextBody(TRowView& v, int32_t col, std::string& text) {
   text.clear();
-  const uint8_t kind = GetRowKind(row);
+  const uint8_t kind = v.kind;
   if (kind == rkEmpty) return;
-  const TFIgeRec r = RowRecord(row);
+  const TFIgeRec& r = v.record;
   const uint8_t family = ResultFamily(CaseMode);
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;
   const int32_t slot = ColumnSlot(col);
   const bool extremeRow = kind == rkMinMax;
   if (slot > 0) {
-    const float v = r.Values[slot - 1];
+    const float value = r.Values[slot - 1];
     if (extremeRow) {
       if (slot == own) {
-        text = ResultValueText(SlotUnit(slot), v) + MarkText(r.Rank == 1 ? kMarkFirstExtreme : kMarkFurtherExtreme);
+        text = ResultValueText(SlotUnit(slot), value) + MarkText(r.Rank == 1 ? kMarkFirstExtreme : kMarkFurtherExtreme);
         return;
       }
-      text = r.Code < 0 ? std::string("*") : ResultValueText(SlotUnit(slot), v);
+      text = r.Code < 0 ? std::string("*") : ResultValueText(SlotUnit(slot), value);
       if (r.Side == 0 && r.Rank == 1) text += MarkText(kMarkTopLine);
       return;
     }
@@ -429,7 +477,7 @@ void TSurfacePointGrid::CellTextBody(int32_t row, int32_t col, std::string& text
       text = "*";
       return;
     }
-    text = ResultValueText(SlotUnit(slot), v);
+    text = ResultValueText(SlotUnit(slot), value);
     if (family != rfCase && slot == own) text += MarkText(kMarkBold);
     return;
   }
@@ -439,7 +487,7 @@ void TSurfacePointGrid::CellTextBody(int32_t row, int32_t col, std::string& text
   const bool groupStart = r.Layer <= 1;
   if (col == 0) {
     const bool shown =
-        caseSet ? (extremeRow || (r.Position <= 0 && groupStart)) : (extremeRow || IsFirstRowOfPoint(row, r));
+        caseSet ? (extremeRow || (r.Position <= 0 && groupStart)) : (extremeRow || FirstOfPoint(v));
     if (shown && r.Point > 0) text = std::to_string(r.Point);
   } else if (LayerColumns() == 1 && col == elementColumn + 1) {
     text = LayerName(r.Layer);
@@ -471,6 +519,66 @@ void TSurfacePointGrid::GetCaseCellText(int32_t row, int32_t col, std::string& t
 void TSurfacePointGrid::GetEnvelopeCellText(int32_t row, int32_t col, std::string& text) { CommonCellText(row, col, text); }
 
 void TSurfacePointGrid::GetCriticalCellText(int32_t row, int32_t col, std::string& text) { CommonCellText(row, col, text); }
+
+void TSurfacePointGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {
+  const std::lock_guard<std::recursive_mutex> lock(storeLock_);
+  TKVEFGrid::ReadCell(row, logicalColumn, text);
+}
+
+bool TSurfacePointGrid::RunColumn(int32_t col) const {
+  if (col == 0 || ColumnSlot(col) > 0) return true;
+  switch (ResultFamily(CaseMode)) {
+    case rfEnvelope: return col == 3;
+    case rfCritical: return col == 4 + LayerColumns() + valueCount_;
+    default: return false;
+  }
+}
+
+void TSurfacePointGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
+  if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1) return;
+  // The same rows as ReadColumnRun asks for.
+  const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
+  cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+}
+
+bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  // A report's frozen copy answers ReadCell for itself.
+  if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 ||
+      logicalColumn >= ColumnCount() || CaseMode > kCaseModeLastCritical || !RunColumn(logicalColumn))
+    return false;
+  // The row before tells whether the first one starts its point.
+  const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
+  const std::shared_ptr<const TSwapFIge::TRun> records =
+      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+  const int64_t cached = int64_t(records->records.size()) - (firstRow - from);
+  std::string text;
+  TRowView v;
+  for (int32_t i = 0; i < count; ++i) {
+    v.row = firstRow + i;
+    if (i >= cached) {
+      text.clear();
+      run.Add(text);
+      continue;
+    }
+    const size_t at = size_t(firstRow - from) + size_t(i);
+    v.record = records->records[at];
+    // The row kinds as GetRowKind tells them.
+    const int32_t point = v.record.Point;
+    v.kind = point == -1  ? uint8_t(rkSeparator)
+             : point == 0 ? uint8_t(rkMinMaxHeading)
+             : v.row < FirstMinMaxRow ? uint8_t(rkData)
+                                      : uint8_t(rkMinMax);
+    if (v.kind == rkMinMaxHeading && logicalColumn == 0) return false;  // the heading's text
+    if (v.kind == rkSeparator || v.kind == rkMinMaxHeading) {
+      text = SpecialRowCode(v.kind);
+    } else {
+      v.firstOfPoint = v.row <= 1 || at == 0 || records->records[at - 1].Point != point ? 1 : 0;
+      CellTextOf(v, logicalColumn, text);
+    }
+    run.Add(text);
+  }
+  return true;
+}
 
 void TSurfacePointGrid::GetRowTitle(int32_t row, std::string& text) {
   text.clear();

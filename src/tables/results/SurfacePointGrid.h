@@ -11,8 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +85,16 @@ class TSwapFIge {
   // Where the extreme section's records go, after the listed rows.
   TSwapFile& Tail() { return tail_; }
 
+  // The records of rows first .. first + count - 1 that the cache holds,
+  // for readers on several threads: made apart from the single reads'
+  // memo, once for every column that asks for the same rows, the resolving
+  // under storeLock (which whoever reads single records holds too).
+  struct TRun {
+    int64_t first = 0, count = 0;
+    std::vector<TFIgeRec> records;
+  };
+  std::shared_ptr<const TRun> ReadRun(int64_t first, int64_t count, std::recursive_mutex& storeLock) const;
+
  private:
   std::vector<TFIgeBody> body_;
   TSwapFile tail_;
@@ -95,6 +107,11 @@ class TSwapFIge {
   };
   static constexpr size_t kMemoRows = 64;
   mutable std::array<TMemo, kMemoRows> memo_{};
+  // The runs made last, newest first: as many as the exports' workers read
+  // at once, and room for those whose columns are still being asked.
+  static constexpr size_t kKeptRuns = 16;
+  mutable std::mutex runsLock_;
+  mutable std::deque<std::shared_ptr<const TRun>> runs_;
 };
 
 class TSurfacePointGrid : public TKVEFGrid {
@@ -116,6 +133,18 @@ class TSurfacePointGrid : public TKVEFGrid {
   uint8_t GetRowKind(int32_t row) override;
   void GetRowTitle(int32_t row, std::string& text) override;
   bool GetStatusText(std::string& text, int32_t row, int32_t column) override;
+  // Holds the store lock while the cell is read (see ReadColumnRun).
+  void ReadCell(int32_t row, int32_t logicalColumn, std::string& text) override;
+  // The texts ReadCell gives in the point, value and case name columns,
+  // from the rows' records resolved once per run, so that the exports'
+  // workers may read runs side by side while this thread reads other
+  // columns; false for the columns that read the text tables or the model
+  // (element, layer, component, side) and for a run over the extremes'
+  // heading in the point column, which are read cell by cell.
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
+  // Resolves the run's records on the exports' own thread, so that their
+  // workers never ask the result store.
+  void PrepareColumnRuns(int32_t firstRow, int32_t count) override;
   // Goes to the first row of the point of that number.
   void GoToRow(int32_t number) override;
   void RestoreColumnLayout() override;
@@ -169,8 +198,21 @@ class TSurfacePointGrid : public TKVEFGrid {
   TFIgeRec RowRecord(int32_t row) const;
   bool IsFirstRowOfPoint(int32_t row, const TFIgeRec& r) const;
   int32_t ColumnSlot(int32_t col) const;
+  // What a data or extreme row's cell texts need: its kind, its record and
+  // whether it is the first row of its point (firstOfPoint: known, or asked
+  // of the cache on first use).
+  struct TRowView {
+    int32_t row = 0;
+    uint8_t kind = 0;
+    TFIgeRec record{};
+    int8_t firstOfPoint = -1;
+  };
+  bool FirstOfPoint(TRowView& v) const;
+  // Columns whose texts need neither the text tables nor the model.
+  bool RunColumn(int32_t col) const;
   void CommonCellText(int32_t row, int32_t col, std::string& text);
-  void CellTextBody(int32_t row, int32_t col, std::string& text);
+  void CellTextOf(TRowView& v, int32_t col, std::string& text);
+  void CellTextBody(TRowView& v, int32_t col, std::string& text);
   void ClearRows();
   void ShowCacheRows();
   std::unique_ptr<TSwapFIge> MakeCache(int64_t expectedBodyRows);
@@ -184,6 +226,11 @@ class TSurfacePointGrid : public TKVEFGrid {
   int32_t layers_;
   uint16_t layoutId_;
   std::unique_ptr<TSwapFIge> cache_;
+  // Held while the row store, the chains, the cache's pages and the result
+  // store are read: by the single reads, and by a reader of runs whose
+  // records were not prepared. Recursive: a store's message box on this
+  // thread may paint the table while a cell is read.
+  std::recursive_mutex storeLock_;
   // What the listed rows were filled for: the case kind (extremes: that of
   // the minimum side) and the case.
   uint8_t filledCaseKind_ = 0;

@@ -291,6 +291,10 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // thread reads other columns by ReadCell: it must only read, and use
   // nothing ReadCell changes.
   virtual bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run);
+  // Called by the exports on their own thread for each run of rows before
+  // the workers ask ReadColumnRun for it: an owner whose rows are read
+  // through its stores reads them here, so that the workers only format.
+  virtual void PrepareColumnRuns(int32_t /*firstRow*/, int32_t /*count*/) {}
   virtual void RowChanged();
   virtual TGridFrissites RowEnd();
   virtual TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text);

@@ -663,6 +663,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
             chunk.runs[size_t(c)].Add(read(r, c, chunk.widths[size_t(c)]));
           }
       next += chunk.rows;
+      PrepareColumnRuns(chunk.firstRow, chunk.rows);
       pending.push_back(std::async(std::launch::async, onWorker, std::move(chunk)));
     }
     TExportChunk chunk = pending.front().get();

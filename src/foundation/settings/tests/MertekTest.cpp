@@ -73,6 +73,10 @@ TEST_F(MertekTest, FormatValueTable) {
       {"length", 4, 4, 1.234e-300, 2, true, false, "1.23E-300"},
       {"length", 4, 4, 0, 2, true, false, "0"},                 // 0.00E+0 counts as zero
       {"length", 4, 4, inf, 2, false, false, "INF"},
+      {"length", 4, 4, -inf, 2, true, false, "-INF"},
+      {"length", 4, 4, std::nan(""), 2, false, false, "NAN"},
+      {"length", 4, 4, -2.5e-7, 3, true, false, "-2.5E-7"},
+      {"length", 4, 4, 0.0, 2, true, false, "0"},
       {"length", 4, 5, 0.0254, 6, false, true, "1.000000 in"},  // the international inch
       {"length", 4, 6, 0.3048, 2, false, true, "1.00 ft"},
       {"area", 4, 2, 1, 0, false, true, "10000 cm^2"},
@@ -98,6 +102,10 @@ TEST_F(MertekTest, FormatValueTable) {
     if (r.decimals != -99) q->Decimals = r.decimals;
     q->ExponentForm = r.exponent;
     EXPECT_EQ(q->FormatValue(r.value, r.unit, true, true), r.text) << r.kind << " " << r.value;
+    // The exports' writing without the unit name gives the same text.
+    if (r.unit) continue;
+    char text[kFloatTextMax];
+    EXPECT_EQ(std::string(text, q->FormatValueTo(text, r.value)), r.text) << r.kind << " " << r.value;
   }
 }
 
@@ -147,8 +155,13 @@ TEST_F(MertekTest, SeparatorIsCapturedAtConstruction) {
   q.BaseUnit = q.DisplayUnit = 4;
   EXPECT_EQ(q.FormatValue(-0.001, true), "0 m");
   EXPECT_EQ(q.FormatValue(1.25, false), "1,25");
+  char text[kFloatTextMax];
+  EXPECT_EQ(std::string(text, q.FormatValueTo(text, -0.001)), "0");
+  EXPECT_EQ(std::string(text, q.FormatValueTo(text, 1.25)), "1,25");
   q.ExponentForm = true;
   EXPECT_EQ(q.FormatValue(1500, false), "1,5E+3");
+  EXPECT_EQ(std::string(text, q.FormatValueTo(text, 1500)), "1,5E+3");
+  EXPECT_EQ(std::string(text, q.FormatValueTo(text, 2000)), "2E+3");
 }
 
 TEST_F(MertekTest, Conversions) {

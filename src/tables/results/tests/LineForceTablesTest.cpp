@@ -5,10 +5,13 @@
 // fill that fails, the rib's three points and the column layouts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -728,6 +731,87 @@ TEST_F(LineForceTableTest, ARibsStressRowsTakeEachPointsOwnStressPoints) {
     EXPECT_FLOAT_EQ(r.Values[3], -float(t)) << t;
   }
   EXPECT_EQ(g->LayoutNo, 25);
+}
+
+// Refuses every run when cellByCell, so that the exports read cell by cell;
+// counts the runs read otherwise (from the exports' workers).
+class TRunsBeamForceGrid : public TStatedBeamForceGrid {
+ public:
+  using TStatedBeamForceGrid::TStatedBeamForceGrid;
+  bool cellByCell = false;
+  std::atomic<int64_t> runs{0};
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
+    if (cellByCell || !TStatedBeamForceGrid::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
+    ++runs;
+    return true;
+  }
+};
+
+std::string LineForceFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << f.rdbuf();
+  return bytes.str();
+}
+
+// The exports read the beam table's value and case name columns by runs of
+// rows on worker threads: each run a column gives holds the texts of its
+// cells (a row past the table's empty), and the files keep the bytes of the
+// reading cell by cell, for every point of a case, of the envelope and of
+// the critical combinations, over several chunks of rows with headings,
+// separators, negative and undefined values and the case names.
+TEST_F(LineForceStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
+  constexpr int32_t kBeams = 1300;
+  const int32_t first = int32_t(db.Nodes().Count()) + 1;
+  for (int32_t i = 0; i <= kBeams; ++i) db.Nodes().AddNode({double(i), 5.0, 0}, 0, false, 0);
+  for (int32_t i = 0; i < kBeams; ++i) fixture::AddLine(db, first + i, first + i + 1, lkBeam);
+  const TLineForceAnswer answer = [](const TAzonositasRec& q, uint8_t caseKind, int32_t caseNo, int32_t component,
+                                     TRudIgeRec& rec, std::string& name) {
+    if (q.Kind != qoBarPoint3) return;
+    rec.x = float(0.25 * (q.Hole - 1));
+    for (int k = 0; k < 6; ++k)
+      rec.v[k] = float(q.Index % 113) * 0.37f - 20.0f + float(k) + 0.5f * float(q.Hole) - float(caseNo * component);
+    if (q.Index % 97 == 0) rec.v[2] = kLineForceNaN;
+    if (caseKind != 0) name = "case " + std::to_string(q.Index % 7) + "/" + std::to_string(caseNo);
+  };
+  for (const uint8_t envelopeKind : {0, 3, 6}) {
+    SCOPED_TRACE(int(envelopeKind));
+    auto g = Open<TRunsBeamForceGrid>(envelopeKind, 2, [&](TRunsBeamForceGrid& t) {
+      t.answer = answer;
+      t.points = 5;
+      t.SectionChoice = 1;
+      t.SetMinMaxFlagsText("010000");
+    });
+    const int32_t last = g->RowCount() - 1;
+    ASSERT_GT(last, 8192);
+    int32_t byRuns = 0;
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
+      TCellRun run;
+      if (!g->ReadColumnRun(1, last + 1, c, run)) continue;
+      ++byRuns;
+      ASSERT_EQ(run.Count(), size_t(last + 1));
+      for (int32_t r = 1; r <= last + 1; ++r) ASSERT_EQ(run.Text(size_t(r - 1)), Cell(*g, r, c)) << r << " " << c;
+    }
+    EXPECT_GE(byRuns, 6) << "the values at least";
+    const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
+    g->ExportText(runsName + ".txt");
+    g->ExportDbf(runsName + ".dbf");
+    EXPECT_GT(g->runs.load(), 6);
+    g->cellByCell = true;
+    g->ExportText(cellsName + ".txt");
+    g->ExportDbf(cellsName + ".dbf");
+    for (const char* extension : {".txt", ".dbf"}) {
+      const std::string runs = LineForceFileBytes(runsName + extension);
+      const std::string cells = LineForceFileBytes(cellsName + extension);
+      EXPECT_GT(cells.size(), size_t(last) * 40) << extension;
+      EXPECT_TRUE(runs == cells) << extension;
+    }
+    // A report's frozen copy of the table is read cell by cell, from the copy.
+    g->cellByCell = false;
+    ASSERT_TRUE(g->LoadFromStringList(*g->SaveToStringList()));
+    TCellRun run;
+    EXPECT_FALSE(g->ReadColumnRun(1, 1, int32_t(g->Columns.size()) - 2, run));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,149 @@
+// The surface point tables read by runs of rows on the exports' workers:
+// each run a column gives holds the texts ReadCell gives its cells, the
+// exported files keep the bytes of the reading cell by cell, and the store
+// behind the rows is asked only on the exporting thread, never by two
+// threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "analysis/tests/SlabModels.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "tables/results/SurfaceForceTable.h"
+#include "tables/results/SurfaceStressTable.h"
+#include "tables/results/tests/ResultTableFixture.h"
+
+namespace {
+
+// Values that differ between the elements at two points in three (so those
+// points list a row per element), negatives, an undefined value now and
+// then and case names per side; QueryValues notes whether two threads were
+// in it at once and whether another thread than the table's asked.
+// cellByCell refuses every run, so that the exports read
+// cell by cell; the runs given otherwise are counted.
+template <class Base, int32_t Count>
+class TRunsPointGrid : public Base {
+ public:
+  using Base::Base;
+  bool cellByCell = false;
+  std::atomic<int64_t> runs{0};
+  std::atomic<int32_t> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::atomic<bool> offThread{false};
+  const std::thread::id owner = std::this_thread::get_id();
+  bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
+    if (cellByCell || !Base::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
+    ++runs;
+    return true;
+  }
+
+ protected:
+  void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
+                   int32_t caseNo, int32_t component, float* values, std::string& name) override {
+    if (inside.fetch_add(1) != 0) overlapped = true;
+    if (std::this_thread::get_id() != owner) offThread = true;
+    const float differs = target % 3 != 0 ? 0.25f * float(element % 5) : 0.0f;
+    for (int32_t k = 0; k < Count; ++k)
+      values[k] = float(target % 113) * 0.37f - 20.0f + float(k) + differs + 0.5f * float(layer) -
+                  float(caseNo * (component % 5)) + (pointKind == 1 ? 0.125f : 0.0f);
+    if (target % 97 == 0) values[2] = std::nanf("");
+    name = caseKind == 0 ? std::string() : "case " + std::to_string(target % 7) + "/" + std::to_string(caseNo);
+    inside.fetch_sub(1);
+  }
+};
+
+using TRunsForceGrid = TRunsPointGrid<TFIgeGrid, kSurfaceForceCount>;
+using TRunsStressGrid = TRunsPointGrid<TFFeszGrid, kSurfaceStressCount>;
+
+std::string SurfaceRunsFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << f.rdbuf();
+  return bytes.str();
+}
+
+class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
+ protected:
+  // A slab of 40 x 40 plates: 4,961 points, more rows than one chunk of
+  // an export (8,192) in every mode.
+  void SetUp() override {
+    ResultTableFixture<TRunsForceGrid>::SetUp();
+    const TSlabGrid slab = BuildSquareSlab(db, 40, 4.0, 0.2f, ekPlate, false);
+    db.Surfaces().CountKinds();
+    for (const int32_t l : slab.lines) db.Lines().PutFpAttrId(l, l);
+  }
+
+  template <class Grid>
+  void ExpectRunsAsCells(uint8_t envelopeKind, const std::string& flags) {
+    auto g = Open<Grid>(envelopeKind, 2, [&](Grid& t) { t.SetMinMaxFlagsText(flags); });
+    g->RefreshRows();
+    ASSERT_NE(g->Cache(), nullptr);
+    const int32_t last = g->RowCount() - 1;
+    ASSERT_GT(last, 8192);
+    int32_t byRuns = 0;
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
+      // The whole table, and a run from inside a point's rows into the
+      // extremes; each over a row past the table.
+      for (const int32_t first : {1, last - 300}) {
+        TCellRun run;
+        const int32_t count = last - first + 2;
+        if (!g->ReadColumnRun(first, count, c, run)) continue;
+        byRuns += first == 1;
+        ASSERT_EQ(run.Count(), size_t(count));
+        for (int32_t r = first; r < first + count; ++r)
+          ASSERT_EQ(run.Text(size_t(r - first)), Cell(*g, r, c)) << r << " " << c;
+      }
+    }
+    // The values at least, and the point column (refused over the extremes' heading).
+    EXPECT_GE(byRuns, 6);
+    const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
+    g->runs = 0;
+    g->ExportText(runsName + ".txt");
+    g->ExportDbf(runsName + ".dbf");
+    EXPECT_GT(g->runs.load(), 12);
+    g->cellByCell = true;
+    g->ExportText(cellsName + ".txt");
+    g->ExportDbf(cellsName + ".dbf");
+    for (const char* extension : {".txt", ".dbf"}) {
+      const std::string runs = SurfaceRunsFileBytes(runsName + extension);
+      const std::string cells = SurfaceRunsFileBytes(cellsName + extension);
+      EXPECT_GT(cells.size(), size_t(last) * 40) << extension;
+      EXPECT_TRUE(runs == cells) << extension;
+    }
+    EXPECT_FALSE(g->overlapped.load());
+    EXPECT_FALSE(g->offThread.load()) << "the workers only format";
+    // A report's frozen copy of the table is read cell by cell, from the copy.
+    g->cellByCell = false;
+    ASSERT_TRUE(g->LoadFromStringList(*g->SaveToStringList()));
+    TCellRun run;
+    EXPECT_FALSE(g->ReadColumnRun(1, 1, g->FirstValueColumn(), run));
+  }
+};
+
+// The internal forces: a case with its extremes, the envelope and the
+// critical combinations (a component's extremes, ties among the elements,
+// separators between the points, the case names).
+TEST_F(SurfacePointRunsTest, ForceTableRunsKeepTheCellByCellTextsAndFiles) {
+  for (const uint8_t envelopeKind : {0, 3, 6}) {
+    SCOPED_TRACE(int(envelopeKind));
+    ExpectRunsAsCells<TRunsForceGrid>(envelopeKind, "0010000000000000000");
+  }
+}
+
+// The stresses: three layer rows per element, a line above each point and
+// each further element in the single case.
+TEST_F(SurfacePointRunsTest, LayeredStressTableRunsKeepTheCellByCellTextsAndFiles) {
+  for (const uint8_t envelopeKind : {0, 3}) {
+    SCOPED_TRACE(int(envelopeKind));
+    ExpectRunsAsCells<TRunsStressGrid>(envelopeKind, "010000000");
+  }
+}
+
+}  // namespace
