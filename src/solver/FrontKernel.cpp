@@ -912,6 +912,10 @@ constexpr int32_t kTile = 96;
 constexpr int64_t kTiledWork = int64_t(1) << 22;
 // Columns a front must have to be factored in tiles.
 constexpr int32_t kTiledColumns = 32;
+// Terms of the largest front factored in tiles: its panels' rows are kept
+// packed twice, which per thread must stay small beside the factor; a
+// larger front's passes are long enough to share out one after another.
+constexpr int64_t kTiledTerms = int64_t(1) << 21;
 
 struct TTileKernels {
   PanelFn panel;
@@ -1095,7 +1099,7 @@ TTileKernels TileKernels() {
 }  // namespace
 
 bool FrontInTiles(int64_t m, int32_t nc) {
-  return nc >= kTiledColumns && m * m * nc >= kTiledWork;
+  return nc >= kTiledColumns && m * m * nc >= kTiledWork && m * nc <= kTiledTerms;
 }
 
 int64_t TiledScratch(int64_t m, int32_t nc) {
