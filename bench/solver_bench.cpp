@@ -1180,10 +1180,11 @@ BENCHMARK(BM_FrontKernel)
     ->Args({1200, 200, 0, 1})
     ->Args({400, 48, 0, 1})
     ->Args({200, 12, 0, 1})
-    // The last fronts of the grid of 160: in passes and in tiles, on one
-    // thread and eight.
+    // Fronts of the upper tree in tiles beside the same in passes; the last
+    // fronts of the grid of 160 also on eight threads.
+    ->Args({400, 48, 1, 1})
+    ->ArgsProduct({{700}, {48, 150}, {0, 1}, {1}})
     ->ArgsProduct({{1428}, {474}, {0, 1}, {1, 8}})
-    ->ArgsProduct({{400, 700}, {48, 150}, {0, 1}, {1}})
     ->ArgsProduct({{1440}, {1440}, {0, 1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
