@@ -276,10 +276,12 @@ void BM_SupernodalSolve(benchmark::State& state) {
 // The dense kernels of one large front on one thread: its first nc columns
 // of m factored in place and the update of the rest stored, as the top of
 // a factorisation takes them; GFLOP/s against the core's peak. Arguments:
-// m, nc.
+// m, nc, tiles (1: in tiles, as the large fronts are factored, else in
+// passes), threads.
 void BM_FrontKernel(benchmark::State& state) {
   const int64_t m = state.range(0);
   const int32_t nc = int32_t(state.range(1));
+  const bool tiles = state.range(2) != 0;
   const int64_t m2 = m - nc;
   std::vector<double> assembled(size_t(m * m), 0.0);
   std::mt19937 rng(7);
@@ -290,13 +292,17 @@ void BM_FrontKernel(benchmark::State& state) {
   }
   std::vector<double> front(assembled.size()), pivots(static_cast<size_t>(nc)), update(size_t(m2 * (m2 + 1) / 2));
   solver::TFrontScratch scratch;
-  solver::ForcedThreadCount = 1;
+  solver::ForcedThreadCount = int32_t(state.range(3));
   for (auto _ : state) {
     state.PauseTiming();
     front = assembled;
     state.ResumeTiming();
-    solver::FactorFront(front.data(), m, nc, pivots.data(), scratch);
-    solver::StoreUpdate(update.data(), int32_t(m2), front.data() + nc, m, nc, pivots.data(), scratch);
+    if (tiles) {
+      solver::FactorFrontInTiles(front.data(), m, nc, pivots.data(), update.data(), scratch);
+    } else {
+      solver::FactorFront(front.data(), m, nc, pivots.data(), scratch);
+      solver::StoreUpdate(update.data(), int32_t(m2), front.data() + nc, m, nc, pivots.data(), scratch);
+    }
     benchmark::DoNotOptimize(update.data());
   }
   solver::ForcedThreadCount = 0;
@@ -1169,12 +1175,19 @@ BENCHMARK(BM_SolveFile) KORVAN_GRIDS;
 BENCHMARK(BM_Dgemm) KORVAN_GRIDS;
 BENCHMARK(BM_SupernodalAnalyse)->ArgName("n")->Arg(100)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrontKernel)
-    ->ArgNames({"m", "nc"})
-    ->Args({2000, 1000})
-    ->Args({1200, 200})
-    ->Args({400, 48})
-    ->Args({200, 12})
-    ->Unit(benchmark::kMillisecond);
+    ->ArgNames({"m", "nc", "tiles", "threads"})
+    ->Args({2000, 1000, 0, 1})
+    ->Args({1200, 200, 0, 1})
+    ->Args({400, 48, 0, 1})
+    ->Args({200, 12, 0, 1})
+    // Fronts of the upper tree in tiles beside the same in passes; the last
+    // fronts of the grid of 160 also on eight threads.
+    ->Args({400, 48, 1, 1})
+    ->ArgsProduct({{700}, {48, 150}, {0, 1}, {1}})
+    ->ArgsProduct({{1428}, {474}, {0, 1}, {1, 8}})
+    ->ArgsProduct({{1440}, {1440}, {0, 1}, {1, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_FrontKernelBlas)
     ->ArgNames({"m", "nc"})
     ->Args({2000, 1000})

@@ -6,6 +6,7 @@
 #include "solver/FrontKernel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,8 @@ struct TOperands {
   int64_t ldl;
   const double* Packed = nullptr;
   const double* PackedW = nullptr;
+  int32_t WFirst = 0;       // W's columns from this one on given (column j at Wt + j - WFirst)
+  int32_t PackedFirst = 0;  // the packed runs of rows from this row on (and PackedW's groups from WFirst)
 };
 
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
@@ -100,10 +103,10 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
   // The same terms in the same order either way.
   const bool packed = L.Packed != nullptr;
-  const double* l = packed ? L.Packed + int64_t(i0) * kc : L.L + i0;
+  const double* l = packed ? L.Packed + int64_t(i0 - L.PackedFirst) * kc : L.L + i0;
   const int64_t step = packed ? W : L.ldl, run = packed ? int64_t(W) * kc : W;
   const bool packedW = L.PackedW != nullptr;
-  const double* w = packedW ? L.PackedW + int64_t(j0) * kc : Wt + j0;
+  const double* w = packedW ? L.PackedW + int64_t(j0 - L.WFirst) * kc : Wt + (j0 - L.WFirst);
   const int64_t wstep = packedW ? C : ldw;
 #pragma GCC unroll 4
   for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
@@ -142,12 +145,12 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
 // The same for any rows and columns, term by term.
 template <bool Store>
 KORVAN_INLINE void Terms(const TTarget& U, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
-                         int32_t kc, int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
+                         int32_t kc, int32_t i0, int32_t i1, int32_t j0, int32_t j1, int32_t wFirst) {
   for (int32_t j = j0; j < j1; ++j)
     for (int32_t i = std::max(i0, j); i < i1; ++i) {
       double* u = U.Column(j) + i;
       double s = 0;
-      for (int32_t k = 0; k < kc; ++k) s += L[i + k * ldl] * Wt[j + k * ldw];
+      for (int32_t k = 0; k < kc; ++k) s += L[i + k * ldl] * Wt[j - wFirst + k * ldw];
       if constexpr (Store)
         *u = -s;
       else
@@ -172,7 +175,7 @@ KORVAN_INLINE void Columns(const TTarget& U, int32_t i0, int32_t i1, const TOper
   if (i0 < i1 && L.Packed != nullptr)
     Tile<V, W, 1, C, Store>(U, L, Wt, ldw, kc, i0, j0, i1);
   else
-    Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C);
+    Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C, L.WFirst);
 }
 
 // Rows of L swept by every group of columns before the next rows: L's rows
@@ -337,6 +340,52 @@ void Schur128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt
 void Store128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
   SchurColumnsT<V2, 2, 4, 2, true>(U, m2, L, Wt, ldw, kc, j0, j1);
+}
+
+// U(i, j) -= (with Store, = -) sum over k < kc of L(i, k) W(j, k) for the
+// rows r0 .. r1 - 1 and columns j0 .. j1 - 1 of one tile, i >= j (on the
+// diagonal r0 = j0): groups of C columns in tiles of R vectors of rows,
+// their operands packed (L's runs of rows from r0, W's groups from j0),
+// then single columns from the tile's L and Wt (column j at Wt + j -
+// plain.WFirst). Each term's sum runs over k in increasing order.
+template <class V, int W, int C, int R, bool Store>
+KORVAN_INLINE void TileBlockT(const TTarget& U, const TOperands& packed, const TOperands& plain, const double* Wt,
+                              int64_t ldw, int32_t kc, int32_t r0, int32_t r1, int32_t j0, int32_t j1) {
+  int32_t j = j0;
+  for (; j + C <= j1; j += C) Columns<V, W, C, Store, R>(U, std::max(r0, j), r1, packed, Wt, ldw, kc, j);
+  for (; j < j1; ++j) Columns<V, W, 1, Store>(U, std::max(r0, j), r1, plain, Wt, ldw, kc, j);
+}
+
+using TileBlockFn = void (*)(const TTarget&, const TOperands&, const TOperands&, const double*, int64_t, int32_t,
+                             int32_t, int32_t, int32_t, int32_t);
+
+__attribute__((target("avx512f"))) void TileUpdate512(const TTarget& U, const TOperands& Packed, const TOperands& Plain, const double* Wt,
+                                                      int64_t ldw, int32_t kc, int32_t r0, int32_t r1, int32_t j0,
+                                                      int32_t j1) {
+  TileBlockT<V8, 8, 8, 3, false>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
+}
+__attribute__((target("avx512f"))) void TileStore512(const TTarget& U, const TOperands& Packed, const TOperands& Plain, const double* Wt,
+                                                     int64_t ldw, int32_t kc, int32_t r0, int32_t r1, int32_t j0,
+                                                     int32_t j1) {
+  TileBlockT<V8, 8, 8, 3, true>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
+}
+__attribute__((target("avx2,fma"))) void TileUpdate256(const TTarget& U, const TOperands& Packed, const TOperands& Plain, const double* Wt,
+                                                       int64_t ldw, int32_t kc, int32_t r0, int32_t r1, int32_t j0,
+                                                       int32_t j1) {
+  TileBlockT<V4, 4, 4, 3, false>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
+}
+__attribute__((target("avx2,fma"))) void TileStore256(const TTarget& U, const TOperands& Packed, const TOperands& Plain, const double* Wt,
+                                                      int64_t ldw, int32_t kc, int32_t r0, int32_t r1, int32_t j0,
+                                                      int32_t j1) {
+  TileBlockT<V4, 4, 4, 3, true>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
+}
+void TileUpdate128(const TTarget& U, const TOperands& Packed, const TOperands& Plain, const double* Wt, int64_t ldw, int32_t kc, int32_t r0,
+                   int32_t r1, int32_t j0, int32_t j1) {
+  TileBlockT<V2, 2, 4, 2, false>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
+}
+void TileStore128(const TTarget& U, const TOperands& Packed, const TOperands& Plain, const double* Wt, int64_t ldw, int32_t kc, int32_t r0,
+                  int32_t r1, int32_t j0, int32_t j1) {
+  TileBlockT<V2, 2, 4, 2, true>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
 }
 
 // target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
@@ -853,6 +902,226 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
 }
 
 }  // namespace
+
+namespace {
+
+// Columns of a panel, and rows and columns of a tile, of a front factored
+// in tiles.
+constexpr int32_t kTile = 96;
+// Multiply-adds of a front from which it is factored in tiles.
+constexpr int64_t kTiledWork = int64_t(1) << 22;
+// Columns a front must have to be factored in tiles.
+constexpr int32_t kTiledColumns = 32;
+// Terms of the largest front factored in tiles: its panels' rows are kept
+// packed twice, which per thread must stay small beside the factor; a
+// larger front's passes are long enough to share out one after another.
+constexpr int64_t kTiledTerms = int64_t(1) << 21;
+
+struct TTileKernels {
+  PanelFn panel;
+  PanelRowsFn rows;
+  TileBlockFn update, store;
+  int32_t width;  // doubles of a vector
+  int32_t group;  // columns of a tile
+};
+
+// A front as a grid of tiles: the blocks 0 .. panels - 1 of kTile of its nc
+// columns, then blocks of kTile of the m - nc rows of its update, each
+// block as many rows as columns. The pieces of its work: a panel's own rows
+// factored (Diagonal), its rows of a later block (Rows), and a panel's
+// factors applied to a tile right of it (Update); each piece is numbered
+// (j blocks + k) blocks + i for the tile of block row i and block column j
+// it writes and the panel k it works for, so that the lower numbers are the
+// pieces that lead to the next panel. A panel's rows of each block are kept
+// packed as the update's tiles read them, once as they are finished: as
+// runs of vectors of rows and, times the pivots, in groups of a tile's
+// columns.
+class TTiledFront {
+ public:
+  TTiledFront(const TTileKernels& k, int64_t m, int32_t nc) : k_(k), m_(m), nc_(nc) {
+    panels_ = (nc + kTile - 1) / kTile;
+    blocks_ = panels_ + int32_t((m - nc + kTile - 1) / kTile);
+    const int64_t b = blocks_;
+    // The packed rows of block i of panel p at (offset of p) + (rows
+    // before i less those to the end of p) times p's columns.
+    rowsBefore_.assign(size_t(b) + 1, 0);
+    for (int32_t i = 0; i < blocks_; ++i) {
+      const int64_t rows = End(i) - Start(i);
+      rowsBefore_[size_t(i) + 1] = rowsBefore_[size_t(i)] + (rows + k.width - 1) / k.width * k.width;
+    }
+    panelOffset_.assign(size_t(panels_) + 1, 0);
+    for (int32_t p = 0; p < panels_; ++p)
+      panelOffset_[size_t(p) + 1] =
+          panelOffset_[size_t(p)] + (rowsBefore_[size_t(b)] - rowsBefore_[size_t(p) + 1]) * (End(p) - Start(p));
+  }
+  // Doubles of the scratch: the panels' scaled factors, then each of the
+  // two packed forms.
+  int64_t ScaleSize() const { return int64_t(panels_) * (kTile * kTile + kTile); }
+  int64_t PackedSize() const { return panelOffset_.back(); }
+
+  // Sets the pieces' waits; returns how many pieces there are.
+  int64_t Begin(double* F, double* pivots, double* U, double* scale, double* packed, double* packedW) {
+    F_ = F, pivots_ = pivots, U_ = U, scale_ = scale, packed_ = packed, packedW_ = packedW;
+    const int64_t b = blocks_;
+    waits_ = std::vector<std::atomic<int32_t>>(size_t(b * b * b));
+    int64_t pieces = 0;
+    auto init = [&](int64_t key, int32_t waits) {
+      waits_[size_t(key)].store(waits, std::memory_order_relaxed);
+      ++pieces;
+    };
+    for (int32_t p = 0; p < panels_; ++p) {
+      init(Key(p, p, p), p > 0);
+      for (int32_t i = p + 1; i < blocks_; ++i) init(Key(p, p, i), 1 + (p > 0));
+      for (int32_t j = p + 1; j < blocks_; ++j)
+        for (int32_t i = j; i < blocks_; ++i) init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
+    }
+    return pieces;
+  }
+  int64_t First() const { return Key(0, 0, 0); }
+
+  void Run(int64_t piece, std::vector<int64_t>& ready) {
+    const int64_t b = blocks_;
+    const int32_t i = int32_t(piece % b), p = int32_t(piece / b % b), j = int32_t(piece / b / b);
+    if (j > p)
+      Update(p, j, i);
+    else if (i == p)
+      Diagonal(p);
+    else
+      Rows(p, i);
+    // The pieces that waited for this one.
+    if (j > p) {
+      if (p + 1 < j && p + 1 < panels_)
+        Release(Key(j, p + 1, i), ready);
+      else if (p + 1 == j && j < panels_)
+        Release(Key(j, j, i), ready);
+    } else if (i == p) {
+      for (int32_t r = p + 1; r < blocks_; ++r) Release(Key(p, p, r), ready);
+    } else {
+      for (int32_t c = p + 1; c <= i; ++c) Release(Key(c, p, i), ready);  // rows i of the tiles right of it
+      for (int32_t r = i + 1; r < blocks_; ++r) Release(Key(i, p, r), ready);  // block i's columns
+    }
+  }
+
+ private:
+  int64_t Key(int32_t j, int32_t p, int32_t i) const { return (int64_t(j) * blocks_ + p) * blocks_ + i; }
+  int32_t Start(int32_t b) const { return b < panels_ ? b * kTile : nc_ + (b - panels_) * kTile; }
+  int32_t End(int32_t b) const {
+    return b < panels_ ? std::min(nc_, (b + 1) * kTile) : int32_t(std::min<int64_t>(m_, Start(b) + kTile));
+  }
+  int64_t PackedAt(int32_t p, int32_t i) const {
+    return panelOffset_[size_t(p)] + (rowsBefore_[size_t(i)] - rowsBefore_[size_t(p) + 1]) * (End(p) - Start(p));
+  }
+  // A panel's factors scaled for its rows below (row j's q-th at
+  // [j np + q], q < j), then its pivots' divisors.
+  double* Scale(int32_t p) const { return scale_ + int64_t(p) * (kTile * kTile + kTile); }
+  void Release(int64_t key, std::vector<int64_t>& ready) {
+    if (waits_[size_t(key)].fetch_sub(1, std::memory_order_acq_rel) == 1) ready.push_back(key);
+  }
+
+  void Diagonal(int32_t p) {
+    const int32_t a = Start(p), e = End(p), np = e - a;
+    double w[kNarrow * kTile];
+    k_.panel(F_, m_, e, a, e, pivots_, w);
+    double* wt = Scale(p);
+    double* dd = wt + kTile * kTile;
+    for (int32_t j = 0; j < np; ++j) {
+      dd[j] = PivotDivisor(pivots_[a + j]);
+      for (int32_t q = 0; q < j; ++q) wt[j * np + q] = F_[a + j + int64_t(a + q) * m_] * PivotDivisor(pivots_[a + q]);
+    }
+  }
+
+  // Panel p's rows of block i, then the same packed.
+  void Rows(int32_t p, int32_t i) {
+    const int32_t k0 = Start(p), kc = End(p) - k0, r0 = Start(i), rows = End(i) - r0;
+    const double* wt = Scale(p);
+    const double* dd = wt + kTile * kTile;
+    k_.rows(F_, m_, k0, kc, r0, r0 + rows, wt, dd);
+    const int32_t vw = k_.width, group = k_.group;
+    const double* const L = F_ + int64_t(k0) * m_ + r0;
+    double* to = packed_ + PackedAt(p, i);
+    for (int32_t v = 0; v < rows; v += vw) {
+      const int32_t own = std::min(vw, rows - v);
+      for (int32_t k = 0; k < kc; ++k, to += vw) {
+        const double* from = L + int64_t(k) * m_ + v;
+        for (int32_t q = 0; q < own; ++q) to[q] = from[q];
+        for (int32_t q = own; q < vw; ++q) to[q] = 0.0;
+      }
+    }
+    to = packedW_ + PackedAt(p, i);
+    for (int32_t g = 0; g + group <= rows; g += group)
+      for (int32_t k = 0; k < kc; ++k, to += group) {
+        const double* from = L + int64_t(k) * m_ + g;
+        for (int32_t c = 0; c < group; ++c) to[c] = from[c] * dd[k];
+      }
+  }
+
+  // Panel p's factors applied to the tile of block row i and block column
+  // j: to the front's own columns, or to the update (the first panel's
+  // stores it).
+  void Update(int32_t p, int32_t j, int32_t i) {
+    const int32_t k0 = Start(p), kc = End(p) - k0, j0 = Start(j), width = End(j) - j0;
+    const int32_t r0 = Start(i), rows = End(i) - r0, group = k_.group;
+    const double* dd = Scale(p) + kTile * kTile;
+    const double* const L = F_ + int64_t(k0) * m_;  // the panel's factors, row r at L + r
+    // W = L D for the columns after the block's last whole group.
+    const int32_t whole = width / group * group, tail = width - whole;
+    double rest[8 * kTile];
+    for (int32_t k = 0; k < kc; ++k)
+      for (int32_t c = 0; c < tail; ++c) rest[k * tail + c] = L[int64_t(k) * m_ + j0 + whole + c] * dd[k];
+    // In the target's rows and columns: the front's, or the update's from
+    // its first row.
+    const int32_t shift = j < panels_ ? 0 : nc_;
+    TOperands tiles{L + shift, m_, packed_ + PackedAt(p, i), packedW_ + PackedAt(p, j), j0 - shift, r0 - shift};
+    TOperands single{L + shift, m_};
+    single.WFirst = j0 + whole - shift;
+    const TTarget target = j < panels_ ? TTarget{F_, m_} : TTarget{U_, m_ - nc_, true};
+    (j >= panels_ && p == 0 ? k_.store : k_.update)(target, tiles, single, rest, std::max(tail, 1), kc, r0 - shift,
+                                                    r0 - shift + rows, j0 - shift, j0 - shift + width);
+  }
+
+  const TTileKernels k_;
+  const int64_t m_;
+  const int32_t nc_;
+  int32_t panels_ = 0, blocks_ = 0;
+  std::vector<int64_t> rowsBefore_, panelOffset_;
+  double *F_ = nullptr, *pivots_ = nullptr, *U_ = nullptr, *scale_ = nullptr, *packed_ = nullptr,
+         *packedW_ = nullptr;
+  std::vector<std::atomic<int32_t>> waits_;  // per piece: the pieces it still waits for
+};
+
+TTileKernels TileKernels() {
+  const std::string_view unit = KernelName();
+  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, 8, 8}
+         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, 4, 4}
+                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, 2, 4};
+}
+
+}  // namespace
+
+bool FrontInTiles(int64_t m, int32_t nc) {
+  return nc >= kTiledColumns && m * m * nc >= kTiledWork && m * nc <= kTiledTerms;
+}
+
+int64_t TiledScratch(int64_t m, int32_t nc) {
+  const TTiledFront front(TileKernels(), m, nc);
+  return front.ScaleSize() + 2 * front.PackedSize();
+}
+
+void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch) {
+  if (nc <= 0) {
+    if (m > 0) StoreUpdate(U, int32_t(m), F, m, 0, pivots, scratch);
+    return;
+  }
+  TTiledFront front(TileKernels(), m, nc);
+  scratch.w.resize(std::max(scratch.w.size(), size_t(front.ScaleSize())));
+  scratch.packed.resize(std::max(scratch.packed.size(), size_t(front.PackedSize())));
+  scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(front.PackedSize())));
+  const int64_t pieces = front.Begin(F, pivots, U, scratch.w.data(), scratch.packed.data(), scratch.packedW.data());
+  const int32_t threads = ThreadsForWork(m * m * nc / 2);
+  ParallelGraph(pieces, {front.First()}, [&](int64_t piece, std::vector<int64_t>& ready) {
+    front.Run(piece, ready);
+  }, threads);
+}
 
 void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch) {
   // The vector unit the profile kernels use, so that one choice (and the

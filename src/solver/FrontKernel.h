@@ -34,6 +34,20 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch
 void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
                  TFrontScratch& scratch);
 
+// Whether a front of m rows and nc columns is factored by FactorFrontInTiles:
+// by its size alone, so that a factor is the same on any number of threads.
+bool FrontInTiles(int64_t m, int32_t nc);
+// FactorFront and StoreUpdate of the same front (U of m - nc rows, unused
+// when there are none) in one pass of tiles, each reckoned as soon as the
+// tiles it reads are: a panel is factored while the update of the panel
+// before it still runs on the tiles further right, and its pieces are
+// shared with the idle threads of a team. Each term takes the panels'
+// contributions in their order, so the result does not depend on the
+// threads; it rounds differently from FactorFront and StoreUpdate.
+void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch);
+// Doubles of TFrontScratch that FactorFrontInTiles takes for such a front.
+int64_t TiledScratch(int64_t m, int32_t nc);
+
 // Adds the rows first .. count - 1 of a column u of a child's update into a
 // column of its parent's front: row i's term to target[place[i]], the rows
 // i .. runEnd[i] - 1 going to places that follow one another.

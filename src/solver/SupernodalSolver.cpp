@@ -109,6 +109,11 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, TGivenOrder orde
   // twice that for its operands packed for the tiles).
   for (int32_t t = 0; t < count; ++t)
     scratchPeak_ = std::max<int64_t>(scratchPeak_, int64_t(s.Height(t)) * std::min(s.Columns(t), 256));
+  scratchPeak_ *= 3;
+  // A front factored in tiles keeps its panels' rows packed.
+  for (int32_t t = 0; t < count; ++t)
+    if (FrontInTiles(s.Height(t), s.Columns(t)))
+      scratchPeak_ = std::max(scratchPeak_, TiledScratch(s.Height(t), s.Columns(t)));
   // Each row of a supernode's update: its place among its parent's rows,
   // and the end of the run of rows whose places follow one another, so
   // that the parent adds the update run by run.
@@ -209,7 +214,7 @@ int64_t TSupernodalSolver::WorkingBytes() const {
   const int64_t threads = std::min<int64_t>(SolverThreadCount(), ThreadsForWork(int64_t(totalWork_)));
   // The waiting updates' slots, and per thread a subtree's stack, the
   // kernels' scratch and its map of rows.
-  return fixedBytes_ + 8 * (slotOffset_.back() + threads * (subtreeStackPeak_ + 3 * scratchPeak_)) +
+  return fixedBytes_ + 8 * (slotOffset_.back() + threads * (subtreeStackPeak_ + scratchPeak_)) +
          4 * threads * structure_.N;
 }
 
@@ -276,14 +281,20 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
   };
   for (const TChild& c : kidsAt)
     eachColumn(0, c.own, [&](int64_t jj) { addColumn(c, jj, block + int64_t(c.place[jj]) * m); });
-  FactorFront(block, m, nc, pivots_.data() + f, w.scratch);
   // The update goes to its slot, or inside a subtree above its children's
   // on the stack.
   const int32_t slot = slot_[size_t(t)];
   const int64_t size = m2 * (m2 + 1) / 2;
   double* const u = m2 == 0 ? nullptr : slot >= 0 ? slots_.get() + slotOffset_[size_t(slot)] : w.stack.get() + w.stackTop;
+  // A large front in tiles, whose pieces idle threads take from any front
+  // at work; the others in passes.
+  const bool tiled = FrontInTiles(m, nc);
+  if (tiled)
+    FactorFrontInTiles(block, m, nc, pivots_.data() + f, u, w.scratch);
+  else
+    FactorFront(block, m, nc, pivots_.data() + f, w.scratch);
   if (m2 > 0) {
-    StoreUpdate(u, int32_t(m2), block + nc, m, nc, pivots_.data() + f, w.scratch);
+    if (!tiled) StoreUpdate(u, int32_t(m2), block + nc, m, nc, pivots_.data() + f, w.scratch);
     for (const TChild& c : kidsAt)
       eachColumn(c.own, c.mc, [&](int64_t jj) { addColumn(c, jj, u + packed(m2, int64_t(c.place[jj]) - nc) - nc); });
   }

@@ -100,7 +100,7 @@ class TSupernodalSolver {
   mutable std::vector<std::vector<double>> solveBuffers_;
   double totalWork_ = 0;                        // multiply-adds of a decomposition
   int64_t subtreeStackPeak_ = 0;                // doubles of one subtree's stack at its peak
-  int64_t scratchPeak_ = 0;  // doubles of the kernels' scratch
+  int64_t scratchPeak_ = 0;  // doubles of the kernels' scratch of one thread
   int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };
 

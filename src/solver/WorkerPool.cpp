@@ -5,8 +5,10 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -298,16 +300,132 @@ void TTaskTeam::Member(int32_t worker, const std::function<void(int32_t, int32_t
         helped = true;
         break;
       }
-    if (helped) continue;
-    const uint64_t seen = version_.load(std::memory_order_acquire);
-    lock.unlock();
-    const bool soon = SpinFor([&] { return version_.load(std::memory_order_acquire) != seen; });
-    lock.lock();
-    if (!soon) changed_.wait(lock, [&] { return version_.load(std::memory_order_acquire) != seen; });
+    if (helped || HelpGraph(lock, nullptr)) continue;
+    AwaitChange(lock);
     callBetween();
   }
   lock.unlock();
   memberOf = outer;
+}
+
+void TTaskTeam::AwaitChange(std::unique_lock<std::mutex>& lock) {
+  const uint64_t seen = version_.load(std::memory_order_acquire);
+  lock.unlock();
+  const bool soon = SpinFor([&] { return version_.load(std::memory_order_acquire) != seen; });
+  lock.lock();
+  if (!soon) changed_.wait(lock, [&] { return version_.load(std::memory_order_acquire) != seen; });
+}
+
+struct TTaskTeam::TGraphJob {
+  TGraphJob(const TGraphBody* b, int64_t c, int32_t r) : body(b), count(c), room(r) {}
+  const TGraphBody* body;
+  int64_t count;
+  int32_t room;                // helpers still taken
+  std::vector<int64_t> heap;   // the ready pieces, lowest on top
+  int64_t finished = 0;        // pieces run
+  int32_t running = 0;         // pieces begun and not yet finished
+  std::exception_ptr failure;  // of a piece: no further piece begins
+  // Everything under the team's mutex.
+  bool Takes() const { return !heap.empty() && !failure; }
+  bool Over() const { return failure ? running == 0 : finished == count; }
+};
+
+void TTaskTeam::RunPiece(TGraphJob& job, std::unique_lock<std::mutex>& lock) {
+  std::pop_heap(job.heap.begin(), job.heap.end(), std::greater<>());
+  const int64_t piece = job.heap.back();
+  job.heap.pop_back();
+  ++job.running;
+  lock.unlock();
+  std::vector<int64_t> ready;
+  std::exception_ptr failure;
+  const int32_t outer = insidePiece;
+  insidePiece = 1;
+  try {
+    (*job.body)(piece, ready);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  insidePiece = outer;
+  lock.lock();
+  for (const int64_t p : ready) {
+    job.heap.push_back(p);
+    std::push_heap(job.heap.begin(), job.heap.end(), std::greater<>());
+  }
+  --job.running;
+  ++job.finished;
+  if (failure && !job.failure) job.failure = failure;
+  // The members waiting for work, and the owner for its last piece.
+  if (!ready.empty() || job.Over()) Changed();
+}
+
+bool TTaskTeam::HelpGraph(std::unique_lock<std::mutex>& lock, const TGraphJob* mine) {
+  for (TGraphJob* job : graphs_)
+    if (job != mine && job->room > 0 && job->Takes()) {
+      --job->room;
+      RunPiece(*job, lock);
+      ++job->room;
+      return true;
+    }
+  return false;
+}
+
+void TTaskTeam::ShareGraph(int64_t count, const std::vector<int64_t>& first, const TGraphBody& body,
+                           int32_t maxThreads) {
+  const int32_t room = std::min(maxThreads > 0 ? maxThreads : threads_, threads_) - 1;
+  TGraphJob job(&body, count, std::max(room, 0));
+  job.heap = first;
+  std::make_heap(job.heap.begin(), job.heap.end(), std::greater<>());
+  std::unique_lock<std::mutex> lock(mutex_);
+  graphs_.push_back(&job);
+  Changed();
+  while (!job.Over()) {
+    if (job.Takes()) {
+      RunPiece(job, lock);
+      continue;
+    }
+    if (job.heap.empty() && job.running == 0) break;  // nothing left that could make a piece ready
+    // While its next pieces wait for those on other threads, the owner
+    // helps another task's pass rather than wait.
+    if (!HelpGraph(lock, &job)) AwaitChange(lock);
+  }
+  graphs_.erase(std::find(graphs_.begin(), graphs_.end(), &job));
+  const std::exception_ptr failure = job.failure;
+  lock.unlock();
+  if (failure) std::rethrow_exception(failure);
+  // A pass whose pieces never became ready is a fault of its caller.
+  if (job.finished < count) throw std::logic_error("a pass ended with pieces that never became ready");
+}
+
+void ParallelGraph(int64_t count, const std::vector<int64_t>& first, const TGraphBody& body, int32_t maxThreads) {
+  if (count <= 0) return;
+  if (memberOf != nullptr && !insidePiece) {
+    memberOf->ShareGraph(count, first, body, maxThreads);
+    return;
+  }
+  int32_t threads = SolverThreadCount();
+  if (maxThreads > 0) threads = std::min(threads, maxThreads);
+  if (threads > 1 && !insidePiece) {
+    // A team of its own, whose one task is the pass.
+    TTaskTeam team;
+    team.Ready(0, 0);
+    team.Run(threads, 1, [&](int32_t, int32_t) { team.ShareGraph(count, first, body, maxThreads); });
+    return;
+  }
+  std::vector<int64_t> heap = first, ready;
+  std::make_heap(heap.begin(), heap.end(), std::greater<>());
+  int64_t finished = 0;
+  for (; !heap.empty(); ++finished) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    const int64_t piece = heap.back();
+    heap.pop_back();
+    ready.clear();
+    body(piece, ready);
+    for (const int64_t p : ready) {
+      heap.push_back(p);
+      std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    }
+  }
+  if (finished < count) throw std::logic_error("a pass ended with pieces that never became ready");
 }
 
 void TTaskTeam::Help(TJob& job, int64_t first) {

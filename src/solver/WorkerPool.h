@@ -55,6 +55,17 @@ int32_t ThreadsForWork(int64_t work);
 // SolverThreadCount() threads, or by no more than maxThreads when given.
 void ParallelFor(int64_t count, const std::function<void(int64_t i)>& body, int32_t maxThreads = 0);
 
+// A pass whose pieces become ready as others finish: body(piece, ready)
+// runs a piece and appends to ready the pieces it was the last to wait for.
+// Of the ready pieces the lowest is taken first, by up to maxThreads
+// threads (0: any); first holds those ready at the start, and the pass
+// returns once count pieces have run. Inside a task of a team the idle
+// members take its pieces one at a time, between the team's own tasks, so
+// that no piece waits for a whole step of the pass: only for the pieces it
+// needs.
+using TGraphBody = std::function<void(int64_t piece, std::vector<int64_t>& ready)>;
+void ParallelGraph(int64_t count, const std::vector<int64_t>& first, const TGraphBody& body, int32_t maxThreads = 0);
+
 // Tasks that become ready as others finish (the fronts of a tree once
 // their children are done), worked through by a team of threads. A
 // ParallelFor inside a task is shared with the members that find no task
@@ -82,9 +93,21 @@ class TTaskTeam {
   // ParallelFor of a task: body(i) for i < count, taken by the task's own
   // thread and by up to maxThreads - 1 idle members (0: any).
   void Share(int64_t count, const std::function<void(int64_t i)>& body, int32_t maxThreads);
+  // ParallelGraph of a task: its thread takes the pieces, and pieces of the
+  // other tasks' passes while none of its own is ready; up to
+  // maxThreads - 1 idle members help (0: any).
+  void ShareGraph(int64_t count, const std::vector<int64_t>& first, const TGraphBody& body, int32_t maxThreads);
 
  private:
   struct TJob;
+  struct TGraphJob;
+  // Runs the lowest ready piece of job (under mutex_, held again on return).
+  void RunPiece(TGraphJob& job, std::unique_lock<std::mutex>& lock);
+  // A piece of a pass other than mine, with room for a helper, run; whether
+  // there was one (under mutex_).
+  bool HelpGraph(std::unique_lock<std::mutex>& lock, const TGraphJob* mine);
+  // Until the state under mutex_ changes: a short spin, then a sleep.
+  void AwaitChange(std::unique_lock<std::mutex>& lock);
   void Member(int32_t worker, const std::function<void(int32_t, int32_t)>& run,
               const std::function<void(int32_t)>& between);
   void Help(TJob& job, int64_t first);
@@ -96,6 +119,7 @@ class TTaskTeam {
   std::atomic<bool> stopped_{false};
   std::vector<std::pair<double, int32_t>> ready_;  // a heap, under mutex_
   std::vector<TJob*> open_;                        // shared loops with pieces left, under mutex_
+  std::vector<TGraphJob*> graphs_;                 // shared passes not yet done, under mutex_
   int32_t threads_ = 1, count_ = 0, finished_ = 0;
   bool leaderIn_ = false;  // the calling thread has joined
   std::exception_ptr failure_;

@@ -330,6 +330,70 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
   SelectKernel("");
 }
 
+TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyNumberOfThreads) {
+  // Around the tile's width (96) in columns and in the update's rows: one
+  // panel, a last panel or block of one column, no update at all, an
+  // update of one row, indefinite pivots.
+  const int32_t sizes[][2] = {{96, 96}, {130, 32}, {193, 97}, {290, 192}, {289, 288}, {400, 150}, {385, 384}};
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    unsigned seed = 40;
+    for (const auto& [m, nc] : sizes) {
+      SCOPED_TRACE(testing::Message() << unit << " m " << m << " nc " << nc);
+      const Dense d = RandomMatrix(m, 0.7, ++seed, true);
+      std::vector<double> ref(size_t(m) * m), assembled(size_t(m) * nc, 0.0);
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = 0; i < m; ++i) ref[size_t(i + j * m)] = d.At(i, j);
+      for (int32_t j = 0; j < nc; ++j)
+        for (int32_t i = j; i < m; ++i) assembled[size_t(i + j * m)] = d.At(i, j);
+      for (int32_t k = 0; k < nc; ++k) {
+        const double p = ref[size_t(k + k * m)];
+        for (int32_t j = k + 1; j < m; ++j)
+          for (int32_t i = k + 1; i < m; ++i)
+            ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
+        for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
+      }
+      const int32_t m2 = m - nc;
+      std::vector<double> front, pivots, update;
+      for (const int32_t threads : {1, 3, 8}) {
+        ForcedThreadCount = threads;
+        ForcedSharing = threads > 1;
+        std::vector<double> f = assembled, p(size_t(nc), 0.0), u(size_t(m2) * size_t(m2 + 1) / 2, std::nan(""));
+        TFrontScratch scratch;
+        FactorFrontInTiles(f.data(), m, nc, p.data(), u.empty() ? nullptr : u.data(), scratch);
+        if (threads == 1) {
+          front = f, pivots = p, update = u;
+          continue;
+        }
+        EXPECT_EQ(std::memcmp(f.data(), front.data(), f.size() * sizeof(double)), 0) << threads;
+        EXPECT_EQ(std::memcmp(p.data(), pivots.data(), p.size() * sizeof(double)), 0) << threads;
+        if (!u.empty()) {
+          EXPECT_EQ(std::memcmp(u.data(), update.data(), u.size() * sizeof(double)), 0) << threads;
+        }
+      }
+      ForcedThreadCount = 0;
+      ForcedSharing = false;
+      // Factors below the diagonal, pivots on it and in pivots; the update
+      // added to the assembled rest gives what the elimination left there.
+      double worst = 0;
+      auto compare = [&](double value, double expected) {
+        worst = std::max(worst, std::fabs(value - expected) / (1 + std::fabs(expected)));
+      };
+      for (int32_t j = 0; j < nc; ++j) {
+        EXPECT_EQ(pivots[size_t(j)], front[size_t(j + j * m)]);
+        for (int32_t i = j; i < m; ++i) compare(front[size_t(i + j * m)], ref[size_t(i + j * m)]);
+      }
+      for (int32_t j = nc; j < m; ++j)
+        for (int32_t i = j; i < m; ++i) {
+          const int64_t q = j - nc, column = q * m2 - q * (q - 1) / 2;
+          compare(d.At(i, j) + update[size_t(column + i - j)], ref[size_t(i + j * m)]);
+        }
+      EXPECT_LE(worst, 1e-12);
+    }
+  }
+  SelectKernel("");
+}
+
 // The pattern of L eliminated term by term in the analysed order.
 TEST(SupernodalAnalysisTest, AgreesWithAPlainEliminationOfThePattern) {
   for (unsigned seed : {1u, 2u, 3u}) {
@@ -658,13 +722,17 @@ TEST(SupernodalSolverTest, FactorsAndSolutionsAreTheSameToTheBitOnAnyNumberOfThr
   std::uniform_real_distribution<double> u(-1, 1);
   std::vector<double> rhs(size_t(d.n) * 3);
   for (double& v : rhs) v = u(rng);
-  // Its largest fronts take their updates in several runs of columns.
+  // Its largest fronts take their updates in several runs of columns, and
+  // some are factored in tiles.
   {
     const TSupernodalSolver solver(a, d.group);
-    int32_t highest = 0;
-    for (int32_t t = 0; t < solver.Structure().SuperCount; ++t)
+    int32_t highest = 0, tiled = 0;
+    for (int32_t t = 0; t < solver.Structure().SuperCount; ++t) {
       highest = std::max(highest, solver.Structure().Height(t) - solver.Structure().Columns(t));
+      tiled += FrontInTiles(solver.Structure().Height(t), solver.Structure().Columns(t));
+    }
     ASSERT_GT(highest, 150);
+    ASSERT_GT(tiled, 0);
   }
   ForcedSharing = true;
   std::vector<double> first;

@@ -395,5 +395,58 @@ TEST(ThreadsTeam, RunsEachTaskOnceAfterItsChildrenAndSharesItsLoops) {
   ForcedThreadCount = 0;
 }
 
+TEST(ThreadsTeam, RunsEachPieceOfAGraphOnceAfterThePiecesItWaitsFor) {
+  // A grid of pieces, piece (r, c) waiting for (r - 1, c) and (r, c - 1),
+  // as a pass of its own and as the passes of two tasks of a team side by
+  // side; then a piece that throws.
+  constexpr int32_t kSide = 12, kPieces = kSide * kSide;
+  struct TGrid {
+    std::vector<std::atomic<int>> ran = std::vector<std::atomic<int>>(kPieces);
+    std::vector<std::atomic<int>> waits = std::vector<std::atomic<int>>(kPieces);
+    std::atomic<int> early{0};
+    TGrid() {
+      for (int32_t p = 0; p < kPieces; ++p) waits[size_t(p)] = (p / kSide > 0) + (p % kSide > 0);
+    }
+    void Run(int64_t p, std::vector<int64_t>& ready) {
+      const int64_t r = p / kSide, c = p % kSide;
+      if ((r > 0 && ran[size_t(p - kSide)].load() != 1) || (c > 0 && ran[size_t(p - 1)].load() != 1)) ++early;
+      ParallelFor(4, [](int64_t) {});  // inside a piece: on its thread
+      ran[size_t(p)]++;
+      for (const int64_t next : {r + 1 < kSide ? p + kSide : -1, c + 1 < kSide ? p + 1 : -1})
+        if (next >= 0 && --waits[size_t(next)] == 0) ready.push_back(next);
+    }
+    void Expect() {
+      EXPECT_EQ(early.load(), 0);
+      for (auto& r : ran) EXPECT_EQ(r.load(), 1);
+    }
+  };
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    {
+      TGrid grid;
+      ParallelGraph(kPieces, {0}, [&](int64_t p, std::vector<int64_t>& ready) { grid.Run(p, ready); });
+      grid.Expect();
+    }
+    TGrid grids[2];
+    TTaskTeam team;
+    team.Ready(0, 0);
+    team.Ready(1, 0);
+    team.Run(threads, 2, [&](int32_t t, int32_t) {
+      ParallelGraph(kPieces, {0}, [&](int64_t p, std::vector<int64_t>& ready) { grids[t].Run(p, ready); });
+    });
+    grids[0].Expect();
+    grids[1].Expect();
+    TGrid failing;
+    EXPECT_THROW(ParallelGraph(kPieces, {0}, [&](int64_t p, std::vector<int64_t>& ready) {
+      if (p == 2 * kSide + 3) throw std::runtime_error("piece");
+      failing.Run(p, ready);
+    }), std::runtime_error);
+    // Pieces that never become ready are the caller's fault, not a hang.
+    EXPECT_THROW(ParallelGraph(3, {0}, [](int64_t, std::vector<int64_t>&) {}), std::logic_error);
+  }
+  ForcedThreadCount = 0;
+}
+
 }  // namespace
 }  // namespace solver
