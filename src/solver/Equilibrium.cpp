@@ -208,15 +208,21 @@ std::unique_ptr<TSymmetricMatrix> TEquilibrium::ElementPattern() const {
   auto p = std::make_unique<TSymmetricMatrix>();
   p->N = neq;
   p->Start.assign(size_t(neq) + 1, 0);
-  for (int32_t c = 0; c < neq; ++c) {
-    int64_t count = 1;
-    eachRowBelow(c, [&count](int32_t) { ++count; });
-    p->Start[size_t(c) + 1] = p->Start[size_t(c)] + count;
-  }
-  p->Row.resize(static_cast<size_t>(p->Start[size_t(neq)]));
-  // Columns fill their own runs of the array: shared out in blocks.
+  // Each column's count, then each column's run of the array filled: both
+  // shared out in blocks of columns.
   constexpr int32_t kColumnBlock = 4096;
-  ParallelFor((int64_t(neq) + kColumnBlock - 1) / kColumnBlock, [&](int64_t b) {
+  const int64_t blocks = (int64_t(neq) + kColumnBlock - 1) / kColumnBlock;
+  ParallelFor(blocks, [&](int64_t b) {
+    const int32_t end = int32_t(std::min<int64_t>(neq, (b + 1) * kColumnBlock));
+    for (int32_t c = int32_t(b * kColumnBlock); c < end; ++c) {
+      int64_t count = 1;
+      eachRowBelow(c, [&count](int32_t) { ++count; });
+      p->Start[size_t(c) + 1] = count;
+    }
+  });
+  for (int32_t c = 0; c < neq; ++c) p->Start[size_t(c) + 1] += p->Start[size_t(c)];
+  p->Row.resize(static_cast<size_t>(p->Start[size_t(neq)]));
+  ParallelFor(blocks, [&](int64_t b) {
     const int32_t end = int32_t(std::min<int64_t>(neq, (b + 1) * kColumnBlock));
     for (int32_t c = int32_t(b * kColumnBlock); c < end; ++c) {
       int32_t* rows = p->Row.data() + p->Start[size_t(c)];
