@@ -397,8 +397,6 @@ void TEquilibrium::StartSparsePlan(double bytesBeside, int32_t matrices, int32_t
   BeginPlan(bytesBeside, matrices, solvePasses, SolverThreadCount() > 1);
 }
 
-bool TEquilibrium::SparsePlanPending() const { return pending_ != nullptr; }
-
 void TEquilibrium::BeginPlan(double bytesBeside, int32_t matrices, int32_t solvePasses, bool beside) {
   pending_.reset();
   DropSparseMatrix();

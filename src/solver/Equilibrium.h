@@ -120,7 +120,6 @@ class TEquilibrium {
   // waited for and dropped by the next one or by the object's end.
   void StartSparsePlan(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
   bool FinishSparsePlan();
-  bool SparsePlanPending() const;
   void DropSparseMatrix();
   // The fill order of the planned supernodal analysis kept in the work
   // file ".ord" for a later run of the same model (a buckling or second

@@ -213,7 +213,6 @@ bool TStatic::SetUp() {
 bool TStatic::SetUpMatrix(bool make) {
   TModel& m = Model;
   TEquilibrium& eq = *m.Equilibrium;
-  if (matrixSetUp_) return true;
   const bool sparse = planned_ && eq.FinishSparsePlan();
   planned_ = false;
   // Off that path the matrix is a profile, which needs its addresses. The
@@ -225,7 +224,6 @@ bool TStatic::SetUpMatrix(bool make) {
     return false;
   }
   if (!make) return true;
-  matrixSetUp_ = true;
   inMemory_ = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() &&
                          caseBytes_ + 8.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
   if (inMemory_) {

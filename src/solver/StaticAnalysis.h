@@ -152,7 +152,6 @@ class TStatic : public TAnalysis {
   TScratchFile file_;
   bool inMemory_ = false;
   bool planned_ = false;      // a plan of the matrix begun and not finished
-  bool matrixSetUp_ = false;
   double caseBytes_ = 0;      // of the arrays per case
   double* K_ = nullptr;            // the matrix in memory, or null
   TScratchFile* kFile_ = nullptr;  // or its file
