@@ -200,12 +200,19 @@ struct RoadBenchSetting {
 
 // The solver alone on an input: no window behind its hooks.
 // The solver alone, with the wall time of its steps by phase when asked:
-// the stiffness assembly, the factorisation, the back-substitution and the
-// rest.
+// reading the input, the set-up of the run before its first stiffness
+// assembly (arrays, loads, the ordering and analysis of the supernodal
+// path), the stiffness assembly, the factorisation, the back-substitution
+// and the rest.
 class BareSolverModel : public solver::TModel {
  public:
   explicit BareSolverModel(std::map<std::string, double>* phases = nullptr) : phases_(phases) {}
   bool Stopped() override { return false; }
+  // The input read: the run begins.
+  void BeginRun() {
+    ShowStep(std::string(), 0, 1);
+    phase_ = "setup";
+  }
   void ShowStep(const std::string& text, int32_t, int32_t) override {
     if (!phases_) return;
     const auto now = Clock::now();
@@ -214,12 +221,13 @@ class BareSolverModel : public solver::TModel {
     phase_ = text.find("stiffness matrix") != std::string::npos ? "assembly"
              : text.find("Decomposition") != std::string::npos  ? "factor"
              : text.find("Backsubstitution") != std::string::npos ? "backsub"
+             : phase_ == "read" || phase_ == "setup"              ? phase_
                                                                   : "other";
   }
 
  private:
   std::map<std::string, double>* phases_;
-  std::string phase_ = "other";
+  std::string phase_ = "read";
   Clock::time_point since_ = Clock::now();
 };
 
@@ -234,6 +242,7 @@ inline double BareSolveSeconds(const std::string& base, double* cpu = nullptr,
   {
     BareSolverModel m(phases);
     m.Create(base);
+    m.BeginRun();
     m.Run();
     m.ShowStep(std::string(), 0, 1);
   }
@@ -374,6 +383,8 @@ inline void BM_SlabRoad(benchmark::State& state) {
                                   : BareEigenSolveSeconds(folder + "bare", &bareCpu);
     setting.BareCpuCounters(state, runs, bareCpu);
     for (const auto& [phase, t] : barePhases) state.counters["bare_" + phase + "_ms"] = 1000 * t;
+    // The run's set-up before its first assembly, as a share of the bare solve.
+    if (bare > 0 && barePhases.count("setup")) state.counters["bare_setup_pct"] = 100 * barePhases["setup"] / bare;
     state.counters["road_ms"] = 1000 * road;
     state.counters["bare_solve_ms"] = 1000 * bare;
     if (bare > 0) state.counters["solve_over_bare_pct"] = 100 * (solve - bare) / bare;

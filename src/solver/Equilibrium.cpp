@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <string>
 #include <utility>
 
@@ -17,6 +19,7 @@
 #include "solver/ScratchFile.h"
 #include "solver/SolverMath.h"
 #include "solver/SupernodalSolver.h"
+#include "solver/WorkerPool.h"
 
 namespace solver {
 
@@ -127,7 +130,9 @@ std::unique_ptr<TSymmetricMatrix> TEquilibrium::ElementPattern() const {
   // The couplings are those of the nodes an element joins: first the graph
   // of the units of equations (a node, or the first node of a rigid body,
   // whose equations its other nodes share), then each unit's equations
-  // coupled to every equation of its own and its neighbours' units.
+  // coupled to every equation of its own and its neighbours' units. Every
+  // list is laid out in one array by counting first: at 10^6 equations a
+  // list per unit or a growing row array cost more than the lists' work.
   const std::vector<int64_t> first = FirstFreedoms();
   const int32_t nodeCount = int32_t(EquationTable.size() / 6);
   auto unitOf = [&](int32_t node) {
@@ -137,45 +142,96 @@ std::unique_ptr<TSymmetricMatrix> TEquilibrium::ElementPattern() const {
   };
   std::vector<int32_t> unit(static_cast<size_t>(nodeCount) + 1, -1);
   for (int32_t k = 1; k <= nodeCount; ++k) unit[size_t(k)] = unitOf(k);
-  std::vector<std::vector<int32_t>> adjacent(static_cast<size_t>(nodeCount));
   TElementList& kinds = *Model->Elements;
+  // The units each element joins, twice: once counting, once filling.
   std::vector<int32_t> joined;
-  for (int32_t k = 1; k <= kinds.Count(); ++k) {
-    const TElement& kind = kinds.Items(k);
-    for (const TElementRecord& r : kind.Records) {
-      joined.clear();
-      for (int32_t a = 1; a <= kind.NodeCount; ++a)
-        if (r[a] > 0 && r[a] <= nodeCount && unit[size_t(r[a])] >= 0) joined.push_back(unit[size_t(r[a])]);
-      for (const int32_t u : joined)
-        for (const int32_t w : joined)
-          if (w != u) adjacent[size_t(u)].push_back(w);
+  auto eachElementsUnits = [&](auto&& take) {
+    for (int32_t k = 1; k <= kinds.Count(); ++k) {
+      const TElement& kind = kinds.Items(k);
+      for (const TElementRecord& r : kind.Records) {
+        joined.clear();
+        for (int32_t a = 1; a <= kind.NodeCount; ++a)
+          if (r[a] > 0 && r[a] <= nodeCount && unit[size_t(r[a])] >= 0) joined.push_back(unit[size_t(r[a])]);
+        take(joined);
+      }
     }
+  };
+  std::vector<int64_t> adjacentStart(static_cast<size_t>(nodeCount) + 1, 0);
+  eachElementsUnits([&](const std::vector<int32_t>& units) {
+    for (const int32_t u : units)
+      for (const int32_t w : units)
+        if (w != u) ++adjacentStart[size_t(u) + 1];
+  });
+  for (int32_t u = 0; u < nodeCount; ++u) adjacentStart[size_t(u) + 1] += adjacentStart[size_t(u)];
+  std::vector<int32_t> adjacent(static_cast<size_t>(adjacentStart[size_t(nodeCount)]));
+  {
+    std::vector<int64_t> next(adjacentStart.begin(), adjacentStart.end() - 1);
+    eachElementsUnits([&](const std::vector<int32_t>& units) {
+      for (const int32_t u : units)
+        for (const int32_t w : units)
+          if (w != u) adjacent[size_t(next[size_t(u)]++)] = w;
+    });
   }
-  for (std::vector<int32_t>& list : adjacent) {
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
+  // Each unit's neighbours increasing, each once, packed in place.
+  int64_t kept = 0;
+  for (int32_t u = 0; u < nodeCount; ++u) {
+    const auto b = adjacent.begin() + adjacentStart[size_t(u)], e = adjacent.begin() + adjacentStart[size_t(u) + 1];
+    std::sort(b, e);
+    const auto last = std::unique(b, e);
+    adjacentStart[size_t(u)] = kept;
+    kept = std::copy(b, last, adjacent.begin() + kept) - adjacent.begin();
   }
-  std::vector<std::vector<int32_t>> equationsOf(static_cast<size_t>(nodeCount));
+  adjacentStart[size_t(nodeCount)] = kept;
+  // Each unit's equations (0-based), increasing.
+  std::vector<int32_t> equationStart(static_cast<size_t>(nodeCount) + 1, 0), equations;
   for (int32_t e = 1; e <= neq; ++e)
-    if (first[size_t(e)] >= 0) equationsOf[size_t(first[size_t(e)] / 6)].push_back(e - 1);
+    if (first[size_t(e)] >= 0) ++equationStart[size_t(first[size_t(e)] / 6) + 1];
+  for (int32_t u = 0; u < nodeCount; ++u) equationStart[size_t(u) + 1] += equationStart[size_t(u)];
+  equations.resize(size_t(equationStart[size_t(nodeCount)]));
+  {
+    std::vector<int32_t> next(equationStart.begin(), equationStart.end() - 1);
+    for (int32_t e = 1; e <= neq; ++e)
+      if (first[size_t(e)] >= 0) equations[size_t(next[size_t(first[size_t(e)] / 6)]++)] = e - 1;
+  }
+  // Column c: its diagonal, then the equations after c of its unit and of
+  // the unit's neighbours, increasing. visit(c, row) for each row below.
+  auto eachRowBelow = [&](int32_t c, auto&& visit) {
+    if (first[size_t(c) + 1] < 0) return;
+    const int32_t u = int32_t(first[size_t(c) + 1] / 6);
+    auto unitRows = [&](int32_t w) {
+      for (int32_t i = equationStart[size_t(w)]; i < equationStart[size_t(w) + 1]; ++i)
+        if (const int32_t e = equations[size_t(i)]; e > c) visit(e);
+    };
+    unitRows(u);
+    for (int64_t p = adjacentStart[size_t(u)]; p < adjacentStart[size_t(u) + 1]; ++p) unitRows(adjacent[size_t(p)]);
+  };
   auto p = std::make_unique<TSymmetricMatrix>();
   p->N = neq;
   p->Start.assign(size_t(neq) + 1, 0);
-  std::vector<int32_t> rows;
-  for (int32_t c = 0; c < neq; ++c) {
-    rows.assign(1, c);
-    if (first[size_t(c) + 1] >= 0) {
-      const int32_t u = int32_t(first[size_t(c) + 1] / 6);
-      for (const int32_t e : equationsOf[size_t(u)])
-        if (e > c) rows.push_back(e);
-      for (const int32_t w : adjacent[size_t(u)])
-        for (const int32_t e : equationsOf[size_t(w)])
-          if (e > c) rows.push_back(e);
+  // Each column's count, then each column's run of the array filled: both
+  // shared out in blocks of columns.
+  constexpr int32_t kColumnBlock = 4096;
+  const int64_t blocks = (int64_t(neq) + kColumnBlock - 1) / kColumnBlock;
+  ParallelFor(blocks, [&](int64_t b) {
+    const int32_t end = int32_t(std::min<int64_t>(neq, (b + 1) * kColumnBlock));
+    for (int32_t c = int32_t(b * kColumnBlock); c < end; ++c) {
+      int64_t count = 1;
+      eachRowBelow(c, [&count](int32_t) { ++count; });
+      p->Start[size_t(c) + 1] = count;
     }
-    std::sort(rows.begin() + 1, rows.end());
-    p->Row.insert(p->Row.end(), rows.begin(), rows.end());
-    p->Start[size_t(c) + 1] = int64_t(p->Row.size());
-  }
+  });
+  for (int32_t c = 0; c < neq; ++c) p->Start[size_t(c) + 1] += p->Start[size_t(c)];
+  p->Row.resize(static_cast<size_t>(p->Start[size_t(neq)]));
+  ParallelFor(blocks, [&](int64_t b) {
+    const int32_t end = int32_t(std::min<int64_t>(neq, (b + 1) * kColumnBlock));
+    for (int32_t c = int32_t(b * kColumnBlock); c < end; ++c) {
+      int32_t* rows = p->Row.data() + p->Start[size_t(c)];
+      int64_t n = 0;
+      rows[n++] = c;
+      eachRowBelow(c, [&](int32_t e) { rows[n++] = e; });
+      std::sort(rows + 1, rows + n);
+    }
+  });
   return p;
 }
 
@@ -267,7 +323,7 @@ uint64_t FillOrderFingerprint(const TSymmetricMatrix& a, const std::vector<int32
 
 }  // namespace
 
-std::vector<int32_t> TEquilibrium::KeptFillOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& groups) const {
+std::vector<int32_t> TEquilibrium::KeptFillOrder(const TSymmetricMatrix& a, const std::function<uint64_t()>& fingerprintOf) const {
   if (!Model || !Model->IOFile) return {};
   sys::SharedFile f;
   if (!f.Open(Model->IOFile->WorkFileName(".ord"), sys::FileAccess::Read, sys::FileShare::DenyNone)) return {};
@@ -284,7 +340,7 @@ std::vector<int32_t> TEquilibrium::KeptFillOrder(const TSymmetricMatrix& a, cons
   std::memcpy(&terms, head + 12, 8);
   std::memcpy(&fingerprint, head + 20, 8);
   if (std::memcmp(head, kFillOrderTag, 4) != 0 || version != kFillOrderVersion || count != a.N ||
-      terms != int64_t(a.Row.size()) || fingerprint != FillOrderFingerprint(a, groups))
+      terms != int64_t(a.Row.size()) || fingerprint != fingerprintOf())
     return {};
   std::vector<int32_t> order(static_cast<size_t>(n));
   if (f.ReadAt(order.data(), 4 * n, kFillOrderHead) != 4 * n) return {};
@@ -316,28 +372,60 @@ void TEquilibrium::KeepFillOrder() const {
   f.WriteAt(bytes.data(), int64_t(bytes.size()), 0);
 }
 
+// A plan begun and not yet decided: what its decision needs, the pattern,
+// and the analysis being made (members go in reverse order: the analysis
+// and the fingerprint are waited for before the pattern they read goes).
+struct TPendingSparsePlan {
+  bool decided = false;  // before any analysis, with this answer
+  bool answer = false;
+  bool forced = false;
+  bool profileInMemory = false;
+  double bytesBeside = 0, profileCost = 0;
+  int32_t matrices = 1, solvePasses = 2;
+  std::vector<int32_t> groups;
+  std::unique_ptr<TSymmetricMatrix> pattern;
+  std::shared_future<uint64_t> fingerprint;
+  std::future<std::unique_ptr<TSupernodalSolver>> analysis;
+};
+
 bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_t solvePasses) {
+  BeginPlan(bytesBeside, matrices, solvePasses, false);
+  return FinishSparsePlan();
+}
+
+void TEquilibrium::StartSparsePlan(double bytesBeside, int32_t matrices, int32_t solvePasses) {
+  BeginPlan(bytesBeside, matrices, solvePasses, SolverThreadCount() > 1);
+}
+
+void TEquilibrium::BeginPlan(double bytesBeside, int32_t matrices, int32_t solvePasses, bool beside) {
+  pending_.reset();
   DropSparseMatrix();
   supernodal_.reset();
   plannedAnalysis_ = nullptr;
   FillOrderReused = false;
   profileByCost_ = false;
   declinedBytes_ = 0;
-  if (!Model || EquationCount <= 0 || ChosenPath() != TFactorPath::Supernodal) return false;
-  const bool forced = PathForced();
-  const double limit = double(MemoryLimitBytes());
+  auto plan = std::make_unique<TPendingSparsePlan>();
+  TPendingSparsePlan& p = *plan;
+  pending_ = std::move(plan);
+  p.decided = true;
+  if (!Model || EquationCount <= 0 || ChosenPath() != TFactorPath::Supernodal) return;
+  p.forced = PathForced();
+  p.bytesBeside = bytesBeside;
+  p.matrices = matrices;
+  p.solvePasses = solvePasses;
   // Unforced, the path of the lower estimated cost: first the profile's
   // against the ordering's, then against the supernodal factor's.
-  const bool profileInMemory = ProfileAddressed() && FreeMemoryDoubles() > ProfileSize() * matrices &&
-                               bytesBeside + 8.0 * double(ProfileSize()) * matrices <= limit;
-  const double profileCost = profileInMemory ? EstimatedProfileCost(ColumnAddress.data(), EquationCount, solvePasses) : 0;
-  std::vector<int32_t> groups = EquationGroups();
-  if (!forced && profileInMemory) {
+  p.profileInMemory = ProfileAddressed() && FreeMemoryDoubles() > ProfileSize() * matrices &&
+                      bytesBeside + 8.0 * double(ProfileSize()) * matrices <= double(MemoryLimitBytes());
+  p.profileCost = p.profileInMemory ? EstimatedProfileCost(ColumnAddress.data(), EquationCount, solvePasses) : 0;
+  p.groups = EquationGroups();
+  if (!p.forced && p.profileInMemory) {
     // The ordering's vertices: the nodes (numbered from 0) and the
     // equations of none (each its own negative name).
     std::vector<char> seen(EquationTable.size() / 6 + 1, 0);
     int32_t count = 0;
-    for (const int32_t g : groups) {
+    for (const int32_t g : p.groups) {
       if (g < 0) {
         ++count;
         continue;
@@ -345,36 +433,58 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices, int32_
       if (size_t(g) >= seen.size()) seen.resize(size_t(g) + 1, 0);
       if (!seen[size_t(g)]) seen[size_t(g)] = 1, ++count;
     }
-    if (!OrderingMayPay(profileCost, count)) {
+    if (!OrderingMayPay(p.profileCost, count)) {
       profileByCost_ = true;
-      return false;
+      return;
     }
   }
-  std::unique_ptr<TSymmetricMatrix> pattern = ElementPattern();
+  p.decided = false;
+  p.pattern = ElementPattern();
   // The pattern is fixed for the run: no copy of it is kept to compare. An
   // earlier run of the same model (the static run a buckling run starts
   // from) may have kept its fill order: the same order, not made again.
-  std::vector<int32_t> kept = KeptFillOrder(*pattern, groups);
+  // The pattern's fingerprint, a serial pass over all of it, is taken on a
+  // thread of its own beside the ordering where the run may use more than one.
+  const bool threads = SolverThreadCount() > 1;
+  const TSymmetricMatrix* pattern = p.pattern.get();
+  const std::vector<int32_t>* groups = &p.groups;
+  p.fingerprint = std::async(threads ? std::launch::async : std::launch::deferred, [pattern, groups] {
+                    return FillOrderFingerprint(*pattern, *groups);
+                  }).share();
+  std::shared_future<uint64_t> fingerprint = p.fingerprint;
+  std::vector<int32_t> kept = KeptFillOrder(*pattern, [fingerprint] { return fingerprint.get(); });
   FillOrderReused = !kept.empty();
-  auto analysis = kept.empty() ? std::make_unique<TSupernodalSolver>(*pattern, groups, false)
-                               : std::make_unique<TSupernodalSolver>(
-                                     *pattern, TSupernodalSolver::TGivenOrder{std::move(kept)}, false);
+  // The ordering and the analysis read only the pattern and the groups.
+  p.analysis = std::async(beside ? std::launch::async : std::launch::deferred,
+                          [pattern, groups, kept = std::move(kept)]() mutable {
+                            return kept.empty() ? std::make_unique<TSupernodalSolver>(*pattern, *groups, false)
+                                                : std::make_unique<TSupernodalSolver>(
+                                                      *pattern, TSupernodalSolver::TGivenOrder{std::move(kept)}, false);
+                          });
+}
+
+bool TEquilibrium::FinishSparsePlan() {
+  if (!pending_) return false;
+  const std::unique_ptr<TPendingSparsePlan> plan = std::move(pending_);
+  TPendingSparsePlan& p = *plan;
+  if (p.decided) return p.answer;
+  std::unique_ptr<TSupernodalSolver> analysis = p.analysis.get();
   plannedAnalysis_ = analysis.get();
-  plannedTerms_ = int64_t(pattern->Row.size());
-  plannedFingerprint_ = FillOrderFingerprint(*pattern, groups);
-  const double bytes = bytesBeside + (12.0 + 8.0 * matrices) * double(pattern->Row.size()) +
-                       8.0 * double(pattern->Start.size()) + double(analysis->WorkingBytes());
-  if (!forced && bytes > limit) {
+  plannedTerms_ = int64_t(p.pattern->Row.size());
+  plannedFingerprint_ = p.fingerprint.get();
+  const double bytes = p.bytesBeside + (12.0 + 8.0 * p.matrices) * double(p.pattern->Row.size()) +
+                       8.0 * double(p.pattern->Start.size()) + double(analysis->WorkingBytes());
+  if (!p.forced && bytes > double(MemoryLimitBytes())) {
     supernodalDeclined_ = true;
     declinedBytes_ = bytes;
     return false;
   }
-  if (!forced && profileInMemory &&
-      !SupernodalClearlyCheaper(profileCost, EstimatedSupernodalCost(analysis->Structure(), solvePasses))) {
+  if (!p.forced && p.profileInMemory &&
+      !SupernodalClearlyCheaper(p.profileCost, EstimatedSupernodalCost(analysis->Structure(), p.solvePasses))) {
     profileByCost_ = true;
     return false;
   }
-  sparse_ = std::move(pattern);
+  sparse_ = std::move(p.pattern);
   supernodal_ = std::move(analysis);
   return true;
 }

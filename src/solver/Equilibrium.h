@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -26,6 +27,7 @@ class TModel;
 class TScratchFile;
 class TSolverHooks;
 class TSupernodalSolver;
+struct TPendingSparsePlan;  // a plan of the sparse layout begun and not yet finished
 struct TSymmetricMatrix;
 
 // The factorisation behind Decompose and Solve for a matrix in memory.
@@ -107,6 +109,17 @@ class TEquilibrium {
   // analysis and factor stay after DropSparseMatrix until the next plan or
   // decomposition.
   bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
+  // PlanSparseMatrix in two halves, for a run with other work to do while
+  // the ordering and the analysis are made: StartSparsePlan takes its
+  // measures and makes the pattern, then begins the analysis on a thread of
+  // its own where the run may use more than one; FinishSparsePlan waits for
+  // it (an error of the analysis is thrown there), decides as
+  // PlanSparseMatrix does and answers whether the supernodal path was
+  // taken. The analysis reads only what the plan holds; until the plan is
+  // finished, matrices have the profile's layout. A plan never finished is
+  // waited for and dropped by the next one or by the object's end.
+  void StartSparsePlan(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
+  bool FinishSparsePlan();
   void DropSparseMatrix();
   // The fill order of the planned supernodal analysis kept in the work
   // file ".ord" for a later run of the same model (a buckling or second
@@ -231,13 +244,16 @@ class TEquilibrium {
   std::vector<int32_t> EquationGroups() const;
   // The pattern of every term an element can give, diagonals included.
   std::unique_ptr<TSymmetricMatrix> ElementPattern() const;
-  // The fill order an earlier run kept for this pattern and these groups;
-  // empty when there is none, or it belongs to another.
-  std::vector<int32_t> KeptFillOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& groups) const;
+  // The fill order an earlier run kept for this pattern and the groups
+  // whose fingerprint with it fingerprintOf gives (asked only of a kept
+  // file that may match); empty when there is none, or it belongs to another.
+  std::vector<int32_t> KeptFillOrder(const TSymmetricMatrix& a, const std::function<uint64_t()>& fingerprintOf) const;
   // The analysis of the supernodal path for a, made anew when the pattern
   // changed; false, with none kept, when the path is not forced and its
   // factor would not fit.
   bool PrepareSupernodal(const TSymmetricMatrix& a);
+
+  void BeginPlan(double bytesBeside, int32_t matrices, int32_t solvePasses, bool beside);
 
   int32_t caseCount_ = 1;
   std::unique_ptr<TSupernodalSolver> supernodal_;  // analysis and factor of the supernodal path
@@ -255,6 +271,9 @@ class TEquilibrium {
   bool profileByCost_ = false;   // the plan found the profile path the cheaper
   // The size of a profile beyond its addresses; 0 when it has them.
   int64_t unaddressedTerms_ = 0;
+  // The plan begun and not yet finished; last, so that its analysis is
+  // waited for before anything else of the object goes.
+  std::unique_ptr<TPendingSparsePlan> pending_;
 };
 
 }  // namespace solver

@@ -155,7 +155,10 @@ bool TStatic::Failed() { return ErrorMessage.Code != 0 || Poll(); }
 void TStatic::Analyse() {
   if (Poll()) return;
   if (!SetUp()) return;
-  if (!AssembleLoads()) return;
+  const bool loaded = AssembleLoads();
+  // The matrix's plan, made beside the loads, is waited for even when they
+  // failed: an error of its own comes first.
+  if (!SetUpMatrix(loaded) || !loaded) return;
   if (!StartState()) return;
   SetIncrementRange();
   for (int32_t k = first_; k <= last_; ++k)
@@ -174,24 +177,15 @@ bool TStatic::SetUp() {
   m.ShowStepText(kTextInitializing);
   // Everything per case must fit in memory; the matrix goes to ".st0" when
   // it does not fit beside them.
-  const double caseBytes = CaseArrayBytes(c.ControlMethod == 1 ? 7 : 6, 3, true, c.MaterialNonlinearity ? 6 : 4);
-  if (!MemoryFits(caseBytes)) return false;
+  caseBytes_ = CaseArrayBytes(c.ControlMethod == 1 ? 7 : 6, 3, true, c.MaterialNonlinearity ? 6 : 4);
+  if (!MemoryFits(caseBytes_)) return false;
   // The supernodal path holds the stiffness in the elements' sparse pattern
-  // and no profile beside it.
-  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes);
-  // Off that path the matrix is a profile, which needs its addresses.
-  if (!sparse && !eq.RequireProfile()) return false;
-  inMemory_ = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() &&
-                         caseBytes + 8.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
-  if (inMemory_) {
-    eq.NewMatrix(matrix_);
-  } else if (!file_.Create(m.IOFile->WorkFileName(".st0"), true)) {
-    throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".st0"));
-  }
-  K_ = inMemory_ ? matrix_.data() : nullptr;
-  kFile_ = inMemory_ ? nullptr : &file_;
+  // and no profile beside it. Its ordering and analysis take a while and
+  // need nothing of the arrays below nor of the loads: they are made beside
+  // them, and the matrix follows the loads.
+  planned_ = !ForceMatrixFile;
+  if (planned_) eq.StartSparsePlan(caseBytes_);
   eq.SupernodalAllowed = true;
-  eq.BytesInUse = caseBytes + (inMemory_ ? 8.0 * double(eq.MatrixSize()) : 0.0);
   for (auto* v : {&P_, &F_, &R_, &U_, &dU_, &W_}) eq.NewVectors(*v);
   if (c.ControlMethod == 1) eq.NewVectors(UP_);
   for (int32_t k = 1; k <= kinds.Count(); ++k) {
@@ -214,6 +208,33 @@ bool TStatic::SetUp() {
   if (nodes.LoadResultants.size() != size_t(6 * cases)) nodes.LoadResultants.assign(size_t(6 * cases), 0.0);
   m.EndStep();
   return !Poll();
+}
+
+bool TStatic::SetUpMatrix(bool make) {
+  TModel& m = Model;
+  TEquilibrium& eq = *m.Equilibrium;
+  const bool sparse = planned_ && eq.FinishSparsePlan();
+  planned_ = false;
+  // Off that path the matrix is a profile, which needs its addresses. The
+  // plan's refusal is the run's error, whatever the loads found before it:
+  // made before them, it ended the run first.
+  if (!sparse && !eq.ProfileAddressed()) {
+    ErrorMessage.Clear();
+    eq.RequireProfile();
+    return false;
+  }
+  if (!make) return true;
+  inMemory_ = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() &&
+                         caseBytes_ + 8.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
+  if (inMemory_) {
+    eq.NewMatrix(matrix_);
+  } else if (!file_.Create(m.IOFile->WorkFileName(".st0"), true)) {
+    throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".st0"));
+  }
+  K_ = inMemory_ ? matrix_.data() : nullptr;
+  kFile_ = inMemory_ ? nullptr : &file_;
+  eq.BytesInUse = caseBytes_ + (inMemory_ ? 8.0 * double(eq.MatrixSize()) : 0.0);
+  return true;
 }
 
 bool TStatic::AssembleLoads() {

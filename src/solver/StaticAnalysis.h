@@ -110,9 +110,11 @@ class TStatic : public TAnalysis {
   // The run, step by step; each step answers false when the run ends (an
   // error or a stop), and Close follows in every case.
   void Analyse();
-  // Stiffness matrix in memory or on ".st0", vector sets, element stores
-  // and node arrays.
+  // Vector sets, element stores and node arrays; the matrix's plan begun.
   bool SetUp();
+  // The plan finished and the stiffness matrix in memory or on ".st0" (only
+  // the plan when make is false); false when the run cannot go on.
+  bool SetUpMatrix(bool make);
   // The reference loads P, prescribed displacements and the load totals.
   bool AssembleLoads();
   // F of the initial strains, or on a restart the saved state.
@@ -149,6 +151,8 @@ class TStatic : public TAnalysis {
   TMatrixArray matrix_;
   TScratchFile file_;
   bool inMemory_ = false;
+  bool planned_ = false;      // a plan of the matrix begun and not finished
+  double caseBytes_ = 0;      // of the arrays per case
   double* K_ = nullptr;            // the matrix in memory, or null
   TScratchFile* kFile_ = nullptr;  // or its file
   std::vector<double> P_, F_, R_, U_, dU_, W_, UP_;

@@ -2,14 +2,17 @@
 // static, modal and buckling analyses without error and hands results of
 // every kind to the model's hooks. The addresses the assembly takes for the
 // terms of every element of it, with a rigid body among them, are those of
-// the term-by-term look-up, in the profile and in the sparse layout.
+// the term-by-term look-up, in the profile and in the sparse layout, and the
+// sparse layout holds exactly the terms its elements couple.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/Element.h"
@@ -200,12 +203,10 @@ TEST(AllKindsTest, EveryKindTakesPartInEveryAnalysis) {
   ErrorMessage.Clear();
 }
 
-TEST(AllKindsTest, EachElementsTermAddressesAreThoseOfTheTermByTermLookUp) {
-  RegisterBuiltInKinds();
-  ErrorMessage.Clear();
-  TempDir dir;
-  // Nodes 19 and 20 (the rib's, the spring's and the gap's) made one rigid
-  // body: the rib's two members share the body's equations.
+// The input of every kind with nodes 19 and 20 (the rib's, the spring's and
+// the gap's) made one rigid body: the rib's two members share the body's
+// equations.
+void WriteWithRigidPair(TempDir& dir, const std::string& name) {
   std::string text = Structure().Text();
   for (const int node : {19, 20}) {
     char head[16];
@@ -216,7 +217,14 @@ TEST(AllKindsTest, EachElementsTermAddressesAreThoseOfTheTermByTermLookUp) {
     ASSERT_EQ(text.substr(end - 8, 8), "       0");
     text.replace(end - 8, 8, "       1");
   }
-  dir.Write("m.IN", text);
+  dir.Write(name, text);
+}
+
+TEST(AllKindsTest, EachElementsTermAddressesAreThoseOfTheTermByTermLookUp) {
+  RegisterBuiltInKinds();
+  ErrorMessage.Clear();
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WriteWithRigidPair(dir, "m.IN"));
   const TFactorPath supernodal = TFactorPath::Supernodal;
   for (const bool sparse : {false, true}) {
     SCOPED_TRACE(sparse ? "sparse" : "profile");
@@ -260,4 +268,53 @@ TEST(AllKindsTest, EachElementsTermAddressesAreThoseOfTheTermByTermLookUp) {
 }
 
 }  // namespace
+// The sparse layout holds exactly the terms an element can give: every
+// diagonal, every pair of one node's equations (a rigid body's members
+// sharing the body's) and every pair of equations of the nodes of one
+// element, and no other term.
+TEST(AllKindsTest, TheSparseLayoutHoldsExactlyTheTermsTheElementsCouple) {
+  RegisterBuiltInKinds();
+  ErrorMessage.Clear();
+  TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(WriteWithRigidPair(dir, "m.IN"));
+  const TFactorPath supernodal = TFactorPath::Supernodal;
+  TEquilibrium::ForcedPath = &supernodal;
+  CountingModel m;
+  m.Create(dir.Path("m"));
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  TEquilibrium& eq = *m.Equilibrium;
+  eq.BuildProfile();
+  ASSERT_TRUE(eq.PlanSparseMatrix(0));
+  TEquilibrium::ForcedPath = nullptr;
+  std::set<std::pair<int32_t, int32_t>> expected;  // (row, column), row >= column
+  auto couple = [&](const std::vector<int32_t>& equations) {
+    for (const int32_t r : equations)
+      for (const int32_t c : equations) expected.insert({std::max(r, c), std::min(r, c)});
+  };
+  for (int32_t e = 1; e <= eq.EquationCount; ++e) expected.insert({e, e});
+  auto nodeEquations = [&](int32_t node, std::vector<int32_t>& equations) {
+    for (int32_t i = 1; i <= 6; ++i)
+      if (eq.Equation(node, i) > 0) equations.push_back(eq.Equation(node, i));
+  };
+  for (int32_t node = 1; node <= m.Nodes->Count; ++node) {
+    std::vector<int32_t> equations;
+    nodeEquations(node, equations);
+    couple(equations);
+  }
+  for (int32_t k = 1; k <= m.Elements->Count(); ++k) {
+    const TElement& kind = m.Elements->Items(k);
+    for (const TElementRecord& r : kind.Records) {
+      std::vector<int32_t> equations;
+      for (int32_t a = 1; a <= kind.NodeCount; ++a)
+        if (r[a] > 0) nodeEquations(r[a], equations);
+      couple(equations);
+    }
+  }
+  ASSERT_GT(expected.size(), size_t(eq.EquationCount));
+  EXPECT_EQ(eq.MatrixSize(), int64_t(expected.size()));
+  for (const auto& [row, column] : expected)
+    EXPECT_NO_THROW(eq.TermAddress(row, column)) << "equations " << row << ", " << column;
+  ErrorMessage.Clear();
+}
+
 }  // namespace solver::test

@@ -6,7 +6,7 @@
 // profile path; unforced, the path of the lower estimated cost is taken
 // where its factor fits the memory bound; a run neither path can hold is
 // refused before it starts, with the memory it needs and the memory there
-// is.
+// is; the plan made beside the loads changes nothing of the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,6 +198,60 @@ TEST_F(FactorPathTest, BothPathsGiveTheSameDisplacements) {
     EXPECT_GT(largest, 0);
     EXPECT_LE(diff, 1e-10 * largest);
     EXPECT_EQ(profile.model->increments.size(), supernodal.model->increments.size());
+  }
+}
+
+TEST_F(FactorPathTest, APlanMadeBesideTheLoadsGivesTheRunOfAPlanMadeBeforeThem) {
+  // On one thread the static run's ordering and analysis are made before
+  // its loads; on more, on a thread of their own beside them. The order,
+  // the displacements and the steps shown are the same to the bit, and a
+  // plan refused for memory with no profile to fall back on ends both runs
+  // with the same error before any stiffness is assembled.
+  const std::pair<const char*, std::string> models[] = {
+      {"every element kind", test::ReadFixture("allkinds.IN")},
+      {"grillage", Grillage(14).Text()},
+  };
+  for (const auto& [name, text] : models) {
+    SCOPED_TRACE(name);
+    ForcedThreadCount = 1;
+    const Run before = On(TFactorPath::Supernodal, text);
+    ForcedThreadCount = 4;
+    const Run beside = On(TFactorPath::Supernodal, text);
+    ForcedThreadCount = 0;
+    ASSERT_EQ(before.error.Code, 0);
+    ASSERT_EQ(beside.error.Code, 0);
+    ASSERT_NE(before.model->Equilibrium->Supernodal(), nullptr);
+    ASSERT_NE(beside.model->Equilibrium->Supernodal(), nullptr);
+    EXPECT_EQ(before.model->Equilibrium->Supernodal()->FillOrder(), beside.model->Equilibrium->Supernodal()->FillOrder());
+    ASSERT_FALSE(before.model->displacements.empty());
+    EXPECT_EQ(before.model->displacements, beside.model->displacements);
+    EXPECT_EQ(before.model->steps, beside.model->steps);
+  }
+  // The factor's working memory grows with the threads: the room is short
+  // of what one thread needs.
+  const std::string text = Grillage(14).Text();
+  ForcedThreadCount = 1;
+  const Run sparse = On(TFactorPath::Supernodal, text);
+  ASSERT_EQ(sparse.error.Code, 0);
+  const uint64_t noRoom = uint64_t(sparse.model->Equilibrium->BytesInUse) +
+                          uint64_t(sparse.model->Equilibrium->Supernodal()->WorkingBytes()) / 2;
+  TEquilibrium::ProfileTermLimit = sparse.model->Equilibrium->ProfileSize() - 1;
+  ForcedMemoryLimit = noRoom;
+  ForcedThreadCount = 1;
+  const Run refusedBefore = On(std::nullopt, text);
+  ForcedThreadCount = 4;
+  const Run refusedBeside = On(std::nullopt, text);
+  ForcedThreadCount = 0;
+  ForcedMemoryLimit = 0;
+  TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
+  EXPECT_EQ(refusedBefore.error.Code, kErrOutOfMemory);
+  for (const Run* r : {&refusedBefore, &refusedBeside}) {
+    EXPECT_EQ(r->error.Code, refusedBefore.error.Code);
+    // The megabytes it needed, which grow with the threads, beyond the room.
+    EXPECT_GT(int64_t(r->error.Item) * 1048576, int64_t(noRoom));
+    EXPECT_EQ(r->error.Element, refusedBefore.error.Element);
+    EXPECT_TRUE(r->model->displacements.empty());
+    for (const std::string& step : r->model->steps) EXPECT_EQ(step.find("stiffness"), std::string::npos) << step;
   }
 }
 
