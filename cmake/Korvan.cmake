@@ -194,15 +194,56 @@ function(korvan_library_batches target)
   endif()
 endfunction()
 
-# korvan_folder(<name> [DEPS lib...] [TEST_DEPS lib...])
+# korvan_test_program(<program> [SHARDS n] [COST seconds] [ENVIRONMENT var=value...])
+#
+# Registers a test program with CTest, run from the build folder. With
+# SHARDS n it becomes n entries, <program>_1of<n> .. <program>_<n>of<n>, each
+# running every n-th test of the program (GoogleTest's sharding), that CTest
+# runs at once: a program that takes minutes alone no longer holds the end of
+# a run on a few cores. COST, the program's seconds shared out over its
+# entries, lets a run without timings of its own (a fresh clone) start the
+# longest entries first.
+function(korvan_test_program program)
+  cmake_parse_arguments(KT "" "SHARDS;COST" "ENVIRONMENT" ${ARGN})
+  if(NOT KT_SHARDS OR KT_SHARDS LESS 2)
+    set(names ${program})
+    set(KT_SHARDS 1)
+  else()
+    set(names)
+    foreach(i RANGE 1 ${KT_SHARDS})
+      list(APPEND names ${program}_${i}of${KT_SHARDS})
+    endforeach()
+  endif()
+  set(index 0)
+  foreach(test IN LISTS names)
+    add_test(NAME ${test} COMMAND ${program} --gtest_brief=1)
+    set(env ${KT_ENVIRONMENT})
+    if(KT_SHARDS GREATER 1)
+      list(APPEND env GTEST_TOTAL_SHARDS=${KT_SHARDS} GTEST_SHARD_INDEX=${index})
+    endif()
+    set_tests_properties(${test} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    if(env)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+    if(KT_COST)
+      math(EXPR cost "${KT_COST} / ${KT_SHARDS}")
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+endfunction()
+
+# korvan_folder(<name> [DEPS lib...] [TEST_DEPS lib...] [TEST_SHARDS n] [TEST_COST seconds])
 #
 # One static library per source folder, made of the folder's *.cpp, and one
 # GoogleTest program made of its tests/*.cpp, registered with CTest as a single
-# test. The library is called korvan_<name>, the test program <name>_tests.
+# test (or as TEST_SHARDS entries; TEST_COST, its seconds, for a run without
+# timings of its own to start the longest first: korvan_test_program). The
+# library is called korvan_<name>, the test program <name>_tests.
 # Include paths are rooted at src/, so headers are included as
 # "foundation/SwapFile.h".
 function(korvan_folder name)
-  cmake_parse_arguments(KF "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(KF "" "TEST_SHARDS;TEST_COST" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(korvan_${name} STATIC ${sources})
@@ -228,10 +269,8 @@ function(korvan_folder name)
       KORVAN_BIN_DIR="${KORVAN_BIN_DIR}")
     korvan_use_test_pch(${name}_tests)
     korvan_unity(${name}_tests)
-    add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1)
-    set_tests_properties(${name}_tests PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    korvan_test_program(${name}_tests SHARDS "${KF_TEST_SHARDS}" COST "${KF_TEST_COST}"
+                        ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
 endfunction()
 

@@ -19,6 +19,10 @@
 // - The desktop's shared data (its list of recent documents) is a folder of
 //   the run's own, removed at the end (a child run uses its parent's): a
 //   test that saves a model never writes the list of the person running it.
+// - A child run does every test its filter names, also when its parent is
+//   one shard of a program split into several CTest entries
+//   (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX): the parent's share of its own
+//   tests is no share of the child's one or two.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -161,9 +165,23 @@ std::string OwnDesktopDataFolder() {
   return folder.string();
 }
 
+// Set by the first run for the test programs it starts.
+constexpr const char* kParentRun = "KORVAN_TEST_PARENT_RUN";
+
+// Drops the shard a child run inherits from its parent's environment.
+void RunWholeWhenChild() {
+  if (const char* parent = std::getenv(kParentRun); parent && *parent) {
+    ::unsetenv("GTEST_TOTAL_SHARDS");
+    ::unsetenv("GTEST_SHARD_INDEX");
+    return;
+  }
+  ::setenv(kParentRun, std::to_string(::getpid()).c_str(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  RunWholeWhenChild();
   const std::string desktopData = OwnDesktopDataFolder();
   testing::InitGoogleTest(&argc, argv);
   GTEST_FLAG_SET(filter, LeaveOutUnnamedChildren(GTEST_FLAG_GET(filter)));

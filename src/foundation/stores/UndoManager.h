@@ -13,13 +13,14 @@
 #pragma once
 
 #include "foundation/stores/SwapFile.h"
+#include "foundation/stores/UndoManagerFwd.h"
 
 #include <cstdint>
 #include <functional>
 
 class TUndoManager {
  public:
-  using TChangeEvent = std::function<void(TUndoManager* sender)>;
+  using TChangeEvent = TUndoChangeEvent;
   using TDeleteStepEvent = std::function<void(TUndoManager* sender, void* stepRecord)>;
 
   TUndoManager() = default;

@@ -99,4 +99,4 @@ void TDesktopUndo::RedoSteps(int32_t k) {
   });
 }
 
-void TDesktopUndo::SetUndoChangeEvent(TUndoManager::TChangeEvent event) { History().OnChange = std::move(event); }
+void TDesktopUndo::SetUndoChangeEvent(TUndoChangeEvent event) { History().OnChange = std::move(event); }

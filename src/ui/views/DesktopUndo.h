@@ -10,7 +10,7 @@
 #include <string>
 
 #include "foundation/stores/DataBaseUndoFwd.h"
-#include "foundation/stores/UndoManager.h"
+#include "foundation/stores/UndoManagerFwd.h"
 
 class TKorvDataBase;
 class TObject;
@@ -54,7 +54,7 @@ class TDesktopUndo {
   void UndoSteps(int32_t k);
   void RedoSteps(int32_t k);
 
-  void SetUndoChangeEvent(TUndoManager::TChangeEvent event);
+  void SetUndoChangeEvent(TUndoChangeEvent event);
 
  private:
   void Framed(bool redo, const std::function<void()>& move);

@@ -465,7 +465,7 @@ void TModellViewDesktop::EndUndoStep(const std::string& newName) { undo_->EndUnd
 void TModellViewDesktop::RollBackUndoStep() { undo_->RollBackUndoStep(); }
 void TModellViewDesktop::DiscardUndoStep() { undo_->DiscardUndoStep(); }
 void TModellViewDesktop::AppendUndoStepName(const std::string& text) { undo_->AppendUndoStepName(text); }
-void TModellViewDesktop::SetUndoChangeEvent(TUndoManager::TChangeEvent event) {
+void TModellViewDesktop::SetUndoChangeEvent(TUndoChangeEvent event) {
   undo_->SetUndoChangeEvent(std::move(event));
 }
 bool TModellViewDesktop::UndoEnabled() const { return undo_->UndoEnabled(); }

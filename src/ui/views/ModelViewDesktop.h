@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "foundation/stores/DataBaseUndoFwd.h"
-#include "foundation/stores/UndoManager.h"
+#include "foundation/stores/UndoManagerFwd.h"
 #include "model/core/ChangeSet.h"
 #include "model/stores/DBErrorList.h"
 #include "ui/views/TaskDesktop.h"
@@ -189,7 +189,7 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void RollBackUndoStep();
   void DiscardUndoStep();
   void AppendUndoStepName(const std::string& text);
-  void SetUndoChangeEvent(TUndoManager::TChangeEvent event);
+  void SetUndoChangeEvent(TUndoChangeEvent event);
   void SetUndoEnabled(bool on);
   bool UndoEnabled() const;
   // The undo group: a tool that groups its actions records a step only when

@@ -14,6 +14,7 @@
 #include "platform/vcl/Menus.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
+#include "ui/views/ProjUndo.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewMath.h"
 

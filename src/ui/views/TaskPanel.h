@@ -21,9 +21,9 @@ class TActionList;
 class TScrollBar;
 class TSpeedButton;
 enum class TScrollCode : uint8_t;
-#include "ui/views/ProjUndo.h"
 #include "ui/views/TaskCursor.h"
 
+class TProjUndo;
 class TTaskDesktop;
 
 // A panel that never erases its background: the strips of a task panel

@@ -14,6 +14,7 @@
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskCursor.h"
+#include "ui/views/ProjUndo.h"
 #include "ui/views/TaskObj.h"
 
 namespace {

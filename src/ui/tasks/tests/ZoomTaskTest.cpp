@@ -21,6 +21,7 @@
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ProjUndo.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 

@@ -20,6 +20,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/TaskDesktop.h"
+#include "ui/views/ProjUndo.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/TaskPanel.h"
 
