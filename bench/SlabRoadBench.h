@@ -167,6 +167,7 @@ struct RoadBenchSetting {
     for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
     if (firstSolve > 0) state.counters["first_solve_ms"] = 1000 * firstSolve;
     if (firstRoad > 0) state.counters["first_road_ms"] = 1000 * firstRoad;
+    for (const auto& [phase, s] : firstPreparation) state.counters["first_" + phase + "_ms"] = 1000 * s;
     if (cpuSeconds["solve"] > 0) state.counters["solve_cpu_ms"] = 1000 * cpuSeconds["solve"] / std::max(runs, 1);
   }
   // The road's solve phase beside the bare solver's run in processor time
@@ -180,12 +181,17 @@ struct RoadBenchSetting {
   // in a process's first run; later runs, and the bare solver after the
   // road, take the blocks the run before gave back. Timed after this one,
   // the road and the bare solver start alike; the first run's solve phase
-  // stays as first_solve_ms, the whole run as first_road_ms.
+  // stays as first_solve_ms, the whole run as first_road_ms. The first
+  // run of a model also numbers its nodes, which later runs take from the
+  // result file: its preparation phases stay as first_prepare_ms,
+  // first_renumber_ms and first_write_ms (a run from a model just opened
+  // matches those).
   bool WarmUp(const std::function<bool()>& run) {
     const auto start = Clock::now();
     const bool ok = run();
     firstRoad = std::chrono::duration<double>(Clock::now() - start).count();
     firstSolve = seconds["solve"];
+    for (const char* phase : {"prepare", "renumber", "write"}) firstPreparation[phase] = seconds[phase];
     seconds.clear();
     cpuSeconds.clear();
     return ok;
@@ -196,6 +202,7 @@ struct RoadBenchSetting {
   int32_t equations = 0;
   double inputBytes = 0;
   double firstSolve = 0, firstRoad = 0;
+  std::map<std::string, double> firstPreparation;
 };
 
 // The solver alone on an input: no window behind its hooks.

@@ -31,6 +31,7 @@
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/stores/SwapMngr.h"
 #include "foundation/gui/ProgramInit.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -205,6 +206,10 @@ void BM_WindowSlabRoad(benchmark::State& state) {
     Application->ProcessMessages();
     view->Repaint();
     state.counters[std::string(name) + "_draw_ms"] = 1000 * SecondsSince(start);
+    // The picture drawn, for comparing two builds: KORVAN_BENCH_PICTURE names
+    // a file prefix; the bitmap goes to PREFIX-NAME.bmp.
+    if (const char* prefix = std::getenv("KORVAN_BENCH_PICTURE"))
+      view->CreateSnapshotBitmap()->SaveToFile(std::string(prefix) + "-" + name + ".bmp");
     if (view->AnalysisKind != kind || view->NodeValues.Count() < nodes) {
       std::fprintf(stderr, "%s: the view shows kind %d with %lld node values\n", name, int(view->AnalysisKind),
                    static_cast<long long>(view->NodeValues.Count()));
@@ -302,17 +307,22 @@ using roadbench::BM_SlabRoad;
 
 // Small sizes first (and a strip of 20,000 plates through the linear run,
 // where drawing the view already takes seconds), then the 50,000-plate
-// strip (6.1 * 10^5 equations) and a strip of as many shells, then the
-// square slabs of 10^6 equations: 288 x 288 plates, 224 x 224 shells. The
-// bare road of the same runs before the window's, in one process.
+// strip (6.1 * 10^5 equations) and a strip of as many shells, a square
+// slab of 10^5 plates through the linear run, then the square slabs of 10^6
+// equations: 288 x 288 plates, 224 x 224 shells (linear and vibration, then
+// buckling). The bare road of the same runs before the window's, in one
+// process.
 BENCHMARK(BM_SlabRoad)->Args({0, 80, 0})->Args({0, 80, 2})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WindowSlabRoad)->Args({0, 2000, 1})->Args({0, 80, 3})->Args({3, 50, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SlabRoad)->Args({3, 50, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SlabRoad)->Args({0, 5000, 0})->Args({0, 5000, 2})->Args({3, 5000, 4})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WindowSlabRoad)->Args({0, 5000, 3})->Args({3, 5000, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SlabRoad)->Args({1, 288, 0})->Args({1, 288, 2})->Args({2, 224, 4})
+BENCHMARK(BM_SlabRoad)->Args({1, 316, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowSlabRoad)->Args({1, 316, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlabRoad)->Args({1, 288, 0})->Args({1, 288, 2})->Args({2, 224, 0})->Args({2, 224, 2})->Args({2, 224, 4})
     ->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_WindowSlabRoad)->Args({1, 288, 3})->Args({2, 224, 4})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WindowSlabRoad)->Args({1, 288, 3})->Args({2, 224, 3})->Args({2, 224, 4})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

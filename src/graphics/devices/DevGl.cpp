@@ -368,16 +368,23 @@ void TGlPaintDevice::Polyline3D(int32_t n, const TVector3* pts) {
   PenPos3D = pts[n - 1];
 }
 
+bool TGlPaintDevice::CompilingList() const {
+  GLint list = 0, mode = 0;
+  glGetIntegerv(GL_LIST_INDEX, &list);
+  if (list == 0) return false;
+  glGetIntegerv(GL_LIST_MODE, &mode);
+  return mode == GL_COMPILE;
+}
+
 bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   if (n < 3 || !painting_) return false;
+  // Lines and points without normals waiting: the polygons begin a batch of their own.
+  if (!batch_.empty() && !batchNormal_) FlushBatch();
   if (batch_.empty()) {
     if (!TargetContext()) return false;
-    GLint list = 0, mode = 0;
-    glGetIntegerv(GL_LIST_INDEX, &list);
-    if (list == 0) return false;
-    glGetIntegerv(GL_LIST_MODE, &mode);
-    if (mode != GL_COMPILE) return false;
+    if (!CompilingList()) return false;
     batchNoPenMaterial_ = NoPenMaterial;
+    batchNormal_ = true;
   } else if (NoPenMaterial != batchNoPenMaterial_) {
     FlushBatch();
     return BatchPolygon(n, pts);
@@ -439,12 +446,29 @@ bool TGlPaintDevice::CanJoinBatch() {
   return rc && CachesHold(rc);
 }
 
+bool TGlPaintDevice::CanBatchFigure(size_t vertices) {
+  if (vertices > kBatchVertices) return false;
+  if (!batch_.empty()) {
+    if (!CanJoinBatch()) return false;
+    if (batch_.size() + vertices <= kBatchVertices) return true;
+    FlushBatch();
+  }
+  if (!painting_) return false;
+  TGLContext* rc = TargetContext();
+  if (!rc) return false;
+  CachesHold(rc);
+  if (!CompilingList()) return false;
+  batchNoPenMaterial_ = NoPenMaterial;
+  batchNormal_ = false;
+  return true;
+}
+
 bool TGlPaintDevice::BatchLines(int32_t n, const TVector3* pts) {
-  if (n < 2 || !CanJoinBatch()) return false;
+  if (n < 2) return false;
   if (n > 2 && cachedPenStyle_ != uint8_t(TPenStyle::psSolid)) return false;
-  if (batch_.size() + 2 * size_t(n) > kBatchVertices) return false;
+  if (!CanBatchFigure(2 * size_t(n))) return false;
   GLPen.Color = Pen.Color;
-  TBatchVertex v = batch_.back();
+  TBatchVertex v = batch_.empty() ? TBatchVertex{} : batch_.back();
   const TColor rgb = ColorToRGB(Pen.Color);
   v.color[0] = GetRValue(rgb) / 255.0f;
   v.color[1] = GetGValue(rgb) / 255.0f;
@@ -468,8 +492,8 @@ bool TGlPaintDevice::BatchLines(int32_t n, const TVector3* pts) {
 }
 
 bool TGlPaintDevice::BatchDot(const TVector3& p, int32_t size) {
-  if (!CanJoinBatch() || batch_.size() + 2 > kBatchVertices) return false;
-  TBatchVertex v = batch_.back();
+  if (!CanBatchFigure(2)) return false;
+  TBatchVertex v = batch_.empty() ? TBatchVertex{} : batch_.back();
   v.pos[0] = float(p.x);
   v.pos[1] = float(p.y);
   v.pos[2] = float(p.z);
@@ -490,6 +514,38 @@ bool TGlPaintDevice::BatchDot(const TVector3& p, int32_t size) {
   batchColor_ = Brush.Color;
   batchAlpha_ = ColorAlpha;
   penColorWaiting_ = false;
+  return true;
+}
+
+bool TGlPaintDevice::BatchPoint(const TVector3& p, int32_t size, TColor color) {
+  if (!CanBatchFigure(1)) return false;
+  TBatchVertex v = batch_.empty() ? TBatchVertex{} : batch_.back();
+  v.pos[0] = float(p.x);
+  v.pos[1] = float(p.y);
+  v.pos[2] = float(p.z);
+  v.edge = 1;
+  const TColor rgb = ColorToRGB(color);
+  v.color[0] = GetRValue(rgb) / 255.0f;
+  v.color[1] = GetGValue(rgb) / 255.0f;
+  v.color[2] = GetBValue(rgb) / 255.0f;
+  v.color[3] = ColorAlpha;
+  // While a list is compiled its size commands wait in it: the size read is
+  // the one the list was begun with, the one a point drawn alone gives back.
+  if (runs_.empty() || !runs_.back().point || runs_.back().dotSize != size) {
+    GLfloat before = 1;
+    glGetFloatv(GL_POINT_SIZE, &before);
+    TBatchRun run{GL_POINTS, uint32_t(batch_.size()), 0, size};
+    run.point = true;
+    run.sizeAfter = before;
+    runs_.push_back(run);
+  }
+  ++runs_.back().count;
+  batch_.push_back(v);
+  // The point's colour is the one left current, as Point3D leaves it.
+  batchColor_ = color;
+  batchAlpha_ = ColorAlpha;
+  penColorWaiting_ = false;
+  PenPos3D = p;
   return true;
 }
 
@@ -524,7 +580,7 @@ void TGlPaintDevice::DrawBatch(const TBatchLayout& l, const uint8_t* base, const
   if (l.normalArray) {
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, stride, at(l.normal));
-  } else {
+  } else if (l.withNormal) {
     glNormal3fv(l.oneNormal);
   }
   glEnableClientState(GL_COLOR_ARRAY);
@@ -539,8 +595,15 @@ void TGlPaintDevice::DrawBatch(const TBatchLayout& l, const uint8_t* base, const
     glEnable(GL_COLOR_MATERIAL);
   }
   for (const TBatchRun& run : runs) {
-    if (run.dot) DrawDot(run.dotSize, run.count == 2, [&](int32_t i) { glDrawArrays(GL_POINTS, GLint(run.first + i), 1); });
-    else glDrawArrays(GLenum(run.mode), GLint(run.first), GLsizei(run.count));
+    if (run.dot) {
+      DrawDot(run.dotSize, run.count == 2, [&](int32_t i) { glDrawArrays(GL_POINTS, GLint(run.first + i), 1); });
+    } else if (run.point) {
+      glPointSize(GLfloat(std::max(1, run.dotSize)));
+      glDrawArrays(GL_POINTS, GLint(run.first), GLsizei(run.count));
+      glPointSize(run.sizeAfter);
+    } else {
+      glDrawArrays(GLenum(run.mode), GLint(run.first), GLsizei(run.count));
+    }
   }
   if (!l.noPenMaterial) glPopAttrib();
   glPopClientAttrib();
@@ -559,7 +622,8 @@ void TGlPaintDevice::FlushBatch() {
     opaque = opaque && v.color[3] == 1.0f;
   }
   TBatchLayout l;
-  l.normalArray = !oneNormal;
+  l.normalArray = batchNormal_ && !oneNormal;
+  l.withNormal = batchNormal_;
   std::copy(std::begin(last.normal), std::end(last.normal), l.oneNormal);
   l.colorSize = opaque ? 3 : 4;
   l.noPenMaterial = batchNoPenMaterial_;
@@ -575,7 +639,7 @@ void TGlPaintDevice::FlushBatch() {
   // What drawing the polygons one by one would have left current.
   glColor4fv(last.color);
   if (!batchNoPenMaterial_) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, last.color);
-  glNormal3fv(last.normal);
+  if (batchNormal_) glNormal3fv(last.normal);
   glEdgeFlag(GL_TRUE);
   cachedColor_ = int64_t(batchColor_);
   cachedAlpha_ = batchAlpha_;
@@ -802,6 +866,7 @@ void TGlPaintDevice::Dot3D(const TVector3& p, double size) {
 }
 
 void TGlPaintDevice::Point3D(const TVector3& p, int32_t size, TColor color) {
+  if (BatchPoint(p, size, color)) return;
   FlushBatch();
   GLfloat savedSize = 1;
   glGetFloatv(GL_POINT_SIZE, &savedSize);

@@ -110,12 +110,15 @@ class TGlPaintDevice : public TPaintDevice {
     uint8_t edge;
   };
   // A run of batched corners drawn as one primitive kind (triangles or lines),
-  // or one dot: its point and, with a ring, the centre within it.
+  // or one dot: its point and, with a ring, the centre within it; or square
+  // points of one size (Point3D), the size before them given back after.
   struct TBatchRun {
     uint32_t mode;
     uint32_t first, count;
     int32_t dotSize = 0;
     bool dot = false;
+    bool point = false;
+    float sizeAfter = 1;
   };
   // Where a batch's attributes lie in its vertices (bytes; the position at
   // 0) and the state it is drawn with.
@@ -124,6 +127,7 @@ class TGlPaintDevice : public TPaintDevice {
     int32_t colorSize = 4;
     uint32_t colorType = 0x1406;  // GL_FLOAT
     bool normalArray = true;  // else every corner has `oneNormal`
+    bool withNormal = true;   // else the corners take the normal current where drawn
     bool noPenMaterial = false;
     float oneNormal[3] = {0, 0, 1};
   };
@@ -182,8 +186,18 @@ class TGlPaintDevice : public TPaintDevice {
   bool BatchLines(int32_t n, const TVector3* pts);
   // A dot after waiting polygons joins them too, drawn as Dot3D draws it.
   bool BatchDot(const TVector3& p, int32_t size);
+  // A point as Point3D draws it, in the batch.
+  bool BatchPoint(const TVector3& p, int32_t size, TColor color);
   // Whether lines and dots can join the waiting polygons now.
   bool CanJoinBatch();
+  // Whether lines, dots and points of `vertices` corners can wait now: with
+  // the waiting figures (a full batch goes out first), or in a batch of
+  // their own inside a list being compiled. One at a time, each a primitive
+  // of its own, a mesh's edges and nodes cost the list far more to compile
+  // and to draw than its polygons.
+  bool CanBatchFigure(size_t vertices);
+  // Whether a display list is being compiled (not compiled and executed).
+  bool CompilingList() const;
   void DrawDot(int32_t size, bool ring, const std::function<void(int32_t)>& point);
   void PutBatchVertex(uint32_t mode, const TBatchVertex& v);
   // The gathered triangles out, leaving colour, material and normal as the
@@ -218,6 +232,9 @@ class TGlPaintDevice : public TPaintDevice {
   TColor batchColor_ = clBlack;
   float batchAlpha_ = 1;
   bool batchNoPenMaterial_ = false;
+  // Whether the waiting batch carries normals: one begun by a line, a dot or
+  // a point leaves the normal as it finds it, as those figures drawn alone do.
+  bool batchNormal_ = true;
   // A pen colour applied while polygons waited: it goes out after them.
   bool penColorWaiting_ = false;
   std::map<uint32_t, TKeptList> kept_;

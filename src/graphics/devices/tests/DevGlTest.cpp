@@ -700,6 +700,80 @@ TEST_F(DevGl, OutlinedPolygonsAndLinesCompiledIntoAListDrawAsDrawnOneByOne) {
   EXPECT_TRUE(after == before);
 }
 
+// A mesh's edges and nodes drawn without polygons waiting (lines, dots and square points in
+// several colours, widths and sizes, polygons after them) wait in a batch of their own: compiled
+// into a list, plain or kept in arrays, they draw the very pixels drawn one by one, lit with the
+// normal current where the list is called, and leave the point size as they found it.
+TEST_F(DevGl, EdgesAndNodesWithoutPolygonsCompiledIntoAListDrawAsDrawnOneByOne) {
+  TGlPaintDevice view;
+  view.Create(panel->Canvas(), panel->Bitmap(), nullptr);
+  const TColor pens[] = {clBlue, clRed, TColor(0x336699), clBlack};
+  auto scene = [&](bool noPenMaterial) {
+    glNormal3f(0.2f, 0.9f, 0.4f);
+    view.NoPenMaterial = noPenMaterial;
+    view.BeginPaint();
+    for (int k = 0; k < 40; ++k) {
+      const double x = 4 + (k * 7) % 56, z = 4 + (k * 11) % 56, depth = (k % 5) - 2.5;
+      view.Pen.Color = pens[k % 4];
+      view.Pen.Width = k % 9 == 4 ? 3 : 1;
+      view.Pen.Changed();
+      view.Line3D({x, depth, z}, {x + 6, depth + 0.5, z + 3});
+      view.LineTo3D({x + 2, depth, z + 7});
+      view.Point3D({x + 1, depth - 1, z + 1}, 1 + k % 4, pens[(k + 1) % 4]);
+      if (k % 7 == 3) {
+        view.Brush.Color = k % 2 ? view.Pen.Color : clLime;
+        view.Dot3D({x + 3, depth - 1, z + 2}, 1.5 + k % 3);
+      }
+      if (k % 10 == 6) {
+        const TVector3 tri[3] = {{x, depth, z}, {x + 5, depth + 0.3, z + 2}, {x + 1, depth - 0.2, z + 5}};
+        view.Brush.Color = clYellow;
+        view.Polygon3D(3, tri);
+      }
+    }
+    view.EndPaint();
+    // What comes after the device's drawing finds the point size it had.
+    glColor3f(0, 0, 0);
+    glBegin(GL_POINTS);
+    glVertex3d(60, 0, 2);
+    glEnd();
+  };
+  struct Case {
+    const char* name;
+    bool lit, noPenMaterial;
+  };
+  const Case cases[] = {{"plain", false, false}, {"lit", true, false}, {"lit without pen material", true, true}};
+  for (const Case& c : cases) {
+    const std::vector<TColor> one = Pixels([&] { scene(c.noPenMaterial); }, GL_FILL, c.lit, false);
+    const std::vector<TColor> list = Pixels([&] { scene(c.noPenMaterial); }, GL_FILL, c.lit, true);
+    const std::vector<TColor> kept = Pixels([&] { scene(c.noPenMaterial); }, GL_FILL, c.lit, true, &view);
+    int differ = 0, differKept = 0, drawn = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+      differ += one[i] != list[i];
+      differKept += one[i] != kept[i];
+      drawn += one[i] != kBack;
+    }
+    EXPECT_EQ(differ, 0) << c.name;
+    EXPECT_EQ(differKept, 0) << c.name;
+    EXPECT_GT(drawn, 300) << c.name;
+    if (c.lit) continue;
+    EXPECT_EQ(one[size_t(61 * 64 + 60)], clBlack) << "the point after the device's drawing";
+    EXPECT_NE(one[size_t(61 * 64 + 61)], clBlack) << "...one pixel wide";
+  }
+  // Only lines and points in a list: they are kept in arrays, not as one primitive each.
+  panel->MakeCurrent();
+  view.NewList(3);
+  view.BeginPaint();
+  for (int k = 0; k < 20; ++k) {
+    view.Line3D({double(k), 0, 0}, {double(k), 0, 30});
+    view.Point3D({double(k), 0, 40}, 2, clRed);
+  }
+  view.EndPaint();
+  view.EndList();
+  EXPECT_EQ(view.KeptBatchCount(), 1u);
+  view.DeleteList(3);
+  panel->ReleaseCurrent();
+}
+
 // A list made through the device keeps its polygons in vertex arrays, in pieces wherever the
 // drawing changes pen width, pattern or hatch between them: it draws the very pixels the scene
 // draws at once, lit or not, in every polygon mode; drawn again it packs nothing, and made
