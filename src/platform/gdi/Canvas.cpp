@@ -331,11 +331,11 @@ void TCanvas::Realize() {
       bkMode_ = TRANSPARENT;
     }
   }
-  // The name last: every primitive asks, and a changed colour or size spares the comparison.
+  // Every primitive asks: the name by its count of changes, not its characters.
   if (Font.Color != r.fontColor || Font.Height() != r.fontHeight || Font.Style != r.fontStyle ||
       Font.Orientation != r.fontOrientation || Font.Charset != r.fontCharset || Font.Pitch != r.fontPitch ||
-      Font.Name != r.fontName) {
-    r.fontName = Font.Name;
+      Font.Name.Changes() != r.fontNameChanges) {
+    r.fontNameChanges = Font.Name.Changes();
     r.fontHeight = Font.Height();
     r.fontColor = Font.Color;
     r.fontStyle = Font.Style;

@@ -175,7 +175,7 @@ class TCanvas {
   struct TRealized {
     TColor brushColor = 0xFFFFFFFF;
     TBrushStyle brushStyle = TBrushStyle::bsSolid;
-    std::string fontName;
+    uint64_t fontNameChanges = ~uint64_t(0);
     int32_t fontHeight = 0;
     TColor fontColor = 0xFFFFFFFF;
     TFontStyles fontStyle = 0;

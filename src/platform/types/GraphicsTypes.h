@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 // Colours are 0x00BBGGRR; a top byte of 0x02 asks for the nearest palette
 // colour on palette devices; 0x80000000 | n names system colour n.
@@ -91,9 +92,59 @@ constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SYMBOL_CHARSET = 2;
 constexpr uint8_t EASTEUROPE_CHARSET = 238;
 
+// A font's face name: reads as the string it holds, and counts its changes so
+// a canvas asks whether the name changed by one comparison of counts instead
+// of comparing the characters on every primitive. Whatever changes the name
+// goes through an assignment; the string's own modifiers are closed.
+class TFontName : public std::string {
+ public:
+  TFontName() = default;
+  TFontName(const char* s) : std::string(s) {}
+  TFontName(std::string s) : std::string(std::move(s)) {}
+  TFontName(const TFontName& o) : std::string(o) {}
+  TFontName(TFontName&& o) noexcept : std::string(std::move(o)) {}
+  TFontName& operator=(const TFontName& o) { return Take(o); }
+  TFontName& operator=(TFontName&& o) noexcept { return Take(std::move(o)); }
+  TFontName& operator=(const std::string& s) { return Take(s); }
+  TFontName& operator=(std::string&& s) { return Take(std::move(s)); }
+  TFontName& operator=(const char* s) { return Take(std::string(s)); }
+  // Assignments of a different name to this object so far (a copy starts at 0).
+  uint64_t Changes() const { return changes_; }
+
+  const_iterator begin() const { return std::string::begin(); }
+  const_iterator end() const { return std::string::end(); }
+  const char* data() const { return std::string::data(); }
+  const char& operator[](size_t i) const { return std::string::operator[](i); }
+  const char& at(size_t i) const { return std::string::at(i); }
+  const char& front() const { return std::string::front(); }
+  const char& back() const { return std::string::back(); }
+  void clear() = delete;
+  void resize(size_t) = delete;
+  void push_back(char) = delete;
+  void pop_back() = delete;
+  template <class... A> void append(A&&...) = delete;
+  template <class... A> void assign(A&&...) = delete;
+  template <class... A> void insert(A&&...) = delete;
+  template <class... A> void erase(A&&...) = delete;
+  template <class... A> void replace(A&&...) = delete;
+  template <class A> void operator+=(A&&) = delete;
+  void swap(std::string&) = delete;
+
+ private:
+  template <class S>
+  TFontName& Take(S&& s) {
+    // The same name again is no change: a canvas keeps the text colour it was given.
+    if (static_cast<const std::string&>(*this) == s) return *this;
+    std::string::operator=(std::forward<S>(s));
+    ++changes_;
+    return *this;
+  }
+  uint64_t changes_ = 0;
+};
+
 class TFont {
  public:
-  std::string Name = "DejaVu Sans";
+  TFontName Name = "DejaVu Sans";
   // Height in pixels: negative for the character height, positive for the
   // cell height. Size is in points; setting one sets the other through
   // PixelsPerInch.

@@ -277,6 +277,44 @@ TEST(Canvas, ANewBrushOrFontSetsTheBackgroundAndTextStateOnce) {
   EXPECT_EQ(c.GetTextColor(), clNavy);
 }
 
+// The canvas learns of a changed font on the next primitive however the font was changed: each
+// change brings the font's colour back as the text colour; the same values again change nothing.
+TEST(Canvas, EveryWayOfChangingTheFontIsRealised) {
+  struct TFontChange {
+    const char* what;
+    std::function<void(TFont&)> change;
+    bool realised;
+  };
+  const std::vector<TFontChange> changes = {
+      {"name", [](TFont& f) { f.Name = "DejaVu Serif"; }, true},
+      {"name from a string", [](TFont& f) { f.Name = std::string("DejaVu Sans Mono"); }, true},
+      {"name from another font's name", [](TFont& f) { TFont o; o.Name = "Serif"; f.Name = o.Name; }, true},
+      {"the same name", [](TFont& f) { f.Name = "DejaVu Sans"; }, false},
+      {"height", [](TFont& f) { f.SetHeight(-20); }, true},
+      {"size", [](TFont& f) { f.SetSize(14); }, true},
+      {"style", [](TFont& f) { f.Style = fsBold; }, true},
+      {"orientation", [](TFont& f) { f.Orientation = 900; }, true},
+      {"charset", [](TFont& f) { f.Charset = EASTEUROPE_CHARSET; }, true},
+      {"pitch", [](TFont& f) { f.Pitch = TFontPitch::fpFixed; }, true},
+      {"colour", [](TFont& f) { f.Color = clGreen; }, true},
+      {"assigned another font", [](TFont& f) { TFont o; o.Color = f.Color; o.Name = "Serif"; f.Assign(o); }, true},
+      {"copied from another font", [](TFont& f) { TFont o; o.Color = f.Color; o.Name = "Serif"; f = o; }, true},
+      {"moved from another font", [](TFont& f) { TFont o; o.Color = f.Color; o.Name = "Serif"; f = std::move(o); }, true},
+      {"copied from an equal font", [](TFont& f) { TFont o = f; f = o; }, false},
+  };
+  for (const TFontChange& k : changes) {
+    TBitmap b(4, 4);
+    TCanvas& c = b.Canvas();
+    c.Font.Color = clMaroon;
+    c.FillRect({0, 0, 1, 1});
+    c.SetTextColor(clNavy);
+    k.change(c.Font);
+    c.FillRect({0, 0, 1, 1});
+    const TColor expected = k.realised ? c.Font.Color : clNavy;
+    EXPECT_EQ(c.GetTextColor(), expected) << k.what;
+  }
+}
+
 TEST(Canvas, FiguresCoverTheirBoxLessTheRightAndBottomEdge) {
   TBitmap b(20, 20);
   TCanvas& c = b.Canvas();
