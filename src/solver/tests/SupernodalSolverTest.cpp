@@ -265,6 +265,23 @@ TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSo
   }
 }
 
+// The whole m x m matrix of d after a plain right-looking elimination of its
+// first nc columns (multipliers below the diagonal, the reduced rest), the
+// reference the front kernels are held to.
+std::vector<double> PlainElimination(const Dense& d, int32_t m, int32_t nc) {
+  std::vector<double> ref(size_t(m) * m);
+  for (int32_t j = 0; j < m; ++j)
+    for (int32_t i = 0; i < m; ++i) ref[size_t(i + j * m)] = d.At(i, j);
+  for (int32_t k = 0; k < nc; ++k) {
+    const double p = ref[size_t(k + k * m)];
+    for (int32_t j = k + 1; j < m; ++j)
+      for (int32_t i = k + 1; i < m; ++i)
+        ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
+    for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
+  }
+  return ref;
+}
+
 TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
   // Sizes around the panel width, the register tiles' rows and columns,
   // the depth of one pass of the stored update and the rows below a panel
@@ -278,18 +295,10 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
       SCOPED_TRACE(testing::Message() << unit << " m " << m << " nc " << nc);
       const Dense d = RandomMatrix(m, 0.7, ++seed, true);
       // Reference: plain right-looking elimination of the first nc columns.
-      std::vector<double> ref(size_t(m) * m), front(size_t(m) * m, 0.0);
-      for (int32_t j = 0; j < m; ++j)
-        for (int32_t i = 0; i < m; ++i) ref[size_t(i + j * m)] = d.At(i, j);
+      const std::vector<double> ref = PlainElimination(d, m, nc);
+      std::vector<double> front(size_t(m) * m, 0.0);
       for (int32_t j = 0; j < m; ++j)
         for (int32_t i = j; i < m; ++i) front[size_t(i + j * m)] = d.At(i, j);
-      for (int32_t k = 0; k < nc; ++k) {
-        const double p = ref[size_t(k + k * m)];
-        for (int32_t j = k + 1; j < m; ++j)
-          for (int32_t i = k + 1; i < m; ++i)
-            ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
-        for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
-      }
       // The columns factored in place, the update of the rest stored apart
       // (its lower triangle packed by columns) and added to it; on eight threads (every pass shared out, the rows
       // below a panel too) to the same bits.
@@ -341,18 +350,10 @@ TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyN
     for (const auto& [m, nc] : sizes) {
       SCOPED_TRACE(testing::Message() << unit << " m " << m << " nc " << nc);
       const Dense d = RandomMatrix(m, 0.7, ++seed, true);
-      std::vector<double> ref(size_t(m) * m), assembled(size_t(m) * nc, 0.0);
-      for (int32_t j = 0; j < m; ++j)
-        for (int32_t i = 0; i < m; ++i) ref[size_t(i + j * m)] = d.At(i, j);
+      const std::vector<double> ref = PlainElimination(d, m, nc);
+      std::vector<double> assembled(size_t(m) * nc, 0.0);
       for (int32_t j = 0; j < nc; ++j)
         for (int32_t i = j; i < m; ++i) assembled[size_t(i + j * m)] = d.At(i, j);
-      for (int32_t k = 0; k < nc; ++k) {
-        const double p = ref[size_t(k + k * m)];
-        for (int32_t j = k + 1; j < m; ++j)
-          for (int32_t i = k + 1; i < m; ++i)
-            ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
-        for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
-      }
       const int32_t m2 = m - nc;
       std::vector<double> front, pivots, update;
       for (const int32_t threads : {1, 3, 8}) {
