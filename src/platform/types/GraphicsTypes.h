@@ -122,12 +122,12 @@ class TFontName : public std::string {
   void resize(size_t) = delete;
   void push_back(char) = delete;
   void pop_back() = delete;
-  template <class... A> void append(A&&...) = delete;
-  template <class... A> void assign(A&&...) = delete;
-  template <class... A> void insert(A&&...) = delete;
-  template <class... A> void erase(A&&...) = delete;
-  template <class... A> void replace(A&&...) = delete;
-  template <class A> void operator+=(A&&) = delete;
+  template <class... TArgs> void append(TArgs&&...) = delete;
+  template <class... TArgs> void assign(TArgs&&...) = delete;
+  template <class... TArgs> void insert(TArgs&&...) = delete;
+  template <class... TArgs> void erase(TArgs&&...) = delete;
+  template <class... TArgs> void replace(TArgs&&...) = delete;
+  template <class TArg> void operator+=(TArg&&) = delete;
   void swap(std::string&) = delete;
 
  private:
