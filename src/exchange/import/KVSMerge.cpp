@@ -975,7 +975,8 @@ void KvsMergeDimensions(TKorvDataBase& db, TKorvDataBase& other, const TVector3&
     }
     if (r.Layer > 0) r.Layer = layers.GetValue(r.Layer);
     if (r.Group > 0) {
-      auto [at, added] = groups.try_emplace(r.Group, 0);
+      const int32_t group = r.Group;  // a copy: the record is packed
+      auto [at, added] = groups.try_emplace(group, 0);
       if (added && nextGroup <= std::numeric_limits<int32_t>::max()) at->second = int32_t(nextGroup++);
       r.Group = at->second;
     }

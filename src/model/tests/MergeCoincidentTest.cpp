@@ -450,8 +450,8 @@ TEST_F(MergeCoincidentTest, ConcentratedLoadsOfManyCasesAreJudgedWithinTheirOwnC
   ASSERT_EQ(left.size(), expected.size());
   for (size_t k = 0; k < left.size(); ++k) {
     const auto& [c, s, v] = expected[k];
-    ASSERT_EQ(left[k].Case, c) << "load " << k;
-    ASSERT_EQ(left[k].Entity, s) << "load " << k;
+    ASSERT_EQ(+left[k].Case, c) << "load " << k;
+    ASSERT_EQ(+left[k].Entity, s) << "load " << k;
     ASSERT_EQ(LoadSingle(left[k], 17), v.z) << "load " << k;
     ASSERT_EQ(LoadSingle(left[k], 21), v.mx) << "load " << k;
   }
