@@ -1039,7 +1039,7 @@ void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vec
         case pmDomain: m.Index = KvsMapped(domainMap, m.Index); break;
         default: break;
       }
-      if (m.Index > 0 && m.Kind >= pmNode && m.Kind <= pmDomain) byKind[m.Kind].push_back(m.Index);
+      if (m.Index > 0 && m.Kind >= pmNode && m.Kind <= pmDomain) byKind[m.Kind].push_back(int32_t(m.Index));  // a copy: the record is packed
     }
     for (uint8_t k = pmNode; k <= pmDomain; ++k)
       if (!byKind[k].empty()) parts.AddMembers(to, int32_t(byKind[k].size()), byKind[k].data(), k);
