@@ -50,4 +50,20 @@ inline void TimeDdWrite(benchmark::State& state, const std::string& file, int64_
   std::filesystem::remove(file, ec);
 }
 
+// Exports the whole grid to file once per iteration (text or dBase), flushed
+// to the disk when asked; its bytes per second and MD5 in the label. Returns
+// the file's size.
+template <class Grid>
+int64_t TimeExport(benchmark::State& state, Grid& grid, const std::string& file, bool dbase, bool flush) {
+  for (auto _ : state) {
+    if (dbase) grid.ExportDbf(file);
+    else grid.ExportText(file);
+    if (flush && !FlushToDisk(file)) state.SkipWithError("the flush failed");
+  }
+  const int64_t bytes = int64_t(std::filesystem::file_size(file));
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetLabel("md5 " + FileMd5(file));
+  return bytes;
+}
+
 }  // namespace export_rates

@@ -141,16 +141,8 @@ int64_t gNodeExportBytes[2] = {int64_t(100) << 20, int64_t(100) << 20};
 template <class Grid>
 void Export(benchmark::State& state, Grid& grid, bool dbase, bool flush = false) {
   const std::string name = ExportFile(dbase ? "dbf" : "txt");
-  for (auto _ : state) {
-    if (dbase) grid.ExportDbf(name);
-    else grid.ExportText(name);
-    if (flush && !export_rates::FlushToDisk(name)) state.SkipWithError("the flush failed");
-  }
-  const int64_t bytes = int64_t(std::filesystem::file_size(name));
-  gNodeExportBytes[dbase] = bytes;
+  gNodeExportBytes[dbase] = export_rates::TimeExport(state, grid, name, dbase, flush);
   state.counters["rows/s"] = benchmark::Counter(double(kNodes), benchmark::Counter::kIsIterationInvariantRate);
-  state.SetBytesProcessed(state.iterations() * bytes);
-  state.SetLabel("md5 " + export_rates::FileMd5(name));
   std::error_code ec;
   if (!dbase) std::filesystem::remove(name, ec);
 }

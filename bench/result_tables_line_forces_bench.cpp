@@ -153,16 +153,8 @@ template <class Grid>
 void BeamExport(benchmark::State& state, bool dbase) {
   auto grid = LineForceScene().Open<Grid>(0, 1, false);
   const std::string name = BeamExportFile(dbase ? "dbf" : "txt");
-  for (auto _ : state) {
-    if (dbase) grid->ExportDbf(name);
-    else grid->ExportText(name);
-    if (!export_rates::FlushToDisk(name)) state.SkipWithError("the flush failed");
-  }
-  const int64_t bytes = int64_t(std::filesystem::file_size(name));
-  gBeamExportBytes[dbase] = bytes;
+  gBeamExportBytes[dbase] = export_rates::TimeExport(state, *grid, name, dbase, true);
   state.counters["rows"] = double(grid->RowCount() - 1);
-  state.SetBytesProcessed(state.iterations() * bytes);
-  state.SetLabel("md5 " + export_rates::FileMd5(name));
   std::error_code ec;
   std::filesystem::remove(name, ec);
 }
