@@ -161,7 +161,7 @@ const TAFMesh::TEndLines& TAFMesh::EndLines(int end) {
       }
     }
     const TTopoPoint Np = nt.Pt(far);
-    d.base[i] = end == 0 ? AngleBetween(P2, P1, Np) : AngleBetween(Np, P2, P1);
+    d.base[i] = end == 0 ? AngleFromAzimuths(d.azL, Azimuth(Np, P1)) : AngleFromAzimuths(Azimuth(Np, P2), d.azL);
     d.far[i] = far;
     d.twin[i] = inputL && entries[i].line < nt.rFirstNewLineIdx && l.rP1id == iP2 && l.rP2id == iP1;
   }
@@ -189,6 +189,10 @@ void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfP
   rec.x = x;
   rec.y = y;
   const TTopoPoint C{x, y};
+  // The directions between the candidate and the line's ends, both ways.
+  double azCP1, azP1C, azCP2, azP2C;
+  Azimuths(C, P1, azCP1, azP1C);
+  Azimuths(C, P2, azCP2, azP2C);
 
   for (int end = 0; end < 2; ++end) {
     const TTopoPoint E = end == 0 ? P1 : P2;
@@ -200,7 +204,7 @@ void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfP
     }
     // At P1 the angle from P1->P2 to P1->C counterclockwise, at P2 from
     // P2->P1 to P2->C clockwise.
-    const double toC = end == 0 ? AngleFromAzimuths(d.azL, Azimuth(C, P1)) : AngleFromAzimuths(Azimuth(C, P2), d.azL);
+    const double toC = end == 0 ? AngleFromAzimuths(d.azL, azCP1) : AngleFromAzimuths(azCP2, d.azL);
     fG.resize(n);
     for (size_t i = 0; i < n; ++i) {
       double g = d.base[i] - toC;
@@ -246,7 +250,7 @@ void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfP
       rec.successor = nt.rLines[Q.rLineIdList[pos]].rP2id;
       rec.predecessor = nt.rLines[Q.rLineIdList[Cyclic(pos - 1, n)]].rP1id;
       const TTopoPoint succ = nt.Pt(rec.successor), pred = nt.Pt(rec.predecessor);
-      const double azP1 = Azimuth(P1, C), azP2 = Azimuth(P2, C);
+      const double azP1 = azP1C, azP2 = azP2C;
       const double base = AngleFromAzimuths(azP1, azP2);
       rec.apexAngleAfter = AngleFromAzimuths(Azimuth(succ, C), azP2) - base;
       rec.apexAngleBefore = AngleFromAzimuths(azP1, Azimuth(pred, C)) - base;

@@ -9,16 +9,34 @@ namespace {
 using detail::gTolerance;
 
 double Cross(TTopoPoint a, TTopoPoint b) { return a.X * b.Y - a.Y * b.X; }
+
+// The angle of a direction from the axis nearest it, from |dx| and |dy|.
+double AxisAngle(double dx, double dy) {
+  return std::fabs(dy) > kZeroLength ? std::atan(std::fabs(dx) / std::fabs(dy)) : kPi / 2;
+}
+
+// The azimuth in the quadrant of (dx, dy) from the axis angle g.
+double InQuadrant(double dx, double dy, double g) {
+  if (dy < 0 && dx >= 0) return kPi - g;
+  if (dy < 0 && dx < 0) return kPi + g;
+  if (dy >= 0 && dx < 0) return 2 * kPi - g;
+  return g;
+}
 }  // namespace
 
 
 double Azimuth(TTopoPoint P, TTopoPoint O) {
   const double dx = P.X - O.X, dy = P.Y - O.Y;
-  const double g = std::fabs(dy) > kZeroLength ? std::atan(std::fabs(dx) / std::fabs(dy)) : kPi / 2;
-  if (dy < 0 && dx >= 0) return kPi - g;
-  if (dy < 0 && dx < 0) return kPi + g;
-  if (dy >= 0 && dx < 0) return 2 * kPi - g;
-  return g;
+  return InQuadrant(dx, dy, AxisAngle(dx, dy));
+}
+
+void Azimuths(TTopoPoint P, TTopoPoint O, double& fromO, double& fromP) {
+  // O.X - P.X rounds to the negative of P.X - O.X (or both to +0), so the
+  // two directions have the same axis angle, to the bit.
+  const double dx = P.X - O.X, dy = P.Y - O.Y;
+  const double g = AxisAngle(dx, dy);
+  fromO = InQuadrant(dx, dy, g);
+  fromP = InQuadrant(O.X - P.X, O.Y - P.Y, g);
 }
 
 TTopoPoint PolarPoint(TTopoPoint O, double theta, double r) {
@@ -54,9 +72,14 @@ void TriangleAngles(TTopoPoint A, TTopoPoint B, TTopoPoint C, double& atC, doubl
     if (RoundEven(d) >= 360) d -= 360;
     return d;
   };
-  atA = deg(AngleBetween(C, A, B));
-  atB = deg(AngleBetween(A, B, C));
-  atC = deg(AngleBetween(B, C, A));
+  // Each side's two directions from one arc tangent.
+  double azCA, azAC, azBA, azAB, azCB, azBC;
+  Azimuths(C, A, azCA, azAC);
+  Azimuths(B, A, azBA, azAB);
+  Azimuths(C, B, azCB, azBC);
+  atA = deg(AngleFromAzimuths(azCA, azBA));
+  atB = deg(AngleFromAzimuths(azAB, azCB));
+  atC = deg(AngleFromAzimuths(azBC, azAC));
 }
 
 double TriangleArea(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
@@ -146,6 +169,18 @@ bool PointOnSegment(TTopoPoint X, TTopoPoint A, TTopoPoint B) {
   bool collinear;
   TTopoPoint hit;
   const TTopoPoint probe{X.X - (B.Y - A.Y), X.Y - (B.X - A.X)};
+  // SegmentsIntersect finds the segments meeting only at a place within the
+  // tolerance of both boxes, or where the boxes overlap within it: boxes
+  // further apart than twice the tolerance, with room for the rounding of
+  // its sums, meet nowhere, and its line intersection and collinearity are
+  // not needed. Most points beyond a segment's ends on its line (a front
+  // along a straight edge) are answered here.
+  TTopoPoint min1, max1, min2, max2;
+  SegmentBox(A, B, min1, max1);
+  SegmentBox(X, probe, min2, max2);
+  const double t2 = 2 * std::fabs(gTolerance);
+  auto apart = [t2](double hi, double lo) { return hi + t2 + 1e-12 * (std::fabs(hi) + std::fabs(lo) + t2) < lo; };
+  if (apart(max2.X, min1.X) || apart(max1.X, min2.X) || apart(max2.Y, min1.Y) || apart(max1.Y, min2.Y)) return false;
   return SegmentsIntersect(A, B, X, probe, collinear, hit);
 }
 

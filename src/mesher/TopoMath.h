@@ -48,6 +48,8 @@ inline double Distance(TTopoPoint a, TTopoPoint b) { return VectorLength(VectorD
 
 // Direction angle of O->P, clockwise from +y, in [0, 2pi).
 double Azimuth(TTopoPoint P, TTopoPoint O);
+// Azimuth(P, O) and Azimuth(O, P), each to the bit, with one arc tangent.
+void Azimuths(TTopoPoint P, TTopoPoint O, double& fromO, double& fromP);
 TTopoPoint PolarPoint(TTopoPoint O, double theta, double r);
 // Azimuth(P, O) - Azimuth(Q, O) brought into [0, 2pi).
 double AngleBetween(TTopoPoint P, TTopoPoint O, TTopoPoint Q);

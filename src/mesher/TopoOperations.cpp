@@ -168,10 +168,12 @@ int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& ca
   int32_t best = -1;
   farPoint = -1;
   angle = 0;
+  // The line's own direction from the end, the same for every candidate.
+  const double azLine = atFirstEnd ? Azimuth(p2, p1) : Azimuth(p1, p2);
   for (int32_t c : candidates) {
     const TTopoLineRec& C = rLines[c];
     const int32_t n = SamePoint(Pt(C.rP1id), end) ? C.rP2id : C.rP1id;
-    double a = atFirstEnd ? AngleBetween(p2, p1, Pt(n)) : AngleBetween(Pt(n), p2, p1);
+    double a = atFirstEnd ? AngleFromAzimuths(azLine, Azimuth(Pt(n), p1)) : AngleFromAzimuths(Azimuth(Pt(n), p2), azLine);
     if (a == 0 && line < rFirstNewLineIdx && c < rFirstNewLineIdx) a = 2 * kPi;
     if (best < 0 || a < angle) {
       best = c;
@@ -843,6 +845,9 @@ bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint mi
   // Segments that share an end cross only where they overlap beyond it,
   // which needs them on one line.
   const bool shared = ShareEndpoint(A, B, C, D);
+  // The same segment (a front line and its twin) never crosses, whichever
+  // way the tests below would go.
+  if (shared && SameSegment(A, B, C, D)) return false;
   if (shared && (SurelyOffLine(A, B, C) || SurelyOffLine(A, B, D) || !Collinear(A, B, C, D))) return false;
   if (!shared) {
     // SegmentsIntersect without the collinearity where the lines meet

@@ -4,6 +4,7 @@
 // refused with the mesher's own error instead of a crash.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,134 @@ TEST(TopoMath, AnglesAndPointsFollowTheirConventions) {
   EXPECT_TRUE(TopoMath::SamePoint({0, 0}, {0.00001, 0}));
   TTopoPoint x;
   EXPECT_FALSE(LineIntersection({0, 0}, {1, 0}, {0, 1}, {1, 1 + 1e-11}, x));
+}
+
+TEST(TopoMath, BothDirectionsOfAPairAreEachAzimuthToTheBit) {
+  SetTolerance(1e-5);
+  const double tiny = kZeroLength / 4, denorm = std::numeric_limits<double>::denorm_min();
+  // Equal places, the axes, each quadrant, differences that round to zero
+  // or below the shortest direction, and far places.
+  std::vector<std::pair<TTopoPoint, TTopoPoint>> pairs{
+      {{0, 0}, {0, 0}},       {{1, 0}, {0, 0}},      {{0, 1}, {0, 0}},         {{-1, 0}, {0, 0}},
+      {{0, -1}, {0, 0}},      {{1, 1}, {0, 0}},      {{-1, 1}, {0, 0}},        {{-1, -1}, {0, 0}},
+      {{1, -1}, {0, 0}},      {{-0.0, 0}, {0, -0.0}}, {{1, tiny}, {1, 0}},     {{tiny, 1}, {0, 1}},
+      {{denorm, 0}, {0, 0}},  {{0.1, 0.2}, {0.3, 0.1}}, {{1e15, -3}, {-2, 1e-300}}, {{2.5, 2.5}, {2.5, 2.5}}};
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> place(-10, 10), near(-1e-15, 1e-15);
+  for (int i = 0; i < 20000; ++i) {
+    const TTopoPoint o{place(random), place(random)};
+    pairs.push_back({{place(random), place(random)}, o});
+    // Along an axis and at about the shortest direction.
+    pairs.push_back({{o.X + near(random), o.Y + place(random)}, o});
+    pairs.push_back({{o.X + place(random), o.Y + near(random)}, o});
+  }
+  for (const auto& [p, o] : pairs) {
+    double fromO = -1, fromP = -1;
+    Azimuths(p, o, fromO, fromP);
+    EXPECT_EQ(std::bit_cast<uint64_t>(fromO), std::bit_cast<uint64_t>(Azimuth(p, o))) << p.X << " " << p.Y << " " << o.X << " " << o.Y;
+    EXPECT_EQ(std::bit_cast<uint64_t>(fromP), std::bit_cast<uint64_t>(Azimuth(o, p))) << p.X << " " << p.Y << " " << o.X << " " << o.Y;
+  }
+  double a, b;
+  Azimuths({1, 1}, {0, 0}, a, b);
+  EXPECT_DOUBLE_EQ(a, kPi / 4);
+  EXPECT_DOUBLE_EQ(b, 5 * kPi / 4);
+  // A triangle's angles make half a turn, and a right isosceles one has 90
+  // and twice 45 degrees in either order of its corners.
+  double c, bb, aa;
+  TriangleAngles({0, 0}, {0.3, 2}, {1, 0.1}, c, bb, aa);
+  EXPECT_NEAR(c + bb + aa, 180, 1e-12);
+  TriangleAngles({1, 1}, {1, 3}, {3, 1}, c, bb, aa);
+  EXPECT_NEAR(c, 45, 1e-12);
+  EXPECT_NEAR(bb, 45, 1e-12);
+  EXPECT_NEAR(aa, 90, 1e-12);
+}
+
+// A point on a segment's line (as the crossing test asks it) counts as on
+// the segment where the segment and the probe from the point meet, within
+// the tolerance (the probe's rule, restated).
+bool MeetsProbe(TTopoPoint X, TTopoPoint A, TTopoPoint B) {
+  if (SamePoint(X, A) || SamePoint(X, B)) return false;
+  bool collinear;
+  TTopoPoint hit;
+  return SegmentsIntersect(A, B, X, {X.X - (B.Y - A.Y), X.Y - (B.X - A.X)}, collinear, hit);
+}
+
+TEST(TopoMath, PointsBeyondASegmentAreNotOnIt) {
+  struct TCase {
+    double tolerance;
+    TTopoPoint x, a, b;
+    bool on;
+  };
+  const TCase cases[] = {
+      {1e-5, {0.5, 0}, {0, 0}, {1, 0}, true},        // inside
+      {1e-5, {0.5, 4e-6}, {0, 0}, {1, 0}, true},     // within the tolerance of it
+      {1e-5, {1.5, 0}, {0, 0}, {1, 0}, false},       // beyond the end, on the line
+      {1e-5, {-0.5, 0}, {0, 0}, {1, 0}, false},      // behind the start
+      {1e-5, {1 + 1e-6, 0}, {0, 0}, {1, 0}, false},  // at the end
+      {1e-5, {1 + 3e-5, 0}, {0, 0}, {1, 0}, false},  // just beyond twice the tolerance
+      {1e-5, {0, 2.5}, {0, 0}, {0, 2}, false},       // beyond, upright
+      {1e-5, {0, 1.25}, {0, 0}, {0, 2}, true},
+      {1e-3, {0.25, 0.5}, {0, 0}, {0.5, 1}, true},   // steep, inside
+      {1e-3, {0.75, 1.5}, {0, 0}, {0.5, 1}, false},  // steep, beyond
+      {1e-3, {-0.2, -0.4}, {0, 0}, {0.5, 1}, false},
+      {1e-3, {2000.5, -1000}, {2000, -1000}, {2001, -1000}, true},  // far from the origin
+      {1e-3, {2001.5, -1000}, {2000, -1000}, {2001, -1000}, false},
+  };
+  for (const TCase& c : cases) {
+    SetTolerance(c.tolerance);
+    EXPECT_EQ(PointOnSegment(c.x, c.a, c.b), c.on) << c.x.X << " " << c.x.Y << " " << c.a.X << " " << c.a.Y << " " << c.b.X << " " << c.b.Y;
+    EXPECT_EQ(MeetsProbe(c.x, c.a, c.b), c.on) << c.x.X << " " << c.x.Y;
+  }
+  // Points on and near a segment's line beyond its ends, at distances about
+  // twice the tolerance, where boxes apart decide without the probe.
+  std::mt19937_64 random(17);
+  std::uniform_real_distribution<double> unit(0, 1), place(-100, 100);
+  int64_t differ = 0, on = 0;
+  for (double t : {1e-5, 1e-3, 0.0}) {
+    SetTolerance(t);
+    for (int i = 0; i < 40000; ++i) {
+      const TTopoPoint a{place(random), place(random)};
+      const double angle = 2 * kPi * unit(random), len = 0.01 + unit(random);
+      const TTopoPoint b{a.X + len * std::cos(angle), a.Y + len * std::sin(angle)};
+      // Along the line from a: before it, on the segment, beyond b.
+      const double s = -0.5 + 2 * unit(random);
+      const double off = (unit(random) - 0.5) * 6 * t;
+      const double gap = (unit(random) - 0.5) * 8 * t;
+      const double ux = (b.X - a.X) / len, uy = (b.Y - a.Y) / len;
+      const TTopoPoint x = i % 2 ? TTopoPoint{b.X + gap * ux - off * uy, b.Y + gap * uy + off * ux}
+                                 : TTopoPoint{a.X + s * (b.X - a.X) - off * uy, a.Y + s * (b.Y - a.Y) + off * ux};
+      const bool expected = MeetsProbe(x, a, b);
+      differ += PointOnSegment(x, a, b) != expected;
+      on += expected;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(on, 0);
+  SetTolerance(1e-5);
+}
+
+TEST(TopoMath, SegmentsSharingAnEndCrossOnlyWhereTheyOverlap) {
+  SetTolerance(1e-5);
+  struct TCase {
+    TTopoPoint a, b, c, d;
+    bool crosses;
+  };
+  const TCase cases[] = {
+      {{0, 0}, {1, 0}, {0, 0}, {1, 0}, false},          // the same segment
+      {{0, 0}, {1, 0}, {1, 0}, {0, 0}, false},          // its twin
+      {{0, 0}, {1, 0}, {4e-6, 0}, {1, -4e-6}, false},   // the same within the tolerance
+      {{0, 0}, {1, 0}, {0, 0}, {0.5, 0}, true},         // along it from the shared end
+      {{0, 0}, {1, 0}, {2, 0}, {1, 0}, false},          // on, end to end
+      {{0, 0}, {1, 0}, {1, 0}, {1, 1}, false},          // a corner
+      {{0, 0}, {0, 1}, {0, 1}, {0, 0.25}, true},        // back along it from the far end
+      {{0, 0}, {1, 2}, {1, 2}, {2, 4}, false},          // steep, end to end
+  };
+  for (const TCase& c : cases) {
+    TTopoPoint mn, mx;
+    SegmentBox(c.a, c.b, mn, mx);
+    EXPECT_EQ(TTopoClass::SegmentCrossesSegment(c.a, c.b, mn, mx, c.c, c.d), c.crosses)
+        << c.c.X << " " << c.c.Y << " " << c.d.X << " " << c.d.Y;
+  }
 }
 
 TEST(TopoMath, SegmentsMeetingAtAnEndDoNotCrossButOverlappingOnesDo) {
