@@ -45,8 +45,10 @@ void TMeshSearch::Rebuild() {
   fMoreLines.clear();
   fEdgeStamp.clear();
   fLineEdge.clear();
-  fRecent.clear();
+  ForgetRecent();
   fIndexedPoints = fIndexedLines = 0;
+  fEdges.reserve(static_cast<size_t>(fStore.rLines.Count()));
+  fEdgeStamp.reserve(static_cast<size_t>(fStore.rLines.Count()));
   // Lines find their twins among the lines made just before them; a twin
   // made elsewhere is indexed again, which costs a second test of the same
   // segment, not a wrong answer.
@@ -62,6 +64,8 @@ void TMeshSearch::CatchUp() {
     const TTopoPoint at = fStore.Pt(fIndexedPoints);
     fPointGrid.Add(fPointGrid.Ix(at.X), fPointGrid.Iy(at.Y), {at.X, at.Y, fIndexedPoints});
   }
+  if (fLineEdge.size() < static_cast<size_t>(fStore.rLines.Count()))
+    fLineEdge.resize(static_cast<size_t>(fStore.rLines.Count()), -1);
   for (; fIndexedLines < fStore.rLines.Count(); ++fIndexedLines) IndexLine(fIndexedLines);
 }
 
@@ -71,15 +75,16 @@ void TMeshSearch::IndexLine(int32_t line) {
   int32_t edge = -1;
   bool added = true;
   // A triangle's lines come in twins made together.
-  for (const auto& [k, e] : fRecent)
-    if (k == key) {
-      edge = e;
+  for (int32_t i = 0; i < fRecentCount; ++i)
+    if (fRecent[i].key == key) {
+      edge = fRecent[i].edge;
       added = false;
       break;
     }
   if (added) edge = static_cast<int32_t>(fEdges.size());
-  if (fRecent.size() == 3) fRecent.erase(fRecent.begin());
-  fRecent.push_back({key, edge});
+  fRecent[fRecentNext] = {key, edge};
+  fRecentNext = fRecentNext == 2 ? 0 : fRecentNext + 1;
+  if (fRecentCount < 3) ++fRecentCount;
   if (fLineEdge.size() <= static_cast<size_t>(line)) fLineEdge.resize(static_cast<size_t>(line) + 1, -1);
   fLineEdge[static_cast<size_t>(line)] = edge;
   if (!added) {
@@ -139,9 +144,9 @@ void TMeshSearch::LineEndsChanged(int32_t line) {
     e.line1 = lines.size() > 1 ? lines[1] : -1;
     if (e.more >= 0) fMoreLines[static_cast<size_t>(e.more)].assign(lines.begin() + std::min<size_t>(2, lines.size()), lines.end());
   }
-  fRecent.clear();
+  ForgetRecent();
   IndexLine(line);
-  fRecent.clear();
+  ForgetRecent();
 }
 
 bool TMeshSearch::EdgeLive(int32_t edge) const {

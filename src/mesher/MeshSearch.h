@@ -86,7 +86,15 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   TCellGrid<TPointEntry> fPointGrid;
   TArenaVector<TEdge> fEdges;
   std::vector<std::vector<int32_t>> fMoreLines;
-  std::vector<std::pair<uint64_t, int32_t>> fRecent;  // the last lines indexed, by key, with their edges
+  // The last three lines indexed, by key, with their edges, in a ring: the
+  // lines of one key there all have the same edge.
+  struct TRecentLine {
+    uint64_t key;
+    int32_t edge;
+  };
+  TRecentLine fRecent[3] = {};
+  int32_t fRecentCount = 0, fRecentNext = 0;
+  void ForgetRecent() { fRecentCount = fRecentNext = 0; }
   static float Down(double v);
   static float Up(double v);
   TArenaVector<uint32_t> fEdgeStamp;
