@@ -250,7 +250,22 @@ double TAFMesh::SearchCell(const TTopoClass& store) const {
 
 void TAFMesh::StartSearch() {
   StopSearch();
-  fSearch = std::make_unique<TMeshSearch>(*rNewTopoData, SearchCell(*rNewTopoData));
+  // The steps ask about the places near the front: after a first front the
+  // rest of the mesh is indexed only where a question reaches it.
+  const TTopoClass& t = *rNewTopoData;
+  std::vector<std::pair<TTopoPoint, TTopoPoint>> region;
+  for (int32_t k : rFrontPolys) {
+    const auto& lines = t.rPolygons[k].rLineIdList;
+    if (lines.Count() == 0) continue;
+    TTopoPoint mn = t.LineP1(lines[0]), mx = mn;
+    for (int32_t i = 0; i < lines.Count(); ++i)
+      for (const TTopoPoint p : {t.LineP1(lines[i]), t.LineP2(lines[i])}) {
+        mn = {std::min(mn.X, p.X), std::min(mn.Y, p.Y)};
+        mx = {std::max(mx.X, p.X), std::max(mx.Y, p.Y)};
+      }
+    region.push_back({mn, mx});
+  }
+  fSearch = std::make_unique<TMeshSearch>(*rNewTopoData, SearchCell(*rNewTopoData), region);
 }
 
 void TAFMesh::StopSearch() { fSearch.reset(); }

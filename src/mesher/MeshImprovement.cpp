@@ -305,14 +305,29 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
   bool any = false;
   const int32_t n = store.rPoints.Count();
   std::vector<int32_t> polys;
-  for (int32_t j = std::max(0, rFirstNewPointIdx); j < n && !rStopped; ++j) {
+  // The points to re-insert, known before the first: the counts are those
+  // of the store as it was, and the points keep their places.
+  std::vector<int32_t> crowded;
+  for (int32_t j = std::max(0, rFirstNewPointIdx); j < n; ++j) {
     if (out.Size(j) <= 8) continue;
     // Near short input edges a point meets many small triangles by design.
     if (!fSizeField.Empty() && fSizeField.SizeAt(store.Pt(j)) < AFM_LATLAG) continue;
+    crowded.push_back(j);
+  }
+  for (const int32_t j : crowded) {
+    if (rStopped) break;
     if (!inc) {
       inc = std::make_unique<TIncidence>(store);
-      // The re-insertions search the whole mesh around each point.
-      if (!store.Accelerator()) search = std::make_unique<TMeshSearch>(store, SearchCell(store));
+      // The re-insertions search the mesh around each point.
+      if (!store.Accelerator()) {
+        const double cell = SearchCell(store);
+        std::vector<std::pair<TTopoPoint, TTopoPoint>> region;
+        for (int32_t q : crowded) {
+          const TTopoPoint at = store.Pt(q);
+          region.push_back({{at.X - 2 * cell, at.Y - 2 * cell}, {at.X + 2 * cell, at.Y + 2 * cell}});
+        }
+        search = std::make_unique<TMeshSearch>(store, cell, region);
+      }
     }
     std::vector<int32_t> ring;
     double sum = 0;

@@ -23,6 +23,12 @@ TMeshSearch::TMeshSearch(TTopoClass& store, double cell) : fStore(store), fCell(
   fStore.SetAccelerator(this);
 }
 
+TMeshSearch::TMeshSearch(TTopoClass& store, double cell, const std::vector<std::pair<TTopoPoint, TTopoPoint>>& region)
+    : fStore(store), fCell(cell), fAll(false), fRegion(region) {
+  Rebuild();
+  fStore.SetAccelerator(this);
+}
+
 TMeshSearch::~TMeshSearch() {
   if (fStore.Accelerator() == this) fStore.SetAccelerator(nullptr);
   EndPass();
@@ -41,6 +47,24 @@ void TMeshSearch::Rebuild() {
   }
   fLineGrid.Reset(mn, mx, fCell * 2, kMaxCells);
   fPointGrid.Reset(mn, mx, fCell * 2, kMaxCells);
+  if (!fAll) {
+    // The cells of the region's boxes and one ring of cells around them.
+    const int32_t nx = fLineGrid.Columns(), ny = fLineGrid.Rows();
+    fFilled.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), 0);
+    size_t filled = 0;
+    for (const auto& [lo, hi] : fRegion) {
+      const int32_t x0 = std::max(fLineGrid.Ix(lo.X) - 1, 0), x1 = std::min(fLineGrid.Ix(hi.X) + 1, nx - 1);
+      const int32_t y0 = std::max(fLineGrid.Iy(lo.Y) - 1, 0), y1 = std::min(fLineGrid.Iy(hi.Y) + 1, ny - 1);
+      for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+          char& f = fFilled[fLineGrid.CellIndex(x, y)];
+          filled += f == 0;
+          f = 1;
+        }
+    }
+    if (filled == fFilled.size()) fAll = true;
+  }
+  if (fAll) fFilled.clear();
   fEdges.clear();
   fMoreLines.clear();
   fEdgeStamp.clear();
@@ -62,15 +86,42 @@ void TMeshSearch::CatchUp() {
   }
   for (; fIndexedPoints < fStore.rPoints.Count(); ++fIndexedPoints) {
     const TTopoPoint at = fStore.Pt(fIndexedPoints);
-    fPointGrid.Add(fPointGrid.Ix(at.X), fPointGrid.Iy(at.Y), {at.X, at.Y, fIndexedPoints});
+    const int32_t ix = fPointGrid.Ix(at.X), iy = fPointGrid.Iy(at.Y);
+    if (fAll || fFilled[fPointGrid.CellIndex(ix, iy)]) fPointGrid.Add(ix, iy, {at.X, at.Y, fIndexedPoints});
   }
   if (fLineEdge.size() < static_cast<size_t>(fStore.rLines.Count()))
     fLineEdge.resize(static_cast<size_t>(fStore.rLines.Count()), -1);
   for (; fIndexedLines < fStore.rLines.Count(); ++fIndexedLines) IndexLine(fIndexedLines);
 }
 
+bool TMeshSearch::Filled(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
+  for (int32_t y = y0; y <= y1; ++y)
+    for (int32_t x = x0; x <= x1; ++x)
+      if (!fFilled[fLineGrid.CellIndex(x, y)]) return false;
+  return true;
+}
+
+void TMeshSearch::Cover(TTopoPoint min, TTopoPoint max) {
+  if (fAll || Filled(fLineGrid.Ix(min.X), fLineGrid.Ix(max.X), fLineGrid.Iy(min.Y), fLineGrid.Iy(max.Y))) return;
+  fAll = true;
+  Rebuild();
+}
+
 void TMeshSearch::IndexLine(int32_t line) {
   const TTopoLineRec& l = fStore.rLines[line];
+  if (!fAll) {
+    // A line that reaches no filled cell is left out, with no edge.
+    TTopoPoint mn, mx;
+    SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
+    const int32_t x0 = fLineGrid.Ix(mn.X), x1 = fLineGrid.Ix(mx.X), y0 = fLineGrid.Iy(mn.Y), y1 = fLineGrid.Iy(mx.Y);
+    bool any = false;
+    for (int32_t y = y0; y <= y1 && !any; ++y)
+      for (int32_t x = x0; x <= x1 && !any; ++x) any = fFilled[fLineGrid.CellIndex(x, y)] != 0;
+    if (!any) {
+      fLineEdge[static_cast<size_t>(line)] = -1;
+      return;
+    }
+  }
   const uint64_t key = EdgeKey(l.rP1id, l.rP2id);
   int32_t edge = -1;
   bool added = true;
@@ -106,7 +157,10 @@ void TMeshSearch::IndexLine(int32_t line) {
   SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
   // The cell keeps a box in single precision that holds the exact one.
   const TEdgeEntry entry{Down(mn.X), Down(mn.Y), Up(mx.X), Up(mx.Y), edge};
-  fLineGrid.AddBox(mn, mx, entry);
+  if (fAll)
+    fLineGrid.AddBox(mn, mx, entry);
+  else
+    fLineGrid.AddBoxTo(mn, mx, entry, [this](size_t cell) { return fFilled[cell] != 0; });
 }
 
 // The next float below or above by its bits, as nextafter steps (the
@@ -172,6 +226,7 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
   // The box test with the single precision boxes lets through everything
   // the exact one does.
   const double x0 = mn.X - t, y0 = mn.Y - t, x1 = mx.X + t, y1 = mx.Y + t;
+  Cover({x0, y0}, {x1, y1});
   fLineGrid.Visit({x0, y0}, {x1, y1}, [&](const TEdgeEntry& e) {
     if (e.maxX < x0 || e.minX > x1 || e.maxY < y0 || e.minY > y1) return true;
     uint32_t& stamp = fEdgeStamp[static_cast<size_t>(e.edge)];
@@ -192,6 +247,7 @@ bool TMeshSearch::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   const TTopoPoint mx{std::max({A.X, B.X, C.X}), std::max({A.Y, B.Y, C.Y})};
   const double t = Tolerance();
   bool held = false;
+  Cover({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t});
   fPointGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](const TPointEntry& e) {
     const TTopoPoint at{e.x, e.y};
     if (!BoxesOverlap(mn, mx, at, at)) return true;
@@ -205,6 +261,7 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
   CatchUp();
   points.clear();
   const double t = Tolerance();
+  Cover({place.X - t, place.Y - t}, {place.X + t, place.Y + t});
   fPointGrid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](const TPointEntry& e) {
     if (SamePoint({e.x, e.y}, place)) points.push_back(e.point);
     return true;
@@ -215,6 +272,7 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
 void TMeshSearch::PointsInBox(TTopoPoint min, TTopoPoint max, std::vector<int32_t>& points) {
   CatchUp();
   points.clear();
+  Cover(min, max);
   fPointGrid.Visit(min, max, [&](const TPointEntry& e) {
     if (e.x >= min.X && e.x <= max.X && e.y >= min.Y && e.y <= max.Y) points.push_back(e.point);
     return true;
@@ -322,6 +380,7 @@ bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double
     pos = PointPosition(poly, point);
   };
   const TTopoPoint mn{centre.X - radius, centre.Y - radius}, mx{centre.X + radius, centre.Y + radius};
+  Cover(mn, mx);
   fPointGrid.Visit(mn, mx, [&](const TPointEntry& e) {
     const int32_t p = e.point;
     const TFrontPoint* f = FrontPointOf(p);

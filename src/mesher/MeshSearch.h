@@ -19,7 +19,13 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   // Binds to the store whose geometry only grows while bound: points keep
   // their places and lines their ends.
   TMeshSearch(TTopoClass& store, double cell);
+  // The same answers, for queries expected near the given boxes (min, max):
+  // only the cells around them are filled, and a query that reaches beyond
+  // them fills every cell first.
+  TMeshSearch(TTopoClass& store, double cell, const std::vector<std::pair<TTopoPoint, TTopoPoint>>& region);
   ~TMeshSearch() override;
+  // Whether every cell is filled.
+  bool IndexesAll() const { return fAll; }
 
   bool SegmentCrossesLines(TTopoPoint A, TTopoPoint B) override;
   bool TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) override;
@@ -60,11 +66,19 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
  private:
   void CatchUp();
   void Rebuild();
+  // Fills every cell unless those the box reaches are filled.
+  void Cover(TTopoPoint min, TTopoPoint max);
+  bool Filled(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
   void IndexLine(int32_t line);
   bool EdgeLive(int32_t edge) const;
 
   TTopoClass& fStore;
   double fCell;
+  // Without fAll, the cells (of both grids) around the region's boxes hold
+  // every line and point that reaches them; the others may hold some.
+  bool fAll = true;
+  std::vector<std::pair<TTopoPoint, TTopoPoint>> fRegion;
+  TArenaVector<char> fFilled;  // by cell
 
   // Lines are indexed as edges: a line and its reverse twin, or a second
   // line between the same two points, lie on the same segment and give the

@@ -160,6 +160,17 @@ class TCellGrid {
     for (int32_t y = y0; y <= y1; ++y)
       for (int32_t x = x0; x <= x1; ++x) Add(x, y, e);
   }
+  // AddBox into the cells (by CellIndex) that keep says yes to.
+  template <class K>
+  void AddBoxTo(TTopoPoint min, TTopoPoint max, const E& e, K&& keep) {
+    const int32_t x0 = Ix(min.X), x1 = Ix(max.X), y0 = Iy(min.Y), y1 = Iy(max.Y);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x)
+        if (keep(Cell(x, y))) Add(x, y, e);
+  }
+  int32_t Columns() const { return fNx; }
+  int32_t Rows() const { return fNy; }
+  size_t CellIndex(int32_t ix, int32_t iy) const { return Cell(ix, iy); }
   // Visits the entries of every cell that the box touches; the visitor
   // returns false to stop.
   template <class F>

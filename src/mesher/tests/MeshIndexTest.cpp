@@ -4,6 +4,7 @@
 // smoothing steps run side by side move the points as steps run in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "mesher/AFMesh.h"
@@ -54,6 +55,106 @@ TEST(MeshIndex, AnswersAsTheScansOverTheStore) {
   EXPECT_GT(crossing, 100);
   EXPECT_LT(crossing, 3900);
   EXPECT_GT(holding, 100);
+}
+
+// A region's index fills only the cells near its boxes; questions there get
+// the scans' answers without the rest, and a question beyond them (of each
+// kind in turn) fills every cell first and still gets them.
+TEST(MeshIndex, ARegionsIndexAnswersAsTheScansInsideAndBeyondIt) {
+  TMeshExchangeFolder folder;
+  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true)}, {});
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  ASSERT_TRUE(m.Run(folder.InputFile(), folder.OutputFile(), 0, 100, 1e-6, false, "", ""));
+  TTopoClass& t = *m.rTopoData;
+  for (int32_t p = t.rFirstNewPointIdx; p < t.rPoints.Count(); p += 40) {
+    const std::vector<int32_t> star = t.rPoints[p].rPolygonIdList.Items();
+    for (int32_t k : star) t.DeletePolygon(k);
+  }
+  // Two corners of the square; the cells are 0.4 wide.
+  const std::vector<std::pair<TTopoPoint, TTopoPoint>> region{{{0.2, 0.2}, {0.9, 0.9}}, {{3.3, 3.3}, {3.7, 3.7}}};
+  auto pointsAt = [&](TTopoPoint place) {
+    std::vector<int32_t> found;
+    for (int32_t p = 0; p < t.rPoints.Count(); ++p)
+      if (TopoMath::SamePoint(t.Pt(p), place)) found.push_back(p);
+    return found;
+  };
+  auto inBox = [&](TTopoPoint lo, TTopoPoint hi, const std::vector<int32_t>& from) {
+    std::vector<int32_t> found;
+    for (int32_t p : from) {
+      const TTopoPoint q = t.Pt(p);
+      if (q.X >= lo.X && q.X <= hi.X && q.Y >= lo.Y && q.Y <= hi.Y) found.push_back(p);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  std::vector<int32_t> all(static_cast<size_t>(t.rPoints.Count()));
+  for (size_t p = 0; p < all.size(); ++p) all[p] = static_cast<int32_t>(p);
+  enum TKind { kCrossing, kHolding, kAtPlace, kInBox };
+  for (TKind kind : {kCrossing, kHolding, kAtPlace, kInBox}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TMeshSearch index(t, 0.2, region);
+    ASSERT_FALSE(index.IndexesAll());
+    std::mt19937 random(31 + kind);
+    std::uniform_real_distribution<double> inside(0.25, 0.85), anywhere(-0.2, 4.2), step(-0.15, 0.15);
+    std::uniform_int_distribution<int32_t> point(0, t.rPoints.Count() - 1);
+    // New lines and points while bound, inside the region and beyond it.
+    const int32_t a = t.AddPoint(0.5, 0.31), b = t.AddPoint(0.62, 0.35), c = t.AddPoint(2.9, 0.3);
+    t.AddPolygonFromPoints({a, b, c}, false);
+    all.insert(all.end(), {a, b, c});
+    auto ask = [&](TTopoPoint A, TTopoPoint B, TTopoPoint C, int i) {
+      switch (kind) {
+        case kCrossing: {
+          const bool fast = t.SegmentCrossesLines(A, B, nullptr, true);
+          t.SetAccelerator(nullptr);
+          EXPECT_EQ(fast, t.SegmentCrossesLines(A, B, nullptr, true)) << i;
+          t.SetAccelerator(&index);
+          return fast;
+        }
+        case kHolding: {
+          const bool fast = t.TriangleHoldsPoint(A, B, C);
+          t.SetAccelerator(nullptr);
+          EXPECT_EQ(fast, t.TriangleHoldsPoint(A, B, C)) << i;
+          t.SetAccelerator(&index);
+          return fast;
+        }
+        case kAtPlace: {
+          std::vector<int32_t> found;
+          index.PointsAt(A, found);
+          EXPECT_EQ(found, pointsAt(A)) << i;
+          return !found.empty();
+        }
+        case kInBox: {
+          const TTopoPoint lo{std::min(A.X, B.X), std::min(A.Y, B.Y)}, hi{std::max(A.X, B.X), std::max(A.Y, B.Y)};
+          std::vector<int32_t> found;
+          index.PointsInBox(lo, hi, found);
+          EXPECT_EQ(inBox(lo, hi, found), inBox(lo, hi, all)) << i;
+          return !inBox(lo, hi, all).empty();
+        }
+      }
+      return false;
+    };
+    int yes = 0;
+    for (int i = 0; i < 1500; ++i) {
+      // From the mesh's points there and the new ones, and free places.
+      TTopoPoint A{inside(random), inside(random)};
+      if (i % 3 == 1) A = t.Pt(i % 2 ? a : b);
+      if (i % 3 == 2) {
+        std::vector<int32_t> near;
+        index.PointsInBox({0.25, 0.25}, {0.85, 0.85}, near);
+        if (!near.empty()) A = t.Pt(near[static_cast<size_t>(i) % near.size()]);
+      }
+      const TTopoPoint B{std::clamp(A.X + step(random), 0.25, 0.85), std::clamp(A.Y + step(random), 0.25, 0.85)};
+      const TTopoPoint C{std::clamp(A.X + step(random), 0.25, 0.85), std::clamp(A.Y + step(random), 0.25, 0.85)};
+      yes += ask(A, B, C, i) ? 1 : 0;
+      ASSERT_FALSE(index.IndexesAll()) << i;
+    }
+    EXPECT_GT(yes, 10);
+    for (int i = 0; i < 1500; ++i) {
+      const TTopoPoint A = i % 2 ? t.Pt(point(random)) : TTopoPoint{anywhere(random), anywhere(random)};
+      ask(A, {A.X + step(random), A.Y + step(random)}, {A.X + step(random), A.Y + step(random)}, i);
+    }
+    EXPECT_TRUE(index.IndexesAll());
+  }
 }
 
 TEST(MeshIndex, GappedListBehavesAsAnArray) {
