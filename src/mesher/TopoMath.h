@@ -77,7 +77,8 @@ bool Collinear(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S);
 // True only where Collinear's first test finds X clearly off the line PQ,
 // with room to spare for rounding, without its root and division; false
 // says nothing.
-inline bool SurelyOffLine(TTopoPoint P, TTopoPoint Q, TTopoPoint X) {
+// Kept inline in the crossing tests, which ask it millions of times.
+__attribute__((always_inline)) inline bool SurelyOffLine(TTopoPoint P, TTopoPoint Q, TTopoPoint X) {
   const double dx = Q.X - P.X, dy = Q.Y - P.Y;
   const double len2 = dx * dx + dy * dy;
   if (!(len2 > 2e-12)) return false;

@@ -712,6 +712,11 @@ void TTopoClass::Compact() {
   rPoints.Clear();
   rLines.Clear();
   S.rFirstNewPolyIdx = 0;
+  // The polygons go into the new lists in order, so a polygon already
+  // listed is the last one there.
+  auto addLast = [](auto& list, int32_t q) {
+    if (list.Count() == 0 || list[list.Count() - 1] != q) list.Add(q, true);
+  };
   for (int32_t k : triangles) {
     const auto& lines = rPolygons[k].rLineIdList;
     TTopoPolygonRec rec;
@@ -722,9 +727,9 @@ void TTopoClass::Compact() {
       TTopoLineRec& line = S.rLines.W(m);
       rec.rPointIdList.Add(line.rP1id, true);
       ++line.fUse;
-      line.rPolygonIdList.Add(q, false);
+      addLast(line.rPolygonIdList, q);
     }
-    for (int32_t i = 0; i < rec.rPointIdList.Count(); ++i) S.rPoints.W(rec.rPointIdList[i]).rPolygonIdList.Add(q, false);
+    for (int32_t i = 0; i < rec.rPointIdList.Count(); ++i) addLast(S.rPoints.W(rec.rPointIdList[i]).rPolygonIdList, q);
     const bool large = rec.rLineIdList.Count() > 3;
     S.rPolygons.Append(std::move(rec));
     if (large) S.LineCountChanged(q);
@@ -844,10 +849,11 @@ bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint mi
   if (!BoxesOverlap(minAB, maxAB, mn, mx)) return false;
   // Segments that share an end cross only where they overlap beyond it,
   // which needs them on one line.
-  const bool shared = ShareEndpoint(A, B, C, D);
+  const bool ac = SamePoint(A, C), ad = SamePoint(A, D), bc = SamePoint(B, C), bd = SamePoint(B, D);
+  const bool shared = ac || ad || bc || bd;
   // The same segment (a front line and its twin) never crosses, whichever
   // way the tests below would go.
-  if (shared && SameSegment(A, B, C, D)) return false;
+  if ((ac && bd) || (ad && bc)) return false;
   if (shared && (SurelyOffLine(A, B, C) || SurelyOffLine(A, B, D) || !Collinear(A, B, C, D))) return false;
   if (!shared) {
     // SegmentsIntersect without the collinearity where the lines meet
