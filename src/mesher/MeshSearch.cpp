@@ -233,8 +233,10 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
     if (stamp == fStamp) return true;
     stamp = fStamp;
     const TEdge& edge = fEdges[static_cast<size_t>(e.edge)];
-    if (EdgeLive(e.edge) &&
-        TTopoClass::SegmentCrossesSegment(A, B, mn, mx, fStore.Pt(edge.p1), fStore.Pt(edge.p2)))
+    // Nearly every edge is live and nearly none crosses: the crossing is
+    // asked first, and the edge's lines are read only for a crossing.
+    if (TTopoClass::SegmentCrossesSegment(A, B, mn, mx, fStore.Pt(edge.p1), fStore.Pt(edge.p2)) &&
+        EdgeLive(e.edge))
       crosses = true;
     return !crosses;
   });
