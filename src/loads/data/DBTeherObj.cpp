@@ -194,7 +194,7 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
 
 int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt) {
   const int64_t n = Count();
-  TTeherRec r, before;
+  TTeherRec r;
   int64_t kept = 0;
   const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
   for (int64_t i = 1; i <= n; ++i) {
@@ -205,12 +205,14 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
       continue;
     }
     Get(i, &r);
-    before = r;
     if (predicate(i, r, context)) {
       RecordRemoved(i, &r, context);
       continue;
     }
-    if (++kept != i || std::memcmp(&before, &r, sizeof r) != 0) Put(kept, &r);
+    // Only records before i have been written: a load that stays where it
+    // is is compared with the record it was read from, not with a copy.
+    if (++kept != i) Put(kept, &r);
+    else if (const uint8_t* stored = GetRecordPtr(i); !stored || std::memcmp(stored, &r, sizeof r) != 0) Put(i, &r);
   }
   if (kept == n) return 0;
   if (kept == 0) TSwapFile::Clear();
