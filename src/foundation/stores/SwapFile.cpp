@@ -1046,17 +1046,17 @@ int64_t TSwapFile::DeleteWhereAsked(void* param, const TRecordPredicate& predica
   std::vector<uint8_t> gone(size_t(n) + 1, 0);
   std::vector<int64_t> rewritten;
   std::vector<uint8_t> rewrites;
-  std::vector<uint8_t> before(size);
   int64_t removed = 0;
   for (int64_t i = 1; i <= n; ++i) {
     if (asks && !asks(asksContext, GetRecordPtr(i))) continue;
     Get(i, buf1_.get());
-    std::memcpy(before.data(), buf1_.get(), size);
+    // A record kept is compared with the stored one, which stays as it was
+    // until the pass ends, rather than with a copy taken before the ask.
     if (predicate(i, buf1_.get(), param)) {
       RecordRemoved(i, buf1_.get(), param);
       gone[size_t(i)] = 1;
       ++removed;
-    } else if (std::memcmp(before.data(), buf1_.get(), size) != 0) {
+    } else if (const uint8_t* stored = GetRecordPtr(i); !stored || std::memcmp(stored, buf1_.get(), size) != 0) {
       rewritten.push_back(i);
       rewrites.insert(rewrites.end(), buf1_.get(), buf1_.get() + size);
     }

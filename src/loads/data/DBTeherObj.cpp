@@ -194,8 +194,39 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
 
 int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt) {
   const int64_t n = Count();
-  TTeherRec r, before;
   int64_t kept = 0;
+  if (InMemory() && !ReadOnly()) {
+    const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
+    // The one page holds every load and stays where it is while the test
+    // asks: each load is asked where it lies and moved down from there, with
+    // no copy in between. Only records before i have been written.
+    bool asks = false;
+    for (int64_t i = 1; i <= n; ++i) {
+      uint8_t* at = GetRecordPtr(i);
+      if (!looksAt || AsksAboutLoad(&asked, at)) {
+        asks = true;
+        TTeherRec& load = *reinterpret_cast<TTeherRec*>(at);
+        if (predicate(i, load, context)) {
+          RecordRemoved(i, at, context);
+          continue;
+        }
+      }
+      if (++kept != i) Put(kept, at);
+    }
+    if (asks) MarkDirty();
+  } else {
+    DeleteInPlaceByCopy(context, predicate, looksAt, kept);
+  }
+  if (kept == n) return 0;
+  if (kept == 0) TSwapFile::Clear();
+  else TruncateAt(kept + 1);
+  return n - kept;
+}
+
+void TDBTeherObj::DeleteInPlaceByCopy(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
+                                      int64_t& kept) {
+  const int64_t n = Count();
+  TTeherRec r;
   const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
   for (int64_t i = 1; i <= n; ++i) {
     if (looksAt && !AsksAboutLoad(&asked, GetRecordPtr(i))) {
@@ -205,17 +236,15 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
       continue;
     }
     Get(i, &r);
-    before = r;
     if (predicate(i, r, context)) {
       RecordRemoved(i, &r, context);
       continue;
     }
-    if (++kept != i || std::memcmp(&before, &r, sizeof r) != 0) Put(kept, &r);
+    // Only records before i have been written: a load that stays where it
+    // is is compared with the record it was read from, not with a copy.
+    if (++kept != i) Put(kept, &r);
+    else if (const uint8_t* stored = GetRecordPtr(i); !stored || std::memcmp(stored, &r, sizeof r) != 0) Put(i, &r);
   }
-  if (kept == n) return 0;
-  if (kept == 0) TSwapFile::Clear();
-  else TruncateAt(kept + 1);
-  return n - kept;
 }
 
 

@@ -242,6 +242,9 @@ class TDBTeherObj : public TSwapFile {
                         const TLoadKinds* looksAt = nullptr);
   // The removal under DeleteCounted when the test reads only its load.
   int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt);
+  // Its pass over a store in pages, through a copy of each load asked
+  // about; kept counts the loads that stay.
+  void DeleteInPlaceByCopy(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt, int64_t& kept);
   // The marked deletions with the polygon map they share.
   int64_t DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
                              const TLoadKinds* looksAt);

@@ -98,8 +98,23 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
     // The loads follow the three deletions below in one pass where they
     // allow it; otherwise each deletion renumbers them itself.
     const bool loadsDone = RenumberLoadsForMergeDeletions(*this, work.surfaceMap, work.lineMap, work.nodeMap);
-    if (mark(surfaces_->Flags(), surfaces_->Count(), work.surfaceMap))
-      surfaces_->DeleteSurfaces(0, false, false, true, loadsDone);
+    // When lines go after the surface elements, the derived line data (edge
+    // and break flags, element numbers, the support and bed numbers) are
+    // rebuilt once, by the line deletion: the surface deletion's rebuild
+    // would be made again at once. The element numbers of the surfaces and
+    // the corner and edge marks it sets follow it as before. Interfaces are
+    // checked on rebuilt flags, so with any in the model it rebuilds them.
+    bool linesFollow = false;
+    if (interfaces_->Count() == 0)
+      for (int64_t i = 1; i <= lines_->Count() && !linesFollow; ++i) linesFollow = work.lineMap.GetValue(i) > 0;
+    if (mark(surfaces_->Flags(), surfaces_->Count(), work.surfaceMap)) {
+      surfaces_->DeleteSurfaces(0, false, linesFollow, true, loadsDone);
+      if (linesFollow) {
+        ProcessChanges({ckSurfaceElements});
+        nodes_->ClearUnusedSurfaceFlags();
+        lines_->ClearUnusedEdgeFlags();
+      }
+    }
     position(7);
     if (mark(lines_->Flags(), lines_->Count(), work.lineMap)) lines_->DeleteLines(0, loadsDone);
     position(8);

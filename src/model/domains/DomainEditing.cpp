@@ -155,7 +155,10 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
   distribution_.Compact(map);
   TDBTeherObj& loads = database_->Loads();
   bool displaced = false;  // concentrated loads whose domain went
-  loads.DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+  // Only the domain loads are asked: the others, every load but a few in
+  // most models, stay as they are and are passed over in place.
+  constexpr TLoadKinds kOnDomains = LoadKinds({25, 26, 27, 28, 29, 31, 32});
+  loads.DeleteMarkedOfKinds(nullptr, [&](int64_t, TTeherRec& r, void*) {
     if (!IsDomainLoad(r.Kind)) return false;
     const int32_t m = Renumbered(map, r.Entity);
     if (m == 0 && r.Kind == 32) {
@@ -170,7 +173,7 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
     }
     r.Entity = m;
     return m == 0;
-  });
+  }, kOnDomains);
   TDBFeluletObj& surfaces = database_->Surfaces();
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
     TSurfaceRec& r = surfaces.SurfaceRef(s);

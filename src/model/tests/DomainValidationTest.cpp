@@ -265,6 +265,33 @@ TEST_F(DomainValidationTest, DeletingADomainRenumbersWhatNamesTheOthers) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+// The loads of every domain kind on the domain after the deleted one take
+// its new number; loads of other kinds whose entity has the same number
+// name a node, a line or an element and keep it.
+TEST_F(DomainValidationTest, DeletingADomainRenumbersOnlyTheDomainLoads) {
+  for (double x : {0.0, 2.0, 4.0}) domains().AddDomain(Square(x, x + 1), Props(ekShell), {0, 0, 1});
+  fixture::AddLoadCases(db, 1);
+  struct TCase {
+    uint8_t kind;
+    int32_t after;
+  };
+  const TCase cases[] = {{25, 2}, {26, 2}, {27, 2}, {28, 2}, {29, 2}, {31, 2},
+                         {1, 3},  {3, 3},  {15, 3}, {17, 3}, {33, 3}};
+  for (const TCase& c : cases) {
+    TTeherRec r = fixture::MakeLoad(1, 3, c.kind);
+    SetSingle(r, 9, -1);
+    db.Loads().AddLoad(r);
+  }
+  domains().DeleteDomains(1);
+  ASSERT_EQ(domains().Count(), 2);
+  const std::vector<TTeherRec> loads = fixture::AllLoads(db);
+  ASSERT_EQ(loads.size(), std::size(cases));
+  for (size_t k = 0; k < loads.size(); ++k) {
+    EXPECT_EQ(loads[k].Kind, cases[k].kind);
+    EXPECT_EQ(Val(loads[k].Entity), cases[k].after) << "kind " << int(cases[k].kind);
+  }
+}
+
 TEST_F(DomainValidationTest, DomainLoadsFollowTheirDomainsKind) {
   fixture::AddLoadCases(db, 1);
   const int64_t membrane = domains().AddDomain(Square(0, 1), Props(ekPlaneStress), {0, 0, 1});

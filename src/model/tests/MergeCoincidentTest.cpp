@@ -509,3 +509,83 @@ TEST_F(MergeCoincidentTest, ConcentratedLoadsAtOnePointLoseWhatRepeatsTheFirst) 
   }
   EXPECT_EQ(got, expected);
 }
+
+namespace {
+
+// What the tables derive from the others and keep in their records: the
+// line kind, edge and break bits, the line element and edge numbers, the
+// surface element numbers and the node bits.
+std::vector<int64_t> DerivedData(TKorvDataBase& m) {
+  std::vector<int64_t> v;
+  TDBVonalObj& lines = m.Lines();
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    TLineFpAttrRec fp;
+    lines.GetFpAttr(l, fp);
+    v.insert(v.end(), {lines.Flags().GetValue(l), lines.Attr(l).ElementNumber, fp.EdgeNumber});
+  }
+  for (int64_t s = 1; s <= m.Surfaces().Count(); ++s) v.push_back(m.Surfaces().Surface(s).ElementNumber);
+  for (int64_t i = 1; i <= m.Nodes().Count(); ++i) v.push_back(m.Nodes().Flags().GetValue(i));
+  return v;
+}
+
+}  // namespace
+
+// The derived data the merge leaves in the tables are those a rebuild from
+// its final tables gives, whichever of lines and surface elements it
+// deletes: plates with duplicate lines and duplicate elements taken the
+// other way round, and after them a beam on an elastic bed and a plate
+// apart, whose numbers move down when the duplicates go.
+TEST_F(MergeCoincidentTest, TheDerivedDataAfterTheDeletionsAreThoseOfARebuild) {
+  struct TCase {
+    const char* name;
+    bool lines, surfaces;
+  };
+  for (const TCase& c : {TCase{"lines and elements", true, true}, TCase{"elements", false, true},
+                         TCase{"lines", true, false}}) {
+    SCOPED_TRACE(c.name);
+    TKorvDataBase m;
+    m.Create();
+    fixture::BuildGrid(m, 5, 4, false);
+    TDBVonalObj& lines = m.Lines();
+    TDBFeluletObj& surfaces = m.Surfaces();
+    for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+      TSurfaceRec& r = surfaces.SurfaceRef(s);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+    }
+    TSupportRec support{};
+    support.Node = 1;
+    m.Supports().AddSupport(support);
+    const int64_t lineCount = lines.Count(), surfaceCount = surfaces.Count();
+    if (c.lines)
+      for (int64_t l : {int64_t(2), lineCount - 1}) {
+        const TLineNodeRec r = lines.Line(l);
+        fixture::AddLine(m, r.N2, r.N1);
+      }
+    if (c.surfaces)
+      for (int64_t s : {int64_t(3), surfaceCount}) {
+        const TSurfaceRec r = surfaces.Surface(s);
+        fixture::AddSurface(m, {r.Corners[1], r.Corners[2], r.Corners[3], r.Corners[0]},
+                            {r.Edges[1], r.Edges[2], r.Edges[3], r.Edges[0]}, ekPlate, 0, 0.2f);
+      }
+    auto node = [&m](double x, double y) { return int32_t(m.Nodes().AddNode({x, y, 0}, 0, false, 0)); };
+    const int64_t beam = fixture::AddLine(m, node(10, 0), node(11, 0), lkBeam);
+    TLineAttrRec bed = lines.Attr(beam);
+    bed.Beam.Bed[2] = 1000;
+    lines.PutAttr(beam, bed);
+    const int32_t t1 = node(12, 0), t2 = node(13, 0), t3 = node(12, 1);
+    fixture::AddSurface(m, {t1, t2, t3},
+                        {int32_t(fixture::AddLine(m, t1, t2)), int32_t(fixture::AddLine(m, t2, t3)),
+                         int32_t(fixture::AddLine(m, t3, t1))},
+                        ekPlate, 0, 0.2f);
+    ASSERT_TRUE(m.MergeCoincident(0x1FF, true, 0.001));
+    ASSERT_EQ(lines.Count(), lineCount + 4);
+    ASSERT_EQ(surfaces.Count(), surfaceCount + 1);
+    const std::vector<int64_t> left = DerivedData(m);
+    const TDBChangeSet derived{ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports};
+    m.Changed(derived);
+    m.ProcessChanges(derived);
+    EXPECT_EQ(DerivedData(m), left);
+    EXPECT_EQ(fixture::Inconsistency(m), "");
+  }
+}
