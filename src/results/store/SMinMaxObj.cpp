@@ -105,7 +105,9 @@ void TSMinMaxObj::AddMasked(int32_t entityA, int32_t entityB, const void* row, c
   if (!values) return;
   for (int32_t k = 1; k <= n_; ++k) {
     if (mask && !mask[k - 1]) continue;
-    const float v = values[k - 1];
+    // The values may lie unaligned inside a packed result record.
+    float v;
+    std::memcpy(&v, values + (k - 1), sizeof v);
     for (int32_t side = 0; side <= 1; ++side)
       Offer(runs_[size_t(2 * (k - 1) + side)], side, v, entityA, entityB, row, caseNo, positionB, positionC);
   }
@@ -116,7 +118,9 @@ void TSMinMaxObj::Add(int32_t entityA, int32_t entityB, const void* row, const f
   if (!values) return;
   for (int32_t k = 1; k <= n_; ++k) {
     if (size_t(k - 1) >= Enabled.size() || !Enabled[size_t(k - 1)]) continue;
-    const float v = values[k - 1];
+    // The values may lie unaligned inside a packed result record.
+    float v;
+    std::memcpy(&v, values + (k - 1), sizeof v);
     for (int32_t side = 0; side <= 1; ++side)
       Offer(runs_[size_t(2 * (k - 1) + side)], side, v, entityA, entityB, row, caseNo, positionB, positionC);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -87,6 +88,32 @@ TEST(SMinMaxObjTest, WithoutKeepingEqualsOneRowLosesItsMarkAndMasksSkipComponent
   ASSERT_TRUE(m.GetEntry(2, 0, &out, head, 1));
   EXPECT_EQ(head.EntityB, 3);
   EXPECT_EQ(m.Count(3, 0), 0);
+}
+
+// A packed result record holds its values at any offset: both ways of
+// offering them read them there (the address sanitizer's run stops at an
+// unaligned read).
+TEST(SMinMaxObjTest, ValuesOfAPackedRecordAreReadWhereTheyLie) {
+  TSMinMaxObj m(2, 4, 0.001f, 1e-8f, false, false, false);
+  const int32_t row = 5;
+  alignas(float) unsigned char record[1 + 2 * sizeof(float)] = {};
+  const float values[2] = {-3.5f, 8.25f};
+  std::memcpy(record + 1, values, sizeof values);
+  const float* unaligned = reinterpret_cast<const float*>(record + 1);
+  const bool mask[2] = {true, true};
+  for (int pass = 0; pass < 2; ++pass) {
+    m.Clear();
+    if (pass == 0) m.Add(0, 1, &row, unaligned, 0, 0, 0);
+    else m.AddMasked(0, 1, &row, mask, unaligned, 0, 0, 0);
+    TSMinMaxHead head;
+    int32_t out = 0;
+    ASSERT_TRUE(m.GetEntry(1, 0, &out, head, 1)) << pass;
+    const float least = head.Value;
+    ASSERT_TRUE(m.GetEntry(2, 1, &out, head, 1)) << pass;
+    const float most = head.Value;
+    EXPECT_EQ(least, -3.5f) << pass;
+    EXPECT_EQ(most, 8.25f) << pass;
+  }
 }
 
 // Without matching (the min / max search) an entity offered twice is kept
