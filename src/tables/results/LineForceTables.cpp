@@ -423,17 +423,28 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
   CellTextOf(GetRowKind(row), RowRecord(row), col, text);
 }
 
+bool TRudIgeGrid::RunColumn(int32_t col) const {
+  const uint8_t family = Family();
+  const int32_t v = FirstValueColumn();
+  const bool values = col >= v && col < v + values_.Count;
+  const bool names = (family == rfEnvelope && col == 4) || (family == rfCritical && col == v + values_.Count);
+  return values || names;
+}
+
 bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, false, run);
+}
+
+bool TRudIgeGrid::ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return logicalColumn < ColumnCount() && !RunColumn(logicalColumn) &&
+         ReadRunTexts(firstRow, count, logicalColumn, true, run);
+}
+
+bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here, TCellRun& run) {
   // A report's frozen copy answers ReadCell for itself.
   if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 ||
       CaseMode > kCaseModeLastCritical)
     return false;
-  const uint8_t family = Family();
-  const int32_t v = FirstValueColumn();
-  const bool values = logicalColumn >= v && logicalColumn < v + values_.Count;
-  const bool names = (family == rfEnvelope && logicalColumn == 4) ||
-                     (family == rfCritical && logicalColumn == v + values_.Count);
-  if (!values && !names) return false;
   std::vector<TRudIgeCacheRec> rows(static_cast<size_t>(count));
   int64_t records = 0, cached = 0;
   {
@@ -450,8 +461,15 @@ bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logical
       const TRudIgeCacheRec& r = rows[size_t(i)];
       // The row kinds as GetRowKind tells them, the texts as ReadCell gives them.
       const uint8_t kind = ElementRowKind(int64_t(firstRow) + i, cached, r.Element, FirstMinMaxRow);
-      if (kind == rkSeparator || kind == rkMinMaxHeading) text = SpecialRowCode(kind);
-      else CellTextOf(kind, r, logicalColumn, text);
+      // The extremes' heading reads its program text, here as a single cell is read.
+      if (kind == rkMinMaxHeading && logicalColumn == 0) {
+        if (!here) return false;
+        ReadCell(firstRow + i, logicalColumn, text);
+      } else if (kind == rkSeparator || kind == rkMinMaxHeading) {
+        text = SpecialRowCode(kind);
+      } else {
+        CellTextOf(kind, r, logicalColumn, text);
+      }
     }
     run.Add(text);
   }

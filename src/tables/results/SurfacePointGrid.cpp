@@ -542,9 +542,18 @@ void TSurfacePointGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
 }
 
 bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, false, run);
+}
+
+bool TSurfacePointGrid::ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return !RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, true, run);
+}
+
+bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here,
+                                     TCellRun& run) {
   // A report's frozen copy answers ReadCell for itself.
   if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 ||
-      logicalColumn >= ColumnCount() || CaseMode > kCaseModeLastCritical || !RunColumn(logicalColumn))
+      logicalColumn >= ColumnCount() || CaseMode > kCaseModeLastCritical)
     return false;
   // The row before tells whether the first one starts its point.
   const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
@@ -568,8 +577,11 @@ bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t l
              : point == 0 ? uint8_t(rkMinMaxHeading)
              : v.row < FirstMinMaxRow ? uint8_t(rkData)
                                       : uint8_t(rkMinMax);
-    if (v.kind == rkMinMaxHeading && logicalColumn == 0) return false;  // the heading's text
-    if (v.kind == rkSeparator || v.kind == rkMinMaxHeading) {
+    if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
+      // The heading's text, a program text: here as a single cell is read.
+      if (!here) return false;
+      ReadCell(v.row, logicalColumn, text);
+    } else if (v.kind == rkSeparator || v.kind == rkMinMaxHeading) {
       text = SpecialRowCode(v.kind);
     } else {
       v.firstOfPoint = v.row <= 1 || at == 0 || records->records[at - 1].Point != point ? 1 : 0;

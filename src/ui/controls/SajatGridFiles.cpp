@@ -456,13 +456,9 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   int32_t code;
   // Reads a data cell into text (as the width takes it); answers the text to
   // keep, which is the printed one where a number's minus is printed apart.
-  auto read = [&](int32_t r, int32_t c) -> const std::string& {
+  // The rest of the reading for a data cell whose text ReadCell gave in text.
+  auto shown = [&](int32_t c) -> const std::string& {
     const int32_t lc = logical[size_t(c)];
-    if (lc < 0) {
-      text.clear();
-      return text;
-    }
-    ReadCell(r, lc, text);
     const bool plain = c >= texColumns && IsPlainCellText(text);
     if (plain && IsInvalidCellText(text)) text.clear();
     else if (!plain) ShownCellText(lc, false, code, text);
@@ -474,6 +470,15 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
     }
     if (!plain) FinishExportText(c, text);
     return minus ? print : text;
+  };
+  auto read = [&](int32_t r, int32_t c) -> const std::string& {
+    const int32_t lc = logical[size_t(c)];
+    if (lc < 0) {
+      text.clear();
+      return text;
+    }
+    ReadCell(r, lc, text);
+    return shown(c);
   };
   const int32_t first = FixedRows();
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
@@ -518,8 +523,11 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
     }
   }
   if (anyByRuns) {
-    const auto measured = [&read, &text](int32_t r, int32_t c, size_t& width) -> const std::string& {
-      const std::string& kept = read(r, c);
+    const auto measured = [&read, &shown, &text, &logical](int32_t r, int32_t c, const std::string_view* given,
+                                                           size_t& width) -> const std::string& {
+      const bool asGiven = given && logical[size_t(c)] >= 0;
+      if (asGiven) text.assign(*given);
+      const std::string& kept = asGiven ? shown(c) : read(r, c);
       width = std::max(width, ExportLength(text));
       return kept;
     };
@@ -636,6 +644,12 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     chunk.used = size_t(p - begin);
     return chunk;
   };
+  // The columns read here whose owner reads runs of rows here too, until it
+  // refuses one.
+  std::vector<char> here(static_cast<size_t>(n));
+  for (int32_t c = 0; c < n; ++c) here[size_t(c)] = !byRuns[size_t(c)] && logical[size_t(c)] >= 0;
+  TCellRun hereRun;
+  std::vector<char> hereRead(static_cast<size_t>(n));
   // The chunks' rooms go back and forth between this thread and the workers
   // and are used again, their pages already mapped in.
   std::vector<TExportChunk> rooms;
@@ -657,13 +671,28 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       chunk.runs.resize(size_t(n));
       for (int32_t c = 0; c < n; ++c)
         if (!byRuns[size_t(c)]) chunk.runs[size_t(c)].Clear();
+      PrepareColumnRuns(chunk.firstRow, chunk.rows);
+      for (int32_t c = 0; c < n; ++c) {
+        hereRead[size_t(c)] = 0;
+        if (!here[size_t(c)]) continue;
+        hereRun.Clear();
+        if (!ReadColumnRunHere(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun) ||
+            hereRun.Count() != size_t(chunk.rows)) {
+          here[size_t(c)] = 0;
+          continue;
+        }
+        hereRead[size_t(c)] = 1;
+        for (int32_t i = 0; i < chunk.rows; ++i) {
+          const std::string_view given = hereRun.Text(size_t(i));
+          chunk.runs[size_t(c)].Add(read(chunk.firstRow + i, c, &given, chunk.widths[size_t(c)]));
+        }
+      }
       for (int32_t r = next; r < next + chunk.rows; ++r)
         for (int32_t c = 0; c < n; ++c)
-          if (!byRuns[size_t(c)]) {
-            chunk.runs[size_t(c)].Add(read(r, c, chunk.widths[size_t(c)]));
+          if (!byRuns[size_t(c)] && !hereRead[size_t(c)]) {
+            chunk.runs[size_t(c)].Add(read(r, c, nullptr, chunk.widths[size_t(c)]));
           }
       next += chunk.rows;
-      PrepareColumnRuns(chunk.firstRow, chunk.rows);
       pending.push_back(std::async(std::launch::async, onWorker, std::move(chunk)));
     }
     TExportChunk chunk = pending.front().get();
@@ -675,7 +704,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       for (int32_t i = 0; i < chunk.rows; ++i)
         for (int32_t c = 0; c < n; ++c) {
           if (byRuns[size_t(c)]) {
-            chunk.texts += read(chunk.firstRow + i, c, chunk.widths[size_t(c)]);
+            chunk.texts += read(chunk.firstRow + i, c, nullptr, chunk.widths[size_t(c)]);
           } else {
             chunk.texts.append(chunk.runs[size_t(c)].Text(size_t(i)));
           }
