@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -454,6 +455,10 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
     records = std::clamp<int64_t>(cached - firstRow + 1, 0, count);
     for (int64_t i = 0; i < records; ++i) rows[size_t(i)] = cache_->Record(firstRow + i);
   }
+  // A value column's unit is asked once for the run.
+  std::optional<TResultValueTexts> values;
+  if (const int32_t v = FirstValueColumn(); logicalColumn >= v && logicalColumn < v + values_.Count)
+    values.emplace(GetQuantityObject(values_.Quantities[logicalColumn - v]));
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
     text.clear();
@@ -468,7 +473,7 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
       } else if (kind == rkSeparator || kind == rkMinMaxHeading) {
         text = SpecialRowCode(kind);
       } else {
-        CellTextOf(kind, r, logicalColumn, text);
+        CellTextOf(kind, r, logicalColumn, text, values ? &*values : nullptr);
       }
     }
     run.Add(text);
@@ -476,7 +481,8 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   return true;
 }
 
-void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text) {
+void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text,
+                             const TResultValueTexts* values) {
   text.clear();
   const uint8_t family = Family();
   const bool extreme = kind == rkMinMax;
@@ -519,17 +525,20 @@ void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col
     if (r.Section <= 0) return;
     const int32_t slot = col - v + 1;
     const float value = r.Values[slot - 1];
+    const auto valueText = [&] {
+      return values ? values->Text(value) : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+    };
     if (extreme) {
       if (ownColumn) {
-        text = ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+        text = valueText();
         if (!IsInvalidCellText(text))
           text += ResultCellMark(r.Rank == 1 ? kLineForceFirstExtreme : kLineForceFurtherExtreme);
         return;
       }
-      text = r.Code < 0 ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+      text = r.Code < 0 ? std::string("*") : valueText();
     } else {
       const bool hidden = family != rfCase && choice == 0 && !ownColumn && r.Code < 0;
-      text = hidden ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+      text = hidden ? std::string("*") : valueText();
     }
     if (IsInvalidCellText(text)) return;
   } else {

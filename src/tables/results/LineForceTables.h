@@ -17,6 +17,7 @@
 
 struct TRudIgeRec;
 struct TBordaIgeRec;
+class TResultValueTexts;
 
 #pragma pack(push, 1)
 // One row of the beam and rib force tables' caches. Element: the line;
@@ -185,8 +186,10 @@ class TRudIgeGrid : public TKVEGrid {
   // the exports' own thread, where the extremes' heading may read its
   // program text.
   bool ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here, TCellRun& run);
-  // The text of a cell of a data or extreme row of record r.
-  void CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text);
+  // The text of a cell of a data or extreme row of record r; values: the
+  // texts of the column's values where a run prepared them.
+  void CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text,
+                  const TResultValueTexts* values = nullptr);
   // The paged cache makes a page current on each read: its readers take
   // turns, the single reads and the exports' workers.
   mutable std::mutex cacheLock_;

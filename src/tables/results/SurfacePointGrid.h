@@ -23,6 +23,7 @@
 #include "tables/model/KVEGrid.h"
 
 class TMertekObj;
+class TResultValueTexts;
 class TSMinMaxObj;
 
 // The most components a surface point table has.
@@ -218,8 +219,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   // extremes' heading may read its program text.
   bool ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here, TCellRun& run);
   void CommonCellText(int32_t row, int32_t col, std::string& text);
-  void CellTextOf(TRowView& v, int32_t col, std::string& text);
-  void CellTextBody(TRowView& v, int32_t col, std::string& text);
+  // values: the texts of the column's values where a run prepared them.
+  void CellTextOf(TRowView& v, int32_t col, std::string& text, const TResultValueTexts* values = nullptr);
+  void CellTextBody(TRowView& v, int32_t col, std::string& text, const TResultValueTexts* values);
   void ClearRows();
   void ShowCacheRows();
   std::unique_ptr<TSwapFIge> MakeCache(int64_t expectedBodyRows);
