@@ -531,7 +531,8 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
       anyByRuns = anyByRuns || byRuns[size_t(c)];
     }
   }
-  // Read by chunks, the texts are kept in the chunks' own blocks.
+  // Read cell by cell, the texts are kept in one block made at that size;
+  // read by chunks, in the chunks' own blocks.
   if (keep && !anyByRuns && estimate > 0) keep->texts.reserve(size_t(std::min(estimate, double(keep->limit) * 1.125)));
   // The kept texts' pages are mapped in on another thread ahead of the
   // filling, which would otherwise wait for each of them.
@@ -673,7 +674,8 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
   TCellRun hereRun;
   std::vector<char> hereRead(static_cast<size_t>(n));
   // The chunks' rooms go back and forth between this thread and the workers
-  // and are used again, their pages already mapped in.
+  // and are used again, their runs' pages already mapped in; the texts they
+  // lay out stay with the kept rows.
   std::vector<TExportChunk> rooms;
   const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
   // Last, so that the work still pending is waited for before what it uses goes.
