@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -50,18 +52,34 @@ inline void TimeDdWrite(benchmark::State& state, const std::string& file, int64_
   std::filesystem::remove(file, ec);
 }
 
+inline double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  ::clock_gettime(clock, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 // Exports the whole grid to file once per iteration (text or dBase), flushed
-// to the disk when asked; its bytes per second and MD5 in the label. Returns
-// the file's size.
+// to the disk when asked; its bytes per second and MD5 in the label, and the
+// CPU seconds of one export: of the exporting thread (thread_cpu_s) and of
+// the whole process with its workers (process_cpu_s). At a high load the
+// rate swings with the other work on the machine; the CPU seconds per byte
+// do not. Returns the file's size.
 template <class Grid>
 int64_t TimeExport(benchmark::State& state, Grid& grid, const std::string& file, bool dbase, bool flush) {
+  double threadCpu = 0, processCpu = 0;
   for (auto _ : state) {
+    const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     if (dbase) grid.ExportDbf(file);
     else grid.ExportText(file);
+    threadCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
+    processCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0;
     if (flush && !FlushToDisk(file)) state.SkipWithError("the flush failed");
   }
   const int64_t bytes = int64_t(std::filesystem::file_size(file));
   state.SetBytesProcessed(state.iterations() * bytes);
+  const double runs = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["thread_cpu_s"] = threadCpu / runs;
+  state.counters["process_cpu_s"] = processCpu / runs;
   state.SetLabel("md5 " + FileMd5(file));
   return bytes;
 }

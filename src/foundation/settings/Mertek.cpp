@@ -88,10 +88,13 @@ std::string TMertekObj::FormatValue(double x, bool showUnit, bool normalizeZero,
 }
 
 size_t TMertekObj::FormatValueTo(char* buffer, double x) const {
+  return FormatShownTo(buffer, Convert(BaseUnit, DisplayUnit, x));
+}
+
+size_t TMertekObj::FormatShownTo(char* buffer, double shown) const {
   // As SettingsNumberText, NormalizeZeroText and TrimMantissa do it, without
   // the strings between them.
   const char separator = DecimalSeparator();
-  const double shown = Convert(BaseUnit, DisplayUnit, x);
   size_t n = ExponentForm ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
                           : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, Decimals, separator);
   bool zero = true;
@@ -108,6 +111,13 @@ size_t TMertekObj::FormatValueTo(char* buffer, double x) const {
   if (i == sep + 1) i = sep;
   std::memmove(buffer + i, buffer + e, n - e);
   return n - (e - i);
+}
+
+TValueTextWriter::TValueTextWriter(const TMertekObj& unit) : unit_(unit), byFactors_(unit.ConvertsByFactors()) {
+  if (byFactors_) {
+    from_ = unit.GetFactor(unit.BaseUnit);
+    to_ = unit.GetFactor(unit.DisplayUnit);
+  }
 }
 
 std::string TMertekObj::FormatDisplayValue(double x, bool showUnit, bool, bool) const {

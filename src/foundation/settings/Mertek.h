@@ -28,7 +28,10 @@ class TMertekObj {
   std::bitset<256> ZeroChars;
 
   // Units are numbered 1 to UnitCount; another index has factor 1 and no name.
+  // A unit that converts otherwise than by its factors overrides Convert
+  // and answers ConvertsByFactors false.
   virtual double Convert(int32_t from, int32_t to, double x) const;
+  virtual bool ConvertsByFactors() const { return true; }
   virtual double ToInternal(int32_t unit, double x) const;
   virtual void ToInternalVar(double& x, int32_t unit) const;
   virtual void FromInternalVar(double& x, int32_t unit) const;
@@ -47,6 +50,8 @@ class TMertekObj {
   // FormatValue(x, false) written at buffer (kFloatTextMax characters), for
   // the tables' exports that write millions of them; its length.
   size_t FormatValueTo(char* buffer, double x) const;
+  // The same for x already in the display unit.
+  size_t FormatShownTo(char* buffer, double shown) const;
   // x already in the display unit.
   std::string FormatDisplayValue(double x, bool showUnit, bool normalizeZero = true, bool normalizeZero2 = true) const;
   // x given in unit u.
@@ -67,6 +72,23 @@ class TMertekObj {
                          int32_t digits, bool normalize) const;
   std::string SettingsNumberText(int32_t from, double x, bool normalize) const;
   std::string WithUnit(std::string text, int32_t unit, bool showUnit) const;
+};
+
+// FormatValueTo for many values of one unit, the conversion's factors asked
+// once where the unit converts by them alone: the same operations on the
+// same factors, so the texts are FormatValueTo's to the byte. The unit's
+// settings must stay as they are while it is used.
+class TValueTextWriter {
+ public:
+  explicit TValueTextWriter(const TMertekObj& unit);
+  size_t Write(char* buffer, double x) const {
+    return unit_.FormatShownTo(buffer, byFactors_ ? x * from_ / to_ : unit_.Convert(unit_.BaseUnit, unit_.DisplayUnit, x));
+  }
+
+ private:
+  const TMertekObj& unit_;
+  bool byFactors_;
+  double from_ = 1, to_ = 1;
 };
 
 // Length: mm, cm, dm, m, in, ft, yd (reference unit m).
@@ -126,6 +148,7 @@ class THoMertek : public TMertekObj {
  public:
   THoMertek() : TMertekObj(2) {}
   double Convert(int32_t from, int32_t to, double x) const override;
+  bool ConvertsByFactors() const override { return false; }
   std::string GetUnitNameOf(int32_t unit) const override;
   double GetFactor(int32_t unit) const override;
   bool IsMetricUnit(int32_t unit) const override { return unit == 1; }
@@ -153,6 +176,7 @@ class TNullMertek : public TMertekObj {
  public:
   TNullMertek() : TMertekObj(1) {}
   double Convert(int32_t from, int32_t to, double x) const override;
+  bool ConvertsByFactors() const override { return false; }
   std::string GetUnitNameOf(int32_t unit) const override;
   std::string GetUnitCaption(int32_t unit) const override;
   double GetFactor(int32_t unit) const override;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -423,17 +424,28 @@ void TRudIgeGrid::CellText(int32_t row, int32_t col, std::string& text) {
   CellTextOf(GetRowKind(row), RowRecord(row), col, text);
 }
 
+bool TRudIgeGrid::RunColumn(int32_t col) const {
+  const uint8_t family = Family();
+  const int32_t v = FirstValueColumn();
+  const bool values = col >= v && col < v + values_.Count;
+  const bool names = (family == rfEnvelope && col == 4) || (family == rfCritical && col == v + values_.Count);
+  return values || names;
+}
+
 bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, false, run);
+}
+
+bool TRudIgeGrid::ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return logicalColumn < ColumnCount() && !RunColumn(logicalColumn) &&
+         ReadRunTexts(firstRow, count, logicalColumn, true, run);
+}
+
+bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here, TCellRun& run) {
   // A report's frozen copy answers ReadCell for itself.
   if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 ||
       CaseMode > kCaseModeLastCritical)
     return false;
-  const uint8_t family = Family();
-  const int32_t v = FirstValueColumn();
-  const bool values = logicalColumn >= v && logicalColumn < v + values_.Count;
-  const bool names = (family == rfEnvelope && logicalColumn == 4) ||
-                     (family == rfCritical && logicalColumn == v + values_.Count);
-  if (!values && !names) return false;
   std::vector<TRudIgeCacheRec> rows(static_cast<size_t>(count));
   int64_t records = 0, cached = 0;
   {
@@ -443,6 +455,10 @@ bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logical
     records = std::clamp<int64_t>(cached - firstRow + 1, 0, count);
     for (int64_t i = 0; i < records; ++i) rows[size_t(i)] = cache_->Record(firstRow + i);
   }
+  // A value column's unit is asked once for the run.
+  std::optional<TResultValueTexts> values;
+  if (const int32_t v = FirstValueColumn(); logicalColumn >= v && logicalColumn < v + values_.Count)
+    values.emplace(GetQuantityObject(values_.Quantities[logicalColumn - v]));
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
     text.clear();
@@ -450,15 +466,23 @@ bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logical
       const TRudIgeCacheRec& r = rows[size_t(i)];
       // The row kinds as GetRowKind tells them, the texts as ReadCell gives them.
       const uint8_t kind = ElementRowKind(int64_t(firstRow) + i, cached, r.Element, FirstMinMaxRow);
-      if (kind == rkSeparator || kind == rkMinMaxHeading) text = SpecialRowCode(kind);
-      else CellTextOf(kind, r, logicalColumn, text);
+      // The extremes' heading reads its program text, here as a single cell is read.
+      if (kind == rkMinMaxHeading && logicalColumn == 0) {
+        if (!here) return false;
+        ReadCell(firstRow + i, logicalColumn, text);
+      } else if (kind == rkSeparator || kind == rkMinMaxHeading) {
+        text = SpecialRowCode(kind);
+      } else {
+        CellTextOf(kind, r, logicalColumn, text, values ? &*values : nullptr);
+      }
     }
     run.Add(text);
   }
   return true;
 }
 
-void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text) {
+void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text,
+                             const TResultValueTexts* values) {
   text.clear();
   const uint8_t family = Family();
   const bool extreme = kind == rkMinMax;
@@ -501,17 +525,20 @@ void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col
     if (r.Section <= 0) return;
     const int32_t slot = col - v + 1;
     const float value = r.Values[slot - 1];
+    const auto valueText = [&] {
+      return values ? values->Text(value) : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+    };
     if (extreme) {
       if (ownColumn) {
-        text = ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+        text = valueText();
         if (!IsInvalidCellText(text))
           text += ResultCellMark(r.Rank == 1 ? kLineForceFirstExtreme : kLineForceFurtherExtreme);
         return;
       }
-      text = r.Code < 0 ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+      text = r.Code < 0 ? std::string("*") : valueText();
     } else {
       const bool hidden = family != rfCase && choice == 0 && !ownColumn && r.Code < 0;
-      text = hidden ? std::string("*") : ResultValueText(GetQuantityObject(values_.Quantities[slot - 1]), value);
+      text = hidden ? std::string("*") : valueText();
     }
     if (IsInvalidCellText(text)) return;
   } else {

@@ -17,6 +17,7 @@
 
 struct TRudIgeRec;
 struct TBordaIgeRec;
+class TResultValueTexts;
 
 #pragma pack(push, 1)
 // One row of the beam and rib force tables' caches. Element: the line;
@@ -125,6 +126,9 @@ class TRudIgeGrid : public TKVEGrid {
   // columns that read the model or the text tables (element, section,
   // component, side, position), which are read cell by cell.
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
+  // The other columns' texts on the exports' own thread, a run's records
+  // read at once instead of twice per cell.
+  bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
   // Goes to the first row of the element number.
   void GoToRow(int32_t elementNumber) override;
   void RestoreColumnLayout() override;
@@ -176,8 +180,16 @@ class TRudIgeGrid : public TKVEGrid {
   int32_t FirstValueColumn() const;
   int32_t PositionColumn() const;
   void CellText(int32_t row, int32_t col, std::string& text);
-  // The text of a cell of a data or extreme row of record r.
-  void CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text);
+  // Columns whose texts need neither the text tables nor the model.
+  bool RunColumn(int32_t col) const;
+  // The texts of a run of rows of a column, as ReadCell gives them; here on
+  // the exports' own thread, where the extremes' heading may read its
+  // program text.
+  bool ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here, TCellRun& run);
+  // The text of a cell of a data or extreme row of record r; values: the
+  // texts of the column's values where a run prepared them.
+  void CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text,
+                  const TResultValueTexts* values = nullptr);
   // The paged cache makes a page current on each read: its readers take
   // turns, the single reads and the exports' workers.
   mutable std::mutex cacheLock_;

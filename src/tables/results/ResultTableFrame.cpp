@@ -27,11 +27,17 @@ std::unique_ptr<TSMinMaxObj> MakeResultMinMax(int32_t componentCount, int32_t re
   return std::make_unique<TSMinMaxObj>(componentCount, recordSize, 0.001f, 1e-8f, true, matchEntity, false);
 }
 
-std::string ResultValueText(const TMertekObj* unit, float value) {
+std::string ResultValueText(const TMertekObj* unit, float value) { return TResultValueTexts(unit).Text(value); }
+
+TResultValueTexts::TResultValueTexts(const TMertekObj* unit) {
+  if (unit) writer_.emplace(*unit);
+}
+
+std::string TResultValueTexts::Text(float value) const {
   if (!std::isfinite(value)) return kInvalidCell;
-  if (unit) {
+  if (writer_) {
     char text[kFloatTextMax];
-    return std::string(text, unit->FormatValueTo(text, value));
+    return std::string(text, writer_->Write(text, value));
   }
   return FloatToStrF(value, TFloatFormat::ffGeneral, 7, 0);
 }

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/settings/Mertek.h"
 #include "foundation/stores/SwapFile.h"
 #include "results/store/SMinMaxObj.h"
 #include "tables/model/KVEGrid.h"
-
-class TMertekObj;
 
 // Row kind of a row of the extreme section (the base knows kinds 0-2 and 4).
 inline constexpr uint8_t rkMinMax = 3;
@@ -43,6 +43,17 @@ std::unique_ptr<TSMinMaxObj> MakeResultMinMax(int32_t componentCount, int32_t re
 // The text of a value by its unit object (plain when there is none); a value
 // that is not finite reads as the invalid-cell text.
 std::string ResultValueText(const TMertekObj* unit, float value);
+
+// ResultValueText of many values of one unit (or of none), the unit's
+// conversion asked once: the same texts.
+class TResultValueTexts {
+ public:
+  explicit TResultValueTexts(const TMertekObj* unit);
+  std::string Text(float value) const;
+
+ private:
+  std::optional<TValueTextWriter> writer_;
+};
 
 // The style mark of a cell: the mark character and the code.
 std::string ResultCellMark(int32_t code);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "foundation/geometry/EngineeringProcs.h"
@@ -445,15 +446,15 @@ void TSurfacePointGrid::CommonCellText(int32_t row, int32_t col, std::string& te
   CellTextOf(v, col, text);
 }
 
-void TSurfacePointGrid::CellTextOf(TRowView& v, int32_t col, std::string& text) {
-  CellTextBody(v, col, text);
+void TSurfacePointGrid::CellTextOf(TRowView& v, int32_t col, std::string& text, const TResultValueTexts* values) {
+  CellTextBody(v, col, text, values);
   // A layered table's single case: a line above each point, and above each
   // further element's group of layers but for the point column.
   if (layers_ <= 1 || ResultFamily(CaseMode) != rfCase || v.kind != rkData) return;
   if (FirstOfPoint(v) || (v.record.Layer == 1 && col != 0)) text += MarkText(kMarkTopLine);
 }
 
-void TSurfacePointGrid::CellTextBody(TRowView& v, int32_t col, std::string& text) {
+void TSurfacePointGrid::CellTextBody(TRowView& v, int32_t col, std::string& text, const TResultValueTexts* values) {
   text.clear();
   const uint8_t kind = v.kind;
   if (kind == rkEmpty) return;
@@ -464,12 +465,13 @@ void TSurfacePointGrid::CellTextBody(TRowView& v, int32_t col, std::string& text
   const bool extremeRow = kind == rkMinMax;
   if (slot > 0) {
     const float value = r.Values[slot - 1];
+    const auto valueText = [&] { return values ? values->Text(value) : ResultValueText(SlotUnit(slot), value); };
     if (extremeRow) {
       if (slot == own) {
-        text = ResultValueText(SlotUnit(slot), value) + MarkText(r.Rank == 1 ? kMarkFirstExtreme : kMarkFurtherExtreme);
+        text = valueText() + MarkText(r.Rank == 1 ? kMarkFirstExtreme : kMarkFurtherExtreme);
         return;
       }
-      text = r.Code < 0 ? std::string("*") : ResultValueText(SlotUnit(slot), value);
+      text = r.Code < 0 ? std::string("*") : valueText();
       if (r.Side == 0 && r.Rank == 1) text += MarkText(kMarkTopLine);
       return;
     }
@@ -477,7 +479,7 @@ void TSurfacePointGrid::CellTextBody(TRowView& v, int32_t col, std::string& text
       text = "*";
       return;
     }
-    text = ResultValueText(SlotUnit(slot), value);
+    text = valueText();
     if (family != rfCase && slot == own) text += MarkText(kMarkBold);
     return;
   }
@@ -542,15 +544,27 @@ void TSurfacePointGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
 }
 
 bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, false, run);
+}
+
+bool TSurfacePointGrid::ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
+  return !RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, true, run);
+}
+
+bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here,
+                                     TCellRun& run) {
   // A report's frozen copy answers ReadCell for itself.
   if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 ||
-      logicalColumn >= ColumnCount() || CaseMode > kCaseModeLastCritical || !RunColumn(logicalColumn))
+      logicalColumn >= ColumnCount() || CaseMode > kCaseModeLastCritical)
     return false;
   // The row before tells whether the first one starts its point.
   const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
   const std::shared_ptr<const TSwapFIge::TRun> records =
       cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
   const int64_t cached = int64_t(records->records.size()) - (firstRow - from);
+  // A value column's unit is asked once for the run.
+  std::optional<TResultValueTexts> values;
+  if (const int32_t slot = ColumnSlot(logicalColumn); slot > 0) values.emplace(SlotUnit(slot));
   std::string text;
   TRowView v;
   for (int32_t i = 0; i < count; ++i) {
@@ -568,12 +582,15 @@ bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t l
              : point == 0 ? uint8_t(rkMinMaxHeading)
              : v.row < FirstMinMaxRow ? uint8_t(rkData)
                                       : uint8_t(rkMinMax);
-    if (v.kind == rkMinMaxHeading && logicalColumn == 0) return false;  // the heading's text
-    if (v.kind == rkSeparator || v.kind == rkMinMaxHeading) {
+    if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
+      // The heading's text, a program text: here as a single cell is read.
+      if (!here) return false;
+      ReadCell(v.row, logicalColumn, text);
+    } else if (v.kind == rkSeparator || v.kind == rkMinMaxHeading) {
       text = SpecialRowCode(v.kind);
     } else {
       v.firstOfPoint = v.row <= 1 || at == 0 || records->records[at - 1].Point != point ? 1 : 0;
-      CellTextOf(v, logicalColumn, text);
+      CellTextOf(v, logicalColumn, text, values ? &*values : nullptr);
     }
     run.Add(text);
   }

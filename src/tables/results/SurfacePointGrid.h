@@ -23,6 +23,7 @@
 #include "tables/model/KVEGrid.h"
 
 class TMertekObj;
+class TResultValueTexts;
 class TSMinMaxObj;
 
 // The most components a surface point table has.
@@ -145,6 +146,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   // Resolves the run's records on the exports' own thread, so that their
   // workers never ask the result store.
   void PrepareColumnRuns(int32_t firstRow, int32_t count) override;
+  // The other columns' texts on the exports' own thread, from the records
+  // PrepareColumnRuns resolved, so that no row is resolved again for them.
+  bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
   // Goes to the first row of the point of that number.
   void GoToRow(int32_t number) override;
   void RestoreColumnLayout() override;
@@ -210,9 +214,14 @@ class TSurfacePointGrid : public TKVEFGrid {
   bool FirstOfPoint(TRowView& v) const;
   // Columns whose texts need neither the text tables nor the model.
   bool RunColumn(int32_t col) const;
+  // The texts of a run of rows of a column from the run's records, as
+  // ReadCell gives them; here on the exports' own thread, where the
+  // extremes' heading may read its program text.
+  bool ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here, TCellRun& run);
   void CommonCellText(int32_t row, int32_t col, std::string& text);
-  void CellTextOf(TRowView& v, int32_t col, std::string& text);
-  void CellTextBody(TRowView& v, int32_t col, std::string& text);
+  // values: the texts of the column's values where a run prepared them.
+  void CellTextOf(TRowView& v, int32_t col, std::string& text, const TResultValueTexts* values = nullptr);
+  void CellTextBody(TRowView& v, int32_t col, std::string& text, const TResultValueTexts* values);
   void ClearRows();
   void ShowCacheRows();
   std::unique_ptr<TSwapFIge> MakeCache(int64_t expectedBodyRows);

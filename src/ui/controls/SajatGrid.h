@@ -295,6 +295,16 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // the workers ask ReadColumnRun for it: an owner whose rows are read
   // through its stores reads them here, so that the workers only format.
   virtual void PrepareColumnRuns(int32_t /*firstRow*/, int32_t /*count*/) {}
+  // The texts of a run of rows of a logical column that the owner reads
+  // only on the exports' own thread (it reads the model or the text
+  // tables), each as ReadCell gives it, added to run; asked after
+  // PrepareColumnRuns for the same run, so that the rows are found once for
+  // all such columns. False where the owner does not read the column so,
+  // whose cells are then read one by one.
+  virtual bool ReadColumnRunHere(int32_t /*firstRow*/, int32_t /*count*/, int32_t /*logicalColumn*/,
+                                 TCellRun& /*run*/) {
+    return false;
+  }
   virtual void RowChanged();
   virtual TGridFrissites RowEnd();
   virtual TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text);
@@ -535,10 +545,11 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   static std::vector<int32_t> ExportWidthsOf(const std::vector<size_t>& widths);
   // ExportWidths' reading into keep where some columns (byRuns) are read by
   // ReadColumnRun: those on worker threads, a chunk of rows at a time, the
-  // others here by read(row, gridColumn, width), which widens width by the
-  // cell and answers its text to keep.
+  // others here by read(row, gridColumn, given, width), which takes the
+  // cell's text from ReadCell (given null) or as given by ReadColumnRunHere,
+  // widens width by the cell and answers its text to keep.
   struct TExportChunk;
-  using TMeasuredRead = std::function<const std::string&(int32_t, int32_t, size_t&)>;
+  using TMeasuredRead = std::function<const std::string&(int32_t, int32_t, const std::string_view*, size_t&)>;
   void ReadExportChunks(TExportCells& keep, const std::vector<char>& byRuns, const std::vector<char>& number,
                         const std::vector<int32_t>& logical, bool printed, std::vector<size_t>& widths,
                         const TMeasuredRead& read);

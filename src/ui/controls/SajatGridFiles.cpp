@@ -179,20 +179,20 @@ struct TChunkBytes {
   }
 };
 
-// Formats rows [0, rows) of the kept texts (of texts.size() bytes) in chunks
-// of kChunkRows on worker threads, chunk k from the kept offset starts[k],
-// and writes the chunks in their order while the next ones are formatted.
-// format(at, end, count, out) puts count rows read from offsets at to end
-// into out and may touch nothing else shared.
-template <class TFormat>
-void WriteChunks(int32_t rows, const std::vector<size_t>& starts, size_t keptBytes, const TFormat& format, TOut& out,
-                 int32_t firstChunk = 0) {
+// Formats the kept rows in chunks of kChunkRows on worker threads, chunk k
+// from the kept texts of ChunkText(k) on, and writes the chunks in their
+// order while the next ones are formatted. format(from, bytes, count, out)
+// puts count rows read from the bytes at from into out and may touch
+// nothing else shared.
+template <class TKept, class TFormat>
+void WriteChunks(const TKept& kept, const TFormat& format, TOut& out, int32_t firstChunk = 0) {
+  const int32_t rows = kept.rows;
   const int32_t chunks = int32_t((int64_t(rows) + kChunkRows - 1) / kChunkRows);
   // Declared before the pending work, which may still take from the pool
   // while it is dropped after a failed write.
   std::mutex poolLock;
   std::vector<TChunkBytes> pool;
-  auto one = [&format, &starts, &poolLock, &pool, rows, keptBytes](int32_t k) {
+  auto one = [&format, &kept, &poolLock, &pool, rows](int32_t k) {
     TChunkBytes b;
     {
       std::lock_guard<std::mutex> lock(poolLock);
@@ -201,8 +201,7 @@ void WriteChunks(int32_t rows, const std::vector<size_t>& starts, size_t keptByt
         pool.pop_back();
       }
     }
-    const size_t end = size_t(k) + 1 < starts.size() ? starts[size_t(k) + 1] : keptBytes;
-    format(starts[size_t(k)], end, std::min(kChunkRows, rows - k * kChunkRows), b);
+    format(kept.ChunkText(size_t(k)), kept.ChunkBytes(size_t(k)), std::min(kChunkRows, rows - k * kChunkRows), b);
     return b;
   };
   if (chunks - firstChunk <= 1) {
@@ -237,7 +236,7 @@ class TEarlyChunks {
  public:
   using TMake = std::function<TLayout(const std::vector<int32_t>&)>;
   using THead = std::function<void(TOut&, const TLayout&)>;
-  using TFormat = std::function<void(const TLayout&, size_t, size_t, int32_t, TChunkBytes&)>;
+  using TFormat = std::function<void(const TLayout&, const char*, size_t, int32_t, TChunkBytes&)>;
 
   TEarlyChunks(const std::string& fileName, TKept& kept, TMake make, THead head, TFormat format)
       : fileName_(fileName), kept_(kept), make_(std::move(make)), head_(std::move(head)), format_(std::move(format)),
@@ -301,10 +300,13 @@ class TEarlyChunks {
       pending_.pop_front();
     }
     const int32_t k = handedOut_++;
-    const size_t at = kept_.chunkStarts[size_t(k)], end = kept_.texts.size();
-    pending_.push_back(std::async(std::launch::async, [this, k, at, end] {
+    // The chunk just kept, which stays where it is until the kept texts
+    // grow, after this work is waited for.
+    const char* const from = kept_.ChunkText(size_t(k));
+    const size_t bytes = kept_.ChunkBytes(size_t(k));
+    pending_.push_back(std::async(std::launch::async, [this, k, from, bytes] {
       TChunkBytes b;
-      format_(guess_, at, end, kChunkRows, b);
+      format_(guess_, from, bytes, kChunkRows, b);
       std::unique_lock<std::mutex> lock(turnLock_);
       turnMoved_.wait(lock, [this, k] { return turn_ == k; });
       if (!failed_) {
@@ -392,9 +394,14 @@ std::string TTmrDrawGrid::ConvertTex(std::string s) {
 // The cell texts of an export's width pass, kept for its writing pass so that
 // the owner is asked for each cell once. The rows are kept whole from the
 // first on, up to a share of the free memory; the rest are read again.
+// Each text is followed by kKeptEnd. Read cell by cell, they are kept in
+// one block; read by chunks of rows, each chunk's block is kept as it was
+// laid out, never copied.
 struct TTmrDrawGrid::TExportCells {
-  std::string texts;  // each text followed by kKeptEnd
-  std::vector<size_t> chunkStarts;  // where every kChunkRows-th row starts
+  std::string texts;
+  std::vector<size_t> chunkStarts;  // where every kChunkRows-th row starts in texts
+  std::deque<std::string> chunks;  // or the blocks of the chunks in their order (a deque keeps them in place)
+  size_t chunkBytes = 0;  // of all the chunks' blocks
   int32_t rows = 0;
   bool full = false;
   size_t limit = 0;
@@ -402,6 +409,19 @@ struct TTmrDrawGrid::TExportCells {
   // widths so far, and before the kept texts move to a larger block.
   std::function<void(const std::vector<size_t>&)> chunkDone;
   std::function<void()> beforeGrow;
+
+  size_t Bytes() const { return chunks.empty() ? texts.size() : chunkBytes; }
+  const char* ChunkText(size_t k) const { return chunks.empty() ? texts.data() + chunkStarts[k] : chunks[k].data(); }
+  size_t ChunkBytes(size_t k) const {
+    if (!chunks.empty()) return chunks[k].size();
+    return (k + 1 < chunkStarts.size() ? chunkStarts[k + 1] : texts.size()) - chunkStarts[k];
+  }
+  // A chunk's block, taken whole.
+  void KeepChunk(std::string&& block, int32_t count) {
+    chunkBytes += block.size();
+    chunks.push_back(std::move(block));
+    rows += count;
+  }
 
   explicit TExportCells(size_t bytes) {
     if (bytes > 0) {
@@ -456,13 +476,9 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   int32_t code;
   // Reads a data cell into text (as the width takes it); answers the text to
   // keep, which is the printed one where a number's minus is printed apart.
-  auto read = [&](int32_t r, int32_t c) -> const std::string& {
+  // The rest of the reading for a data cell whose text ReadCell gave in text.
+  auto shown = [&](int32_t c) -> const std::string& {
     const int32_t lc = logical[size_t(c)];
-    if (lc < 0) {
-      text.clear();
-      return text;
-    }
-    ReadCell(r, lc, text);
     const bool plain = c >= texColumns && IsPlainCellText(text);
     if (plain && IsInvalidCellText(text)) text.clear();
     else if (!plain) ShownCellText(lc, false, code, text);
@@ -475,11 +491,21 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
     if (!plain) FinishExportText(c, text);
     return minus ? print : text;
   };
+  auto read = [&](int32_t r, int32_t c) -> const std::string& {
+    const int32_t lc = logical[size_t(c)];
+    if (lc < 0) {
+      text.clear();
+      return text;
+    }
+    ReadCell(r, lc, text);
+    return shown(c);
+  };
   const int32_t first = FixedRows();
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
   const int64_t rows = int64_t(last) - first + 1;
   // The kept texts are made once at their full size, measured on a few rows
   // spread over the table.
+  double estimate = 0;
   if (keep && rows > 64) {
     constexpr int32_t kSamples = 16;
     size_t sampled = 0;
@@ -490,20 +516,8 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
         sampled += read(int32_t(first + (rows - 1) * k / (kSamples - 1)), c).size() + 1;
         widths[size_t(c)] = std::max(widths[size_t(c)], ExportLength(text));
       }
-    const double estimate = double(sampled) / kSamples * double(rows) * 1.125;
-    keep->texts.reserve(size_t(std::min(estimate, double(keep->limit) * 1.125)));
+    estimate = double(sampled) / kSamples * double(rows) * 1.125;
   }
-  // The kept texts' pages are mapped in on another thread ahead of the
-  // filling, which would otherwise wait for each of them.
-  std::thread populate;
-  struct TJoin {
-    std::thread& t;
-    ~TJoin() {
-      if (t.joinable()) t.join();
-    }
-  } join{populate};
-  if (keep && keep->texts.capacity() >= size_t(16) << 20)
-    populate = std::thread(sys::PopulatePages, static_cast<void*>(keep->texts.data()), keep->texts.capacity());
   // Columns whose owner reads runs of rows are read on worker threads, a
   // chunk of rows each, while this thread reads the other columns of the
   // chunks ahead; each chunk is then taken in the rows' order.
@@ -517,9 +531,26 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
       anyByRuns = anyByRuns || byRuns[size_t(c)];
     }
   }
+  // Read cell by cell, the texts are kept in one block made at that size;
+  // read by chunks, in the chunks' own blocks.
+  if (keep && !anyByRuns && estimate > 0) keep->texts.reserve(size_t(std::min(estimate, double(keep->limit) * 1.125)));
+  // The kept texts' pages are mapped in on another thread ahead of the
+  // filling, which would otherwise wait for each of them.
+  std::thread populate;
+  struct TJoin {
+    std::thread& t;
+    ~TJoin() {
+      if (t.joinable()) t.join();
+    }
+  } join{populate};
+  if (keep && keep->texts.capacity() >= size_t(16) << 20)
+    populate = std::thread(sys::PopulatePages, static_cast<void*>(keep->texts.data()), keep->texts.capacity());
   if (anyByRuns) {
-    const auto measured = [&read, &text](int32_t r, int32_t c, size_t& width) -> const std::string& {
-      const std::string& kept = read(r, c);
+    const auto measured = [&read, &shown, &text, &logical](int32_t r, int32_t c, const std::string_view* given,
+                                                           size_t& width) -> const std::string& {
+      const bool asGiven = given && logical[size_t(c)] >= 0;
+      if (asGiven) text.assign(*given);
+      const std::string& kept = asGiven ? shown(c) : read(r, c);
       width = std::max(width, ExportLength(text));
       return kept;
     };
@@ -540,7 +571,7 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
     }
     if (keeping) {
       ++keep->rows;
-      keep->full = keep->texts.size() >= keep->limit;
+      keep->full = keep->Bytes() >= keep->limit;
       if (keep->chunkDone && keep->rows % kChunkRows == 0) keep->chunkDone(widths);
     }
   }
@@ -636,8 +667,15 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     chunk.used = size_t(p - begin);
     return chunk;
   };
+  // The columns read here whose owner reads runs of rows here too, until it
+  // refuses one.
+  std::vector<char> here(static_cast<size_t>(n));
+  for (int32_t c = 0; c < n; ++c) here[size_t(c)] = !byRuns[size_t(c)] && logical[size_t(c)] >= 0;
+  TCellRun hereRun;
+  std::vector<char> hereRead(static_cast<size_t>(n));
   // The chunks' rooms go back and forth between this thread and the workers
-  // and are used again, their pages already mapped in.
+  // and are used again, their runs' pages already mapped in; the texts they
+  // lay out stay with the kept rows.
   std::vector<TExportChunk> rooms;
   const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
   // Last, so that the work still pending is waited for before what it uses goes.
@@ -657,13 +695,28 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       chunk.runs.resize(size_t(n));
       for (int32_t c = 0; c < n; ++c)
         if (!byRuns[size_t(c)]) chunk.runs[size_t(c)].Clear();
+      PrepareColumnRuns(chunk.firstRow, chunk.rows);
+      for (int32_t c = 0; c < n; ++c) {
+        hereRead[size_t(c)] = 0;
+        if (!here[size_t(c)]) continue;
+        hereRun.Clear();
+        if (!ReadColumnRunHere(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun) ||
+            hereRun.Count() != size_t(chunk.rows)) {
+          here[size_t(c)] = 0;
+          continue;
+        }
+        hereRead[size_t(c)] = 1;
+        for (int32_t i = 0; i < chunk.rows; ++i) {
+          const std::string_view given = hereRun.Text(size_t(i));
+          chunk.runs[size_t(c)].Add(read(chunk.firstRow + i, c, &given, chunk.widths[size_t(c)]));
+        }
+      }
       for (int32_t r = next; r < next + chunk.rows; ++r)
         for (int32_t c = 0; c < n; ++c)
-          if (!byRuns[size_t(c)]) {
-            chunk.runs[size_t(c)].Add(read(r, c, chunk.widths[size_t(c)]));
+          if (!byRuns[size_t(c)] && !hereRead[size_t(c)]) {
+            chunk.runs[size_t(c)].Add(read(r, c, nullptr, chunk.widths[size_t(c)]));
           }
       next += chunk.rows;
-      PrepareColumnRuns(chunk.firstRow, chunk.rows);
       pending.push_back(std::async(std::launch::async, onWorker, std::move(chunk)));
     }
     TExportChunk chunk = pending.front().get();
@@ -675,7 +728,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       for (int32_t i = 0; i < chunk.rows; ++i)
         for (int32_t c = 0; c < n; ++c) {
           if (byRuns[size_t(c)]) {
-            chunk.texts += read(chunk.firstRow + i, c, chunk.widths[size_t(c)]);
+            chunk.texts += read(chunk.firstRow + i, c, nullptr, chunk.widths[size_t(c)]);
           } else {
             chunk.texts.append(chunk.runs[size_t(c)].Text(size_t(i)));
           }
@@ -685,11 +738,11 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     }
     for (int32_t c = 0; c < n; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], chunk.widths[size_t(c)]);
     if (!keep.full) {
-      keep.chunkStarts.push_back(keep.texts.size());
-      if (keep.beforeGrow && keep.texts.size() + chunk.used > keep.texts.capacity()) keep.beforeGrow();
-      keep.texts.append(chunk.texts.data(), chunk.used);
-      keep.rows += chunk.rows;
-      keep.full = keep.texts.size() >= keep.limit;
+      // Its block is kept as it is; a later chunk takes a new one.
+      chunk.texts.resize(chunk.used);
+      keep.KeepChunk(std::move(chunk.texts), chunk.rows);
+      chunk.texts = std::string();
+      keep.full = keep.Bytes() >= keep.limit;
       if (keep.chunkDone && keep.rows % kChunkRows == 0) keep.chunkDone(widths);
     }
     rooms.push_back(std::move(chunk));
@@ -818,11 +871,10 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   // Each line is blanks over the rule's length with the texts copied in; a
   // character of several bytes moves the rest of the line on by the bytes
   // beyond the first, so a line grows by at most the bytes of its texts.
-  const auto format = [&kept, &alignment, columns](const TLayout& l, size_t at, size_t end, int32_t rows,
-                                                   TChunkBytes& b) {
-    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + (end - at));
+  const auto format = [&alignment, columns](const TLayout& l, const char* q, size_t keptBytes, int32_t rows,
+                                            TChunkBytes& b) {
+    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + keptBytes);
     char* p = begin;
-    const char* q = kept.texts.data() + at;
     for (int32_t r = 0; r < rows; ++r) {
       std::memset(p, ' ', l.rule);
       size_t shift = 0;
@@ -857,10 +909,10 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   const TLayout layout = layoutOf(ExportWidths(&kept, true));
   int32_t written = 0;
   const std::unique_ptr<TOut> out = early.Finish(layout, written);
-  const auto formatFinal = [&format, &layout](size_t at, size_t end, int32_t rows, TChunkBytes& b) {
-    format(layout, at, end, rows, b);
+  const auto formatFinal = [&format, &layout](const char* from, size_t bytes, int32_t rows, TChunkBytes& b) {
+    format(layout, from, bytes, rows, b);
   };
-  WriteChunks(kept.rows, kept.chunkStarts, kept.texts.size(), formatFinal, *out, written);
+  WriteChunks(kept, formatFinal, *out, written);
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
   int32_t code;
   std::string text;
@@ -970,12 +1022,11 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   TExportCells kept(ExportKeepLimit);
   // Every record is recordLength bytes: blanks with the fields copied in,
   // a field of plain ASCII as it is, any other through appendField.
-  const auto format = [&kept, &appendField, &kinds, n, dotDecimal](const TLayout& l, size_t at, size_t, int32_t rows,
-                                                                  TChunkBytes& b) {
+  const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const char* q, size_t, int32_t rows,
+                                                           TChunkBytes& b) {
     const size_t record = size_t(l.recordLength);
     char* const begin = b.Room(size_t(rows) * record);
     char* p = begin;
-    const char* q = kept.texts.data() + at;
     std::string field, text, bytes;
     for (int32_t r = 0; r < rows; ++r) {
       std::memset(p, ' ', record);
@@ -1004,10 +1055,10 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     throw EWriteError("A dBASE record of " + std::to_string(layout.recordLength) + " bytes is too long");
   int32_t written = 0;
   const std::unique_ptr<TOut> out = early.Finish(layout, written);
-  const auto formatFinal = [&format, &layout](size_t at, size_t end, int32_t rows, TChunkBytes& b) {
-    format(layout, at, end, rows, b);
+  const auto formatFinal = [&format, &layout](const char* from, size_t bytes, int32_t rows, TChunkBytes& b) {
+    format(layout, from, bytes, rows, b);
   };
-  WriteChunks(kept.rows, kept.chunkStarts, kept.texts.size(), formatFinal, *out, written);
+  WriteChunks(kept, formatFinal, *out, written);
   int32_t code;
   std::string text, bytes;
   for (int32_t r = FixedRows() + kept.rows; r <= last; ++r) {

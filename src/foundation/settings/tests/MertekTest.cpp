@@ -94,6 +94,11 @@ TEST_F(MertekTest, FormatValueTable) {
       {"percent", 1, 1, 12.6, -99, false, true, "13 %"},        // decimals -99: keep the class default
       {"permille", 1, 1, 0.002, -99, false, true, "2 \u2030"},
       {"length", 4, 0, 2.5, 1, false, true, "2.5 "},            // no display unit: reference unit, no name
+      // Converted by the factors, with the offset, by a fixed scale.
+      {"force", 3, 1, -12.5, 0, false, false, "-12500"},
+      {"angle", 1, 2, 180, 4, true, false, "3.14E+0"},
+      {"temperature", 1, 2, 100, 1, false, false, "212.0"},
+      {"permille", 1, 1, 0.002, -99, false, false, "2"},
   };
   for (const auto& r : rows) {
     auto q = Make(r.kind);
@@ -102,10 +107,13 @@ TEST_F(MertekTest, FormatValueTable) {
     if (r.decimals != -99) q->Decimals = r.decimals;
     q->ExponentForm = r.exponent;
     EXPECT_EQ(q->FormatValue(r.value, r.unit, true, true), r.text) << r.kind << " " << r.value;
-    // The exports' writing without the unit name gives the same text.
+    // The exports' writing without the unit name gives the same text, one
+    // value at a time and by a writer of many.
     if (r.unit) continue;
     char text[kFloatTextMax];
     EXPECT_EQ(std::string(text, q->FormatValueTo(text, r.value)), r.text) << r.kind << " " << r.value;
+    const TValueTextWriter writer(*q);
+    EXPECT_EQ(std::string(text, writer.Write(text, r.value)), r.text) << r.kind << " " << r.value;
   }
 }
 

@@ -734,15 +734,22 @@ TEST_F(LineForceTableTest, ARibsStressRowsTakeEachPointsOwnStressPoints) {
 }
 
 // Refuses every run when cellByCell, so that the exports read cell by cell;
-// counts the runs read otherwise (from the exports' workers).
+// counts the runs read otherwise (from the exports' workers, and those of
+// the exporting thread's own columns apart).
 class TRunsBeamForceGrid : public TStatedBeamForceGrid {
  public:
   using TStatedBeamForceGrid::TStatedBeamForceGrid;
   bool cellByCell = false;
   std::atomic<int64_t> runs{0};
+  int64_t hereRuns = 0;
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
     if (cellByCell || !TStatedBeamForceGrid::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
     ++runs;
+    return true;
+  }
+  bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
+    if (cellByCell || !TStatedBeamForceGrid::ReadColumnRunHere(firstRow, count, logicalColumn, run)) return false;
+    ++hereRuns;
     return true;
   }
 };
@@ -755,9 +762,9 @@ std::string LineForceFileBytes(const std::string& path) {
 }
 
 // The exports read the beam table's value and case name columns by runs of
-// rows on worker threads: each run a column gives holds the texts of its
-// cells (a row past the table's empty), and the files keep the bytes of the
-// reading cell by cell, for every point of a case, of the envelope and of
+// rows on worker threads, the others by runs on the exporting thread: each
+// run a column gives holds the texts of its cells (a row past the table's
+// empty), and the files keep the bytes of the reading cell by cell, for every point of a case, of the envelope and of
 // the critical combinations, over several chunks of rows with headings,
 // separators, negative and undefined values and the case names.
 TEST_F(LineForceStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
@@ -784,19 +791,26 @@ TEST_F(LineForceStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
     });
     const int32_t last = g->RowCount() - 1;
     ASSERT_GT(last, 8192);
-    int32_t byRuns = 0;
+    // Every column is read by the workers' runs or by the exporting
+    // thread's, never by both; the latter over the extremes' heading too.
+    int32_t byRuns = 0, here = 0;
     for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
-      TCellRun run;
-      if (!g->ReadColumnRun(1, last + 1, c, run)) continue;
-      ++byRuns;
+      TCellRun run, other;
+      const bool onWorkers = g->ReadColumnRun(1, last + 1, c, run);
+      const bool onThisThread = g->ReadColumnRunHere(1, last + 1, c, onWorkers ? other : run);
+      EXPECT_NE(onWorkers, onThisThread) << c;
+      byRuns += onWorkers;
+      here += onThisThread;
       ASSERT_EQ(run.Count(), size_t(last + 1));
       for (int32_t r = 1; r <= last + 1; ++r) ASSERT_EQ(run.Text(size_t(r - 1)), Cell(*g, r, c)) << r << " " << c;
     }
     EXPECT_GE(byRuns, 6) << "the values at least";
+    EXPECT_GE(here, 2) << "the element and position at least";
     const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
     g->ExportText(runsName + ".txt");
     g->ExportDbf(runsName + ".dbf");
     EXPECT_GT(g->runs.load(), 6);
+    EXPECT_GE(g->hereRuns, 4) << "two chunks or more of each export";
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");
     g->ExportDbf(cellsName + ".dbf");
@@ -811,6 +825,7 @@ TEST_F(LineForceStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
     ASSERT_TRUE(g->LoadFromStringList(*g->SaveToStringList()));
     TCellRun run;
     EXPECT_FALSE(g->ReadColumnRun(1, 1, int32_t(g->Columns.size()) - 2, run));
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) EXPECT_FALSE(g->ReadColumnRunHere(1, 1, c, run)) << c;
   }
 }
 

@@ -1,6 +1,7 @@
-// The surface point tables read by runs of rows on the exports' workers:
-// each run a column gives holds the texts ReadCell gives its cells, the
-// exported files keep the bytes of the reading cell by cell, and the store
+// The surface point tables read by runs of rows on the exports' workers and,
+// for the columns that read the model or the text tables, on the exporting
+// thread: each run a column gives holds the texts ReadCell gives its cells,
+// the exported files keep the bytes of the reading cell by cell, and the store
 // behind the rows is asked only on the exporting thread, never by two
 // threads at once.
 #include <gtest/gtest.h>
@@ -27,13 +28,15 @@ namespace {
 // then and case names per side; QueryValues notes whether two threads were
 // in it at once and whether another thread than the table's asked.
 // cellByCell refuses every run, so that the exports read
-// cell by cell; the runs given otherwise are counted.
+// cell by cell; the runs given otherwise are counted, those of the
+// exporting thread's own columns apart.
 template <class Base, int32_t Count>
 class TRunsPointGrid : public Base {
  public:
   using Base::Base;
   bool cellByCell = false;
   std::atomic<int64_t> runs{0};
+  int64_t hereRuns = 0;
   std::atomic<int32_t> inside{0};
   std::atomic<bool> overlapped{false};
   std::atomic<bool> offThread{false};
@@ -41,6 +44,11 @@ class TRunsPointGrid : public Base {
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
     if (cellByCell || !Base::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
     ++runs;
+    return true;
+  }
+  bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
+    if (cellByCell || !Base::ReadColumnRunHere(firstRow, count, logicalColumn, run)) return false;
+    ++hereRuns;
     return true;
   }
 
@@ -87,27 +95,36 @@ class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
     ASSERT_NE(g->Cache(), nullptr);
     const int32_t last = g->RowCount() - 1;
     ASSERT_GT(last, 8192);
-    int32_t byRuns = 0;
+    int32_t byRuns = 0, here = 0;
     for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
       // The whole table, and a run from inside a point's rows into the
-      // extremes; each over a row past the table.
+      // extremes; each over a row past the table. A column is read by the
+      // workers' runs or by the exporting thread's, never by both.
       for (const int32_t first : {1, last - 300}) {
-        TCellRun run;
+        TCellRun run, other;
         const int32_t count = last - first + 2;
-        if (!g->ReadColumnRun(first, count, c, run)) continue;
-        byRuns += first == 1;
+        const bool onWorkers = g->ReadColumnRun(first, count, c, run);
+        const bool onThisThread = g->ReadColumnRunHere(first, count, c, onWorkers ? other : run);
+        EXPECT_FALSE(onWorkers && onThisThread) << c;
+        if (!onWorkers && !onThisThread) continue;
+        byRuns += first == 1 && onWorkers;
+        here += first == 1 && onThisThread;
         ASSERT_EQ(run.Count(), size_t(count));
         for (int32_t r = first; r < first + count; ++r)
           ASSERT_EQ(run.Text(size_t(r - first)), Cell(*g, r, c)) << r << " " << c;
       }
     }
-    // The values at least, and the point column (refused over the extremes' heading).
+    // The values at least, and the point column (refused over the extremes'
+    // heading); the element column at least on this thread.
     EXPECT_GE(byRuns, 6);
+    EXPECT_GE(here, 1);
     const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
     g->runs = 0;
+    g->hereRuns = 0;
     g->ExportText(runsName + ".txt");
     g->ExportDbf(runsName + ".dbf");
     EXPECT_GT(g->runs.load(), 12);
+    EXPECT_GE(g->hereRuns, 4) << "two chunks or more of each export";
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");
     g->ExportDbf(cellsName + ".dbf");
@@ -124,6 +141,7 @@ class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
     ASSERT_TRUE(g->LoadFromStringList(*g->SaveToStringList()));
     TCellRun run;
     EXPECT_FALSE(g->ReadColumnRun(1, 1, g->FirstValueColumn(), run));
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) EXPECT_FALSE(g->ReadColumnRunHere(1, 1, c, run)) << c;
   }
 };
 
