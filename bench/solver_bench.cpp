@@ -1186,6 +1186,9 @@ BENCHMARK(BM_FrontKernel)
     ->ArgsProduct({{700}, {48, 150}, {0, 1}, {1}})
     ->ArgsProduct({{1428}, {474}, {0, 1}, {1, 8}})
     ->ArgsProduct({{1440}, {1440}, {0, 1}, {1, 8}})
+    // A front of more terms than the tiles once packed at once, as below
+    // the root of the grid of 320.
+    ->ArgsProduct({{2880}, {1920}, {0, 1}, {1, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_FrontKernelBlas)

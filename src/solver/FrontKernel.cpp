@@ -912,10 +912,12 @@ constexpr int32_t kTile = 96;
 constexpr int64_t kTiledWork = int64_t(1) << 22;
 // Columns a front must have to be factored in tiles.
 constexpr int32_t kTiledColumns = 32;
-// Terms of the largest front factored in tiles: its panels' rows are kept
-// packed twice, which per thread must stay small beside the factor; a
-// larger front's passes are long enough to share out one after another.
-constexpr int64_t kTiledTerms = int64_t(1) << 21;
+// Panels of a front factored in tiles whose rows are kept packed at once:
+// a panel's packed rows are overwritten by a later panel's once every tile
+// has read them, so that the packed memory grows with the front's rows,
+// not its terms (two forms of four panels of kTile columns take about the
+// scaled factors of a pass of kStoreDepth columns and their packed form).
+constexpr int32_t kPackedPanels = 4;
 
 struct TTileKernels {
   PanelFn panel;
@@ -935,35 +937,38 @@ struct TTileKernels {
 // pieces that lead to the next panel. A panel's rows of each block are kept
 // packed as the update's tiles read them, once as they are finished: as
 // runs of vectors of rows and, times the pivots, in groups of a tile's
-// columns.
+// columns. The packed rows of panel p go to slot p mod ring of ring slots,
+// so that panel p + ring's rows (each also waiting for the last tile that
+// reads panel p) are packed over them.
 class TTiledFront {
  public:
-  TTiledFront(const TTileKernels& k, int64_t m, int32_t nc) : k_(k), m_(m), nc_(nc) {
+  TTiledFront(const TTileKernels& k, int64_t m, int32_t nc, int32_t ring) : k_(k), m_(m), nc_(nc) {
     panels_ = (nc + kTile - 1) / kTile;
     blocks_ = panels_ + int32_t((m - nc + kTile - 1) / kTile);
+    ring_ = std::clamp(ring, 1, std::max(panels_, 1));
     const int64_t b = blocks_;
-    // The packed rows of block i of panel p at (offset of p) + (rows
-    // before i less those to the end of p) times p's columns.
+    // The packed rows of block i of panel p at (slot of p) + (rows before
+    // i less those to the end of p) times p's columns.
     rowsBefore_.assign(size_t(b) + 1, 0);
     for (int32_t i = 0; i < blocks_; ++i) {
       const int64_t rows = End(i) - Start(i);
       rowsBefore_[size_t(i) + 1] = rowsBefore_[size_t(i)] + (rows + k.width - 1) / k.width * k.width;
     }
-    panelOffset_.assign(size_t(panels_) + 1, 0);
-    for (int32_t p = 0; p < panels_; ++p)
-      panelOffset_[size_t(p) + 1] =
-          panelOffset_[size_t(p)] + (rowsBefore_[size_t(b)] - rowsBefore_[size_t(p) + 1]) * (End(p) - Start(p));
+    // The first panel has the most rows below it, and no panel is wider.
+    slot_ = b > 0 ? (rowsBefore_[size_t(b)] - rowsBefore_[1]) * (End(0) - Start(0)) : 0;
   }
   // Doubles of the scratch: the panels' scaled factors, then each of the
   // two packed forms.
   int64_t ScaleSize() const { return int64_t(panels_) * (kTile * kTile + kTile); }
-  int64_t PackedSize() const { return panelOffset_.back(); }
+  int64_t PackedSize() const { return int64_t(ring_) * slot_; }
+  bool Repacks() const { return ring_ < panels_; }
 
   // Sets the pieces' waits; returns how many pieces there are.
   int64_t Begin(double* F, double* pivots, double* U, double* scale, double* packed, double* packedW) {
     F_ = F, pivots_ = pivots, U_ = U, scale_ = scale, packed_ = packed, packedW_ = packedW;
     const int64_t b = blocks_;
     waits_ = std::vector<std::atomic<int32_t>>(size_t(b * b * b));
+    unread_ = std::vector<std::atomic<int64_t>>(size_t(panels_));
     int64_t pieces = 0;
     auto init = [&](int64_t key, int32_t waits) {
       waits_[size_t(key)].store(waits, std::memory_order_relaxed);
@@ -971,9 +976,12 @@ class TTiledFront {
     };
     for (int32_t p = 0; p < panels_; ++p) {
       init(Key(p, p, p), p > 0);
-      for (int32_t i = p + 1; i < blocks_; ++i) init(Key(p, p, i), 1 + (p > 0));
+      // Rows of a later block also wait for their slot.
+      for (int32_t i = p + 1; i < blocks_; ++i) init(Key(p, p, i), 1 + (p > 0) + (p >= ring_));
+      int64_t updates = 0;
       for (int32_t j = p + 1; j < blocks_; ++j)
-        for (int32_t i = j; i < blocks_; ++i) init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
+        for (int32_t i = j; i < blocks_; ++i, ++updates) init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
+      unread_[size_t(p)].store(updates, std::memory_order_relaxed);
     }
     return pieces;
   }
@@ -994,6 +1002,10 @@ class TTiledFront {
         Release(Key(j, p + 1, i), ready);
       else if (p + 1 == j && j < panels_)
         Release(Key(j, j, i), ready);
+      // The last tile to read panel p frees its slot for panel p + ring.
+      const int32_t next = p + ring_;
+      if (unread_[size_t(p)].fetch_sub(1, std::memory_order_acq_rel) == 1 && next < panels_)
+        for (int32_t r = next + 1; r < blocks_; ++r) Release(Key(next, next, r), ready);
     } else if (i == p) {
       for (int32_t r = p + 1; r < blocks_; ++r) Release(Key(p, p, r), ready);
     } else {
@@ -1009,7 +1021,7 @@ class TTiledFront {
     return b < panels_ ? std::min(nc_, (b + 1) * kTile) : int32_t(std::min<int64_t>(m_, Start(b) + kTile));
   }
   int64_t PackedAt(int32_t p, int32_t i) const {
-    return panelOffset_[size_t(p)] + (rowsBefore_[size_t(i)] - rowsBefore_[size_t(p) + 1]) * (End(p) - Start(p));
+    return p % ring_ * slot_ + (rowsBefore_[size_t(i)] - rowsBefore_[size_t(p) + 1]) * (End(p) - Start(p));
   }
   // A panel's factors scaled for its rows below (row j's q-th at
   // [j np + q], q < j), then its pivots' divisors.
@@ -1082,11 +1094,13 @@ class TTiledFront {
   const TTileKernels k_;
   const int64_t m_;
   const int32_t nc_;
-  int32_t panels_ = 0, blocks_ = 0;
-  std::vector<int64_t> rowsBefore_, panelOffset_;
+  int32_t panels_ = 0, blocks_ = 0, ring_ = 1;
+  int64_t slot_ = 0;  // doubles of each slot of one packed form
+  std::vector<int64_t> rowsBefore_;
   double *F_ = nullptr, *pivots_ = nullptr, *U_ = nullptr, *scale_ = nullptr, *packed_ = nullptr,
          *packedW_ = nullptr;
   std::vector<std::atomic<int32_t>> waits_;  // per piece: the pieces it still waits for
+  std::vector<std::atomic<int64_t>> unread_;  // per panel: the tiles that have yet to read its packed rows
 };
 
 TTileKernels TileKernels() {
@@ -1099,11 +1113,13 @@ TTileKernels TileKernels() {
 }  // namespace
 
 bool FrontInTiles(int64_t m, int32_t nc) {
-  return nc >= kTiledColumns && m * m * nc >= kTiledWork && m * nc <= kTiledTerms;
+  return nc >= kTiledColumns && m * m * nc >= kTiledWork;
 }
 
+bool TiledRepacks(int64_t m, int32_t nc) { return TTiledFront(TileKernels(), m, nc, kPackedPanels).Repacks(); }
+
 int64_t TiledScratch(int64_t m, int32_t nc) {
-  const TTiledFront front(TileKernels(), m, nc);
+  const TTiledFront front(TileKernels(), m, nc, kPackedPanels);
   return front.ScaleSize() + 2 * front.PackedSize();
 }
 
@@ -1112,7 +1128,7 @@ void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double
     if (m > 0) StoreUpdate(U, int32_t(m), F, m, 0, pivots, scratch);
     return;
   }
-  TTiledFront front(TileKernels(), m, nc);
+  TTiledFront front(TileKernels(), m, nc, scratch.packedPanels > 0 ? scratch.packedPanels : kPackedPanels);
   scratch.w.resize(std::max(scratch.w.size(), size_t(front.ScaleSize())));
   scratch.packed.resize(std::max(scratch.packed.size(), size_t(front.PackedSize())));
   scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(front.PackedSize())));

@@ -17,6 +17,10 @@ struct TFrontScratch {
   std::vector<double> w;
   std::vector<double> packed, packedW;  // the update's operands laid out for its tiles
   std::vector<int32_t> cuts;
+  // Panels of a front factored in tiles whose rows are packed at once (0:
+  // the kernels' own choice, as TiledScratch reckons); tests take fewer, so
+  // that small fronts pack over panels already read.
+  int32_t packedPanels = 0;
 };
 
 // F is the m x nc block of a supernode's columns (leading dimension m), its
@@ -42,9 +46,14 @@ bool FrontInTiles(int64_t m, int32_t nc);
 // tiles it reads are: a panel is factored while the update of the panel
 // before it still runs on the tiles further right, and its pieces are
 // shared with the idle threads of a team. Each term takes the panels'
-// contributions in their order, so the result does not depend on the
-// threads; it rounds differently from FactorFront and StoreUpdate.
+// contributions in their order, so the result depends neither on the
+// threads nor on the panels packed at once; it rounds differently from
+// FactorFront and StoreUpdate. Its scratch grows with the front's rows, not
+// its terms.
 void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch);
+// Whether FactorFrontInTiles packs such a front's later panels over the
+// rows of earlier ones: it has more panels than are kept packed at once.
+bool TiledRepacks(int64_t m, int32_t nc);
 // Doubles of TFrontScratch that FactorFrontInTiles takes for such a front.
 int64_t TiledScratch(int64_t m, int32_t nc);
 

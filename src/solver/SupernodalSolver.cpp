@@ -86,15 +86,18 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, TGivenOrder orde
   // the run from its first descendant to its root.
   std::vector<double> work(size_t(count), 0.0);
   subtreeFirst_.resize(size_t(count));
+  solvePriority_.assign(size_t(count), 0.0);
   double total = 0;
   for (int32_t t = 0; t < count; ++t) {
     const double m = s.Height(t), nc = s.Columns(t);
     work[size_t(t)] += nc * m * m;
     total += nc * m * m;
+    solvePriority_[size_t(t)] += nc * m;
     subtreeFirst_[size_t(t)] = t;
     for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c) {
       const int32_t child = children_[size_t(c)];
       work[size_t(t)] += work[size_t(child)];
+      solvePriority_[size_t(t)] += solvePriority_[size_t(child)];
       subtreeFirst_[size_t(t)] = std::min(subtreeFirst_[size_t(t)], subtreeFirst_[size_t(child)]);
     }
   }
@@ -456,13 +459,24 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
     double* yk = y + int64_t(k) * n;
     for (int32_t v = 0; v < n; ++v) yk[v] /= d;
   }
-  BackwardPass(s, factor_.get(), blockStart_.data(), y, n, work, top);
-  eachSubtree([&](int32_t i, TSolveScratch& scratch) {
-    const int32_t root = subtrees_[size_t(i)];
+  // Backward, the supernodes above the subtrees and the subtrees whole as
+  // tasks of a team: each once its parent is done, when the rows it reads
+  // above its columns are final. Siblings write apart and each supernode
+  // reckons alike on any thread, so the order they run in changes nothing.
+  int32_t tasks = 0;
+  for (int32_t t = 0; t < s.SuperCount; ++t) tasks += !inSubtree_[size_t(t)];
+  tasks += subtrees;
+  TTaskTeam team;
+  for (int32_t t = 0; t < s.SuperCount; ++t)
+    if (s.SuperParent[size_t(t)] < 0) team.Ready(t, solvePriority_[size_t(t)]);
+  team.Run(std::max(threads, 1), tasks, [&](int32_t t, int32_t worker) {
     TPassRange range;
-    range.First = subtreeFirst_[size_t(root)];
-    range.Last = root;
-    BackwardPass(s, factor_.get(), blockStart_.data(), y, n, scratch.work, range);
+    range.First = inSubtree_[size_t(t)] ? subtreeFirst_[size_t(t)] : t;
+    range.Last = t;
+    BackwardPass(s, factor_.get(), blockStart_.data(), y, n, solveScratch_[size_t(worker)].work, range);
+    if (inSubtree_[size_t(t)]) return;
+    for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c)
+      team.Ready(children_[size_t(c)], solvePriority_[size_t(children_[size_t(c)])]);
   });
   for (int32_t k = 0; k < neq; ++k)
     std::copy_n(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);

@@ -87,6 +87,7 @@ class TSupernodalSolver {
   std::vector<int64_t> slotOffset_;             // of each slot in slots_
   TWorkArray slots_;                            // the updates that wait outside a thread's stack
   std::vector<double> priority_;                // of each task: multiply-adds from it to the root
+  std::vector<double> solvePriority_;           // of each task of a backward pass: the factor's terms below it
   std::vector<TFrontWork> works_;               // per thread, kept between decompositions
   mutable TWorkArray solveVectors_;             // of Solve, kept between solutions
   // Scratch of Solve, kept between solutions (a subspace iteration solves

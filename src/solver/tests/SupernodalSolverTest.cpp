@@ -342,8 +342,14 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
 TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyNumberOfThreads) {
   // Around the tile's width (96) in columns and in the update's rows: one
   // panel, a last panel or block of one column, no update at all, an
-  // update of one row, indefinite pivots.
-  const int32_t sizes[][2] = {{96, 96}, {130, 32}, {193, 97}, {290, 192}, {289, 288}, {400, 150}, {385, 384}};
+  // update of one row, indefinite pivots; more panels than are packed at
+  // once.
+  const int32_t sizes[][2] = {{96, 96},   {130, 32},  {193, 97},  {290, 192},
+                              {289, 288}, {400, 150}, {385, 384}, {700, 500}};
+  // Threads, and panels packed at once (0: the kernels' own choice): fewer
+  // than the front has, so that later panels pack over earlier ones as soon
+  // as their last tile has read them. The first run is the reference.
+  const int32_t runs[][2] = {{1, 0}, {3, 0}, {8, 0}, {8, 1}, {3, 2}, {1, 1}, {2, 3}};
   for (const char* unit : {"avx512f", "avx2", "sse2"}) {
     if (!SelectKernel(unit)) continue;
     unsigned seed = 40;
@@ -356,20 +362,22 @@ TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyN
         for (int32_t i = j; i < m; ++i) assembled[size_t(i + j * m)] = d.At(i, j);
       const int32_t m2 = m - nc;
       std::vector<double> front, pivots, update;
-      for (const int32_t threads : {1, 3, 8}) {
+      for (const auto& [threads, packedPanels] : runs) {
+        SCOPED_TRACE(testing::Message() << threads << " threads, " << packedPanels << " panels packed");
         ForcedThreadCount = threads;
         ForcedSharing = threads > 1;
         std::vector<double> f = assembled, p(size_t(nc), 0.0), u(size_t(m2) * size_t(m2 + 1) / 2, std::nan(""));
         TFrontScratch scratch;
+        scratch.packedPanels = packedPanels;
         FactorFrontInTiles(f.data(), m, nc, p.data(), u.empty() ? nullptr : u.data(), scratch);
-        if (threads == 1) {
+        if (front.empty()) {
           front = f, pivots = p, update = u;
           continue;
         }
-        EXPECT_EQ(std::memcmp(f.data(), front.data(), f.size() * sizeof(double)), 0) << threads;
-        EXPECT_EQ(std::memcmp(p.data(), pivots.data(), p.size() * sizeof(double)), 0) << threads;
+        EXPECT_EQ(std::memcmp(f.data(), front.data(), f.size() * sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(p.data(), pivots.data(), p.size() * sizeof(double)), 0);
         if (!u.empty()) {
-          EXPECT_EQ(std::memcmp(u.data(), update.data(), u.size() * sizeof(double)), 0) << threads;
+          EXPECT_EQ(std::memcmp(u.data(), update.data(), u.size() * sizeof(double)), 0);
         }
       }
       ForcedThreadCount = 0;
@@ -717,41 +725,56 @@ namespace solver {
 namespace {
 
 TEST(SupernodalSolverTest, FactorsAndSolutionsAreTheSameToTheBitOnAnyNumberOfThreads) {
-  const Dense d = GridMatrix(20, 12, 6, 21);
-  const TSymmetricMatrix a = d.Sparse();
-  std::mt19937 rng(4);
-  std::uniform_real_distribution<double> u(-1, 1);
-  std::vector<double> rhs(size_t(d.n) * 3);
-  for (double& v : rhs) v = u(rng);
-  // Its largest fronts take their updates in several runs of columns, and
-  // some are factored in tiles.
-  {
-    const TSupernodalSolver solver(a, d.group);
-    int32_t highest = 0, tiled = 0;
-    for (int32_t t = 0; t < solver.Structure().SuperCount; ++t) {
-      highest = std::max(highest, solver.Structure().Height(t) - solver.Structure().Columns(t));
-      tiled += FrontInTiles(solver.Structure().Height(t), solver.Structure().Columns(t));
+  // A grid whose largest fronts take their updates in several runs of
+  // columns, some factored in tiles; a random pattern whose fill makes a
+  // front in tiles of more panels than are packed at once.
+  struct Case {
+    Dense d;
+    bool repacks;
+  };
+  const Case cases[] = {{GridMatrix(20, 12, 6, 21), false}, {RandomMatrix(800, 0.02, 5, false), true}};
+  for (const Case& c : cases) {
+    const Dense& d = c.d;
+    SCOPED_TRACE(d.n);
+    const TSymmetricMatrix a = d.Sparse();
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<double> rhs(size_t(d.n) * 3);
+    for (double& v : rhs) v = u(rng);
+    {
+      const TSupernodalSolver solver(a, d.group);
+      const TSupernodalStructure& s = solver.Structure();
+      int32_t highest = 0, tiled = 0, repacked = 0;
+      for (int32_t t = 0; t < s.SuperCount; ++t) {
+        highest = std::max(highest, s.Height(t) - s.Columns(t));
+        tiled += FrontInTiles(s.Height(t), s.Columns(t));
+        repacked += FrontInTiles(s.Height(t), s.Columns(t)) && TiledRepacks(s.Height(t), s.Columns(t));
+      }
+      if (c.repacks) {
+        ASSERT_GT(repacked, 0);
+      } else {
+        ASSERT_GT(highest, 150);
+        ASSERT_GT(tiled, 0);
+      }
     }
-    ASSERT_GT(highest, 150);
-    ASSERT_GT(tiled, 0);
+    ForcedSharing = true;
+    std::vector<double> first;
+    for (int32_t threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      ForcedThreadCount = threads;
+      TSupernodalSolver solver(a, d.group);
+      EXPECT_EQ(solver.Decompose(a), d.n + 1);
+      std::vector<double> x = rhs;
+      solver.Solve(x.data(), 3);
+      for (int32_t e = 1; e <= d.n; ++e) x.push_back(solver.Pivot(e));
+      if (first.empty())
+        first = x;
+      else
+        EXPECT_EQ(0, std::memcmp(first.data(), x.data(), x.size() * sizeof(double)));
+    }
+    ForcedThreadCount = 0;
+    ForcedSharing = false;
   }
-  ForcedSharing = true;
-  std::vector<double> first;
-  for (int32_t threads : {1, 2, 3, 8}) {
-    SCOPED_TRACE(threads);
-    ForcedThreadCount = threads;
-    TSupernodalSolver solver(a, d.group);
-    EXPECT_EQ(solver.Decompose(a), d.n + 1);
-    std::vector<double> x = rhs;
-    solver.Solve(x.data(), 3);
-    for (int32_t e = 1; e <= d.n; ++e) x.push_back(solver.Pivot(e));
-    if (first.empty())
-      first = x;
-    else
-      EXPECT_EQ(0, std::memcmp(first.data(), x.data(), x.size() * sizeof(double)));
-  }
-  ForcedThreadCount = 0;
-  ForcedSharing = false;
 }
 
 }  // namespace
