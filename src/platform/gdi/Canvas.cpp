@@ -610,9 +610,9 @@ class TSurface {
       img_ = &op.Image();
       off_ = QPoint(0, 0);
     } else {
-      layer_ = QImage(area_.size(), QImage::Format_ARGB32);
-      layer_.fill(0);
-      img_ = &layer_;
+      layer_.emplace(area_.size(), QImage::Format_ARGB32);
+      layer_->fill(0);
+      img_ = &*layer_;
       off_ = area_.topLeft();
     }
     // One detach check for the whole figure, not one per pixel.
@@ -620,12 +620,12 @@ class TSurface {
     bpl_ = img_->bytesPerLine();
   }
   ~TSurface() {
-    if (area_.isEmpty() || img_ != &layer_) return;
+    if (area_.isEmpty() || !layer_) return;
     QImage& dst = op_.Image();
-    for (int y = 0; y < layer_.height(); ++y) {
-      const uint32_t* s = reinterpret_cast<const uint32_t*>(layer_.constScanLine(y));
+    for (int y = 0; y < layer_->height(); ++y) {
+      const uint32_t* s = reinterpret_cast<const uint32_t*>(layer_->constScanLine(y));
       uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y + off_.y())) + off_.x();
-      for (int x = 0; x < layer_.width(); ++x)
+      for (int x = 0; x < layer_->width(); ++x)
         if (s[x] >> 24) d[x] = Rop2(mode_, s[x] & 0xFFFFFF, d[x] & 0xFFFFFF);
     }
   }
@@ -668,7 +668,7 @@ class TSurface {
   TRasterOp& op_;
   TPenMode mode_;
   QRect area_;
-  QImage layer_;
+  std::optional<QImage> layer_;  // only for the other pen modes: most figures draw on the image
   QImage* img_ = nullptr;
   uchar* bits_ = nullptr;
   qsizetype bpl_ = 0;
