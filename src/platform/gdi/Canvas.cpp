@@ -893,8 +893,12 @@ static QBrush MakeQBrush(const TBrush& b, TColor textColor, int32_t bkMode, TCol
   QImage tile(8, 8, QImage::Format_ARGB32);
   uint32_t fg = ToRgb32(ColorToRGB(textColor));
   uint32_t bg = bkMode == OPAQUE ? ToRgb32(ColorToRGB(bkColor)) : 0;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) tile.setPixel(x, y, HatchBit(b.Style, x, y) ? fg : bg);
+  // Written by rows: every hatched figure makes its tile, and a call per pixel cost more than
+  // the figure's fill.
+  for (int y = 0; y < 8; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(tile.scanLine(y));
+    for (int x = 0; x < 8; ++x) row[x] = HatchBit(b.Style, x, y) ? fg : bg;
+  }
   return QBrush(tile);
 }
 
