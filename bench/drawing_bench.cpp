@@ -190,7 +190,13 @@ void GdiMixedLoadsAlone(benchmark::State& state) {
   constexpr uint32_t kLoadParts = kPartDetails | kPartLoads | kPartSymbols | kPartLabels;
   for (auto _ : state) s.view->Drawing->Paint(kLoadParts);
   // The picture, to compare before and after a change of the drawing: KORVAN_BENCH_PNG=file.png.
-  if (const char* png = std::getenv("KORVAN_BENCH_PNG")) s.view->Bitmap()->SaveToPng(png);
+  // Each timed pass draws over the one before (smoothed label edges blend again), so the picture
+  // saved is the structure drawn afresh and the loads once over it, whatever the iterations.
+  if (const char* png = std::getenv("KORVAN_BENCH_PNG")) {
+    s.view->Drawing->Paint(kAllParts);
+    s.view->Drawing->Paint(kLoadParts);
+    s.view->Bitmap()->SaveToPng(png);
+  }
   state.counters["loads"] = double(s.db.Loads().Count());
 }
 BENCHMARK(GdiMixedLoadsAlone)

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "foundation/geometry/ArcGeom.h"
 #include "graphics/devices/GlPanel.h"
@@ -594,17 +595,37 @@ void TGlPaintDevice::DrawBatch(const TBatchLayout& l, const uint8_t* base, const
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
   }
+  // A point run's size is given back only before a figure it could change: lines never take
+  // it, polygons only when drawn as their corners. An element's points between its fill and
+  // outline and the next element's otherwise changed the size twice per element, and each
+  // change costs the software renderer a new set-up of its next draw.
+  // A list being compiled may be called later under another polygon mode: there polygons count
+  // as taking the size.
+  GLint polygonModes[2] = {GL_POINT, GL_POINT};
+  if (!CompilingList()) glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+  const bool polygonsAsPoints = polygonModes[0] == GL_POINT || polygonModes[1] == GL_POINT;
+  std::optional<GLfloat> giveBack;  // the size to give back, while another one is set
+  GLfloat size = 0;
   for (const TBatchRun& run : runs) {
+    const bool sizeMatters = run.dot || run.point || run.mode == GL_POINTS ||
+                             (polygonsAsPoints && run.mode != GL_LINES && run.mode != GL_LINE_STRIP);
+    if (giveBack && sizeMatters && !run.point) {
+      glPointSize(*giveBack);
+      giveBack.reset();
+    }
     if (run.dot) {
       DrawDot(run.dotSize, run.count == 2, [&](int32_t i) { glDrawArrays(GL_POINTS, GLint(run.first + i), 1); });
     } else if (run.point) {
-      glPointSize(GLfloat(std::max(1, run.dotSize)));
+      const GLfloat want = GLfloat(std::max(1, run.dotSize));
+      if (!giveBack || size != want) glPointSize(want);
+      size = want;
+      giveBack = run.sizeAfter;
       glDrawArrays(GL_POINTS, GLint(run.first), GLsizei(run.count));
-      glPointSize(run.sizeAfter);
     } else {
       glDrawArrays(GLenum(run.mode), GLint(run.first), GLsizei(run.count));
     }
   }
+  if (giveBack) glPointSize(*giveBack);
   if (!l.noPenMaterial) glPopAttrib();
   glPopClientAttrib();
 }

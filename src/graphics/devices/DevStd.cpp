@@ -10,9 +10,6 @@
 
 namespace {
 
-// Rounds to the nearest integer, ties to even, as the mapping wants.
-double RoundEven(double v) { return std::nearbyint(v); }
-
 constexpr double kNormTolerance = 1e-16;
 
 }  // namespace
@@ -275,26 +272,12 @@ void TPaintDevice::RecalcTransform() {
 
 // ---- mapping ------------------------------------------------------------------
 
-int32_t TPaintDevice::Clamp(double v) const {
+int32_t TPaintDevice::ClampFarCoordinate(double v) const {
   double lo = 1.0 - CoordLimit, hi = CoordLimit;
   if (!(v == v)) return 1 - CoordLimit;  // not a number
   if (v > 2e9) return CoordLimit - 1;    // too large to round
   if (v < -2e9) return 1 - CoordLimit;
   return int32_t(std::clamp(v, lo, hi));
-}
-
-int32_t TPaintDevice::MapX(double x) const {
-  double px = RoundEven(ScaleX * x + OffsetX);
-  if (FlipX) px = VpWidth - px - 1;
-  if (!(Options & kOptRelativePixels)) px += Vp.Left;
-  return Clamp(px);
-}
-
-int32_t TPaintDevice::MapY(double y) const {
-  double py = RoundEven(ScaleY * y + OffsetY);
-  if (!RowsDown) py = VpHeight - py - 1;
-  if (!(Options & kOptRelativePixels)) py += Vp.Top;
-  return Clamp(py);
 }
 
 double TPaintDevice::UnmapX(int32_t px) const {

@@ -349,5 +349,27 @@ class TPaintDevice {
   int32_t Clamp(double v) const;
 
  private:
+  // Clamp's values beyond the limits or not a number.
+  int32_t ClampFarCoordinate(double v) const;
   std::unique_ptr<TBitmap> ownedBitmap_;
 };
+
+// Every corner of every figure is mapped: inline, with the values beyond the limits out of line.
+inline int32_t TPaintDevice::Clamp(double v) const {
+  if (v >= 1.0 - CoordLimit && v <= double(CoordLimit) && v >= -2e9 && v <= 2e9) return int32_t(v);
+  return ClampFarCoordinate(v);
+}
+
+inline int32_t TPaintDevice::MapX(double x) const {
+  double px = std::nearbyint(ScaleX * x + OffsetX);  // halves to even
+  if (FlipX) px = VpWidth - px - 1;
+  if (!(Options & kOptRelativePixels)) px += Vp.Left;
+  return Clamp(px);
+}
+
+inline int32_t TPaintDevice::MapY(double y) const {
+  double py = std::nearbyint(ScaleY * y + OffsetY);
+  if (!RowsDown) py = VpHeight - py - 1;
+  if (!(Options & kOptRelativePixels)) py += Vp.Top;
+  return Clamp(py);
+}

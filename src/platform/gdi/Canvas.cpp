@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -74,16 +75,15 @@ uint32_t Rop2(TPenMode mode, uint32_t pen, uint32_t dst) {
   return 0xFF000000u | (r & 0xFFFFFF);
 }
 
-// On/off run lengths of the styled one-pixel pens.
-static const std::vector<int>& StylePattern(TPenStyle s) {
-  static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
-      dashDotDot{9, 3, 3, 3, 3, 3};
+// On/off run lengths of the styled one-pixel pens (constants: every line asks).
+static std::span<const int> StylePattern(TPenStyle s) {
+  static constexpr int dash[] = {18, 6}, dot[] = {3, 3}, dashDot[] = {9, 6, 3, 6}, dashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (s) {
     case TPenStyle::psDash: return dash;
     case TPenStyle::psDot: return dot;
     case TPenStyle::psDashDot: return dashDot;
     case TPenStyle::psDashDotDot: return dashDotDot;
-    default: return none;
+    default: return {};
   }
 }
 
@@ -610,9 +610,9 @@ class TSurface {
       img_ = &op.Image();
       off_ = QPoint(0, 0);
     } else {
-      layer_ = QImage(area_.size(), QImage::Format_ARGB32);
-      layer_.fill(0);
-      img_ = &layer_;
+      layer_.emplace(area_.size(), QImage::Format_ARGB32);
+      layer_->fill(0);
+      img_ = &*layer_;
       off_ = area_.topLeft();
     }
     // One detach check for the whole figure, not one per pixel.
@@ -620,12 +620,12 @@ class TSurface {
     bpl_ = img_->bytesPerLine();
   }
   ~TSurface() {
-    if (area_.isEmpty() || img_ != &layer_) return;
+    if (area_.isEmpty() || !layer_) return;
     QImage& dst = op_.Image();
-    for (int y = 0; y < layer_.height(); ++y) {
-      const uint32_t* s = reinterpret_cast<const uint32_t*>(layer_.constScanLine(y));
+    for (int y = 0; y < layer_->height(); ++y) {
+      const uint32_t* s = reinterpret_cast<const uint32_t*>(layer_->constScanLine(y));
       uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y + off_.y())) + off_.x();
-      for (int x = 0; x < layer_.width(); ++x)
+      for (int x = 0; x < layer_->width(); ++x)
         if (s[x] >> 24) d[x] = Rop2(mode_, s[x] & 0xFFFFFF, d[x] & 0xFFFFFF);
     }
   }
@@ -648,10 +648,11 @@ class TSurface {
   bool Holds(QPoint p) const {
     return p.x() >= area_.left() && p.x() <= area_.right() && p.y() >= area_.top() && p.y() <= area_.bottom();
   }
-  // One pixel known to lie inside the area.
-  void PutInside(int x, int y, uint32_t argb) {
-    reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
-  }
+  // The pixels of row y (device coordinates, inside the area) from the surface's first column,
+  // that column's device x, and the pixels from one row to the next.
+  uint32_t* Row(int y) { return reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_); }
+  int FirstColumn() const { return off_.x(); }
+  qsizetype Stride() const { return bpl_ / qsizetype(sizeof(uint32_t)); }
   // A run of pixels y, x0..x1 (device coordinates), cut to the area.
   void Span(int y, int x0, int x1, uint32_t argb) {
     if (y < area_.top() || y > area_.bottom()) return;
@@ -667,7 +668,7 @@ class TSurface {
   TRasterOp& op_;
   TPenMode mode_;
   QRect area_;
-  QImage layer_;
+  std::optional<QImage> layer_;  // only for the other pen modes: most figures draw on the image
   QImage* img_ = nullptr;
   uchar* bits_ = nullptr;
   qsizetype bpl_ = 0;
@@ -701,17 +702,20 @@ bool ClipSegment(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1) 
 // of the visible area, so far-off end points cost nothing.
 void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenStyle style,
               bool opaqueGaps, uint32_t bk, long& phase) {
-  const std::vector<int>& pat = StylePattern(style);
+  const std::span<const int> pat = StylePattern(style);
   long period = 0;
   for (int v : pat) period += v;
   long total = std::max(std::labs(long(b.x()) - a.x()), std::labs(long(b.y()) - a.y()));
-  QRectF area = QRectF(s.Area()).adjusted(-2, -2, 2, 2);
-  auto inside = [&](QPoint p) {
-    return p.x() >= area.left() && p.x() <= area.right() && p.y() >= area.top() && p.y() <= area.bottom();
+  // The walk's area: the visible one grown by two pixels (three on the right and bottom, as
+  // the rectangle of real numbers made from it reaches).
+  const QRect& visible = s.Area();
+  const auto inside = [&](QPoint p) {
+    return p.x() >= visible.left() - 2 && p.x() <= visible.right() + 3 && p.y() >= visible.top() - 2 &&
+           p.y() <= visible.bottom() + 3;
   };
   // A segment wholly inside is kept whole, as the clipping would keep it.
   double t0 = 0, t1 = 1;
-  if (!(inside(a) && inside(b)) && !ClipSegment(a, b, area, t0, t1)) {
+  if (!(inside(a) && inside(b)) && !ClipSegment(a, b, QRectF(visible).adjusted(-2, -2, 2, 2), t0, t1)) {
     phase += total;
     return;
   }
@@ -732,13 +736,36 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
   int x = ca.x(), y = ca.y();
   long steps = std::max(dx, -dy);
   if (!period && s.Holds(ca) && s.Holds(cb)) {
-    // A solid line between two pixels of the area stays in it: no pixel needs its own test.
-    for (long i = 0; i <= steps; ++i) {
-      if (i == steps && !last) break;
-      s.PutInside(x, y, color);
-      int e2 = 2 * err;
-      if (e2 >= dy) { err += dy; x += sx; }
-      if (e2 <= dx) { err += dx; y += sy; }
+    // A solid line between two pixels of the area stays in it: no pixel needs its own test. The
+    // walk is the one below: along a mostly horizontal line every step moves x (the error never
+    // falls below dy / 2), along a mostly vertical one every step moves y (it never passes
+    // dx / 2), so only the other axis is decided per pixel.
+    const long count = steps + (last ? 1 : 0);
+    uint32_t* const base = s.Row(y);
+    const qsizetype ystep = sy * s.Stride();
+    qsizetype at = x - s.FirstColumn();
+    if (dx >= -dy) {
+      for (long i = 0; i < count; ++i) {
+        base[at] = color;
+        const int e2 = 2 * err;
+        err += dy;
+        at += sx;
+        if (e2 <= dx) {
+          err += dx;
+          at += ystep;
+        }
+      }
+    } else {
+      for (long i = 0; i < count; ++i) {
+        base[at] = color;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+          err += dy;
+          at += sx;
+        }
+        err += dx;
+        at += ystep;
+      }
     }
     phase += total - skip - steps;
     return;
@@ -768,25 +795,42 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
 constexpr size_t kSpanCorners = 32;
 
 void FillSpans(TSurface& s, const QPoint* d, size_t n, uint32_t argb) {
+  n = std::min(n, kSpanCorners);
+  // The edges that rows cross, set up once: a row's centre y + 0.5 lies between the ends of an
+  // edge exactly when first <= y < last, and its crossing is worked out from the edge's first
+  // corner in the order of the outline as before, so the same value.
+  struct TEdge {
+    int first, last;  // rows crossed
+    double ax, ay, run, rise;
+  };
+  TEdge edges[kSpanCorners];
+  size_t count = 0;
   int top = d[0].y(), bottom = top;
   for (size_t i = 0; i < n; ++i) {
-    top = std::min(top, d[i].y());
-    bottom = std::max(bottom, d[i].y());
+    const QPoint& a = d[i];
+    const QPoint& b = d[i + 1 < n ? i + 1 : 0];
+    top = std::min(top, a.y());
+    bottom = std::max(bottom, a.y());
+    if (a.y() == b.y()) continue;
+    edges[count++] = {std::min(a.y(), b.y()), std::max(a.y(), b.y()), double(a.x()), double(a.y()),
+                      double(b.x() - a.x()), double(b.y() - a.y())};
   }
   top = std::max(top, s.Area().top());
   bottom = std::min(bottom - 1, s.Area().bottom());
   double xs[kSpanCorners];
-  n = std::min(n, kSpanCorners);
   for (int y = top; y <= bottom; ++y) {
     const double yc = y + 0.5;
     size_t crossings = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const QPoint& a = d[i];
-      const QPoint& b = d[(i + 1) % n];
-      if ((a.y() <= yc) != (b.y() <= yc))
-        xs[crossings++] = a.x() + (yc - a.y()) * (b.x() - a.x()) / double(b.y() - a.y());
+    for (size_t i = 0; i < count; ++i) {
+      const TEdge& e = edges[i];
+      if (y >= e.first && y < e.last) {
+        // In ascending order as they come (figures cross a row two or four times).
+        const double x = e.ax + (yc - e.ay) * e.run / e.rise;
+        size_t k = crossings++;
+        for (; k > 0 && xs[k - 1] > x; --k) xs[k] = xs[k - 1];
+        xs[k] = x;
+      }
     }
-    std::sort(xs, xs + crossings);
     for (size_t i = 0; i + 1 < crossings; i += 2)
       s.Span(y, int(std::floor(xs[i] + 0.5)), int(std::floor(xs[i + 1] + 0.5)) - 1, argb);
   }
@@ -832,7 +876,7 @@ static QPen MakeQPen(const TPen& pen, int width, bool opaque, uint32_t bk) {
     return q;
   }
   q.setWidth(0);
-  const std::vector<int>& pat = StylePattern(pen.Style);
+  const std::span<const int> pat = StylePattern(pen.Style);
   if (!pat.empty()) {
     QList<qreal> d;
     for (int v : pat) d.append(v);
@@ -849,8 +893,12 @@ static QBrush MakeQBrush(const TBrush& b, TColor textColor, int32_t bkMode, TCol
   QImage tile(8, 8, QImage::Format_ARGB32);
   uint32_t fg = ToRgb32(ColorToRGB(textColor));
   uint32_t bg = bkMode == OPAQUE ? ToRgb32(ColorToRGB(bkColor)) : 0;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) tile.setPixel(x, y, HatchBit(b.Style, x, y) ? fg : bg);
+  // Written by rows: every hatched figure makes its tile, and a call per pixel cost more than
+  // the figure's fill.
+  for (int y = 0; y < 8; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(tile.scanLine(y));
+    for (int x = 0; x < 8; ++x) row[x] = HatchBit(b.Style, x, y) ? fg : bg;
+  }
   return QBrush(tile);
 }
 

@@ -774,6 +774,67 @@ TEST_F(DevGl, EdgesAndNodesWithoutPolygonsCompiledIntoAListDrawAsDrawnOneByOne) 
   panel->ReleaseCurrent();
 }
 
+// A result drawing's elements, each a fill, its outline and its nodes as square points larger
+// than one pixel, wait in one batch: kept in arrays and drawn, or compiled into a plain list, they
+// draw the very pixels drawn at once in every polygon mode (drawn as their corners, polygons take
+// the point size current for them, not the nodes' one), and what comes after finds the point
+// size as it was.
+TEST_F(DevGl, ElementsWithTheirNodesInOneBatchDrawAsDrawnAtOnceInEveryPolygonMode) {
+  TGlPaintDevice view;
+  view.Create(panel->Canvas(), panel->Bitmap(), nullptr);
+  const TColor colours[] = {clRed, clLime, clBlue, clYellow, clFuchsia, TColor(0x336699)};
+  auto scene = [&] {
+    view.BeginPaint();
+    for (int k = 0; k < 36; ++k) {
+      const double x = 2 + (k % 6) * 10, z = 2 + (k / 6) * 10, depth = (k % 5) - 2.5;
+      const TVector3 quad[4] = {{x, depth, z}, {x + 8, depth, z}, {x + 8, depth + 0.3, z + 8}, {x, depth + 0.3, z + 8}};
+      view.Brush.Color = colours[k % 6];
+      view.Pen.Color = clBlack;
+      view.Polygon3D(4, quad);
+      view.Polyline3D(4, quad);
+      for (const TVector3& corner : quad) view.Point3D({corner.x, corner.y - 1, corner.z}, 2 + k % 3, clNavy);
+    }
+    view.EndPaint();
+    // What comes after the device's drawing finds the point size it had.
+    glColor3f(0, 0, 0);
+    glBegin(GL_POINTS);
+    glVertex3d(63, 0, 63);
+    glEnd();
+  };
+  for (GLenum mode : {GLenum(GL_FILL), GLenum(GL_LINE), GLenum(GL_POINT)}) {
+    const std::vector<TColor> once = Pixels(scene, mode, false, false);
+    const std::vector<TColor> list = Pixels(scene, mode, false, true);
+    const std::vector<TColor> kept = Pixels(scene, mode, false, true, &view);
+    int differList = 0, differKept = 0, drawn = 0;
+    for (size_t i = 0; i < once.size(); ++i) {
+      differList += once[i] != list[i];
+      differKept += once[i] != kept[i];
+      drawn += once[i] != kBack;
+    }
+    EXPECT_EQ(differList, 0) << "polygon mode " << mode;
+    EXPECT_EQ(differKept, 0) << "polygon mode " << mode;
+    EXPECT_GT(drawn, 300) << "polygon mode " << mode;
+    // World (63, 0, 63) is the top right pixel.
+    EXPECT_EQ(kept[63], clBlack) << "the point after the device's drawing, polygon mode " << mode;
+    EXPECT_NE(kept[62], clBlack) << "...one pixel wide, polygon mode " << mode;
+  }
+  // A plain list compiled with polygons filled and called with them drawn as their corners.
+  const std::vector<TColor> once = Pixels(scene, GL_POINT, false, false);
+  Render([&] {
+    glNewList(1, GL_COMPILE);
+    scene();
+    glEndList();
+    glPolygonMode(GL_FRONT_AND_BACK, GL_POINT);
+    glCallList(1);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDeleteLists(1, 1);
+  });
+  int differ = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) differ += Px(x, y) != once[size_t(y * 64 + x)];
+  EXPECT_EQ(differ, 0) << "a list compiled in one polygon mode and called in another";
+}
+
 // A list made through the device keeps its polygons in vertex arrays, in pieces wherever the
 // drawing changes pen width, pattern or hatch between them: it draws the very pixels the scene
 // draws at once, lit or not, in every polygon mode; drawn again it packs nothing, and made

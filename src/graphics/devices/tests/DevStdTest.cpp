@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,32 @@ TEST(PaintDevice, FarCoordinatesAreClampedToTheLimit) {
   d->CoordLimit = 16383;
   EXPECT_EQ(d->MapX(1e6), 16383);
   EXPECT_EQ(d->MapX(-1e6), -16382);
+}
+
+// The mapping rounds halves to even and keeps pixels within the limit: values at and just past
+// either limit, infinities, and, with the widest limit, values either side of the 2 * 10^9 beyond
+// which a value counts as too large to round (one less than the limit, as for an infinity).
+TEST(PaintDevice, MappingRoundsHalvesToEvenAndHoldsEveryValueToTheLimit) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    int32_t limit;
+    double x;
+    int32_t pixel;
+  };
+  const Case cases[] = {
+      {32767, 2.5, 2},           {32767, 3.5, 4},          {32767, -2.5, -2},         {32767, 32767, 32767},
+      {32767, 32767.4, 32767},   {32767, 32768, 32767},    {32767, -32766, -32766},   {32767, -32767, -32766},
+      {32767, 2e9, 32767},       {32767, 2.5e9, 32766},    {32767, inf, 32766},       {32767, -inf, -32766},
+      {2147483647, 2e9, 2000000000}, {2147483647, 2000000100, 2147483646}, {2147483647, -2e9, -2000000000},
+      {2147483647, -2000000100, -2147483646},
+  };
+  for (const Case& c : cases) {
+    auto d = Make(100, 100);
+    d->CoordLimit = c.limit;
+    EXPECT_EQ(d->MapX(c.x), c.pixel) << "limit " << c.limit << ", x " << c.x;
+    // Rows run down from the top: the same value measured from the bottom edge.
+    EXPECT_EQ(d->MapY(99 - c.x), c.pixel) << "limit " << c.limit << ", y " << 99 - c.x;
+  }
 }
 
 TEST(PaintDevice, ResizeKeepsEdgesAndHalves) {

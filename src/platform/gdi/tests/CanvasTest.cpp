@@ -1,9 +1,12 @@
 // Protects what the drawings see of the canvas: which pixels lines, figures, hatches, pen modes, clipping and text touch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QFont>
@@ -97,6 +100,55 @@ TEST(Canvas, LineWithItsEndPixelIsTheLineThenThePixel) {
     for (int y = 0; y < 40; ++y)
       ASSERT_EQ(Row(one, y, 0, 40), Row(two, y, 0, 40)) << k.name << ", row " << y;
     EXPECT_EQ(two.Canvas().PenPos(), one.Canvas().PenPos()) << k.name;
+  }
+}
+
+// A thin solid line covers the pixels of the Bresenham walk from its first end towards its last,
+// which is left out: in every direction and slope from one point (ties of the error decided the
+// textbook way), long ones, ones touching the edge, drawn on the picture itself and, inverting,
+// on a layer of its own box.
+TEST(Canvas, ThinLinesCoverTheBresenhamWalk) {
+  // The walk of the textbook, every pixel but the last.
+  auto walk = [](TPoint a, TPoint b) {
+    std::vector<TPoint> out;
+    const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+    const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+    int err = dx + dy, x = a.x, y = a.y;
+    while (x != b.x || y != b.y) {
+      out.push_back({x, y});
+      const int e2 = 2 * err;
+      if (e2 >= dy) { err += dy; x += sx; }
+      if (e2 <= dx) { err += dx; y += sy; }
+    }
+    return out;
+  };
+  std::vector<std::pair<TPoint, TPoint>> lines;
+  for (int dy = -21; dy <= 21; ++dy)
+    for (int dx = -21; dx <= 21; ++dx) lines.push_back({{40, 40}, {40 + dx, 40 + dy}});
+  for (const auto& [a, b] : std::vector<std::pair<TPoint, TPoint>>{{{0, 0}, {79, 23}},
+                                                                   {{79, 79}, {1, 0}},
+                                                                   {{3, 79}, {76, 1}},
+                                                                   {{0, 40}, {79, 40}},
+                                                                   {{79, 0}, {79, 79}},
+                                                                   {{78, 2}, {0, 77}}})
+    lines.push_back({a, b});
+  for (TPenMode mode : {TPenMode::pmCopy, TPenMode::pmXor}) {
+    for (const auto& [a, b] : lines) {
+      TBitmap bmp(80, 80);
+      TCanvas& c = bmp.Canvas();
+      c.Pen.Color = clRed;
+      c.Pen.Mode = mode;
+      c.MoveTo(a.x, a.y);
+      c.LineTo(b.x, b.y);
+      const TColor ink = mode == TPenMode::pmCopy ? clRed : clAqua;  // red over white, inverted
+      std::vector<bool> want(80 * 80, false);
+      for (TPoint p : walk(a, b)) want[size_t(p.y * 80 + p.x)] = true;
+      for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+          ASSERT_EQ(bmp.Pixel(x, y), want[size_t(y * 80 + x)] ? ink : clWhite)
+              << "mode " << int(mode) << ", from " << a.x << "," << a.y << " to " << b.x << "," << b.y << ", pixel "
+              << x << "," << y;
+    }
   }
 }
 
@@ -383,6 +435,65 @@ TEST(Canvas, PolygonsFillTheirInsideByTheEvenOddRuleHoweverManyVertices) {
     EXPECT_GT(counts[0], 0) << k.name;
     // Cut edges move by whole pixels; the rest may differ only where an edge meets a pixel centre.
     EXPECT_NEAR(counts[0], counts[1], counts[0] / 10) << k.name;
+  }
+}
+
+// A small figure filled without a pen covers exactly the pixels whose centres lie inside it by the
+// even-odd rule (a centre on an edge counts when the edge is its left one), worked out here with
+// whole numbers: triangles of every turn and slant, slivers, flat tops and bottoms, a concave
+// arrow, crossing outlines, figures partly and wholly off the picture, and seeded random ones.
+TEST(Canvas, SmallFiguresFillThePixelCentresInsideThem) {
+  auto inside = [](const std::vector<TPoint>& f, int px, int py) {
+    // Doubled coordinates: the centre (px + 1/2, py + 1/2) becomes whole.
+    const int64_t cx = 2 * int64_t(px) + 1, cy = 2 * int64_t(py) + 1;
+    int left = 0;
+    for (size_t i = 0; i < f.size(); ++i) {
+      const TPoint a = f[i], b = f[(i + 1) % f.size()];
+      const int64_t ax = 2 * int64_t(a.x), ay = 2 * int64_t(a.y), bx = 2 * int64_t(b.x), by = 2 * int64_t(b.y);
+      if ((ay < cy) == (by < cy)) continue;
+      // The edge's crossing of the centre's row lies left of the centre.
+      const int64_t lhs = (cy - ay) * (bx - ax), rhs = (cx - ax) * (by - ay);
+      left += by > ay ? lhs < rhs : lhs > rhs;
+    }
+    return left % 2 == 1;
+  };
+  std::vector<std::vector<TPoint>> figures = {
+      {{10, 10}, {30, 14}, {16, 33}},
+      {{16, 33}, {30, 14}, {10, 10}},
+      {{2, 2}, {37, 3}, {3, 4}},
+      {{5, 5}, {35, 5}, {20, 30}},
+      {{20, 4}, {35, 30}, {5, 30}},
+      {{20, 30}, {4, 24}, {4, 36}},
+      {{2, 2}, {12, 2}, {12, 12}, {2, 12}},
+      {{4, 20}, {20, 4}, {36, 20}, {20, 12}},
+      {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}},
+      {{3, 3}, {30, 30}, {30, 3}, {3, 30}},
+      {{-10, -6}, {25, 8}, {6, 50}},
+      {{30, 20}, {60, 5}, {55, 45}},
+      {{-20, -20}, {-5, -20}, {-5, -3}},
+      {{7, 9}, {8, 9}, {8, 10}},
+      {{10, 10}, {11, 30}, {10, 31}},
+  };
+  uint32_t seed = 12345;
+  auto next = [&]() {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % 50) - 5;
+  };
+  for (int k = 0; k < 300; ++k) {
+    std::vector<TPoint> f;
+    for (int j = 0; j < 3 + k % 4; ++j) f.push_back({next(), next()});
+    figures.push_back(f);
+  }
+  for (size_t k = 0; k < figures.size(); ++k) {
+    const std::vector<TPoint>& f = figures[k];
+    TBitmap b(40, 40);
+    TCanvas& c = b.Canvas();
+    c.Pen.Style = TPenStyle::psClear;
+    c.Brush.Color = clBlue;
+    c.Polygon(f);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(b.Pixel(x, y), inside(f, x, y) ? clBlue : clWhite) << "figure " << k << ", pixel " << x << "," << y;
   }
 }
 
