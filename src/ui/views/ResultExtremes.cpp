@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/geometry/SameValueInline.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
@@ -23,8 +24,56 @@ constexpr double kJointTolerance = 0.03, kRibMiddleTolerance = 0.001;
 constexpr double kCornerTolerance = 1e-5, kNeighbourTolerance = 1e-4;
 
 // "a is the same as b within t": relative to the magnitude of b (of a when
-// b is 0).
-bool Same(double a, double b, double t) { return SameValueRel(b, a, t); }
+// b is 0). Kept inline: the surface pass asks it tens of times per element.
+inline bool Same(double a, double b, double t) { return SameValueRelInline(b, a, t); }
+
+// What the neighbours of a surface point are to its value: how many points
+// were compared, and how many of them lie above, below or at it.
+struct TCount {
+  int32_t total = 0, higher = 0, lower = 0, equal = 0;
+  void Neighbour(float y, float x) {
+    if (y > x) ++higher;
+    if (y < x) ++lower;
+    if (Same(x, y, kNeighbourTolerance)) ++equal;
+  }
+  uint8_t Decision() const {
+    if (total <= 0 || equal >= total) return 0;
+    return (lower == 0 && higher + equal >= total) || (higher == 0 && lower + equal >= total) ? 1 : 0;
+  }
+};
+
+// An element at a corner's node or on an edge's line: its record (from 0)
+// and the points it is read at (from 0): the shared point, the two beside it
+// along the boundary and, for an edge, the centre.
+struct TNeighbour {
+  int64_t record;
+  int32_t point, side1, side2, centre;
+};
+
+// The label of a corner (an edge with `kEdge`) whose value is x in one
+// layer: every neighbour whose shared point is still open (`open`, eight
+// bytes an element, 1 until the point is taken) and within the corner
+// tolerance of x is counted with its points beside it (and its centre for
+// an edge), and its point is taken. `values` and `open` start at the layer's
+// first element, of which `inLayer` are in the buffer.
+template <bool kEdge>
+uint8_t CountAround(const TNeighbour* around, size_t count, const TFelRajzRec* values, uint8_t* open,
+                    int64_t inLayer, float x) {
+  TCount c;
+  for (size_t a = 0; a < count; ++a) {
+    const TNeighbour& o = around[a];
+    if (o.record >= inLayer) continue;
+    uint8_t& point = open[size_t(o.record) * 8 + size_t(o.point)];
+    const float* p = values[o.record].Values;
+    if (!point || !Same(x, p[o.point], kCornerTolerance)) continue;
+    c.total += kEdge ? 3 : 2;
+    c.Neighbour(p[o.side1], x);
+    c.Neighbour(p[o.side2], x);
+    if (kEdge) c.Neighbour(p[o.centre], x);
+    point = 0;
+  }
+  return c.Decision();
+}
 
 // The records of an in-memory store as one array, read in place; copied
 // into `copy` when the store keeps them in pages of its own.
@@ -379,37 +428,17 @@ void TViewData::BuildSurfaceExtremes() {
     return 0;
   };
   const int32_t layers = LabelLayers(records, surfaces);
-  struct TCount {
-    int32_t total = 0, higher = 0, lower = 0, equal = 0;
-    void Neighbour(float y, float x) {
-      if (y > x) ++higher;
-      if (y < x) ++lower;
-      if (Same(x, y, kNeighbourTolerance)) ++equal;
-    }
-    uint8_t Decision() const {
-      if (total <= 0 || equal >= total) return 0;
-      return (lower == 0 && higher + equal >= total) || (higher == 0 && lower + equal >= total) ? 1 : 0;
-    }
-  };
   // The elements at each corner's node and on each edge's line, with their
   // corner or edge there, are found once for every layer (both sides of an
   // envelope); each layer then walks its own values and visits in the same
   // order as alone.
-  struct TNeighbour {
-    int32_t h, k, nh;
-  };
-  // Room grown by hand: a call to append each neighbour costs about what
-  // finding it does.
   std::vector<TNeighbour> around(16);
   size_t aroundCount = 0;
-  auto addAround = [&](const TNeighbour& o) {
-    if (aroundCount == around.size()) around.resize(2 * around.size());
-    around[aroundCount++] = o;
+  // Room for a row of neighbours, made before it is read.
+  auto room = [&](size_t n) {
+    if (around.size() < n) around.resize(std::max(n, 2 * around.size()));
   };
   auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
-  auto visited = [&](int64_t base, int64_t h, int32_t point) -> uint8_t& {
-    return visit[size_t(base + h - 1) * 8 + size_t(point - 1)];
-  };
   const int64_t lineCount = db.Lines().Count();
   for (int64_t m = 1; m <= surfaces; ++m) {
     const TResultSurface& r = table[size_t(m)];
@@ -425,51 +454,40 @@ void TViewData::BuildSurfaceExtremes() {
       // corner there; each is compared once.
       aroundCount = 0;
       const int32_t node = r.Corners[i - 1];
-      if (node >= 1 && node <= nodeCount)
+      if (node >= 1 && node <= nodeCount) {
+        room(size_t(nodeSurfaces.end(node) - nodeSurfaces.begin(node)));
         for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
           if (*h < 1 || *h > surfaces) continue;
-          const int32_t c = cornerOf(*h, node);
-          if (c != 0) addAround({*h, c, corners(*h)});
+          const int32_t k = cornerOf(*h, node);
+          if (k == 0) continue;
+          const int32_t nh = corners(*h);
+          around[aroundCount++] = {*h - 1, 2 * k - 2, 2 * k - 1, k == 1 ? 2 * nh - 1 : 2 * k - 3, 0};
         }
+      }
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
-        const float x = at(base, m, 2 * i - 1);
-        TCount count;
-        for (size_t a = 0; a < aroundCount; ++a) {
-          const TNeighbour& o = around[a];
-          if (base + o.h > records) continue;
-          if (!visited(base, o.h, 2 * o.k - 1) || !Same(x, at(base, o.h, 2 * o.k - 1), kCornerTolerance)) continue;
-          count.total += 2;
-          count.Neighbour(at(base, o.h, 2 * o.k), x);
-          count.Neighbour(at(base, o.h, o.k == 1 ? 2 * o.nh : 2 * o.k - 2), x);
-          visited(base, o.h, 2 * o.k - 1) = 0;
-        }
-        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = count.Decision();
+        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = CountAround<false>(around.data(), aroundCount, values + base,
+                                                                  visit.data() + size_t(base) * 8, records - base,
+                                                                  at(base, m, 2 * i - 1));
       }
       // Edge i: the elements on its line.
       aroundCount = 0;
       const int32_t line = r.Edges[i - 1];
-      if (line >= 1 && line <= lineCount)
+      if (line >= 1 && line <= lineCount) {
+        room(size_t(lineSurfaces.end(line) - lineSurfaces.begin(line)));
         for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
           if (*h < 1 || *h > surfaces) continue;
-          const int32_t e = edgeOf(*h, line);
-          if (e != 0) addAround({*h, e, corners(*h)});
+          const int32_t k = edgeOf(*h, line);
+          if (k == 0) continue;
+          const int32_t nh = corners(*h);
+          around[aroundCount++] = {*h - 1, 2 * k - 1, 2 * k - 2, k == nh ? 0 : 2 * k, 2 * nh};
         }
+      }
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
-        const float y = at(base, m, 2 * i);
-        TCount edge;
-        for (size_t a = 0; a < aroundCount; ++a) {
-          const TNeighbour& o = around[a];
-          if (base + o.h > records) continue;
-          if (!visited(base, o.h, 2 * o.k) || !Same(y, at(base, o.h, 2 * o.k), kCornerTolerance)) continue;
-          edge.total += 3;
-          edge.Neighbour(at(base, o.h, 2 * o.k - 1), y);
-          edge.Neighbour(at(base, o.h, o.k == o.nh ? 1 : 2 * o.k + 1), y);
-          edge.Neighbour(at(base, o.h, 2 * o.nh + 1), y);
-          visited(base, o.h, 2 * o.k) = 0;
-        }
-        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = edge.Decision();
+        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = CountAround<true>(around.data(), aroundCount, values + base,
+                                                                 visit.data() + size_t(base) * 8, records - base,
+                                                                 at(base, m, 2 * i));
       }
     }
     // The centre: all boundary points strictly above or all below it.
