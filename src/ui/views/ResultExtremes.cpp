@@ -46,9 +46,25 @@ struct TCount {
 // and the points it is read at (from 0): the shared point, the two beside it
 // along the boundary and, for an edge, the centre.
 struct TNeighbour {
-  int64_t record;
-  int32_t point, side1, side2, centre;
+  int32_t record;
+  uint8_t point, side1, side2, centre;
 };
+
+// The element `record` of n corners met at its corner k (from 0), or on its
+// edge k running from corner k to the next.
+TNeighbour AtCorner(int32_t record, int32_t k, int32_t n) {
+  return {record, uint8_t(2 * k), uint8_t(2 * k + 1), uint8_t(k == 0 ? 2 * n - 1 : 2 * k - 1), 0};
+}
+TNeighbour OnEdge(int32_t record, int32_t k, int32_t n) {
+  return {record, uint8_t(2 * k + 1), uint8_t(2 * k), uint8_t(k == n - 1 ? 0 : 2 * k + 2), uint8_t(2 * n)};
+}
+
+// Which of an element's n corners (edges) is `ref`, from 0; n when none is.
+int32_t CornerOrEdgeIndex(const int32_t (&refs)[4], int32_t n, int32_t ref) {
+  int32_t k = 0;
+  while (k < n && refs[k] != ref) ++k;
+  return k;
+}
 
 // The label of a corner (an edge with `kEdge`) whose value is x in one
 // layer: every neighbour whose shared point is still open (`open`, eight
@@ -415,18 +431,6 @@ void TViewData::BuildSurfaceExtremes() {
   const int64_t nodeCount = db.Nodes().Count();
   const TCsr& nodeSurfaces = scope.Topology().NodeSurfaces();
   const TCsr& lineSurfaces = scope.Topology().LineSurfaces();
-  auto cornerOf = [&](int64_t h, int32_t node) {
-    const TResultSurface& r = table[size_t(h)];
-    for (int32_t k = 0, n = corners(h); k < n; ++k)
-      if (r.Corners[k] == node) return k + 1;
-    return 0;
-  };
-  auto edgeOf = [&](int64_t h, int32_t line) {
-    const TResultSurface& r = table[size_t(h)];
-    for (int32_t k = 0, n = corners(h); k < n; ++k)
-      if (r.Edges[k] == line) return k + 1;
-    return 0;
-  };
   const int32_t layers = LabelLayers(records, surfaces);
   // The elements at each corner's node and on each edge's line, with their
   // corner or edge there, are found once for every layer (both sides of an
@@ -434,10 +438,6 @@ void TViewData::BuildSurfaceExtremes() {
   // order as alone.
   std::vector<TNeighbour> around(16);
   size_t aroundCount = 0;
-  // Room for a row of neighbours, made before it is read.
-  auto room = [&](size_t n) {
-    if (around.size() < n) around.resize(std::max(n, 2 * around.size()));
-  };
   auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
   const int64_t lineCount = db.Lines().Count();
   for (int64_t m = 1; m <= surfaces; ++m) {
@@ -455,13 +455,14 @@ void TViewData::BuildSurfaceExtremes() {
       aroundCount = 0;
       const int32_t node = r.Corners[i - 1];
       if (node >= 1 && node <= nodeCount) {
-        room(size_t(nodeSurfaces.end(node) - nodeSurfaces.begin(node)));
-        for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
+        const int32_t *h = nodeSurfaces.begin(node), *end = nodeSurfaces.end(node);
+        // Room for the row, made before it is filled.
+        if (around.size() < size_t(end - h)) around.resize(std::max(size_t(end - h), 2 * around.size()));
+        for (; h != end; ++h) {
           if (*h < 1 || *h > surfaces) continue;
-          const int32_t k = cornerOf(*h, node);
-          if (k == 0) continue;
-          const int32_t nh = corners(*h);
-          around[aroundCount++] = {*h - 1, 2 * k - 2, 2 * k - 1, k == 1 ? 2 * nh - 1 : 2 * k - 3, 0};
+          const TResultSurface& o = table[size_t(*h)];
+          const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(o.Corners, nh, node);
+          if (k < nh) around[aroundCount++] = AtCorner(*h - 1, k, nh);
         }
       }
       for (int32_t layer = 0; layer < shown; ++layer) {
@@ -474,13 +475,13 @@ void TViewData::BuildSurfaceExtremes() {
       aroundCount = 0;
       const int32_t line = r.Edges[i - 1];
       if (line >= 1 && line <= lineCount) {
-        room(size_t(lineSurfaces.end(line) - lineSurfaces.begin(line)));
-        for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
+        const int32_t *h = lineSurfaces.begin(line), *end = lineSurfaces.end(line);
+        if (around.size() < size_t(end - h)) around.resize(std::max(size_t(end - h), 2 * around.size()));
+        for (; h != end; ++h) {
           if (*h < 1 || *h > surfaces) continue;
-          const int32_t k = edgeOf(*h, line);
-          if (k == 0) continue;
-          const int32_t nh = corners(*h);
-          around[aroundCount++] = {*h - 1, 2 * k - 1, 2 * k - 2, k == nh ? 0 : 2 * k, 2 * nh};
+          const TResultSurface& o = table[size_t(*h)];
+          const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(o.Edges, nh, line);
+          if (k < nh) around[aroundCount++] = OnEdge(*h - 1, k, nh);
         }
       }
       for (int32_t layer = 0; layer < shown; ++layer) {
