@@ -66,6 +66,37 @@ int32_t CornerOrEdgeIndex(const int32_t (&refs)[4], int32_t n, int32_t ref) {
   return k;
 }
 
+// The neighbours in rows 1 to `count` (those the list has) of a list of
+// elements by node (by line with `kEdges`): each element of the row that
+// has the node as a corner (the line as an edge), in the row's order.
+struct TNeighbourRows {
+  sys::TLargeVector<int64_t> start;  // row r from start[r - 1] to start[r]
+  sys::TLargeVector<TNeighbour> items;
+  int64_t Rows() const { return int64_t(start.size()) - 1; }
+  const TNeighbour* Begin(int64_t r) const { return items.data() + start[size_t(r - 1)]; }
+  size_t Size(int64_t r) const { return size_t(start[size_t(r)] - start[size_t(r - 1)]); }
+};
+
+template <bool kEdges>
+void GatherNeighbours(const TCsr& rows, int64_t count, const TResultSurface* table, int64_t surfaces,
+                      TNeighbourRows& out) {
+  const int64_t listed = rows.offsets.empty() ? 0 : int64_t(rows.offsets.size()) - 1;
+  count = std::max<int64_t>(std::min(count, listed), 0);
+  out.start.assign(size_t(count) + 1, 0);
+  out.items.resize(rows.values.size());
+  size_t n = 0;
+  for (int64_t r = 1; r <= count; ++r) {
+    for (const int32_t* h = rows.begin(r); h != rows.end(r); ++h) {
+      if (*h < 1 || *h > surfaces) continue;
+      const TResultSurface& o = table[size_t(*h)];
+      const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(kEdges ? o.Edges : o.Corners, nh, int32_t(r));
+      if (k < nh) out.items[n++] = kEdges ? OnEdge(*h - 1, k, nh) : AtCorner(*h - 1, k, nh);
+    }
+    out.start[size_t(r)] = int64_t(n);
+  }
+  out.items.resize(n);
+}
+
 // The label of a corner (an edge with `kEdge`) whose value is x in one
 // layer: every neighbour whose shared point is still open (`open`, eight
 // bytes an element, 1 until the point is taken) and within the corner
@@ -432,14 +463,15 @@ void TViewData::BuildSurfaceExtremes() {
   const TCsr& nodeSurfaces = scope.Topology().NodeSurfaces();
   const TCsr& lineSurfaces = scope.Topology().LineSurfaces();
   const int32_t layers = LabelLayers(records, surfaces);
-  // The elements at each corner's node and on each edge's line, with their
-  // corner or edge there, are found once for every layer (both sides of an
-  // envelope); each layer then walks its own values and visits in the same
-  // order as alone.
-  std::vector<TNeighbour> around(16);
-  size_t aroundCount = 0;
-  auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
+  // The elements at each node and on each line, with their corner or edge
+  // there, are found once for every element meeting there and every layer
+  // (both sides of an envelope); each layer then walks its own values and
+  // visits in the same order as alone.
   const int64_t lineCount = db.Lines().Count();
+  TNeighbourRows atNodes, onLines;
+  GatherNeighbours<false>(nodeSurfaces, nodeCount, table.data(), surfaces, atNodes);
+  GatherNeighbours<true>(lineSurfaces, lineCount, table.data(), surfaces, onLines);
+  auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
   for (int64_t m = 1; m <= surfaces; ++m) {
     const TResultSurface& r = table[size_t(m)];
     if (r.Kind == 0) continue;
@@ -452,41 +484,24 @@ void TViewData::BuildSurfaceExtremes() {
       // Corner i: every element meeting at its node whose corner value is x.
       // The elements on the lines ending in the node are those with a
       // corner there; each is compared once.
-      aroundCount = 0;
       const int32_t node = r.Corners[i - 1];
-      if (node >= 1 && node <= nodeCount) {
-        const int32_t *h = nodeSurfaces.begin(node), *end = nodeSurfaces.end(node);
-        // Room for the row, made before it is filled.
-        if (around.size() < size_t(end - h)) around.resize(std::max(size_t(end - h), 2 * around.size()));
-        for (; h != end; ++h) {
-          if (*h < 1 || *h > surfaces) continue;
-          const TResultSurface& o = table[size_t(*h)];
-          const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(o.Corners, nh, node);
-          if (k < nh) around[aroundCount++] = AtCorner(*h - 1, k, nh);
-        }
-      }
+      const bool nodeIn = node >= 1 && node <= atNodes.Rows();
+      const TNeighbour* around = nodeIn ? atNodes.Begin(node) : nullptr;
+      const size_t aroundCount = nodeIn ? atNodes.Size(node) : 0;
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
-        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = CountAround<false>(around.data(), aroundCount, values + base,
+        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = CountAround<false>(around, aroundCount, values + base,
                                                                   visit.data() + size_t(base) * 8, records - base,
                                                                   at(base, m, 2 * i - 1));
       }
       // Edge i: the elements on its line.
-      aroundCount = 0;
       const int32_t line = r.Edges[i - 1];
-      if (line >= 1 && line <= lineCount) {
-        const int32_t *h = lineSurfaces.begin(line), *end = lineSurfaces.end(line);
-        if (around.size() < size_t(end - h)) around.resize(std::max(size_t(end - h), 2 * around.size()));
-        for (; h != end; ++h) {
-          if (*h < 1 || *h > surfaces) continue;
-          const TResultSurface& o = table[size_t(*h)];
-          const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(o.Edges, nh, line);
-          if (k < nh) around[aroundCount++] = OnEdge(*h - 1, k, nh);
-        }
-      }
+      const bool lineIn = line >= 1 && line <= onLines.Rows();
+      const TNeighbour* along = lineIn ? onLines.Begin(line) : nullptr;
+      const size_t alongCount = lineIn ? onLines.Size(line) : 0;
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
-        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = CountAround<true>(around.data(), aroundCount, values + base,
+        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = CountAround<true>(along, alongCount, values + base,
                                                                  visit.data() + size_t(base) * 8, records - base,
                                                                  at(base, m, 2 * i));
       }
