@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/geometry/SameValueInline.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
@@ -23,8 +24,103 @@ constexpr double kJointTolerance = 0.03, kRibMiddleTolerance = 0.001;
 constexpr double kCornerTolerance = 1e-5, kNeighbourTolerance = 1e-4;
 
 // "a is the same as b within t": relative to the magnitude of b (of a when
-// b is 0).
-bool Same(double a, double b, double t) { return SameValueRel(b, a, t); }
+// b is 0). Kept inline: the surface pass asks it tens of times per element.
+inline bool Same(double a, double b, double t) { return SameValueRelInline(b, a, t); }
+
+// What the neighbours of a surface point are to its value: how many points
+// were compared, and how many of them lie above, below or at it.
+struct TCount {
+  int32_t total = 0, higher = 0, lower = 0, equal = 0;
+  void Neighbour(float y, float x) {
+    if (y > x) ++higher;
+    if (y < x) ++lower;
+    if (Same(x, y, kNeighbourTolerance)) ++equal;
+  }
+  uint8_t Decision() const {
+    if (total <= 0 || equal >= total) return 0;
+    return (lower == 0 && higher + equal >= total) || (higher == 0 && lower + equal >= total) ? 1 : 0;
+  }
+};
+
+// An element at a corner's node or on an edge's line: its record (from 0)
+// and the points it is read at (from 0): the shared point, the two beside it
+// along the boundary and, for an edge, the centre.
+struct TNeighbour {
+  int32_t record;
+  uint8_t point, side1, side2, centre;
+};
+
+// The element `record` of n corners met at its corner k (from 0), or on its
+// edge k running from corner k to the next.
+TNeighbour AtCorner(int32_t record, int32_t k, int32_t n) {
+  return {record, uint8_t(2 * k), uint8_t(2 * k + 1), uint8_t(k == 0 ? 2 * n - 1 : 2 * k - 1), 0};
+}
+TNeighbour OnEdge(int32_t record, int32_t k, int32_t n) {
+  return {record, uint8_t(2 * k + 1), uint8_t(2 * k), uint8_t(k == n - 1 ? 0 : 2 * k + 2), uint8_t(2 * n)};
+}
+
+// Which of an element's n corners (edges) is `ref`, from 0; n when none is.
+int32_t CornerOrEdgeIndex(const int32_t (&refs)[4], int32_t n, int32_t ref) {
+  int32_t k = 0;
+  while (k < n && refs[k] != ref) ++k;
+  return k;
+}
+
+// The neighbours in rows 1 to `count` (those the list has) of a list of
+// elements by node (by line with `kEdges`): each element of the row that
+// has the node as a corner (the line as an edge), in the row's order.
+struct TNeighbourRows {
+  sys::TLargeVector<int64_t> start;  // row r from start[r - 1] to start[r]
+  sys::TLargeVector<TNeighbour> items;
+  int64_t Rows() const { return int64_t(start.size()) - 1; }
+  const TNeighbour* Begin(int64_t r) const { return items.data() + start[size_t(r - 1)]; }
+  size_t Size(int64_t r) const { return size_t(start[size_t(r)] - start[size_t(r - 1)]); }
+};
+
+template <bool kEdges>
+void GatherNeighbours(const TCsr& rows, int64_t count, const TResultSurface* table, int64_t surfaces,
+                      TNeighbourRows& out) {
+  const int64_t listed = rows.offsets.empty() ? 0 : int64_t(rows.offsets.size()) - 1;
+  count = std::max<int64_t>(std::min(count, listed), 0);
+  out.start.assign(size_t(count) + 1, 0);
+  out.items.resize(rows.values.size());
+  size_t n = 0;
+  for (int64_t r = 1; r <= count; ++r) {
+    for (const int32_t* h = rows.begin(r); h != rows.end(r); ++h) {
+      if (*h < 1 || *h > surfaces) continue;
+      const TResultSurface& o = table[size_t(*h)];
+      const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(kEdges ? o.Edges : o.Corners, nh, int32_t(r));
+      if (k < nh) out.items[n++] = kEdges ? OnEdge(*h - 1, k, nh) : AtCorner(*h - 1, k, nh);
+    }
+    out.start[size_t(r)] = int64_t(n);
+  }
+  out.items.resize(n);
+}
+
+// The label of a corner (an edge with `kEdge`) whose value is x in one
+// layer: every neighbour whose shared point is still open (`open`, eight
+// bytes an element, 1 until the point is taken) and within the corner
+// tolerance of x is counted with its points beside it (and its centre for
+// an edge), and its point is taken. `values` and `open` start at the layer's
+// first element, of which `inLayer` are in the buffer.
+template <bool kEdge>
+uint8_t CountAround(const TNeighbour* around, size_t count, const TFelRajzRec* values, uint8_t* open,
+                    int64_t inLayer, float x) {
+  TCount c;
+  for (size_t a = 0; a < count; ++a) {
+    const TNeighbour& o = around[a];
+    if (o.record >= inLayer) continue;
+    uint8_t& point = open[size_t(o.record) * 8 + size_t(o.point)];
+    const float* p = values[o.record].Values;
+    if (!point || !Same(x, p[o.point], kCornerTolerance)) continue;
+    c.total += kEdge ? 3 : 2;
+    c.Neighbour(p[o.side1], x);
+    c.Neighbour(p[o.side2], x);
+    if (kEdge) c.Neighbour(p[o.centre], x);
+    point = 0;
+  }
+  return c.Decision();
+}
 
 // The records of an in-memory store as one array, read in place; copied
 // into `copy` when the store keeps them in pages of its own.
@@ -366,51 +462,16 @@ void TViewData::BuildSurfaceExtremes() {
   const int64_t nodeCount = db.Nodes().Count();
   const TCsr& nodeSurfaces = scope.Topology().NodeSurfaces();
   const TCsr& lineSurfaces = scope.Topology().LineSurfaces();
-  auto cornerOf = [&](int64_t h, int32_t node) {
-    const TResultSurface& r = table[size_t(h)];
-    for (int32_t k = 0, n = corners(h); k < n; ++k)
-      if (r.Corners[k] == node) return k + 1;
-    return 0;
-  };
-  auto edgeOf = [&](int64_t h, int32_t line) {
-    const TResultSurface& r = table[size_t(h)];
-    for (int32_t k = 0, n = corners(h); k < n; ++k)
-      if (r.Edges[k] == line) return k + 1;
-    return 0;
-  };
   const int32_t layers = LabelLayers(records, surfaces);
-  struct TCount {
-    int32_t total = 0, higher = 0, lower = 0, equal = 0;
-    void Neighbour(float y, float x) {
-      if (y > x) ++higher;
-      if (y < x) ++lower;
-      if (Same(x, y, kNeighbourTolerance)) ++equal;
-    }
-    uint8_t Decision() const {
-      if (total <= 0 || equal >= total) return 0;
-      return (lower == 0 && higher + equal >= total) || (higher == 0 && lower + equal >= total) ? 1 : 0;
-    }
-  };
-  // The elements at each corner's node and on each edge's line, with their
-  // corner or edge there, are found once for every layer (both sides of an
-  // envelope); each layer then walks its own values and visits in the same
-  // order as alone.
-  struct TNeighbour {
-    int32_t h, k, nh;
-  };
-  // Room grown by hand: a call to append each neighbour costs about what
-  // finding it does.
-  std::vector<TNeighbour> around(16);
-  size_t aroundCount = 0;
-  auto addAround = [&](const TNeighbour& o) {
-    if (aroundCount == around.size()) around.resize(2 * around.size());
-    around[aroundCount++] = o;
-  };
-  auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
-  auto visited = [&](int64_t base, int64_t h, int32_t point) -> uint8_t& {
-    return visit[size_t(base + h - 1) * 8 + size_t(point - 1)];
-  };
+  // The elements at each node and on each line, with their corner or edge
+  // there, are found once for every element meeting there and every layer
+  // (both sides of an envelope); each layer then walks its own values and
+  // visits in the same order as alone.
   const int64_t lineCount = db.Lines().Count();
+  TNeighbourRows atNodes, onLines;
+  GatherNeighbours<false>(nodeSurfaces, nodeCount, table.data(), surfaces, atNodes);
+  GatherNeighbours<true>(lineSurfaces, lineCount, table.data(), surfaces, onLines);
+  auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
   for (int64_t m = 1; m <= surfaces; ++m) {
     const TResultSurface& r = table[size_t(m)];
     if (r.Kind == 0) continue;
@@ -423,53 +484,26 @@ void TViewData::BuildSurfaceExtremes() {
       // Corner i: every element meeting at its node whose corner value is x.
       // The elements on the lines ending in the node are those with a
       // corner there; each is compared once.
-      aroundCount = 0;
       const int32_t node = r.Corners[i - 1];
-      if (node >= 1 && node <= nodeCount)
-        for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
-          if (*h < 1 || *h > surfaces) continue;
-          const int32_t c = cornerOf(*h, node);
-          if (c != 0) addAround({*h, c, corners(*h)});
-        }
+      const bool nodeIn = node >= 1 && node <= atNodes.Rows();
+      const TNeighbour* around = nodeIn ? atNodes.Begin(node) : nullptr;
+      const size_t aroundCount = nodeIn ? atNodes.Size(node) : 0;
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
-        const float x = at(base, m, 2 * i - 1);
-        TCount count;
-        for (size_t a = 0; a < aroundCount; ++a) {
-          const TNeighbour& o = around[a];
-          if (base + o.h > records) continue;
-          if (!visited(base, o.h, 2 * o.k - 1) || !Same(x, at(base, o.h, 2 * o.k - 1), kCornerTolerance)) continue;
-          count.total += 2;
-          count.Neighbour(at(base, o.h, 2 * o.k), x);
-          count.Neighbour(at(base, o.h, o.k == 1 ? 2 * o.nh : 2 * o.k - 2), x);
-          visited(base, o.h, 2 * o.k - 1) = 0;
-        }
-        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = count.Decision();
+        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = CountAround<false>(around, aroundCount, values + base,
+                                                                  visit.data() + size_t(base) * 8, records - base,
+                                                                  at(base, m, 2 * i - 1));
       }
       // Edge i: the elements on its line.
-      aroundCount = 0;
       const int32_t line = r.Edges[i - 1];
-      if (line >= 1 && line <= lineCount)
-        for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
-          if (*h < 1 || *h > surfaces) continue;
-          const int32_t e = edgeOf(*h, line);
-          if (e != 0) addAround({*h, e, corners(*h)});
-        }
+      const bool lineIn = line >= 1 && line <= onLines.Rows();
+      const TNeighbour* along = lineIn ? onLines.Begin(line) : nullptr;
+      const size_t alongCount = lineIn ? onLines.Size(line) : 0;
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
-        const float y = at(base, m, 2 * i);
-        TCount edge;
-        for (size_t a = 0; a < aroundCount; ++a) {
-          const TNeighbour& o = around[a];
-          if (base + o.h > records) continue;
-          if (!visited(base, o.h, 2 * o.k) || !Same(y, at(base, o.h, 2 * o.k), kCornerTolerance)) continue;
-          edge.total += 3;
-          edge.Neighbour(at(base, o.h, 2 * o.k - 1), y);
-          edge.Neighbour(at(base, o.h, o.k == o.nh ? 1 : 2 * o.k + 1), y);
-          edge.Neighbour(at(base, o.h, 2 * o.nh + 1), y);
-          visited(base, o.h, 2 * o.k) = 0;
-        }
-        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = edge.Decision();
+        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = CountAround<true>(along, alongCount, values + base,
+                                                                 visit.data() + size_t(base) * 8, records - base,
+                                                                 at(base, m, 2 * i));
       }
     }
     // The centre: all boundary points strictly above or all below it.

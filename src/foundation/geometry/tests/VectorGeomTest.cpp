@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
+
+#include "foundation/geometry/SameValueInline.h"
 
 namespace {
 
@@ -186,6 +189,56 @@ INSTANTIATE_TEST_SUITE_P(
                       PowerCase{2, 0.5, std::sqrt(2.0)}, PowerCase{-2, 3, -8},
                       PowerCase{-1, 2147483647.0, -1},  // a huge whole power stays quick
                       PowerCase{1.0000001, 1e6, std::pow(1.0000001, 1e6)}));
+
+// The inline copy of the relative sameness decides every case as the
+// out-of-line rule does: |x - y| <= rel·|x| (rel·|y| when x is 0) in double
+// arithmetic, equal values always the same, a NaN never. The expected
+// answers are worked from that rule, overflow and rounding included.
+TEST(VectorGeom, SameValueRelInlineDecidesAsTheRule) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double tiny = std::numeric_limits<double>::denorm_min();
+  constexpr double huge = std::numeric_limits<double>::max();
+  struct TCase {
+    double x, y, rel;
+    bool same;
+  };
+  const TCase cases[] = {
+      {0, 0, 0, true},
+      {0.0, -0.0, 0, true},                 // the zeros are equal
+      {-0.0, 1e-300, 0.5, false},           // x = 0: |y| is the measure
+      {1e-300, 0.0, 1, true},               // x is the measure: 1e-300 <= 1e-300
+      {100, 101, 0.01, true},               // on the bound: 1 <= 1
+      {100, 101.5, 0.01, false},
+      {101, 100, 0.01, true},               // relative to x: 1 <= 1.01
+      {-100, -101, 0.01, true},             // signs do not matter
+      {100, -100, 1, false},                // 200 > 100
+      {100, -100, 2, true},
+      {1, std::nextafter(1.0, 2.0), 0, false},
+      {1, 1, 0, true},
+      {tiny, 2 * tiny, 1, true},            // |x - y| = tiny <= tiny
+      {tiny, 2 * tiny, 0.5, false},         // 0.5·tiny rounds to 0
+      {2 * tiny, tiny, 0.5, true},          // 0.5·2·tiny = tiny
+      {1e308, -1e308, 3, true},             // both sides overflow to infinity
+      {1e308, -1e308, 1.5, false},          // only the difference overflows
+      {huge, huge, 0, true},
+      {inf, inf, 0, true},
+      {-inf, -inf, 0.1, true},
+      {inf, -inf, 1, true},                 // inf <= 1·inf
+      {inf, 1, 0.5, true},                  // inf <= 0.5·inf
+      {1, inf, 0.5, false},                 // inf > 0.5
+      {inf, 1, 0, false},                   // 0·inf is NaN
+      {nan, nan, 1, false},
+      {nan, 1, 1, false},
+      {1, nan, 1, false},
+      {0, nan, 1, false},
+      {nan, 0, inf, false},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(SameValueRel(c.x, c.y, c.rel), c.same) << c.x << " " << c.y << " " << c.rel;
+    EXPECT_EQ(SameValueRelInline(c.x, c.y, c.rel), c.same) << c.x << " " << c.y << " " << c.rel;
+  }
+}
 
 TEST(VectorGeom, PowerAndArcCosEdges) {
   EXPECT_TRUE(std::isnan(PowerFloat(-2, 0.5)));
