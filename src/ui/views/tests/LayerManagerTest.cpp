@@ -209,7 +209,9 @@ TEST_F(LayerManagerTest, DeletingAndClearingTakeItemsAndKeepOtherLayersTheirOwn)
   ASSERT_EQ(m.OwnLayerCount(), 3);
   const int32_t ownNow = Bg().UserLayers().LayerAt(1);
   EXPECT_EQ(m.LayerName(ownNow), "Mine");
-  EXPECT_EQ(m.Layer(ownNow).Color, before.Color);
+  // Copied first: a packed record's field does not bind to a reference.
+  const auto colorNow = m.Layer(ownNow).Color, colorBefore = before.Color;
+  EXPECT_EQ(colorNow, colorBefore);
   EXPECT_FALSE(m.IsVisible(ownNow));
   EXPECT_EQ(Bg().Lines().GetLayer(1), ownNow);
   EXPECT_EQ(desktop->ActiveView()->LayerVisible.Count(), Bg().Layers().Count());
