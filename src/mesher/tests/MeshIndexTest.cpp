@@ -16,18 +16,30 @@ using namespace meshtest;
 
 namespace {
 
-TEST(MeshIndex, AnswersAsTheScansOverTheStore) {
+// A square with a round hole meshed, then holes where the triangles around
+// some points were: their spokes leave the mesh on both sides, as lines the
+// front consumed do.
+struct THoledMesh {
   TMeshExchangeFolder folder;
-  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true)}, {});
-  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
-  ASSERT_TRUE(m.Run(folder.InputFile(), folder.OutputFile(), 0, 100, 1e-6, false, "", ""));
-  TTopoClass& t = *m.rTopoData;
-  // Holes where the triangles around some points were: their spokes leave
-  // the mesh on both sides, as lines the front consumed do.
-  for (int32_t p = t.rFirstNewPointIdx; p < t.rPoints.Count(); p += 40) {
-    const std::vector<int32_t> star = t.rPoints[p].rPolygonIdList.Items();
-    for (int32_t k : star) t.DeletePolygon(k);
+  TAFMesh mesh{"Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true};
+
+  bool Run() {
+    WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true)}, {});
+    if (!mesh.Run(folder.InputFile(), folder.OutputFile(), 0, 100, 1e-6, false, "", "")) return false;
+    TTopoClass& t = Topology();
+    for (int32_t p = t.rFirstNewPointIdx; p < t.rPoints.Count(); p += 40) {
+      const std::vector<int32_t> star = t.rPoints[p].rPolygonIdList.Items();
+      for (int32_t k : star) t.DeletePolygon(k);
+    }
+    return true;
   }
+  TTopoClass& Topology() { return *mesh.rTopoData; }
+};
+
+TEST(MeshIndex, AnswersAsTheScansOverTheStore) {
+  THoledMesh holed;
+  ASSERT_TRUE(holed.Run());
+  TTopoClass& t = holed.Topology();
   TMeshSearch index(t, 0.2);
   std::mt19937 random(7);
   std::uniform_real_distribution<double> at(-0.2, 4.2), step(-0.3, 0.3);
@@ -61,15 +73,9 @@ TEST(MeshIndex, AnswersAsTheScansOverTheStore) {
 // the scans' answers without the rest, and a question beyond them (of each
 // kind in turn) fills every cell first and still gets them.
 TEST(MeshIndex, ARegionsIndexAnswersAsTheScansInsideAndBeyondIt) {
-  TMeshExchangeFolder folder;
-  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true)}, {});
-  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
-  ASSERT_TRUE(m.Run(folder.InputFile(), folder.OutputFile(), 0, 100, 1e-6, false, "", ""));
-  TTopoClass& t = *m.rTopoData;
-  for (int32_t p = t.rFirstNewPointIdx; p < t.rPoints.Count(); p += 40) {
-    const std::vector<int32_t> star = t.rPoints[p].rPolygonIdList.Items();
-    for (int32_t k : star) t.DeletePolygon(k);
-  }
+  THoledMesh holed;
+  ASSERT_TRUE(holed.Run());
+  TTopoClass& t = holed.Topology();
   // Two corners of the square; the cells are 0.4 wide.
   const std::vector<std::pair<TTopoPoint, TTopoPoint>> region{{{0.2, 0.2}, {0.9, 0.9}}, {{3.3, 3.3}, {3.7, 3.7}}};
   auto pointsAt = [&](TTopoPoint place) {
