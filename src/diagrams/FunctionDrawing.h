@@ -68,7 +68,9 @@ class TFunctionDrawing : public TStdDrawing {
   double UnmapX(double worldX) const { return ScaleX == 0 ? 0 : (worldX - PlotLeft) / ScaleX + MinPosition; }
   double GetPlotLeft() const { return PlotLeft; }
   double GetPlotRight() const { return PlotRight; }
+  // A segment between two points of the plot; the model's lines are drawn as in every drawing.
   void DrawLine(TPaintDevice* device, double x1, double y1, double x2, double y2);
+  using TStdDrawing::DrawLine;
   // The position at device pixel x, within the drawn range.
   double PixelToPosition(int32_t pixelX);
   void DrawPositionMarker(TPaintDevice* device, bool eraseOld);

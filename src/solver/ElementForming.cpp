@@ -98,7 +98,8 @@ void AssembleElementMatrices(TElement& kind, bool diagonalOnly, double* target, 
     copies[size_t(w)] = kind.WorkerCopy();
     // A kind derived from one with worker copies, without its own, would
     // get copies of its base.
-    if (!copies[size_t(w)] || typeid(*copies[size_t(w)]) != typeid(kind)) {
+    const TElement* copy = copies[size_t(w)].get();
+    if (!copy || typeid(*copy) != typeid(kind)) {
       AssembleOneByOne(kind, diagonalOnly, target, extraTarget, progress, form);
       return;
     }
@@ -177,7 +178,8 @@ bool SweepElements(TElement& kind, bool progress, const TElementSweep& sweep) {
   std::vector<std::unique_ptr<TElement>> copies(static_cast<size_t>(threads));
   for (int32_t w = 1; w < threads; ++w) {
     copies[size_t(w)] = kind.WorkerCopy();
-    if (!copies[size_t(w)] || typeid(*copies[size_t(w)]) != typeid(kind)) return false;
+    const TElement* copy = copies[size_t(w)].get();
+    if (!copy || typeid(*copy) != typeid(kind)) return false;
   }
   // At least eight batches where the kind has the elements, so that this
   // thread's reading and writing overlaps the workers' work.

@@ -1,6 +1,8 @@
 // Multiply-add contraction as in the other kernels: each sum below is one
 // chain in a fixed order.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("fp-contract=fast")
+#endif
 
 #include "solver/VectorSetKernel.h"
 

@@ -484,7 +484,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
          return QueryWithLengths(x.v);
        },
        minusOne(1),
-       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+       [&](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TBarDisplacementValues x{};
          s.GoverningBarDisplacements[1]->Explain(m.beam, 2, comp, extreme, name, x);
          v = QueryWithLengths(x.data());
@@ -501,7 +501,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
          return QueryFloats(x, 7);
        },
        minusOne(8),
-       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+       [&](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TRudIgeRec x;
          s.GoverningBeamForces->Explain(m.beam, comp - 8, 1, extreme, name, x);
          v = QueryFloats(x, 7);
@@ -518,7 +518,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
          return QueryFloats(x, 12);
        },
        [](int32_t comp) { return comp == 40 ? 10 : comp == 41 ? 11 : -1; },
-       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+       [&](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TRudFeszRec x;
          s.GoverningBeamStresses->Explain(m.beam, comp, 2, extreme, name, x);
          v = QueryFloats(x, 12);
@@ -531,7 +531,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
        },
        [&s, truss](int32_t r) { return std::vector<float>{s.TrussForces->GetForce(r, truss)}; },
        [](int32_t) { return 0; },
-       [&s, &m](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
+       [&](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
          float f = 0;
          s.GoverningTrussForces->Explain(m.truss, extreme, name, f);
          v = {f};
@@ -544,7 +544,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
        },
        [&s, truss](int32_t r) { return std::vector<float>{s.TrussStresses->GetStress(r, truss)}; },
        [](int32_t) { return 0; },
-       [&s, &m](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
+       [&](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
          float f = 0;
          s.GoverningTrussStresses->Explain(m.truss, extreme, name, f);
          v = {f};
@@ -595,7 +595,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
          return QueryFloats(x, 1);
        },
        [](int32_t) { return 0; },
-       [&s, &m](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
+       [&](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
          TKontaktIgeRec x;
          s.GoverningContactForces->Explain(m.gap, 1, extreme, name, x);
          v = QueryFloats(x, 1);
@@ -612,7 +612,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
          return QueryFloats(x, 6);
        },
        minusOne(62),
-       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+       [&](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TRugoIgeRec x;
          s.GoverningSpringForces->Explain(m.spring, comp - 61, extreme, name, x);
          v = QueryFloats(x, 6);

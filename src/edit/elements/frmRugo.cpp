@@ -727,7 +727,7 @@ void TfrmRugo::UpdateOk() {
   for (size_t k = 0; k < size_t(kSpringComponents); ++k)
     if (LimitBox[k]->Checked() && !Limit[k]->HasSisterText()) ok = false;
   const int32_t m = GetDirMode();
-  auto unset = [this](const TLabel* l) {
+  auto unset = [](const TLabel* l) {
     return l->Caption() == ProgramText(kTextNone) || l->Caption() == ProgramText(kTextDiffer);
   };
   if (m == 3 && unset(laEx)) ok = false;

@@ -518,7 +518,7 @@ std::vector<int32_t> TGeomTaszk::AddRectangle(int32_t corners[4], const TVector3
   std::vector<bool> fit;
   if (d) d->SaveFitDepth(fit);
   const uint8_t autoRedraw = db->ModelSettings.AutoRedraw;
-  TScopeExit restore{[d, db, &fit, c, shown] {
+  TScopeExit restore{[d, &fit, c, shown] {
     if (d) d->RestoreFitDepth(fit);
     if (c && shown) c->ShowIfHidden();
   }};

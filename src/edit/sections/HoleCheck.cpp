@@ -156,8 +156,7 @@ bool BoundariesMeet(const std::vector<TGraphContour>& contours, const std::vecto
 // a grid over all of them that it covers.
 class TBoxGrid {
  public:
-  TBoxGrid(const std::vector<TBox>& boxes) : boxes_(boxes) {
-    all_ = boxes[0];
+  explicit TBoxGrid(const std::vector<TBox>& boxes) : all_(boxes[0]) {
     for (const TBox& b : boxes) {
       all_.ymin = std::min(all_.ymin, b.ymin), all_.ymax = std::max(all_.ymax, b.ymax);
       all_.zmin = std::min(all_.zmin, b.zmin), all_.zmax = std::max(all_.zmax, b.zmax);
@@ -183,7 +182,6 @@ class TBoxGrid {
     const double c = std::floor((v - lo) / (hi - lo) * double(n_));
     return c <= 0 ? 0 : std::min(n_ - 1, size_t(c));
   }
-  const std::vector<TBox>& boxes_;
   TBox all_;
   size_t n_ = 1;
   std::vector<std::vector<uint32_t>> cells_;

@@ -74,7 +74,7 @@ void PrintSectionDrawing(TControl* window) {
     source.WindowCaption = editor->State.SectionName;
     return true;
   };
-  TScopeExit restore{[&finder, before] { finder = before; }};
+  TScopeExit restore{[&, before] { finder = before; }};
   auto* dialog = NewForm<TfrmDrawing>(nullptr);
   TScopeExit freed{[dialog] { dialog->Free(); }};
   dialog->FDataBase = editor->Model;

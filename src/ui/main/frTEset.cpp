@@ -84,7 +84,7 @@ void TfrmTehereset::MakeControls() {
   tvTeher = Make<TTreeView>(gbEset, this, "tvTeher", 8, 20, 200, 300);
   tvTeher->HideSelection = false;
   tvTeher->OnChange = [this](TObject* s, TTreeNode* n) { tvTeherChange(s, n); };
-  tvTeher->OnEditing = [this](TObject*, TTreeNode* n, bool& allow) { allow = n && (n->Level() > 0 || DataOf(n) > 0); };
+  tvTeher->OnEditing = [](TObject*, TTreeNode* n, bool& allow) { allow = n && (n->Level() > 0 || DataOf(n) > 0); };
   tvTeher->OnEdited = [this](TObject* s, TTreeNode* n, std::string& text) { tvTeherEdited(s, n, text); };
   tvTeher->OnDblClick = [this](TObject*) {
     if (tvTeher->Selected() && !tvTeher->IsEditing()) {

@@ -39,7 +39,9 @@ class TfrmGerAbr : public TfrmPara {
   bool DesignResults = false;
   TBeamDisplayChoice Choice;
 
+  // A band's rows; the form's own showing stays reachable beside it.
   void SetVisible(int32_t band, bool on);
+  using TfrmPara::SetVisible;
   void SetLabels(int32_t band, bool on);
   bool GetVisible(int32_t band) const { return Choice.GetVisible(band); }
   bool GetLabels(int32_t band) const { return Choice.GetLabels(band); }

@@ -862,7 +862,7 @@ void TfrmGerEll::acNyomtatExecute() {
     source.WindowCaption = Caption();
     return source.Generator != nullptr;
   };
-  TScopeExit restore{[&finder, before] { finder = before; }};
+  TScopeExit restore{[&, before] { finder = before; }};
   auto* dialog = NewForm<TfrmDrawing>(nullptr);
   TScopeExit freed{[dialog] { dialog->Free(); }};
   dialog->FDataBase = Model;

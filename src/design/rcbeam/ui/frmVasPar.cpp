@@ -88,8 +88,8 @@ void TfrmVasPar::FormCreate() {
     l->SetCaption(text);
     return l;
   };
-  auto valueCombo = [this](TWinControl* parent, const char* lname, const char* cname, int32_t text, int y,
-                           TMertekObj* unit, TLabelMertek*& lm, TTmrCombo*& co) {
+  auto valueCombo = [](TWinControl* parent, const char* lname, const char* cname, int32_t text, int y,
+                       TMertekObj* unit, TLabelMertek*& lm, TTmrCombo*& co) {
     co = new TTmrCombo(parent);
     co->SetName(cname);
     co->SetParent(parent);

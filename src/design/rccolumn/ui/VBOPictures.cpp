@@ -357,7 +357,7 @@ void VBOPrintDrawing(const TVBOPictureContext& c, TfrmVBOEll* window) {
     source.SetContentDrawing = [&generator](bool on) { generator.DrawingEnabled = on; };
     return true;
   };
-  TScopeExit restore{[&finder, before] { finder = before; }};
+  TScopeExit restore{[&, before] { finder = before; }};
   auto* dialog = NewForm<TfrmDrawing>(nullptr);
   TScopeExit freed{[dialog] { dialog->Free(); }};
   dialog->FDataBase = window ? window->Model : nullptr;

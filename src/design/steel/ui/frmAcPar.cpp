@@ -180,7 +180,7 @@ void TfrmAcPar::FormCreate() {
     if (canClose) Record = BuildRecord();
   };
   OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) {
-    KeyDown(k);
+    ClosePresetsOnEscape(k);
     if (k != 0) FormKeyDown(s, k, sh);
   };
 }
@@ -393,7 +393,7 @@ void TfrmAcPar::ClosePresets() {
 
 bool TfrmAcPar::PresetsOpen() const { return pnlPresets && pnlPresets->Visible(); }
 
-void TfrmAcPar::KeyDown(WORD& key) {
+void TfrmAcPar::ClosePresetsOnEscape(WORD& key) {
   if (key == VK_ESCAPE && PresetsOpen()) {
     ClosePresets();
     key = 0;

@@ -108,7 +108,8 @@ class TfrmAcPar : public TfrmPara {
   void Shown();
   void ModeChanged();
   void CheckBeforeClose(bool& canClose);
-  void KeyDown(WORD& key);
+  // Escape closes the open presets and is spent there.
+  void ClosePresetsOnEscape(WORD& key);
 
   TKorvDataBase* db_ = nullptr;
   int32_t codeId_ = 0;

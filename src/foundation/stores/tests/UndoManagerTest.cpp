@@ -19,6 +19,12 @@ class LetterUndo : public TUndoManager {
     OnChange = [this](TUndoManager*) { ++changes; };
     Create(1, depth);
   }
+  // The steps left are dropped by the base's destructor, after this object's
+  // members are gone: as the model's undo does, the callbacks go first.
+  ~LetterUndo() override {
+    OnDeleteStep = nullptr;
+    OnChange = nullptr;
+  }
   void Add(char c) { AddStep(&c); }
   // Undo as the owners do it: from the top, the present state is recorded
   // first and two steps are undone.

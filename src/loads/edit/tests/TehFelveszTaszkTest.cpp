@@ -291,7 +291,8 @@ TEST_F(LoadPickTest, ASurfacePickTakesTheFirstLoadOfTheSurfaceOrNone) {
       Db().Loads().EntityLoadChain(1, LoadKinds({16}), Db().Surfaces().Count());
   for (const auto& [surface, load] : {std::pair{2, second}, std::pair{1, 0}}) {
     std::deque<TPickStep> steps{ClickOn({PickHit(4, surface)})};
-    TElemTaszk::PickPump() = [&] {
+    // Clang 14 cannot capture a structured binding: the surface comes as a copy.
+    TElemTaszk::PickPump() = [&, surface = surface] {
       auto* pick = dynamic_cast<TFMTehFelveszTaszk*>(TaskManager->CurrentTask);
       if (!pick || steps.empty()) return false;
       pick->Identifier()->Clear();

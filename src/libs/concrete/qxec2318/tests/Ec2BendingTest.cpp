@@ -107,7 +107,7 @@ using Ec2BnDesign = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int
                                 MateriaalRecord*, double*, double*, int32_t*);
 using Ec2BnAtXmax = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, double, double, int32_t,
                                 MateriaalRecord*, double*, double*, int32_t*);
-using Ec2BnMinimum = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, double*, double*, int32_t*);
+using Ec2BnMinimum = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, double*, void*, int32_t*);
 
 // The C30/37 rectangle 300 × 500 as a section record, reinforcement levels
 // 50 and 450 above its bottom.
