@@ -1,7 +1,6 @@
-// The relative sameness of SameValueRel (VectorGeom.h) as an inline function
-// for loops that compare millions of values: the same rule, written out so
-// that a caller's loop keeps it in line without every user of VectorGeom.h
-// being rebuilt.
+// The relative sameness of SameValueRel (VectorGeom.h), which calls it, as an
+// inline function for loops that compare millions of values: a caller's loop
+// keeps it in line without every user of VectorGeom.h being rebuilt.
 #pragma once
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "foundation/geometry/VectorGeom.h"
 
+#include "foundation/geometry/SameValueInline.h"
+
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -235,11 +237,7 @@ double PowerTol(double x, double a) {
 double Log10Float(double x) { return std::log(x) / std::log(10.0); }
 double Log2Float(double x) { return std::log(x) / std::log(2.0); }
 
-bool SameValueRel(double x, double y, double rel) {
-  if (x == y) return true;
-  if (x == 0.0) return std::fabs(x - y) <= rel * std::fabs(y);
-  return std::fabs(x - y) <= rel * std::fabs(x);
-}
+bool SameValueRel(double x, double y, double rel) { return SameValueRelInline(x, y, rel); }
 
 bool LessOrSameRel(double x, double y, double rel) { return x < y || SameValueRel(x, y, rel); }
 
