@@ -1,8 +1,10 @@
 // The clause routines that the BETON_ wrappers reach through the function
 // table: their slots and the function types the wrappers call them by. The
 // VBC 1990 routines take every argument by reference in 32-bit reals (inputs
-// const, outputs and in/out arguments not); the Eurocode 2 functions take
-// the table first and their reals in 64 bits by value.
+// const, outputs and in/out arguments not: a routine may write back an input
+// it completes, such as fyk from the steel class, so the wrappers hand such
+// an argument a copy they can write); the Eurocode 2 functions take the table
+// first and their reals in 64 bits by value.
 #pragma once
 
 #include <cstdint>
@@ -52,10 +54,10 @@ constexpr int kVbc91Slot = 182;
 using Vbc613 = void (*)(F fck, Fo modulus, Io status);
 using Vbc615Table8 = void (*)(F first, F second, Fo value);
 using Vbc621 = void (*)(F fyk, I kind, I r, Fo fs, Fo gammaS);
-using Vbc81Mu = void (*)(F, F, I, I, I, F, F, F, I, F, F, F, F, I, F, F, Fo mu, Io, Io);
+using Vbc81Mu = void (*)(F, Fo fyk, I, I, I, F, F, F, I, F, F, F, F, I, F, F, Fo mu, Io, Io);
 using Vbc811Shift = void (*)(F, F, F, I side, F position, F, F, F angle, Fo shifted);
 using Vbc813B = void (*)(F, F, I, I, F, F, F, Fo, Fo);
-using Vbc821A = void (*)(F, I, I, I, F, F, F, I, F, F, F, F, Fo tau, Io scratch);
+using Vbc821A = void (*)(F, I, I, I, F, F, F, I, F, F, Fo alpha, F, Fo tau, Io scratch);
 using Vbc822 = void (*)(F, F, F, F, F, F, Fo tau);
 using Vbc8521 = void (*)(F fck, F fyk, I kind, I r, I lambdaFlag, I spanType, F L1, F L2, F L3, I support, F b,
                          F h, F ct, F c, F bAlt, F WAlt, F S, F A, F T, F V, F N, F MAlt, F M, F VAlt, F alpha2,
@@ -90,7 +92,7 @@ using Vbc91141B = void (*)(F a, F b, Fo s);
 using Vbc91144 = void (*)(I flag, F b, Fo s1, Fo s2);
 using VbcMaxWapFac = void (*)(I flag, Fo factor);
 using VbcMaxHoh2 = void (*)(F h, I type, I flag, Fo smax);
-using VbcWapber2 = void (*)(F, F, I, I, I, F, F, F, F, F, I, F, F, F, I, Fo, Fo, Fo, Io, Io);
+using VbcWapber2 = void (*)(F, Fo fyk, I, I, I, F, F, F, F, F, I, F, F, F, I, Fo, Fo, Fo, Io, Io);
 using VbcKendiam = void (*)(I k1, I bars1, F diameters1, I pairs1, I k2, I bars2, F diameters2, I pairs2,
                             Fo diameter, Io status);
 using VbcOppdiam = void (*)(I k1, I bars1, F diameters1, I k2, I bars2, F diameters2, Fo area);

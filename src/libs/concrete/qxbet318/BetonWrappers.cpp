@@ -194,9 +194,10 @@ int32_t BETON_wapber2(BetonDllTable* table, int32_t p1, double p2, double p3, do
   const int32_t code = BetonDesignCode(table);
   if (code == 1) {
     if (const auto vbc = BetonVoidEntry<VbcWapber2>(table, kVbcWapber2Slot)) {
-      const float a2 = WrapNarrow(p2), a3 = WrapNarrow(p3), a8 = WrapNarrow(p8), a9 = WrapNarrow(p9),
-                  a10 = WrapNarrow(p10), a11 = WrapNarrow(p11), a12 = WrapNarrow(p12), a14 = WrapNarrow(p14),
-                  a16 = WrapNarrow(p16), a17 = WrapNarrow(p17);
+      const float a2 = WrapNarrow(p2), a8 = WrapNarrow(p8), a9 = WrapNarrow(p9), a10 = WrapNarrow(p10),
+                  a11 = WrapNarrow(p11), a12 = WrapNarrow(p12), a14 = WrapNarrow(p14), a16 = WrapNarrow(p16),
+                  a17 = WrapNarrow(p17);
+      float a3 = WrapNarrow(p3);  // the routine completes fyk from its class
       float r18 = 0.0f, r19 = 0.0f, r20 = 0.0f;
       vbc(&a2, &a3, &p5, &p6, &p7, &a8, &a9, &a10, &a11, &a12, &p13, &a16, &a17, &a14, &p15, &r18, &r19, &r20, p21,
           p22);
@@ -223,9 +224,10 @@ int32_t BETON_bereken_opneembaar_moment(BetonDllTable* table, double p1, double 
   const int32_t code = BetonDesignCode(table);
   if (code == 1) {
     if (const auto vbc = BetonVoidEntry<Vbc81Mu>(table, kVbc81MuSlot)) {
-      const float a1 = WrapNarrow(p1), a2 = WrapNarrow(p2), a7 = WrapNarrow(p7), a8 = WrapNarrow(p8),
-                  a9 = WrapNarrow(p9), a12 = WrapNarrow(p12), a13 = WrapNarrow(p13), a14 = WrapNarrow(p14),
-                  a15 = WrapNarrow(p15), a16 = WrapNarrow(p16), a17 = WrapNarrow(p17);
+      const float a1 = WrapNarrow(p1), a7 = WrapNarrow(p7), a8 = WrapNarrow(p8), a9 = WrapNarrow(p9),
+                  a12 = WrapNarrow(p12), a13 = WrapNarrow(p13), a14 = WrapNarrow(p14), a15 = WrapNarrow(p15),
+                  a16 = WrapNarrow(p16), a17 = WrapNarrow(p17);
+      float a2 = WrapNarrow(p2);  // the routine completes fyk from its class
       float r18 = 0.0f;
       vbc(&a1, &a2, &p4, &p5, &p6, &a7, &a8, &a9, &p10, &a12, &a13, &a14, &a15, &p11, &a16, &a17, &r18, p19, p20);
       *p18 = r18;
@@ -338,8 +340,8 @@ int32_t WrapShearByVbc(BetonDllTable* table, int slot, bool withP9, double p1, i
                        double p5, double p6, double p7, int32_t p8, double p9, double p10, double p11, double p12,
                        double p13, double* p14) {
   const float a1 = WrapNarrow(p1), a5 = WrapNarrow(p5), a6 = WrapNarrow(p6), a7 = WrapNarrow(p7),
-              a9 = WrapNarrow(p9), a10 = WrapNarrow(p10), a11 = WrapNarrow(p11), a12 = WrapNarrow(p12),
-              a13 = WrapNarrow(p13);
+              a9 = WrapNarrow(p9), a10 = WrapNarrow(p10), a11 = WrapNarrow(p11), a13 = WrapNarrow(p13);
+  float a12 = WrapNarrow(p12);  // 8.2.1 a sets the angle of a deep beam to 90 degrees
   float r14 = 0.0f;
   int32_t scratch = 0;
   if (withP9) {
