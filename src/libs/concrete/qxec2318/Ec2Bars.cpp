@@ -30,8 +30,9 @@ bool Ec2AddSet(int32_t k, const int32_t* counts, const double* diameters, const 
 
 }  // namespace
 
-int32_t EC2_kendiameter(BetonDllTable* /*table*/, int32_t k1, int32_t* counts1, double* diameters1, int32_t* pairs1,
-                        int32_t k2, int32_t* counts2, double* diameters2, int32_t* pairs2, double* out) {
+int32_t EC2_kendiameter(BetonDllTable* /*table*/, int32_t k1, const int32_t* counts1, const double* diameters1,
+                        const int32_t* pairs1, int32_t k2, const int32_t* counts2, const double* diameters2,
+                        const int32_t* pairs2, double* out) {
   if (!out) return 0;
   *out = 0.0;
   double squares = 0.0, sums = 0.0;
@@ -42,8 +43,8 @@ int32_t EC2_kendiameter(BetonDllTable* /*table*/, int32_t k1, int32_t* counts1, 
   return 1;
 }
 
-int32_t EC2_opp_diameter(BetonDllTable* /*table*/, int32_t k1, int32_t* counts1, double* diameters1, int32_t k2,
-                         int32_t* counts2, double* diameters2, double* out) {
+int32_t EC2_opp_diameter(BetonDllTable* /*table*/, int32_t k1, const int32_t* counts1, const double* diameters1,
+                         int32_t k2, const int32_t* counts2, const double* diameters2, double* out) {
   if (!out) return 0;
   *out = 0.0;
   double squares = 0.0, sums = 0.0;

@@ -12,9 +12,11 @@
 // φeq = Σ n·φ² / Σ n·φ over both sets. 1, or 0 with 0.0 for a negative
 // count, more pairs than half a group's bars, a missing array or an unusable
 // diameter; no bars at all give 1 and 0.0.
-EC2_EXPORT int32_t EC2_kendiameter(BetonDllTable* table, int32_t k1, int32_t* counts1, double* diameters1,
-                                   int32_t* pairs1, int32_t k2, int32_t* counts2, double* diameters2,
-                                   int32_t* pairs2, double* out);
+EC2_EXPORT int32_t EC2_kendiameter(BetonDllTable* table, int32_t k1, const int32_t* counts1,
+                                   const double* diameters1, const int32_t* pairs1, int32_t k2,
+                                   const int32_t* counts2, const double* diameters2, const int32_t* pairs2,
+                                   double* out);
 // Σ n·π·φ²/4 over both sets; 1, or 0 with 0.0 for unusable input.
-EC2_EXPORT int32_t EC2_opp_diameter(BetonDllTable* table, int32_t k1, int32_t* counts1, double* diameters1,
-                                    int32_t k2, int32_t* counts2, double* diameters2, double* out);
+EC2_EXPORT int32_t EC2_opp_diameter(BetonDllTable* table, int32_t k1, const int32_t* counts1,
+                                    const double* diameters1, int32_t k2, const int32_t* counts2,
+                                    const double* diameters2, double* out);
