@@ -22,9 +22,8 @@ namespace {
 
 constexpr int64_t kEc2BenchCalls = 1000000;
 
-using Ec2BenchDesign = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, double, double,
-                                   MateriaalRecord*, double*, double*, int32_t*);
-using Ec2BenchShear = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double*);
+using Ec2BenchDesign = decltype(&EC2_Bereken_Wapening);
+using Ec2BenchShear = decltype(&EC2_4_3_2_3_h_1);
 
 BetonDllTable Ec2BenchTable() {
   BetonDllTable table;
@@ -125,7 +124,7 @@ void Ec2BenchColumnDesigns(benchmark::State& state) {
   in.dm = 16;
   in.ds = 8;
   in.n = 1e6;
-  using Routine = void (*)(BetonDllTable*, KolWapInvoer*, KolWapResultaat*);
+  using Routine = decltype(&EC2_KolWap_Perc);
   const auto routine = BetonVoidEntry<Routine>(&table, 35);
   for (auto _ : state) {
     double total = 0.0;

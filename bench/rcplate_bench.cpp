@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "libs/concrete/qxbdd318/BetonEntryLists.h"
+#include "libs/concrete/qxn20318/NenReinforcementDesign.h"
 #include "libs/concrete/rcplate/RdPlate.h"
 #include "libs/concrete/rcplate/RdPlateRecords.h"
 #include "libs/concrete/rcplate/RdPlateWork.h"
@@ -187,7 +188,7 @@ void BM_PlatePointsPureBending(benchmark::State& state) {
 BENCHMARK(BM_PlatePointsPureBending)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_PlatePointsClosedFormula(benchmark::State& state) {
-  using Wapben = float (*)(float*, float*, float*, float*, float*);
+  using Wapben = decltype(&WAPBEN);
   auto wapben = reinterpret_cast<Wapben>(PlateBenchLoaded().modules[1].Entry("WAPBEN"));
   if (!wapben) {
     state.SkipWithError("the clause library is not beside the program");

@@ -4,16 +4,21 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "libs/concrete/qxbdd318/BetonEntryLists.h"
 #include "libs/concrete/qxbdd318/BetonMessages.h"
+#include "libs/concrete/qxbet318/MaterialRecord.h"
+#include "libs/concrete/qxn20318/VbcRoutines.h"
 #include "platform/system/DynamicLibrary.h"
 
 namespace {
 
 using beton::EntryList;
 using beton::SlotKind;
-using ReleaseEntry = void (*)(float* release);
+// Both libraries that report a release do it by one type.
+using ReleaseEntry = decltype(&Rel_Info_QXBET);
+static_assert(std::is_same_v<decltype(&REL_INFO_VBC1990B), ReleaseEntry>);
 
 // The libraries the loader itself loads; the other handle words stay zero.
 constexpr int kLoadedLibraries = 3;
@@ -137,7 +142,7 @@ int32_t Init_Beton_Dlls(void* owner, int32_t code, BetonDllTable* table) {
   if (table->code != 0 || HoldsModule(table)) Desel_Beton_Dlls(table);
   table->owner = owner;
   // The bound libraries' own messages reach the process's handler through it.
-  table->voidSlots[kBetonMessageSlot] = reinterpret_cast<void*>(&beton::ShowTableMessage);
+  BetonSetVoidEntry<BetonMessageEntry>(table, kBetonMessageSlot, &beton::ShowTableMessage);
   bool bound = BindLibrary(table, beton::kQxbet318);
   if (code == 1) bound = BindLibrary(table, beton::kQxn20318) && bound;
   if (code >= 2) bound = BindLibrary(table, beton::kQxec2318) && bound;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 constexpr int kBetonModules = 6;  // by library number; 3 to 5 are never loaded
 constexpr int kBetonIntSlots = 255;
@@ -55,7 +56,9 @@ inline int32_t BetonDesignCode(const BetonDllTable* table) {
 }
 
 // The entry of a slot as the function type its caller knows, null when the
-// slot (or the table) is empty.
+// slot (or the table) is empty. That type must be the entry's own (the
+// callers declare it once, beside the slot, and the entry's library checks
+// its declaration against it): a call through any other is undefined.
 template <typename F>
 F BetonIntEntry(const BetonDllTable* table, int slot) {
   return table ? reinterpret_cast<F>(table->intSlots[slot]) : nullptr;
@@ -71,4 +74,20 @@ F BetonFloatEntry(const BetonDllTable* table, int slot) {
 template <typename F>
 F BetonDoubleEntry(const BetonDllTable* table, int slot) {
   return table ? reinterpret_cast<F>(table->doubleSlots[slot]) : nullptr;
+}
+
+// Puts an entry into a slot as the function type its callers call that slot
+// by, which must be the entry's own: an entry of any other type, however
+// alike, does not compile.
+template <typename F>
+void BetonSetIntEntry(BetonDllTable* table, int slot, std::type_identity_t<F> entry) {
+  table->intSlots[slot] = reinterpret_cast<void*>(entry);
+}
+template <typename F>
+void BetonSetVoidEntry(BetonDllTable* table, int slot, std::type_identity_t<F> entry) {
+  table->voidSlots[slot] = reinterpret_cast<void*>(entry);
+}
+template <typename F>
+void BetonSetDoubleEntry(BetonDllTable* table, int slot, std::type_identity_t<F> entry) {
+  table->doubleSlots[slot] = reinterpret_cast<void*>(entry);
 }

@@ -1,10 +1,11 @@
 // The clause routines that the BETON_ wrappers reach through the function
-// table: their slots and the function types the wrappers call them by. The
-// VBC 1990 routines take every argument by reference in 32-bit reals (inputs
-// const, outputs and in/out arguments not: a routine may write back an input
-// it completes, such as fyk from the steel class, so the wrappers hand such
-// an argument a copy they can write); the Eurocode 2 functions take the table
-// first and their reals in 64 bits by value.
+// table: their slots and the function types the wrappers call them by, which
+// are the routines' own (each clause library checks its declarations against
+// them). The VBC 1990 routines take every argument by reference in 32-bit
+// reals (inputs const, outputs and in/out arguments not: a routine may write
+// back an input it completes, such as fyk from the steel class, so the
+// wrappers hand such an argument a copy they can write); the Eurocode 2
+// functions take the table first and their reals in 64 bits by value.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
+
 namespace {
 
 constexpr float kGenQuarterPi = 0.785375f;  // the generator's own value of pi/4
@@ -10,12 +12,10 @@ constexpr float kGenAreaCeiling = 1.0e10f;
 // Bars across a member beyond which an enumeration is refused: it would
 // step bar by bar through them.
 constexpr double kGenMaxBars = 1.0e6;
-constexpr int kVbcMaxHoh2Slot = 171;
-constexpr int kEc2MaxHohSlot = 135;
-
-using VbcMaxHoh2 = void (*)(float* h, int32_t* type, int32_t* flag, float* smax);
-using Ec2MaxHoh = int32_t (*)(BetonDllTable* table, int32_t type, double width, double h, double diameter,
-                              int32_t mainBars, double* smax);
+using beton::wrap::Ec2MaxHoh;
+using beton::wrap::kEc2MaxHohSlot;
+using beton::wrap::kVbcMaxHoh2Slot;
+using beton::wrap::VbcMaxHoh2;
 
 // One enumeration, kept from its starting call to the calls that continue it.
 struct DiameterEnumeration {

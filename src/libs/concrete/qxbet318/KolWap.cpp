@@ -7,16 +7,17 @@
 
 #include "libs/concrete/qxbet318/BarUnits.h"
 #include "libs/concrete/qxbet318/BetonWrappers.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 
 namespace {
 
-constexpr int kKolWapVbcColumnSlot = 181;  // void slot of the VBC 1990 column routine
-constexpr int kKolWapEc2ColumnSlot = 35;   // void slot of the Eurocode 2 one
-constexpr int kKolWapEc2MinimumBarsSlot = 156;
 constexpr int16_t kKolWapCounted = 9;
 
-using KolWapColumnRoutine = void (*)(BetonDllTable*, KolWapInvoer*, KolWapResultaat*);
-using KolWapMinimumBars = int32_t (*)(BetonDllTable*);
+using concrete::clause::ColumnRoutineFn;
+using concrete::clause::kSlotEc2Column;
+using concrete::clause::kSlotEc2MinimumBars;
+using concrete::clause::kSlotVbcColumn;
+using concrete::clause::MinimumBarsFn;
 
 // The counted entries, whatever the caller left in the count.
 int16_t KolWapCount(const KolWapResultaat* result) {
@@ -133,7 +134,7 @@ void BETON_Kolwap_InvoerControle(BetonDllTable* table, const KolWapInvoer* input
   if (in.shape == 2) {
     double least = 4.0;
     if (code >= 2 && code <= 4)
-      if (const auto ec2 = BetonIntEntry<KolWapMinimumBars>(table, kKolWapEc2MinimumBarsSlot)) least = ec2(table);
+      if (const auto ec2 = BetonIntEntry<MinimumBarsFn>(table, kSlotEc2MinimumBars)) least = ec2(table);
     if (!(in.nc >= least)) add(34, 10);
   }
   if (!(in.fck > 0.0) || in.concreteName[0] == 0) add(35, 10);
@@ -146,11 +147,11 @@ void BETON_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaa
   BETON_Kolwap_InvoerControle(table, input, result);
   if (KolWapBlocked(result)) return;
   const int32_t code = BetonDesignCode(table);
-  KolWapColumnRoutine routine = nullptr;
+  ColumnRoutineFn routine = nullptr;
   if (code == 1)
-    routine = BetonVoidEntry<KolWapColumnRoutine>(table, kKolWapVbcColumnSlot);
+    routine = BetonVoidEntry<ColumnRoutineFn>(table, kSlotVbcColumn);
   else if (code >= 2 && code <= 4)
-    routine = BetonVoidEntry<KolWapColumnRoutine>(table, kKolWapEc2ColumnSlot);
+    routine = BetonVoidEntry<ColumnRoutineFn>(table, kSlotEc2Column);
   if (routine) routine(table, input, result);
 }
 
@@ -162,7 +163,7 @@ constexpr double kKolWapPi = 3.14159265358979;
 double KolWapLeastBars(BetonDllTable* table) {
   const int32_t code = BetonDesignCode(table);
   if (code >= 2 && code <= 4)
-    if (const auto ec2 = BetonIntEntry<KolWapMinimumBars>(table, kKolWapEc2MinimumBarsSlot)) return ec2(table);
+    if (const auto ec2 = BetonIntEntry<MinimumBarsFn>(table, kSlotEc2MinimumBars)) return ec2(table);
   return 4.0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 
@@ -11,30 +12,9 @@ namespace concrete {
 
 namespace {
 
-// Slots of the code libraries' constructors and delete functions.
-constexpr int kSlotNenCreateBeton = 205;
-constexpr int kSlotNenCreateBetonStaal = 209;
-constexpr int kSlotNenCreateVoorspanStaal = 214;
-constexpr int kSlotEc2CreateBeton = 188;
-constexpr int kSlotEc2CreateBetonStaal = 189;
-constexpr int kSlotNenDeleteBeton = 183;
-constexpr int kSlotNenDeleteBetonStaal = 185;
-constexpr int kSlotNenDeleteVoorspanStaal = 187;
-constexpr int kSlotEc2DeleteBeton = 38;
-constexpr int kSlotEc2DeleteBetonStaal = 39;
+using namespace clause;
 
 constexpr double kLevelTolerance = 2.220446e-16;
-
-// The code functions as their libraries define them: the NEN 6720 ones
-// with their own record types, the Eurocode 2 ones with untyped data.
-using NenCreateBetonFn = int32_t (*)(BetonDllTable*, double, int32_t, int32_t, int32_t, double, double, double,
-                                     double, NenBetonGegevens**);
-using NenCreateSteelFn = int32_t (*)(BetonDllTable*, int32_t, int32_t, NenBetonStaalGegevens**);
-using NenCreatePrestressFn = int32_t (*)(BetonDllTable*, int32_t, int32_t, NenVoorspanStaalGegevens**);
-using Ec2CreateBetonFn = int32_t (*)(BetonDllTable*, double, int32_t, double, double, double, void**);
-using Ec2CreateSteelFn = int32_t (*)(BetonDllTable*, double, int32_t, double, void**);
-template <class Data>
-using DeleteDataFn = void (*)(BetonDllTable*, Data**);
 
 // Frees a record's code data through the delete function of its type.
 template <class Data>

@@ -3,66 +3,18 @@
 #include <cmath>
 #include <cstring>
 
+#include "libs/concrete/qxbet318/ClauseEntries.h"
+
 namespace concrete {
 
 namespace {
+
+using namespace clause;
 
 constexpr double kByCodeTiny = 2.220446e-16;
 constexpr int32_t kByCodeNoCapacity = 1006;
 constexpr int32_t kByCodeExceeded = 1012;
 constexpr int32_t kByCodeMinimumNotMet = 1011;
-
-// Slots of the NEN 6720 rules.
-constexpr int kSlotNenDesign = 236;
-constexpr int kSlotNenAtXmax = 245;
-constexpr int kSlotNenBending = 241;
-constexpr int kSlotNenMinimum = 226;
-constexpr int kSlotNenCrackFull = 243;
-constexpr int kSlotNenCrackPartial = 244;
-constexpr int kSlotNenCrackType = 242;
-constexpr int kSlotNenEccentricity = 253;
-constexpr int kSlotNenDimensions = 250;
-// Slots of the Eurocode 2 library.
-constexpr int kSlotEc2Design = 190;
-constexpr int kSlotEc2AtXmax = 191;
-constexpr int kSlotEc2Bending = 186;
-constexpr int kSlotEc2Cracking = 194;
-constexpr int kSlotEc2BeamMinimum = 197;
-constexpr int kSlotEc2ColumnMinimum = 198;
-constexpr int kSlotEc2Crack = 195;
-constexpr int kSlotEc2SlabThickness = 31;   // double
-constexpr int kSlotEc2ColumnSize = 22;      // double
-
-constexpr size_t kNenCrackFullBlock = 144;
-constexpr size_t kNenCrackPartialBlock = 128;
-constexpr size_t kEc2CrackBlock = 72;
-constexpr size_t kNenMinimumBlock = 96;
-constexpr size_t kEc2BendingBlock = 56;
-constexpr size_t kEc2CrackingBlock = 48;
-constexpr size_t kEc2BeamMinimumBlock = 24;
-
-using DesignFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, int32_t, double, double,
-                             MateriaalRecord*, int32_t, int32_t, double, double, double, double*, double*, int32_t*);
-using Ec2DesignFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, double, double,
-                                MateriaalRecord*, double*, double*, int32_t*);
-using AtXmaxFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, double, double, int32_t, MateriaalRecord*,
-                             double*, double*, int32_t*);
-using NenBendingFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, int32_t, double, double,
-                                 double, double*, int32_t*);
-using NenMinimumFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, int32_t, double, double,
-                                 double, double*, void*, int32_t*);
-using Ec2BlockFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, void*, int32_t*);
-using Ec2BeamMinimumFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, double*, void*, int32_t*);
-using Ec2ColumnMinimumFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t*);
-using NenCrackFn = int32_t (*)(BetonDllTable*, DrsnRecord*, int32_t, double, double, double, double, int32_t,
-                               int32_t, double, double, double, int32_t, void*, int32_t*);
-using Ec2CrackFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, void*, int32_t*);
-using CrackTypeFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t*);
-using EccentricityFn = int32_t (*)(const BetonDllTable*, const int32_t*, double, double, double, double*, int32_t*);
-using DimensionsFn = int32_t (*)(const BetonDllTable*, double, double, double, int32_t, int32_t, int32_t, int32_t,
-                                 double, double*, double*, int32_t*);
-using Ec2SlabThicknessFn = double (*)(BetonDllTable*);
-using Ec2ColumnSizeFn = double (*)(BetonDllTable*, int32_t);
 
 void Put(double* out, double v) {
   if (out) *out = v;
@@ -129,7 +81,8 @@ int32_t QXBET_Bepaal_Opneembaar_Moment(BetonDllTable* table, DrsnRecord* drsn, d
     if (skipMinimum == 0 && first != kByCodeNoCapacity) {
       auto minimum = BetonIntEntry<NenMinimumFn>(table, kSlotNenMinimum);
       unsigned char block[kNenMinimumBlock] = {};
-      if (!minimum || !minimum(table, drsn, N, M, spanKind, loadKind, l, x, y, Mu, block, status)) return 0;
+      auto* record = reinterpret_cast<Nen9921Record*>(block);
+      if (!minimum || !minimum(table, drsn, N, M, spanKind, loadKind, l, x, y, Mu, record, status)) return 0;
     }
     // An exceeded capacity is not hidden by the minimum's verdict.
     if (first == kByCodeExceeded) *status = kByCodeExceeded;
@@ -178,9 +131,10 @@ int32_t QXBET_Scheur_Volledig(BetonDllTable* table, DrsnRecord* drsn, int32_t en
   int32_t result = 1;
   if (code == kCodeNen6720) {
     static constexpr size_t kFields[7] = {48, 64, 104, 112, 120, 128, 136};
-    auto crack = BetonIntEntry<NenCrackFn>(table, kSlotNenCrackFull);
+    auto crack = BetonIntEntry<NenCrackFullFn>(table, kSlotNenCrackFull);
     if (!crack) return 0;
-    result = crack(table, drsn, envClass, a, b, N, M, p, q, r, s, t, u, block, status);
+    auto* record = reinterpret_cast<Nen872Record*>(block);
+    result = crack(table, drsn, envClass, a, b, N, M, p, q, r, s, t, u, record, status);
     for (int i = 0; i < 7; ++i) Put(outs[i], ByCodeField(block, kFields[i]));
   } else if (IsEurocode(code)) {
     static constexpr size_t kFields[7] = {16, 0, 32, 40, 48, 56, 64};
@@ -201,8 +155,9 @@ int32_t QXBET_Scheur_Onvolledig(BetonDllTable* table, DrsnRecord* drsn, int32_t 
   unsigned char block[kNenCrackPartialBlock] = {};
   int32_t result = 1;
   if (code == kCodeNen6720) {
-    auto crack = BetonIntEntry<NenCrackFn>(table, kSlotNenCrackPartial);
-    result = crack ? crack(table, drsn, envClass, a, b, N, M, p, q, r, s, t, u, block, status) : 0;
+    auto crack = BetonIntEntry<NenCrackPartialFn>(table, kSlotNenCrackPartial);
+    auto* record = reinterpret_cast<Nen873Record*>(block);
+    result = crack ? crack(table, drsn, envClass, a, b, N, M, p, q, r, s, t, u, record, status) : 0;
   } else if (IsEurocode(code)) {
     result = 0;  // the Eurocode 2 library has no such rule
   }

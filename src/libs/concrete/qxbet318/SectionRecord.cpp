@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "libs/concrete/qxbet318/ClauseEntries.h"
+
 // The area of one bar of a diameter and bar type.
 QXBET_EXPORT double QXBET_Bepaal_Staaf_Oppervlak(BetonDllTable* table, double diameter, int32_t barType);
 
@@ -12,8 +14,8 @@ namespace concrete {
 
 namespace {
 
-constexpr int kSlotNenDeleteResult = 190;
-constexpr int kSlotEc2DeleteResult = 40;
+using namespace clause;
+
 constexpr double kAngleTolerance = 2.220446e-16;
 constexpr double kStressTolerance = 2.220446e-16;
 // Bars closer than this in height, diameter and initial stress act as one.
@@ -21,8 +23,6 @@ constexpr double kBarMergeTolerance = 0.001;
 // A bar that carries less area than this is left out.
 constexpr double kBarMinimumArea = 0.01;
 constexpr int32_t kBarCapacityStep = 10;
-
-using DeleteResultFn = void (*)(BetonDllTable*, DrsnRecord*);
 
 void ComputeSectionExtent(DrsnRecord* drsn) {
   drsn->yMin = 1e10;

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 // Class fck, steel fyk (only checked), bond 0 for good conditions (η1 1.0),
@@ -16,3 +18,7 @@
 EC2_EXPORT int32_t EC2_5_2_3_4_1_h1(BetonDllTable* table, double fck, double fyk, int32_t unused1, int32_t bond,
                                     int32_t unused2, int32_t unused3, double diameter, double sigmaSd,
                                     double stress, double cover, double* length);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_5_2_3_4_1_h1), beton::wrap::Ec2Anchorage>);

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/MaterialRecord.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
@@ -87,3 +90,12 @@ EC2_EXPORT int32_t EC2_bereken_opneembaar_moment(BetonDllTable* table, double fc
                                                  double AsC, double b, double h, double c1, double c2, double* Mu);
 EC2_EXPORT int32_t EC2_bepaal_wap_bij_xu(BetonDllTable* table, int32_t kind, double fck, double fyk, double N,
                                          double b, double h, double c1, double* AsMax, double* xMax);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_wapber2), beton::wrap::Ec2Wapber2>);
+static_assert(std::is_same_v<decltype(&EC2_bereken_opneembaar_moment), beton::wrap::Ec2MomentCapacity>);
+static_assert(std::is_same_v<decltype(&EC2_bepaal_wap_bij_xu), beton::wrap::Ec2AreaAtXu>);
+static_assert(std::is_same_v<decltype(&EC2_Bereken_Wapening), concrete::clause::Ec2DesignFn>);
+static_assert(std::is_same_v<decltype(&EC2_Bepaal_Atrek_bij_xmax), concrete::clause::AtXmaxFn>);
+static_assert(std::is_same_v<decltype(&EC2_P11_5_4_2_1_1_h1), concrete::clause::Ec2BeamMinimumFn>);

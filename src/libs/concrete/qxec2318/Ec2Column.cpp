@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "libs/concrete/qxbet318/KolWap.h"
 #include "libs/concrete/qxbet318/MaterialRecord.h"
 #include "libs/concrete/qxec2318/Ec2Detailing.h"
 #include "libs/concrete/qxec2318/Ec2Status.h"
@@ -131,7 +132,7 @@ int32_t SymmetricReinforcement(const ColumnSection& s, double N, double M, doubl
 namespace {
 
 constexpr int kEc2ColAddMessageSlot = 4;  // void slot of the basics library's message entry
-using Ec2ColAddMessage = void (*)(BetonDllTable*, const KolWapInvoer*, KolWapResultaat*, int32_t, int32_t);
+using Ec2ColAddMessage = decltype(&BETON_Kolwap_Add_Error_Warning);
 
 constexpr int32_t kEc2ColDesignFailed = 40;  // + the status of the design
 constexpr int32_t kEc2ColNoEccentricity = 93;

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/KolWapRecords.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 #include "libs/concrete/qxec2318/Ec2Materials.h"
@@ -76,3 +78,7 @@ inline constexpr double kColumnCreep = 2.0;
 // 9 with percentage and minimum area 0. Messages go through the basics
 // library's message entry of the table; without it none is recorded.
 EC2_EXPORT void EC2_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat* result);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_KolWap_Perc), concrete::clause::ColumnRoutineFn>);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 namespace ec2 {
@@ -50,3 +52,8 @@ EC2_EXPORT int32_t EC2_4_4_2_3_h2(BetonDllTable* table, double fck, double h, do
 // metre, M per metre, φ, s. 1 with *wk, or 0 with 0.0 for unusable input.
 EC2_EXPORT int32_t EC2_4_4_2_3_h2_b(BetonDllTable* table, double fck, double h, double c1, double As, double M,
                                     double diameter, double s, double* wk);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_4_4_2_3_h2), beton::wrap::Ec2Crack>);
+static_assert(std::is_same_v<decltype(&EC2_4_4_2_3_h2_b), beton::wrap::Ec2CrackB>);

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
@@ -77,3 +80,23 @@ EC2_EXPORT int32_t EC2_4_1_3_3(BetonDllTable* table, int32_t type, int32_t expos
 // Frees the clause result attached to a section (kinds 1 to 672000000) and
 // sets the kind to 0; other kinds are left alone.
 EC2_EXPORT void EC2_P11_Delete_Result(BetonDllTable* table, DrsnRecord* drsn);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_4_1_3_3), beton::wrap::Ec2Cover>);
+static_assert(std::is_same_v<decltype(&EC2_5_2_1_1_h3), beton::wrap::Ec2ClearSpacing>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_2_1_1_h2), beton::wrap::Ec2MaxAreaBeam>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_2_2_a), beton::wrap::Ec2LinkSpacing>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_2_1_3_h1), beton::wrap::Ec2MomentLine>);
+static_assert(std::is_same_v<decltype(&EC2_max_hoh), beton::wrap::Ec2MaxHoh>);
+static_assert(std::is_same_v<decltype(&EC2_5_2_2_1_aanhechting_boven), beton::wrap::Ec2Bond>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_1_2_1_h3), beton::wrap::Ec2MaxAreaColumn>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_1_1_h1), beton::wrap::Ec2IntValue>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_1_2_1_h1), beton::wrap::Ec2TableValue>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_1_2_2_h1), beton::wrap::Ec2RealIntValue>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_7_3_h3), beton::wrap::Ec2RealValue>);
+static_assert(std::is_same_v<decltype(&EC2_P11_Delete_Result), concrete::clause::DeleteResultFn>);
+static_assert(std::is_same_v<decltype(&EC2_P11_5_4_1_2_1_h2), concrete::clause::Ec2ColumnMinimumFn>);
+static_assert(std::is_same_v<decltype(&EC2_P11_5_4_3_1), concrete::clause::Ec2SlabThicknessFn>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_1_1_h1), concrete::clause::Ec2ColumnSizeFn>);
+static_assert(std::is_same_v<decltype(&EC2_5_4_1_2_1_h4), concrete::clause::MinimumBarsFn>);

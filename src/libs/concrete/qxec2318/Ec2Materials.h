@@ -7,8 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/StressStrainDiagram.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
@@ -120,3 +123,11 @@ EC2_EXPORT void EC2_Delete_BetonStaal(BetonDllTable* table, void** data);
 EC2_EXPORT int32_t EC2_3_1_2_5_2_h3(BetonDllTable* table, double fck, double* modulus);
 // Release number of the library.
 EC2_EXPORT void Rel_Info_QXEC2(float* release);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_3_1_2_5_2_h3), beton::wrap::Ec2Value>);
+static_assert(std::is_same_v<decltype(&EC2_Create_Beton), concrete::clause::Ec2CreateBetonFn>);
+static_assert(std::is_same_v<decltype(&EC2_Create_BetonStaal), concrete::clause::Ec2CreateSteelFn>);
+static_assert(std::is_same_v<decltype(&EC2_Delete_Beton), concrete::clause::DeleteDataFn<void>>);
+static_assert(std::is_same_v<decltype(&EC2_Delete_BetonStaal), concrete::clause::DeleteDataFn<void>>);

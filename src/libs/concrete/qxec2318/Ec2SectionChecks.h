@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
@@ -31,3 +33,9 @@ EC2_EXPORT int32_t EC2_P11_4_4_2_2(BetonDllTable* table, DrsnRecord* drsn, doubl
 // [6] εsm − εcm, [7] x, [8] ρp,eff; the others stay 0.
 EC2_EXPORT int32_t EC2_P11_4_4_2_3_h2(BetonDllTable* table, DrsnRecord* drsn, double N, double M, int32_t u,
                                       void* block, int32_t* status);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_P11_4_3_1_2), concrete::clause::Ec2BlockFn>);
+static_assert(std::is_same_v<decltype(&EC2_P11_4_4_2_2), concrete::clause::Ec2BlockFn>);
+static_assert(std::is_same_v<decltype(&EC2_P11_4_4_2_3_h2), concrete::clause::Ec2CrackFn>);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 namespace ec2 {
@@ -81,3 +83,12 @@ EC2_EXPORT int32_t EC2_4_3_2_3_h_3(BetonDllTable* table, double fck, double b, d
 // it twice, not read. 1, or 0 with 0.0 for unusable input.
 EC2_EXPORT int32_t EC2_4_3_2_4_3_h_3(BetonDllTable* table, double fyk, double AswPerS, double alpha,
                                      double alphaAgain, double* flow);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_4_3_2), beton::wrap::Ec2Shear>);
+static_assert(std::is_same_v<decltype(&EC2_4_3_2_b), beton::wrap::Ec2Shear>);
+static_assert(std::is_same_v<decltype(&EC2_4_3_2_3_h_1), beton::wrap::Ec2ConcreteShear>);
+static_assert(std::is_same_v<decltype(&EC2_4_3_2_3_h_3), beton::wrap::Ec2FourReals>);
+static_assert(std::is_same_v<decltype(&EC2_4_3_2_4_3_h_3), beton::wrap::Ec2FourReals>);
+static_assert(std::is_same_v<decltype(&EC2_4_3_2_4_3_h_3a), beton::wrap::Ec2Stirrup>);

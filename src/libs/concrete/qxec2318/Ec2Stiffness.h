@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 // Class fck; shortTerm 0 takes Ecm/(1 + φ), any other value Ecm; b × h with
@@ -34,3 +36,9 @@ EC2_EXPORT int32_t EC2_a_4_3_h_3_me(BetonDllTable* table, double fck, double fyk
 EC2_EXPORT int32_t EC2_a_4_3_h_3(BetonDllTable* table, double fck, double fyk, double phi, double h, double b,
                                  double inertia, double c1, double c2, double as, double as2, double M1, double M2,
                                  double M3, double* out1, double* out2, int32_t* status);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_a_4_3_h_3), beton::wrap::Ec2Stiffness>);
+static_assert(std::is_same_v<decltype(&EC2_a_4_3_h_3_mr), beton::wrap::Ec2Mr>);
+static_assert(std::is_same_v<decltype(&EC2_a_4_3_h_3_me), beton::wrap::Ec2Me>);

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 namespace ec2 {
@@ -59,3 +61,7 @@ bool PretensionedLosses(const PrestressInput& in, PrestressLosses* out);
 // size h0 = 100 mm, loading at t0 = 7 days, C20/25, cement class N
 // (about 4.19). 1, or 0 when phi is null.
 EC2_EXPORT int32_t EC2_3_1_2_5_5_tabel_3_3(BetonDllTable* table, double* phi);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_3_1_2_5_5_tabel_3_3), beton::wrap::Ec2Creep>);

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxec2318/Ec2Export.h"
 
 namespace ec2 {
@@ -60,3 +62,7 @@ EC2_EXPORT int32_t EC2_4_3_3_wap(BetonDllTable* table, double fck, double fyk, d
                                  double c, double T, double V, double N, double alpha2, double alpha1,
                                  double Amax, int32_t m, double diameter, double As1, double* AswT, double* AswV,
                                  double* Asb, double* Asl, int32_t* deepClass, int32_t* overLimit, int32_t* status);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&EC2_4_3_3_wap), beton::wrap::Ec2ShearTorsion>);

@@ -10,8 +10,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
@@ -126,3 +128,8 @@ QXN_EXPORT int32_t NEN6720_8_1_4(BetonDllTable* table, DrsnRecord* drsn, double 
 QXN_EXPORT int32_t NEN6720_8_1_6(BetonDllTable* table, DrsnRecord* drsn, double N, double M, Nen816Record* rec,
                                  int32_t* status);
 QXN_EXPORT void NEN6720_Delete_Result(BetonDllTable* table, DrsnRecord* drsn);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&NEN6720_Delete_Result), concrete::clause::DeleteResultFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_8_1), concrete::clause::NenBendingFn>);

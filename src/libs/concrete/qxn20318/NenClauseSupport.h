@@ -7,9 +7,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "libs/concrete/qxbet318/ActingStrains.h"
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/DiagramReading.h"
 #include "libs/concrete/qxbet318/MaterialRecord.h"
+#include "libs/concrete/qxbet318/MomentCurvature.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
+#include "libs/concrete/qxbet318/SectionCapacity.h"
+#include "libs/concrete/qxbet318/SectionQuantities.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 
 namespace concrete {
@@ -32,18 +37,23 @@ constexpr int kNenSlotDiagramIndexes = 17;   // void
 constexpr int kNenSlotWidth = 20;            // void
 constexpr int kNenSlotDeleteResult = 24;     // void
 constexpr int kNenSlotConcreteGrade = 26;    // void
+constexpr int kNenSlotModulus = 4;           // double
 
-using NenMnkFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, int32_t, int32_t, int32_t);
-using NenMuFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, int32_t, int32_t, double*);
-using NenTensionSteelFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, int32_t, int32_t, double*,
-                                      double*);
-using NenAbenFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, double, MateriaalRecord*,
-                              double, double, double*, double*, int32_t*);
-using NenAtXmaxFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, int32_t, double, MateriaalRecord*,
-                                double*, int32_t*);
-using NenPrestressLoadFn = int32_t (*)(BetonDllTable*, DrsnRecord*, int32_t, double*, double*, double*);
-using NenSetBarsFn = void (*)(BetonDllTable*, DrsnRecord*, int32_t, LangsStaaf*);
-using NenDeleteResultFn = void (*)(BetonDllTable*, DrsnRecord*);
+// Each is called by the entry's own type.
+using NenMnkFn = decltype(&QXBET_Bepaal_MnkDiagram);
+using NenPrestressLoadFn = decltype(&QXBET_Bepaal_Voorspan_Belasting);
+using NenSteelStressFn = decltype(&QXBET_Bepaal_Optredende_Staalspanning);
+using NenAbenFn = decltype(&QXBET_Bereken_Aben);
+using NenMuFn = decltype(&QXBET_Bepaal_Mu);
+using NenTensionSteelFn = decltype(&QXBET_Bepaal_Aanwezige_Trekwapening);
+using NenActingMomentFn = decltype(&QXBET_Bepaal_Optredend_Moment);
+using NenAtXmaxFn = decltype(&QXBET_Bepaal_At_xmax);
+using NenSetBarsFn = decltype(&QXBET_Set_Drsn_LangsWapening);
+using NenDiagramIndexesFn = decltype(&Bepaal_SE_diagrammen);
+using NenWidthFn = decltype(&QXBET_Bepaal_Breedte);
+using NenDeleteResultFn = decltype(&QXBET_Delete_Result);
+using NenGradeFn = decltype(&QXBET_Bepaal_Betonkwaliteit);
+using NenModulusFn = decltype(&QXBET_Bepaal_E);
 
 inline const NenBetonGegevens* NenConcreteData(const MateriaalRecord* m) {
   return m && m->kind == kMaterialNenConcrete ? static_cast<const NenBetonGegevens*>(m->data) : nullptr;

@@ -17,14 +17,6 @@ constexpr double kNenStressMatch = 0.001;
 constexpr double kNenAdmissibleStep = 0.1;
 constexpr double kNenDiameterCap = 50.0;
 
-using NenSteelStressFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, double, double,
-                                     MateriaalRecord*, double*, double*, int32_t*);
-using NenActingMomentFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, int32_t, double, double,
-                                      double*);
-using NenDiagramIndexesFn = void (*)(BetonDllTable*, int32_t, int32_t*, int32_t*);
-using NenWidthFn = void (*)(BetonDllTable*, DrsnRecord*, double, double*);
-using NenGradeFn = void (*)(BetonDllTable*, DrsnRecord*, double, double*);
-
 constexpr int32_t kNenServiceDiagram = 3;
 
 bool NenCrackPrestressing(const MateriaalRecord* m) {

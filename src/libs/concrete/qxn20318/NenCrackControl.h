@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
@@ -117,3 +119,11 @@ QXN_EXPORT double NEN6720_8_7_2_T_39(BetonDllTable* table, int32_t barType, doub
 QXN_EXPORT int32_t NEN6720_8_7_3_T_41(BetonDllTable* table, int32_t envClass, int32_t prestressed, double* c3);
 QXN_EXPORT int32_t NEN6720_8_7_4_T_43(BetonDllTable* table, int32_t envClass, double* t1, double* t2, double* t3,
                                       double* t4);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&NEN6720_8_7_2), concrete::clause::NenCrackFullFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_8_7_3), concrete::clause::NenCrackPartialFn>);
+static_assert(sizeof(Nen872Record) == concrete::clause::kNenCrackFullBlock);
+static_assert(sizeof(Nen873Record) == concrete::clause::kNenCrackPartialBlock);
+static_assert(std::is_same_v<decltype(&NEN6720_8_7_1), concrete::clause::CrackTypeFn>);

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 struct BetonDllTable;
@@ -48,3 +51,9 @@ QXN_EXPORT int32_t NEN6720_9_10(const BetonDllTable* table, int32_t kind, double
 // it. Result 0 for a missing kind or unusable forces or length.
 QXN_EXPORT int32_t NEN6720_7_3_4_1(const BetonDllTable* table, const int32_t* memberKind, double normalForce,
                                    double moment, double bucklingLength, double* e0, int32_t* status);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&NEN6720_9_10), beton::wrap::Nen6720ClearSpacing>);
+static_assert(std::is_same_v<decltype(&NEN6720_7_3_4_1), concrete::clause::EccentricityFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_9_1), concrete::clause::DimensionsFn>);

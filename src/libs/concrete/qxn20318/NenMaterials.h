@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
@@ -56,3 +58,14 @@ QXN_EXPORT int32_t NEN6720_6_3_7(BetonDllTable* table, NenVoorspanStaalGegevens*
 QXN_EXPORT int32_t NEN6720_Create_VoorSpanStaal(BetonDllTable* table, int32_t key, int32_t mode,
                                                 NenVoorspanStaalGegevens** out);
 QXN_EXPORT void NEN6720_Delete_VoorSpanStaal(BetonDllTable* table, NenVoorspanStaalGegevens** record);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&NEN6720_Create_Beton), concrete::clause::NenCreateBetonFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_Create_BetonStaal), concrete::clause::NenCreateSteelFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_Create_VoorSpanStaal), concrete::clause::NenCreatePrestressFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_Delete_Beton), concrete::clause::DeleteDataFn<NenBetonGegevens>>);
+static_assert(
+    std::is_same_v<decltype(&NEN6720_Delete_BetonStaal), concrete::clause::DeleteDataFn<NenBetonStaalGegevens>>);
+static_assert(std::is_same_v<decltype(&NEN6720_Delete_VoorSpanStaal),
+                             concrete::clause::DeleteDataFn<NenVoorspanStaalGegevens>>);

@@ -11,12 +11,8 @@ namespace concrete {
 
 namespace {
 
-constexpr int kNenSlotModulus = 4;  // double
 constexpr double kNenPrestressed = 1e-6;
 constexpr int32_t kNenLossCement = 2;
-
-using NenModulusFn = double (*)(BetonDllTable*, MateriaalRecord*, int32_t);
-using NenGradeAtFn = void (*)(BetonDllTable*, DrsnRecord*, double, double*);
 
 double NenLossModulus(BetonDllTable* table, MateriaalRecord* m) {
   auto modulus = BetonDoubleEntry<NenModulusFn>(table, kNenSlotModulus);
@@ -135,7 +131,7 @@ int32_t NEN6725_Bepaal_WerkVoorSpanning(BetonDllTable* table, DrsnRecord* drsn, 
   const double y2 = (drsn->yMax + q.yMaxGroup0) / 2.0;
   const double h2 = drsn->height;
   double Ba = 0.0, Bb = 0.0;
-  if (auto gradeAt = BetonVoidEntry<NenGradeAtFn>(table, kNenSlotConcreteGrade)) {
+  if (auto gradeAt = BetonVoidEntry<NenGradeFn>(table, kNenSlotConcreteGrade)) {
     gradeAt(table, drsn, y1, &Ba);
     gradeAt(table, drsn, y2, &Bb);
   }

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/MaterialRecord.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 #include "libs/concrete/qxn20318/NenBending.h"
@@ -88,3 +90,10 @@ QXN_EXPORT int32_t NEN6720_Bereken_Wapening(BetonDllTable* table, DrsnRecord* dr
 // gives -1.
 QXN_EXPORT float WAPBEN(float* fb, float* fs, float* b, float* d, float* M);
 QXN_EXPORT float WAPPCT(float* fb, float* fs, float* b, float* d, float* M);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&NEN6720_Bereken_Wapening), concrete::clause::DesignFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_Bepaal_Atrek_bij_xmax), concrete::clause::AtXmaxFn>);
+static_assert(std::is_same_v<decltype(&NEN6720_9_9_2_1), concrete::clause::NenMinimumFn>);
+static_assert(sizeof(Nen9921Record) == concrete::clause::kNenMinimumBlock);

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 // Reinforcement for M, deep beams by their lever arm.
@@ -71,3 +73,10 @@ namespace vbc {
 bool DeepBeam(float L1, float L2, float h);
 
 }  // namespace vbc
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_8_1_MU), beton::wrap::Vbc81Mu>);
+static_assert(std::is_same_v<decltype(&VBC_8_1_1_VERSCHUIF_M_LIJN), beton::wrap::Vbc811Shift>);
+static_assert(std::is_same_v<decltype(&VBC_8_1_3_B), beton::wrap::Vbc813B>);
+static_assert(std::is_same_v<decltype(&VBC_WAPBER_2), beton::wrap::VbcWapber2>);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BarUnits.h"
+#include "libs/concrete/qxbet318/BetonWrappers.h"
 #include "libs/concrete/qxbet318/ColumnEquilibrium.h"
 #include "libs/concrete/qxbet318/ColumnStrips.h"
 #include "libs/concrete/qxbet318/KolWap.h"
@@ -29,12 +32,13 @@ constexpr int kVbcColBarAreaSlot = 0;       // double
 constexpr int kVbcColAreaSlot = 1;          // double
 constexpr int kVbcColInertiaSlot = 2;       // double
 
-using VbcColMinDiameterFn = int32_t (*)(BetonDllTable*, int32_t, double, int32_t, int32_t, int32_t, int32_t, double,
-                                        double*);
-using VbcColConvertTypeFn = int32_t (*)(int32_t);
-using VbcColAddMessageFn = void (*)(BetonDllTable*, const KolWapInvoer*, KolWapResultaat*, int32_t, int32_t);
-using VbcColBarAreaFn = double (*)(double);
-using VbcColShapeFn = double (*)(int32_t, double, double);
+using VbcColMinDiameterFn = decltype(&BETON_bepaal_min_diameter);
+using VbcColConvertTypeFn = decltype(&BETON_convert_type_konstruktiedeel_vbc);
+using VbcColAddMessageFn = decltype(&BETON_Kolwap_Add_Error_Warning);
+using VbcColBarAreaFn = decltype(&BETON_WapOpp);
+// The area and the second moment of a shape share their arguments.
+using VbcColShapeFn = decltype(&BETON_Opp);
+static_assert(std::is_same_v<decltype(&BETON_Trgh), VbcColShapeFn>);
 
 // Message codes and levels of the column routine.
 constexpr int32_t kVbcColBiaxialMessage = 12;

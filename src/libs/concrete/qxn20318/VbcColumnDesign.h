@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/KolWapRecords.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
@@ -38,3 +40,7 @@ QXN_EXPORT void VBC_KOLWAP(const float* fck, const int32_t* kind, const int32_t*
 // force or moment that is not a number, a negative size, no length or
 // width).
 QXN_EXPORT void VBC_KolWap_Perc(BetonDllTable* table, KolWapInvoer* input, KolWapResultaat* result);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_KolWap_Perc), concrete::clause::ColumnRoutineFn>);

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 // cracked = 1 when the stress of M on the modulus of its sign (moduli[0]
@@ -59,3 +61,11 @@ namespace vbc {
 inline constexpr int kCrackMomentPasses = 100;
 
 }  // namespace vbc
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_8_7_1), beton::wrap::Vbc871>);
+static_assert(std::is_same_v<decltype(&VBC_8_7_2_A), beton::wrap::Vbc872A>);
+static_assert(std::is_same_v<decltype(&VBC_8_7_2_B), beton::wrap::Vbc872B>);
+static_assert(std::is_same_v<decltype(&VBC_8_7_3_A), beton::wrap::Vbc873A>);
+static_assert(std::is_same_v<decltype(&VBC_8_7_3_B), beton::wrap::Vbc873B>);

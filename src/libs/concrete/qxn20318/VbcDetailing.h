@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 // Minimum member dimension from the aggregate size dg and the length l.
@@ -65,3 +67,16 @@ QXN_EXPORT void VBC_KENDIAM(const int32_t* k1, const int32_t* bars1, const float
 // Total bar area of two sets of bar groups.
 QXN_EXPORT void VBC_OPPDIAM(const int32_t* k1, const int32_t* bars1, const float* diameters1, const int32_t* k2,
                             const int32_t* bars2, const float* diameters2, float* area);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_9_2), beton::wrap::Vbc92>);
+static_assert(std::is_same_v<decltype(&VBC_9_6_2), beton::wrap::Vbc962>);
+static_assert(std::is_same_v<decltype(&VBC_9_9_1), beton::wrap::Vbc991>);
+static_assert(std::is_same_v<decltype(&VBC_9_11_4_1_B), beton::wrap::Vbc91141B>);
+static_assert(std::is_same_v<decltype(&VBC_9_11_4_4), beton::wrap::Vbc91144>);
+static_assert(std::is_same_v<decltype(&VBC_9_11_5_1_MAXWAPFAC), beton::wrap::VbcMaxWapFac>);
+static_assert(std::is_same_v<decltype(&VBC_MAX_HOH_2), beton::wrap::VbcMaxHoh2>);
+static_assert(std::is_same_v<decltype(&VBC_KENDIAM), beton::wrap::VbcKendiam>);
+static_assert(std::is_same_v<decltype(&VBC_OPPDIAM), beton::wrap::VbcOppdiam>);
+static_assert(std::is_same_v<decltype(&VBC_9_1), beton::wrap::Vbc91>);

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 // Hook on every material factor; leaves it as it is.
@@ -67,3 +69,9 @@ inline constexpr float kGreatestGrade = 65.0f;
 bool UsableGrade(float fck);
 
 }  // namespace vbc
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_6_1_3), beton::wrap::Vbc613>);
+static_assert(std::is_same_v<decltype(&VBC_6_1_5_TABEL_8), beton::wrap::Vbc615Table8>);
+static_assert(std::is_same_v<decltype(&VBC_6_2_1), beton::wrap::Vbc621>);

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 // Upper limit tau2; alpha is set to 90 for inclined bars in a deep beam
@@ -59,3 +61,11 @@ QXN_EXPORT void VBC_8_2_4_D(const float* fyk, const int32_t* kind, const int32_t
                             int32_t* status);
 QXN_EXPORT void VBC_8_2_4_E(const float* L1, const float* L2, const float* h, const float* alpha, int32_t* result);
 QXN_EXPORT void VBC_8_2_4_F(const float* tauD, const float* tau1, int32_t* result);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_8_2_1_A), beton::wrap::Vbc821A>);
+static_assert(std::is_same_v<decltype(&VBC_8_2_2), beton::wrap::Vbc822>);
+static_assert(std::is_same_v<decltype(&VBC_8_2_3), beton::wrap::Vbc823>);
+static_assert(std::is_same_v<decltype(&VBC_8_2_4_A), beton::wrap::Vbc824>);
+static_assert(std::is_same_v<decltype(&VBC_8_2_4_D), beton::wrap::Vbc824>);

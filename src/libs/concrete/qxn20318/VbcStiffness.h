@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 // Modulus for the flag; 0 for an unusable grade or creep coefficient.
@@ -53,3 +55,9 @@ QXN_EXPORT void VBC_8_6_2_EI(const float* fck, float* fyk, const int32_t* kind, 
                              const float* h, const float* b, const float* inertia, const float* c1, const float* c2,
                              const float* as, const float* as2, float* m1, float* m2, float* m3, float* ei,
                              float* ei3, int32_t* status);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_8_6_2_EI), beton::wrap::Vbc862Ei>);
+static_assert(std::is_same_v<decltype(&VBC_8_6_2_ME), beton::wrap::Vbc862Me>);
+static_assert(std::is_same_v<decltype(&VBC_8_6_2_MR), beton::wrap::Vbc862Mr>);

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxn20318/QxnExport.h"
 
 // Torsion design of a rectangle: status 1 above the upper limit.
@@ -67,3 +69,7 @@ QXN_EXPORT void VBC_8_5_2_1_A(const float* fck, const int32_t* kind, const int32
                               int32_t* overLimit);
 QXN_EXPORT void VBC_8_5_2_2(const float* a, const float* b, const float* T, const int32_t* n, const int32_t* torsionCase,
                             float* tauT);
+
+// The basics library calls these through the function table by the types it
+// declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&VBC_8_5_2_1), beton::wrap::Vbc8521>);

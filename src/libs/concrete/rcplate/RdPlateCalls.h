@@ -36,9 +36,11 @@ constexpr int kIntCrackType = 59;
 constexpr int kIntCrackPartial = 60;
 constexpr int kIntCrackFull = 61;
 
-template <typename... A>
+// Each slot is called by the type of the entry that the basics library
+// binds there (Fn), never by one made from the arguments at hand.
+template <auto Fn, typename... A>
 void CallVoid(BetonDllTable* table, int slot, A... args) {
-  using F = void (*)(BetonDllTable*, A...);
+  using F = decltype(Fn);
   if (F f = BetonVoidEntry<F>(table, slot)) f(table, args...);
 }
 
@@ -49,20 +51,22 @@ int32_t CallInt(BetonDllTable* table, int slot, A... args) {
   return f ? f(table, args...) : 0;
 }
 
-inline void InitDrsn(BetonDllTable* t, DrsnRecord* d) { CallVoid(t, kVoidInitDrsn, d); }
-inline void DeleteDrsnBer(BetonDllTable* t, DrsnRecord* d) { CallVoid(t, kVoidDeleteDrsnBer, d); }
-inline void InitDrsnBer(BetonDllTable* t, DrsnRecord* d) { CallVoid(t, kVoidInitDrsnBer, d); }
+inline void InitDrsn(BetonDllTable* t, DrsnRecord* d) { CallVoid<&QXBET_Init_Drsn>(t, kVoidInitDrsn, d); }
+inline void DeleteDrsnBer(BetonDllTable* t, DrsnRecord* d) {
+  CallVoid<&QXBET_Delete_Drsn_Ber>(t, kVoidDeleteDrsnBer, d);
+}
+inline void InitDrsnBer(BetonDllTable* t, DrsnRecord* d) { CallVoid<&QXBET_Init_Drsn_Ber>(t, kVoidInitDrsnBer, d); }
 inline void SetOutline(BetonDllTable* t, DrsnRecord* d, DrsnOppervlak* part) {
-  CallVoid(t, kVoidSetOutline, d, int32_t{1}, int32_t{1}, part);
+  CallVoid<&QXBET_Set_Drsn_Oppervlak>(t, kVoidSetOutline, d, int32_t{1}, int32_t{1}, part);
 }
 inline void SetBars(BetonDllTable* t, DrsnRecord* d, int32_t count, LangsStaaf* bars) {
-  CallVoid(t, kVoidSetBars, d, count, bars);
+  CallVoid<&QXBET_Set_Drsn_LangsWapening>(t, kVoidSetBars, d, count, bars);
 }
 inline void SetPositions(BetonDllTable* t, DrsnRecord* d, double y0, double y1) {
-  CallVoid(t, kVoidSetPositions, d, y0, y1);
+  CallVoid<&QXBET_Set_Drsn_Pos_LangsWapening>(t, kVoidSetPositions, d, y0, y1);
 }
 inline void DeleteMaterial(BetonDllTable* t, MateriaalRecord** record) {
-  CallVoid(t, kVoidDeleteMaterial, record);
+  CallVoid<&QXBET_Delete_Materiaal>(t, kVoidDeleteMaterial, record);
 }
 // Section quantities, always with the diagram type of the design.
 constexpr int32_t kQuantitiesDiagram = 6;

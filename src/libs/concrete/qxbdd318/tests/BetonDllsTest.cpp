@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "libs/concrete/qxbdd318/BetonDlls.h"
+#include "libs/concrete/qxbdd318/BetonMessages.h"
 #include "libs/concrete/qxbet318/BetonDllTable.h"
 #include "platform/system/DynamicLibrary.h"
 
@@ -18,10 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using InitBetonDlls = int32_t (*)(void* owner, int32_t code, BetonDllTable* table);
-using DeselBetonDlls = void (*)(BetonDllTable* table);
-using RelInfoQxbeton = void (*)(float* release);
-using SetMessageHandler = void (*)(void (*)(void*, const char*, const char*));
+using InitBetonDlls = decltype(&Init_Beton_Dlls);
+using DeselBetonDlls = decltype(&Desel_Beton_Dlls);
+using RelInfoQxbeton = decltype(&Rel_Info_QXBETON);
+using SetMessageHandler = decltype(&Set_Beton_Message_Handler);
 
 std::vector<std::string> loaderMessages;
 void* loaderMessageOwner = nullptr;

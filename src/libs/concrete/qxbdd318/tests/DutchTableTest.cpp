@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "libs/concrete/qxbdd318/BetonDlls.h"
+#include "libs/concrete/qxbdd318/BetonMessages.h"
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxbet318/KolWap.h"
 #include "libs/concrete/qxbet318/KolWapRecords.h"
 #include "libs/concrete/qxbet318/MaterialRecord.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
@@ -19,9 +22,9 @@
 
 namespace {
 
-using DutchInit = int32_t (*)(void* owner, int32_t code, BetonDllTable* table);
-using DutchDesel = void (*)(BetonDllTable* table);
-using DutchHandler = void (*)(void (*)(void*, const char*, const char*));
+using DutchInit = decltype(&Init_Beton_Dlls);
+using DutchDesel = decltype(&Desel_Beton_Dlls);
+using DutchHandler = decltype(&Set_Beton_Message_Handler);
 
 std::vector<std::string> dutchMessages;
 void CollectDutchMessage(void*, const char*, const char* text) { dutchMessages.push_back(text); }
@@ -138,8 +141,7 @@ TEST(DutchTableTest, AWallTheColumnCheckRejectsIsShownOnceThroughTheLoadersHandl
   BetonDllTable table{};
   int owner = 0;
   ASSERT_EQ(init(&owner, 1, &table), 1);
-  using Perc = void (*)(BetonDllTable*, KolWapInvoer*, KolWapResultaat*);
-  const auto perc = BetonVoidEntry<Perc>(&table, 1);
+  const auto perc = BetonVoidEntry<decltype(&BETON_KolWap_Perc)>(&table, 1);
   ASSERT_TRUE(perc);
 
   struct Row {

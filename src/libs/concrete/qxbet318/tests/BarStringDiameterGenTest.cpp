@@ -6,13 +6,16 @@
 #include <thread>
 #include <vector>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
 #include "libs/concrete/qxbet318/DiameterGenerator.h"
 
 namespace {
 
 // The maximum centre spacing of the clause library as a beam with main bars
 // has it.
-void GenTestMaxHoh(float*, int32_t* type, int32_t*, float* smax) { *smax = *type == 1 ? 150.0f : 0.0f; }
+void GenTestMaxHoh(const float*, const int32_t* type, const int32_t*, float* smax) {
+  *smax = *type == 1 ? 150.0f : 0.0f;
+}
 
 struct GenTestCall {
   std::vector<DiameterGroup> proposals;
@@ -23,7 +26,7 @@ class DiameterGenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     table_.code = 1;
-    table_.voidSlots[171] = reinterpret_cast<void*>(&GenTestMaxHoh);
+    BetonSetVoidEntry<beton::wrap::VbcMaxHoh2>(&table_, 171, &GenTestMaxHoh);
   }
   // Width 300, cover 30, clear spacing 25, one layer, counted across the width.
   GenTestCall Run(int32_t& runMode, std::vector<double> diameters, int32_t columns,

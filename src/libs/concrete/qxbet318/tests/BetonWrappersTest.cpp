@@ -528,7 +528,7 @@ int32_t WrapClearSpacingStandIn(const BetonDllTable*, int32_t kind, double d1, i
 TEST(BetonWrappers, ClearSpacingKeepsKnownTypesAndMarksOthers) {
   BetonDllTable table{};
   table.code = 1;
-  table.intSlots[kNen6720ClearSpacingSlot] = reinterpret_cast<void*>(&WrapClearSpacingStandIn);
+  BetonSetIntEntry<Nen6720ClearSpacing>(&table, kNen6720ClearSpacingSlot, &WrapClearSpacingStandIn);
   for (int32_t type : {0, 3, 7, -1}) {
     double s = 0;
     ASSERT_EQ(BETON_bepaal_min_tussenruimte(&table, type, 16, 1, 2, 32, &s), 0);

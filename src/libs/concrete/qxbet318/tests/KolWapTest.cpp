@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "libs/concrete/qxbet318/BetonWrapperEntries.h"
+#include "libs/concrete/qxbet318/ClauseEntries.h"
+
 namespace {
 
 // The least dimension the table's rule gives: 200.
@@ -33,8 +36,8 @@ struct KolWapCase {
   KolWapResultaat out{};
   KolWapCase() {
     table.code = 1;
-    table.voidSlots[182] = reinterpret_cast<void*>(&KolWapLeastDimension);
-    table.voidSlots[181] = reinterpret_cast<void*>(&KolWapColumnStandIn);
+    BetonSetVoidEntry<beton::wrap::Vbc91>(&table, 182, &KolWapLeastDimension);
+    BetonSetVoidEntry<concrete::clause::ColumnRoutineFn>(&table, 181, &KolWapColumnStandIn);
     // A sound braced rectangular column 300 x 300 under uniaxial load.
     in.length = 3000;
     in.h = 300;
@@ -204,7 +207,7 @@ TEST(KolWap, TheTwoWallChecksAreShownOnceThroughTheMessageSlot) {
   };
   for (const Row& row : rows) {
     KolWapCase c;
-    c.table.voidSlots[kBetonMessageSlot] = reinterpret_cast<void*>(&KolWapRecordShown);
+    BetonSetVoidEntry<BetonMessageEntry>(&c.table, kBetonMessageSlot, &KolWapRecordShown);
     c.in.memberType = row.shape == 1 && row.loadKind == 1 ? 2 : 3;
     c.in.shape = row.shape;
     c.in.loadKind = row.loadKind;
@@ -257,7 +260,7 @@ void KolWapLeastDiameter(const float*, const int16_t*, const int16_t*, const int
 // diameter 16, Ac 90000, 1 % and 600 mm² required in direction 0.
 struct KolWapLayout : KolWapCase {
   KolWapLayout() {
-    table.intSlots[252] = reinterpret_cast<void*>(&KolWapClearSpacing);
+    BetonSetIntEntry<beton::wrap::Nen6720ClearSpacing>(&table, 252, &KolWapClearSpacing);
     out.smax = 200;
     out.dr = 16;
     out.ac = 90000;
@@ -331,8 +334,8 @@ TEST(KolWapLayout, WarningsOnMaximumAreaAndMinimumDiameters) {
   // least diameter 20: main bars 16 (28), additional 12 (29) and stirrups 8
   // (30) are below 0.99 of it.
   KolWapLayout c;
-  c.table.voidSlots[168] = reinterpret_cast<void*>(&KolWapMaxFactor);
-  c.table.voidSlots[160] = reinterpret_cast<void*>(&KolWapLeastDiameter);
+  BetonSetVoidEntry<beton::wrap::VbcMaxWapFac>(&c.table, 168, &KolWapMaxFactor);
+  BetonSetVoidEntry<beton::wrap::Vbc991>(&c.table, 160, &KolWapLeastDiameter);
   const std::vector<std::pair<int, int>> expected = {{37, 5}, {28, 5}, {29, 5}, {30, 5}};
   EXPECT_EQ(c.Lay(), expected);
 }

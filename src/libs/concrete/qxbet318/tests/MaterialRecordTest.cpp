@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 #include "libs/concrete/qxbet318/SectionRecord.h"
 
@@ -82,16 +83,18 @@ class MaterialRecordTest : public ::testing::Test {
   void SetUp() override {
     materialCalls = MaterialCalls{};
     std::memset(&table_, 0, sizeof table_);
-    table_.intSlots[205] = reinterpret_cast<void*>(&StandInNenBeton);
-    table_.intSlots[209] = reinterpret_cast<void*>(&StandInNenSteel<NenBetonStaalGegevens>);
-    table_.intSlots[214] = reinterpret_cast<void*>(&StandInNenSteel<NenVoorspanStaalGegevens>);
-    table_.intSlots[188] = reinterpret_cast<void*>(&StandInEc2Beton);
-    table_.intSlots[189] = reinterpret_cast<void*>(&StandInEc2Steel);
-    table_.voidSlots[183] = reinterpret_cast<void*>(&StandInDelete<NenBetonGegevens, 1>);
-    table_.voidSlots[185] = reinterpret_cast<void*>(&StandInDelete<NenBetonStaalGegevens, 2>);
-    table_.voidSlots[187] = reinterpret_cast<void*>(&StandInDelete<NenVoorspanStaalGegevens, 3>);
-    table_.voidSlots[38] = reinterpret_cast<void*>(&StandInDelete<void, 11>);
-    table_.voidSlots[39] = reinterpret_cast<void*>(&StandInDelete<void, 12>);
+    using namespace concrete::clause;
+    BetonSetIntEntry<NenCreateBetonFn>(&table_, 205, &StandInNenBeton);
+    BetonSetIntEntry<NenCreateSteelFn>(&table_, 209, &StandInNenSteel<NenBetonStaalGegevens>);
+    BetonSetIntEntry<NenCreatePrestressFn>(&table_, 214, &StandInNenSteel<NenVoorspanStaalGegevens>);
+    BetonSetIntEntry<Ec2CreateBetonFn>(&table_, 188, &StandInEc2Beton);
+    BetonSetIntEntry<Ec2CreateSteelFn>(&table_, 189, &StandInEc2Steel);
+    BetonSetVoidEntry<DeleteDataFn<NenBetonGegevens>>(&table_, 183, &StandInDelete<NenBetonGegevens, 1>);
+    BetonSetVoidEntry<DeleteDataFn<NenBetonStaalGegevens>>(&table_, 185, &StandInDelete<NenBetonStaalGegevens, 2>);
+    BetonSetVoidEntry<DeleteDataFn<NenVoorspanStaalGegevens>>(&table_, 187,
+                                                              &StandInDelete<NenVoorspanStaalGegevens, 3>);
+    BetonSetVoidEntry<DeleteDataFn<void>>(&table_, 38, &StandInDelete<void, 11>);
+    BetonSetVoidEntry<DeleteDataFn<void>>(&table_, 39, &StandInDelete<void, 12>);
   }
   BetonDllTable table_;
 };

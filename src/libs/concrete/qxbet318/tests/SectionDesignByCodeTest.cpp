@@ -8,9 +8,12 @@
 
 #include <cstring>
 
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/SectionDesignByCode.h"
 
 namespace {
+
+namespace clause = concrete::clause;
 
 struct ByCodeStub {
   static inline int bendingCalls = 0, minimumCalls = 0;
@@ -25,28 +28,29 @@ struct ByCodeStub {
     return 1;
   }
   static int32_t Minimum(BetonDllTable*, DrsnRecord*, double, double, int32_t, int32_t, double, double, double,
-                         double* Mu, void* block, int32_t* status) {
+                         double* Mu, Nen9921Record* block, int32_t* status) {
     ++minimumCalls;
-    for (int i = 0; i < 96; ++i) EXPECT_EQ(static_cast<unsigned char*>(block)[i], 0);
+    for (int i = 0; i < 96; ++i) EXPECT_EQ(reinterpret_cast<unsigned char*>(block)[i], 0);
     *Mu = 4e6;
     *status = minimumStatus;
     return 1;
   }
   // Field i of a crack record holds i + 1.
   static int32_t Crack(BetonDllTable*, DrsnRecord*, int32_t envClass, double, double, double, double, int32_t,
-                       int32_t, double, double, double, int32_t, void* block, int32_t* status) {
+                       int32_t, double, double, double, int32_t, Nen872Record* block, int32_t* status) {
     for (int i = 0; i < 18; ++i) {
       const double v = i + 1;
-      std::memcpy(static_cast<char*>(block) + 8 * i, &v, 8);
+      std::memcpy(reinterpret_cast<char*>(block) + 8 * i, &v, 8);
     }
     *status = envClass;
     return 1;
   }
   static int32_t PartialCrack(BetonDllTable*, DrsnRecord*, int32_t envClass, double, double, double, double,
-                              int32_t, int32_t, double, double, double, int32_t, void* block, int32_t* status) {
+                              int32_t, int32_t, double, double, double, int32_t, Nen873Record* block,
+                              int32_t* status) {
     for (int i = 0; i < 16; ++i) {
       const double v = i + 1;
-      std::memcpy(static_cast<char*>(block) + 8 * i, &v, 8);
+      std::memcpy(reinterpret_cast<char*>(block) + 8 * i, &v, 8);
     }
     *status = envClass;
     return 1;
@@ -75,10 +79,10 @@ struct ByCodeStub {
 struct ByCodeFixture : ::testing::Test {
   ByCodeFixture() {
     std::memset(&table, 0, sizeof table);
-    table.intSlots[241] = reinterpret_cast<void*>(&ByCodeStub::Bending);
-    table.intSlots[226] = reinterpret_cast<void*>(&ByCodeStub::Minimum);
-    table.intSlots[243] = reinterpret_cast<void*>(&ByCodeStub::Crack);
-    table.intSlots[244] = reinterpret_cast<void*>(&ByCodeStub::PartialCrack);
+    BetonSetIntEntry<clause::NenBendingFn>(&table, 241, &ByCodeStub::Bending);
+    BetonSetIntEntry<clause::NenMinimumFn>(&table, 226, &ByCodeStub::Minimum);
+    BetonSetIntEntry<clause::NenCrackFullFn>(&table, 243, &ByCodeStub::Crack);
+    BetonSetIntEntry<clause::NenCrackPartialFn>(&table, 244, &ByCodeStub::PartialCrack);
     ByCodeStub::bendingCalls = ByCodeStub::minimumCalls = 0;
     ByCodeStub::bendingStatus = ByCodeStub::minimumStatus = 0;
     std::memset(&drsn, 0, sizeof drsn);
@@ -133,8 +137,8 @@ TEST_F(ByCodeFixture, CapacityUnderEurocodeAndOtherCodes) {
   // Without the Eurocode library: the check's row, 1 and no capacity.
   ASSERT_EQ(Capacity(0, &Mu, &status), 1);
   EXPECT_EQ(Mu, 0.0);
-  table.intSlots[186] = reinterpret_cast<void*>(&ByCodeStub::Ec2Bending);
-  table.intSlots[194] = reinterpret_cast<void*>(&ByCodeStub::Ec2Cracking);
+  BetonSetIntEntry<clause::Ec2BlockFn>(&table, 186, &ByCodeStub::Ec2Bending);
+  BetonSetIntEntry<clause::Ec2BlockFn>(&table, 194, &ByCodeStub::Ec2Cracking);
   drsn.kind = 1;  // neither beam nor column: no further step
   ASSERT_EQ(Capacity(0, &Mu, &status), 1);
   EXPECT_EQ(Mu, 7e6);
@@ -166,7 +170,7 @@ TEST_F(ByCodeFixture, CrackOutputsAreTheRecordsChosenFields) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(o[i], partial[i]) << i;
 
   table.code = 2;
-  table.intSlots[195] = reinterpret_cast<void*>(&ByCodeStub::Ec2Crack);
+  BetonSetIntEntry<clause::Ec2CrackFn>(&table, 195, &ByCodeStub::Ec2Crack);
   ASSERT_EQ(QXBET_Scheur_Volledig(&table, &drsn, 3, 0, 0, 0, 1e6, 1, 0, 999999, 999999, 0, 1, &o[0], &o[1], &o[2],
                                   &o[3], &o[4], &o[5], &o[6], &status),
             1);
@@ -191,7 +195,7 @@ TEST_F(ByCodeFixture, CrackTypeDimensionsAndDesignOfCodesNotServed) {
   EXPECT_EQ(type, 7);
 
   table.code = 2;
-  table.doubleSlots[31] = reinterpret_cast<void*>(&ByCodeStub::Ec2Slab);
+  BetonSetDoubleEntry<clause::Ec2SlabThicknessFn>(&table, 31, &ByCodeStub::Ec2Slab);
   double minB = -1, minH = -1;
   int32_t status = -1;
   EXPECT_EQ(QXBET_Minimale_Afmeting(&table, 120, 0, 0, 0, 1, 0, 0, 0, &minB, &minH, &status), 1);

@@ -12,6 +12,7 @@
 #include <limits>
 #include <vector>
 
+#include "libs/concrete/qxbet318/ClauseEntries.h"
 #include "libs/concrete/qxbet318/NenMaterialData.h"
 
 namespace {
@@ -278,8 +279,8 @@ void StandInEc2Release(BetonDllTable*, DrsnRecord* drsn) {
 }
 
 TEST_F(SectionFixture, AClauseResultIsReleasedByTheLibraryOfItsKind) {
-  table.voidSlots[190] = reinterpret_cast<void*>(&StandInNenRelease);
-  table.voidSlots[40] = reinterpret_cast<void*>(&StandInEc2Release);
+  BetonSetVoidEntry<concrete::clause::DeleteResultFn>(&table, 190, &StandInNenRelease);
+  BetonSetVoidEntry<concrete::clause::DeleteResultFn>(&table, 40, &StandInEc2Release);
   const struct {
     int32_t kind;
     int nen, ec2;

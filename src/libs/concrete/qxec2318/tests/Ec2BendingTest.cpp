@@ -103,12 +103,6 @@ TEST(Ec2Bending, MinimumTensionSteelBothGoverning) {
   EXPECT_LT(ec2::MinimumTensionSteel(c30.fctm, 500.0, std::numeric_limits<double>::quiet_NaN(), 450.0), 0.0);
 }
 
-using Ec2BnDesign = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, double, double,
-                                MateriaalRecord*, double*, double*, int32_t*);
-using Ec2BnAtXmax = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, double, double, int32_t,
-                                MateriaalRecord*, double*, double*, int32_t*);
-using Ec2BnMinimum = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, double*, void*, int32_t*);
-
 // The C30/37 rectangle 300 × 500 as a section record, reinforcement levels
 // 50 and 450 above its bottom.
 class Ec2BendingThroughTable : public Ec2BoundTable {
@@ -144,7 +138,7 @@ class Ec2BendingThroughTable : public Ec2BoundTable {
 // The hand values of RectangleByHand, through the slot that the basics
 // library's reinforcement design calls for codes 2 to 4.
 TEST_F(Ec2BendingThroughTable, DesignOfTheSectionRecord) {
-  const auto design = IntSlot<Ec2BnDesign>(190);
+  const auto design = IntSlot<&EC2_Bereken_Wapening>(190);
   double As1 = -1, As2 = -1;
   int32_t status = -1;
   ASSERT_EQ(design(&table_, &drsn_, 0.0, 200e6, 0, 200e6, 200e6, steel_, &As1, &As2, &status), 1);
@@ -169,7 +163,8 @@ TEST_F(Ec2BendingThroughTable, DesignOfTheSectionRecord) {
 TEST_F(Ec2BendingThroughTable, TensionSteelAtTheDuctilityLimit) {
   double xmax = 0, At = 0;
   int32_t status = -1;
-  ASSERT_EQ(IntSlot<Ec2BnAtXmax>(191)(&table_, &drsn_, 0.0, 0, 0.0, 0.0, 0, steel_, &xmax, &At, &status), 1);
+  ASSERT_EQ(IntSlot<&EC2_Bepaal_Atrek_bij_xmax>(191)(&table_, &drsn_, 0.0, 0, 0.0, 0.0, 0, steel_, &xmax, &At, &status),
+            1);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(xmax, 202.5, 1e-9);
   EXPECT_NEAR(At, 2235.60, 0.01);
@@ -186,7 +181,7 @@ TEST_F(Ec2BendingThroughTable, MinimumReinforcementOfTheSection) {
   QXBET_Set_Drsn_LangsWapening(&table_, &drsn_, 1, bars);
   double block[3] = {}, Mu = 7.0;
   int32_t status = -1;
-  const auto minimum = IntSlot<Ec2BnMinimum>(197);
+  const auto minimum = IntSlot<&EC2_P11_5_4_2_1_1_h1>(197);
   ASSERT_EQ(minimum(&table_, &drsn_, 0.0, -100e6, &Mu, block, &status), 1);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(block[0], 203.33, 0.01);
@@ -205,32 +200,27 @@ namespace {
 // The older entries take the rectangle by its sizes and classes: the same
 // hand values, C30/37 and B500, 300 × 500, steel 50 from either face.
 TEST_F(Ec2BoundTable, RectangleByItsSizes) {
-  using Design = int32_t (*)(BetonDllTable*, int32_t, double, double, double, double, double, double, double, double,
-                             double*, double*, int32_t*);
-  using Capacity = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double, double,
-                               double*);
-  using AtXu = int32_t (*)(BetonDllTable*, int32_t, double, double, double, double, double, double, double*, double*);
   double As = 0, AsC = 0;
   int32_t status = -1;
-  ASSERT_EQ(IntSlot<Design>(146)(&table_, 0, 30, 500, 0, 300, 500, 400e6, 50, 50, &As, &AsC, &status), 1);
+  ASSERT_EQ(IntSlot<&EC2_wapber2>(146)(&table_, 0, 30, 500, 0, 300, 500, 400e6, 50, 50, &As, &AsC, &status), 1);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(As, 2473.26, 0.01);
   EXPECT_NEAR(AsC, 237.66, 0.01);
   // 3 Ø 20: 170.405 kNm (Ec2SectionChecksTest's hand value).
   double Mu = 0;
-  ASSERT_EQ(IntSlot<Capacity>(147)(&table_, 30, 500, 0, 942.478, 0, 300, 500, 50, 50, &Mu), 1);
+  ASSERT_EQ(IntSlot<&EC2_bereken_opneembaar_moment>(147)(&table_, 30, 500, 0, 942.478, 0, 300, 500, 50, 50, &Mu), 1);
   EXPECT_NEAR(Mu, 170.405e6, 1e3);
   double AsMax = 0, xMax = 0;
-  ASSERT_EQ(IntSlot<AtXu>(149)(&table_, 0, 30, 500, 0, 300, 500, 50, &AsMax, &xMax), 1);
+  ASSERT_EQ(IntSlot<&EC2_bepaal_wap_bij_xu>(149)(&table_, 0, 30, 500, 0, 300, 500, 50, &AsMax, &xMax), 1);
   EXPECT_NEAR(xMax, 202.5, 1e-9);
   EXPECT_NEAR(AsMax, 2235.60, 0.01);
   // A steel outside 400 to 600, a class outside the code, a cover beyond the
   // section.
-  EXPECT_EQ(IntSlot<Design>(146)(&table_, 0, 30, 700, 0, 300, 500, 400e6, 50, 50, &As, &AsC, &status), 0);
+  EXPECT_EQ(IntSlot<&EC2_wapber2>(146)(&table_, 0, 30, 700, 0, 300, 500, 400e6, 50, 50, &As, &AsC, &status), 0);
   EXPECT_EQ(status, ec2::kStatusBadInput);
-  EXPECT_EQ(IntSlot<Capacity>(147)(&table_, 100, 500, 0, 942.478, 0, 300, 500, 50, 50, &Mu), 0);
+  EXPECT_EQ(IntSlot<&EC2_bereken_opneembaar_moment>(147)(&table_, 100, 500, 0, 942.478, 0, 300, 500, 50, 50, &Mu), 0);
   EXPECT_EQ(Mu, 0.0);
-  EXPECT_EQ(IntSlot<AtXu>(149)(&table_, 0, 30, 500, 0, 300, 500, 600, &AsMax, &xMax), 0);
+  EXPECT_EQ(IntSlot<&EC2_bepaal_wap_bij_xu>(149)(&table_, 0, 30, 500, 0, 300, 500, 600, &AsMax, &xMax), 0);
   EXPECT_EQ(AsMax + xMax, 0.0);
 }
 

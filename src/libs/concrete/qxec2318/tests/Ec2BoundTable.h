@@ -28,17 +28,19 @@ inline void Ec2FillTable(BetonDllTable* table, int32_t code) {
 class Ec2BoundTable : public ::testing::Test {
  protected:
   void SetUp() override { Ec2FillTable(&table_, 2); }
-  template <typename F>
-  F IntSlot(int slot) const {
-    return BetonIntEntry<F>(&table_, slot);
+  // The entry a slot holds, by the type of the entry the slot is meant to
+  // hold (a slot that holds another is called through a wrong type).
+  template <auto Entry>
+  decltype(Entry) IntSlot(int slot) const {
+    return BetonIntEntry<decltype(Entry)>(&table_, slot);
   }
-  template <typename F>
-  F VoidSlot(int slot) const {
-    return BetonVoidEntry<F>(&table_, slot);
+  template <auto Entry>
+  decltype(Entry) VoidSlot(int slot) const {
+    return BetonVoidEntry<decltype(Entry)>(&table_, slot);
   }
-  template <typename F>
-  F DoubleSlot(int slot) const {
-    return BetonDoubleEntry<F>(&table_, slot);
+  template <auto Entry>
+  decltype(Entry) DoubleSlot(int slot) const {
+    return BetonDoubleEntry<decltype(Entry)>(&table_, slot);
   }
   MateriaalRecord* Concrete(double fck, double creep = 0.0, int32_t mode = 0) {
     MateriaalRecord* record = nullptr;

@@ -27,9 +27,7 @@ namespace {
 // 30 kNm/m: σs = 369.18; full (369.18 − 132.88)/200000 = 0.0011815 > 0.6·
 //   369.18/200000 = 0.0011075; wk = 286.62·0.0011815 = 0.33864.
 TEST_F(Ec2BoundTable, CrackWidthOfASlabStripByHand) {
-  using Crack = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double*,
-                            double*, double*, int32_t*);
-  const auto crack = IntSlot<Crack>(105);
+  const auto crack = IntSlot<&EC2_4_4_2_3_h2>(105);
   struct Row {
     double M, sigmaS, wk;
   };
@@ -61,8 +59,7 @@ TEST_F(Ec2BoundTable, CrackWidthOfASlabStripByHand) {
 // its slot and through the basics library's second crack wrapper, which
 // passes fck (p1), h (p11), c1 (p15), As (p10), M (p14), φ (p12), s (p13).
 TEST_F(Ec2BoundTable, CrackWidthAloneOfTheSameStrip) {
-  using CrackB = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double*);
-  const auto crack = IntSlot<CrackB>(106);
+  const auto crack = IntSlot<&EC2_4_4_2_3_h2_b>(106);
   for (const auto& [M, expected] : {std::pair{20e6, 0.21163}, {30e6, 0.33864}}) {
     double wk = 0;
     ASSERT_EQ(crack(&table_, 30.0, 200.0, 35.0, 523.599, M, 10.0, 150.0, &wk), 1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "libs/concrete/qxbet318/BetonDllTable.h"
+#include "libs/concrete/qxec2318/Ec2Materials.h"
 #include "platform/system/DynamicLibrary.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 using Ec2LdInit = int32_t (*)(void* owner, int32_t code, BetonDllTable* table);
 using Ec2LdDesel = void (*)(BetonDllTable* table);
 using Ec2LdHandler = void (*)(void (*)(void*, const char*, const char*));
-using Ec2LdRelease = void (*)(float* release);
+using Ec2LdRelease = decltype(&Rel_Info_QXEC2);
 
 std::vector<std::string> ec2LdMessages;
 

@@ -11,9 +11,6 @@
 
 namespace {
 
-using Ec2ScBlockCheck = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, double*, int32_t*);
-using Ec2ScCrack = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, double*, int32_t*);
-
 class Ec2SectionChecksTest : public Ec2BoundTable {
  protected:
   void SetUp() override {
@@ -67,7 +64,7 @@ TEST_F(Ec2SectionChecksTest, MomentCapacityOfTheRectangle) {
     BottomBars(r.count, r.diameter);
     double block[7] = {};
     int32_t status = -1;
-    ASSERT_EQ(IntSlot<Ec2ScBlockCheck>(186)(&table_, &drsn_, 0.0, -1.0, block, &status), 1);
+    ASSERT_EQ(IntSlot<&EC2_P11_4_3_1_2>(186)(&table_, &drsn_, 0.0, -1.0, block, &status), 1);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(block[0], r.MRd, 1e3) << r.diameter;
     EXPECT_NEAR(block[1], r.x, 1e-3) << r.diameter;
@@ -77,7 +74,7 @@ TEST_F(Ec2SectionChecksTest, MomentCapacityOfTheRectangle) {
   // No bars on the tension face: no capacity to give.
   double block[7] = {};
   int32_t status = -1;
-  ASSERT_EQ(IntSlot<Ec2ScBlockCheck>(186)(&table_, &drsn_, 0.0, 1.0, block, &status), 1);
+  ASSERT_EQ(IntSlot<&EC2_P11_4_3_1_2>(186)(&table_, &drsn_, 0.0, 1.0, block, &status), 1);
   EXPECT_EQ(status, ec2::kStatusNoSolution);
   EXPECT_EQ(block[0], 0.0);
 }
@@ -89,7 +86,7 @@ TEST_F(Ec2SectionChecksTest, MinimumReinforcementForCrackControl) {
     BottomBars(count, diameter);
     double block[6] = {};
     int32_t got = -1;
-    ASSERT_EQ(IntSlot<Ec2ScBlockCheck>(194)(&table_, &drsn_, 0.0, -1.0, block, &got), 1);
+    ASSERT_EQ(IntSlot<&EC2_P11_4_4_2_2>(194)(&table_, &drsn_, 0.0, -1.0, block, &got), 1);
     EXPECT_EQ(got, status) << diameter;
     EXPECT_NEAR(block[0], 149.46, 0.01);
     EXPECT_NEAR(block[3], 0.86, 1e-12);
@@ -107,7 +104,7 @@ TEST_F(Ec2SectionChecksTest, CrackWidthOfTheRectangle) {
   BottomBars(3, 20);
   double block[9] = {};
   int32_t status = -1;
-  ASSERT_EQ(IntSlot<Ec2ScCrack>(195)(&table_, &drsn_, 0.0, -100e6, 1, block, &status), 1);
+  ASSERT_EQ(IntSlot<&EC2_P11_4_4_2_3_h2>(195)(&table_, &drsn_, 0.0, -100e6, 1, block, &status), 1);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(block[2], 0.27707, 1e-5);
   EXPECT_NEAR(block[4], 257.425, 1e-3);
@@ -116,11 +113,11 @@ TEST_F(Ec2SectionChecksTest, CrackWidthOfTheRectangle) {
   EXPECT_NEAR(block[7], 113.483, 1e-3);
   // A normal force is outside this rule; a section of another material is
   // refused.
-  ASSERT_EQ(IntSlot<Ec2ScCrack>(195)(&table_, &drsn_, -10e3, -100e6, 1, block, &status), 1);
+  ASSERT_EQ(IntSlot<&EC2_P11_4_4_2_3_h2>(195)(&table_, &drsn_, -10e3, -100e6, 1, block, &status), 1);
   EXPECT_EQ(status, ec2::kStatusNoSolution);
   EXPECT_EQ(block[2], 0.0);
   part_.material = steel_;
-  EXPECT_EQ(IntSlot<Ec2ScCrack>(195)(&table_, &drsn_, 0.0, -100e6, 1, block, &status), 0);
+  EXPECT_EQ(IntSlot<&EC2_P11_4_4_2_3_h2>(195)(&table_, &drsn_, 0.0, -100e6, 1, block, &status), 0);
   EXPECT_EQ(status, ec2::kStatusBadInput);
   part_.material = concrete_;
 }

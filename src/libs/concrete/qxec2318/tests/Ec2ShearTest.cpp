@@ -52,8 +52,7 @@ TEST(Ec2Shear, WithoutShearReinforcementByHand) {
 // rectangle 300 × 500 with its steel at c = 50 from the tension face is row
 // a); unusable sizes, NaN and classes outside the code give 0 and 0.0.
 TEST_F(Ec2BoundTable, ShearResistanceThroughTheTable) {
-  using Vrdc = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double*);
-  const auto vrdc = IntSlot<Vrdc>(91);
+  const auto vrdc = IntSlot<&EC2_4_3_2_3_h_1>(91);
   double V = -1.0;
   ASSERT_EQ(vrdc(&table_, 30.0, 0.0, 1256.64, 300.0, 500.0, 50.0, 0.0, &V), 1);
   EXPECT_NEAR(V, 81915.0, 1.0);
@@ -100,21 +99,19 @@ TEST(Ec2Shear, PunchingOfAnInteriorColumnByHand) {
 // vertical Asw/s = 300/434.783 = 0.69000 mm²/mm; at 45°: 300/(434.783·(1 +
 // 1)·0.707107) = 0.48790.
 TEST_F(Ec2BoundTable, LinksForAShearStress) {
-  using Flow = int32_t (*)(BetonDllTable*, double, double, double*);
-  using Links = int32_t (*)(BetonDllTable*, double, double, double, double*);
   double flow = 0;
-  ASSERT_EQ(IntSlot<Flow>(90)(&table_, 1.0, 300.0, &flow), 1);
+  ASSERT_EQ(IntSlot<&EC2_4_3_2_b>(90)(&table_, 1.0, 300.0, &flow), 1);
   EXPECT_DOUBLE_EQ(flow, 300.0);
   for (const auto& [alpha, asw] : {std::pair{0.0, 0.69000}, {90.0, 0.69000}, {45.0, 0.48790}}) {
     double out = 0;
-    ASSERT_EQ(IntSlot<Links>(95)(&table_, 500.0, alpha, flow, &out), 1);
+    ASSERT_EQ(IntSlot<&EC2_4_3_2_4_3_h_3a>(95)(&table_, 500.0, alpha, flow, &out), 1);
     EXPECT_NEAR(out, asw, 1e-5) << alpha;
   }
   double out = 1;
-  EXPECT_EQ(IntSlot<Links>(95)(&table_, 500.0, 30.0, flow, &out), 0);
-  EXPECT_EQ(IntSlot<Links>(95)(&table_, 300.0, 90.0, flow, &out), 0);
+  EXPECT_EQ(IntSlot<&EC2_4_3_2_4_3_h_3a>(95)(&table_, 500.0, 30.0, flow, &out), 0);
+  EXPECT_EQ(IntSlot<&EC2_4_3_2_4_3_h_3a>(95)(&table_, 300.0, 90.0, flow, &out), 0);
   EXPECT_EQ(out, 0.0);
-  EXPECT_EQ(IntSlot<Flow>(90)(&table_, 1.0, 0.0, &flow), 0);
+  EXPECT_EQ(IntSlot<&EC2_4_3_2_b>(90)(&table_, 1.0, 0.0, &flow), 0);
 }
 
 // Force per unit width: 150 kN over b = 300 is 500 N/mm, sign kept; no
@@ -127,12 +124,9 @@ TEST_F(Ec2BoundTable, LinksForAShearStress) {
 // Links 0.5 mm²/mm of B500 (fywd = 434.7826): vertical 0.5·434.7826 =
 // 217.3913 N/mm; at 45°: 217.3913·(1 + 1)·0.7071068 = 307.4377 N/mm.
 TEST_F(Ec2BoundTable, ShearForcePerWidthCrushingLimitAndLinkFlowByHand) {
-  using PerWidth = int32_t (*)(BetonDllTable*, double, double, double*);
-  using Four = int32_t (*)(BetonDllTable*, double, double, double, double, double*);
-  using Links = int32_t (*)(BetonDllTable*, double, double, double, double*);
-  const auto perWidth = IntSlot<PerWidth>(89);
-  const auto crushing = IntSlot<Four>(92);
-  const auto flow = IntSlot<Four>(94);
+  const auto perWidth = IntSlot<&EC2_4_3_2>(89);
+  const auto crushing = IntSlot<&EC2_4_3_2_3_h_3>(92);
+  const auto flow = IntSlot<&EC2_4_3_2_4_3_h_3>(94);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct WidthRow {
     double b, F, expected;
@@ -172,7 +166,7 @@ TEST_F(Ec2BoundTable, ShearForcePerWidthCrushingLimitAndLinkFlowByHand) {
     EXPECT_NEAR(out, r.flow, 1e-4) << r.alpha;
     // The links that the flow needs are the ones given.
     double back = -1;
-    ASSERT_EQ(IntSlot<Links>(95)(&table_, r.fyk, r.alpha, out, &back), 1);
+    ASSERT_EQ(IntSlot<&EC2_4_3_2_4_3_h_3a>(95)(&table_, r.fyk, r.alpha, out, &back), 1);
     EXPECT_NEAR(back, r.AswPerS, 1e-12) << r.alpha;
   }
   for (const FlowRow& r : {FlowRow{500, 0.5, 30, 0}, {300, 0.5, 90, 0}, {500, -0.5, 90, 0}, {500, nan, 90, 0},

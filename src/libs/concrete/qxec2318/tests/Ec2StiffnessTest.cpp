@@ -18,8 +18,6 @@ namespace {
 // Long-term, φ = 2, E = 10945.5: (Es/E − 1) = 17.2723, 16278.77 added;
 // depth 269.580, I = 3.71240e9, Mcr = 46.666 kNm, κ = 1.14845e-6.
 TEST_F(Ec2BoundTable, CrackingMomentOfTheRectangle) {
-  using Mr = int32_t (*)(BetonDllTable*, double, int32_t, double, double, double, double, double, double, double,
-                         double*, double*, double*, int32_t*);
   struct Row {
     int32_t shortTerm;
     double depth, Mcr, kappa;
@@ -27,7 +25,9 @@ TEST_F(Ec2BoundTable, CrackingMomentOfTheRectangle) {
   for (const Row& r : {Row{1, 256.199, 39.336e6, 3.6181e-7}, Row{0, 269.580, 46.666e6, 1.14845e-6}}) {
     double mr = 0, kappa = 0, x = 0;
     int32_t status = -1;
-    ASSERT_EQ(IntSlot<Mr>(131)(&table_, 30, r.shortTerm, 2.0, 500, 300, 50, 50, 942.478, 0, &mr, &kappa, &x, &status), 1);
+    ASSERT_EQ(IntSlot<&EC2_a_4_3_h_3_mr>(131)(&table_, 30, r.shortTerm, 2.0, 500, 300, 50, 50, 942.478, 0, &mr, &kappa,
+                                              &x, &status),
+              1);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(x, r.depth, 1e-3) << r.shortTerm;
     EXPECT_NEAR(mr, r.Mcr, 1e3) << r.shortTerm;
@@ -35,10 +35,12 @@ TEST_F(Ec2BoundTable, CrackingMomentOfTheRectangle) {
   }
   double mr = 1, kappa = 1, x = 1;
   int32_t status = -1;
-  EXPECT_EQ(IntSlot<Mr>(131)(&table_, 30, 1, -1.0, 500, 300, 50, 50, 942.478, 0, &mr, &kappa, &x, &status), 0);
+  EXPECT_EQ(
+      IntSlot<&EC2_a_4_3_h_3_mr>(131)(&table_, 30, 1, -1.0, 500, 300, 50, 50, 942.478, 0, &mr, &kappa, &x, &status), 0);
   EXPECT_EQ(status, ec2::kStatusBadInput);
   EXPECT_EQ(mr + kappa + x, 0.0);
-  EXPECT_EQ(IntSlot<Mr>(131)(&table_, 30, 1, 0.0, 500, 300, 600, 50, 942.478, 0, &mr, &kappa, &x, &status), 0);
+  EXPECT_EQ(
+      IntSlot<&EC2_a_4_3_h_3_mr>(131)(&table_, 30, 1, 0.0, 500, 300, 600, 50, 942.478, 0, &mr, &kappa, &x, &status), 0);
 }
 
 // Cracked, short-term (n = 6.09077), 3 Ø 20 at d = 450, B500: b·x²/2 =
@@ -47,18 +49,20 @@ TEST_F(Ec2BoundTable, CrackingMomentOfTheRectangle) {
 // Me = 32836.6·7.42904e-6·7.96214e8 = 194.232 kNm = As·fyk·(d − x/3);
 // z = 412.172; edge stress 32836.6·7.42904e-6·113.483 = 27.683.
 TEST_F(Ec2BoundTable, YieldMomentOfTheRectangle) {
-  using Me = int32_t (*)(BetonDllTable*, double, double, int32_t, double, double, double, double, double, double,
-                         double, double*, double*, double*, double*, double*, int32_t*);
   double me = 0, kappa = 0, x = 0, z = 0, sc = 0;
   int32_t status = -1;
-  ASSERT_EQ(IntSlot<Me>(133)(&table_, 30, 500, 1, 0, 500, 300, 50, 50, 942.478, 0, &me, &kappa, &x, &z, &sc, &status), 1);
+  ASSERT_EQ(IntSlot<&EC2_a_4_3_h_3_me>(133)(&table_, 30, 500, 1, 0, 500, 300, 50, 50, 942.478, 0, &me, &kappa, &x, &z,
+                                            &sc, &status),
+            1);
   EXPECT_EQ(status, 0);
   EXPECT_NEAR(x, 113.483, 1e-3);
   EXPECT_NEAR(kappa, 7.42904e-6, 1e-11);
   EXPECT_NEAR(me, 194.232e6, 1e3);
   EXPECT_NEAR(z, 412.172, 1e-3);
   EXPECT_NEAR(sc, 27.683, 1e-3);
-  EXPECT_EQ(IntSlot<Me>(133)(&table_, 30, 500, 1, 0, 500, 300, 50, 50, 0, 0, &me, &kappa, &x, &z, &sc, &status), 0);
+  EXPECT_EQ(IntSlot<&EC2_a_4_3_h_3_me>(133)(&table_, 30, 500, 1, 0, 500, 300, 50, 50, 0, 0, &me, &kappa, &x, &z, &sc,
+                                            &status),
+            0);
   EXPECT_EQ(status, ec2::kStatusBadInput);
   EXPECT_EQ(me + kappa + x + z + sc, 0.0);
 }
@@ -76,22 +80,24 @@ namespace {
 //   III = 7.96214e8; ζ = 1 − (39.336/100)² = 0.845269; EI = 2.96267e13.
 // short-term at 30 kNm, below Mcr: E·II = 32836.6·3.31097e9 = 1.08721e14.
 TEST_F(Ec2BoundTable, FlexuralStiffnessOfTheRectangle) {
-  using Ei = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double, double,
-                         double, double, double, double, double*, double*, int32_t*);
   struct Row {
     double M1, M3, EI, EI3;
   };
   for (const Row& r : {Row{100e6, 100e6, 2.12883e13, 2.96267e13}, Row{100e6, 30e6, 2.12883e13, 1.08721e14}}) {
     double EI = 0, EI3 = 0;
     int32_t status = -1;
-    ASSERT_EQ(IntSlot<Ei>(130)(&table_, 30, 500, 2.0, 500, 300, 0, 50, 50, 942.478, 0, r.M1, 0, r.M3, &EI, &EI3, &status), 1);
+    ASSERT_EQ(IntSlot<&EC2_a_4_3_h_3>(130)(&table_, 30, 500, 2.0, 500, 300, 0, 50, 50, 942.478, 0, r.M1, 0, r.M3, &EI,
+                                           &EI3, &status),
+              1);
     EXPECT_EQ(status, 0);
     EXPECT_NEAR(EI / r.EI, 1.0, 1e-5) << r.M1;
     EXPECT_NEAR(EI3 / r.EI3, 1.0, 1e-5) << r.M3;
   }
   double EI = 1, EI3 = 1;
   int32_t status = -1;
-  EXPECT_EQ(IntSlot<Ei>(130)(&table_, 30, 500, 2.0, 500, 300, 0, 50, 50, 942.478, 0, std::nan(""), 0, 1e6, &EI, &EI3, &status), 0);
+  EXPECT_EQ(IntSlot<&EC2_a_4_3_h_3>(130)(&table_, 30, 500, 2.0, 500, 300, 0, 50, 50, 942.478, 0, std::nan(""), 0, 1e6,
+                                         &EI, &EI3, &status),
+            0);
   EXPECT_EQ(status, ec2::kStatusBadInput);
   EXPECT_EQ(EI + EI3, 0.0);
 }

@@ -34,11 +34,10 @@ TEST(Ec2TimeEffects, CreepCoefficientOfTheAnnex) {
 // = 0.634609; φ0 = 2.07722·3.17490·0.634609 = 4.1852 (the final value),
 // the same through the basics library's wrapper whatever its two inputs.
 TEST_F(Ec2BoundTable, CreepCoefficientOfTheStandardConditions) {
-  using Creep = int32_t (*)(BetonDllTable*, double*);
   double phi = 0;
-  ASSERT_EQ(IntSlot<Creep>(77)(&table_, &phi), 1);
+  ASSERT_EQ(IntSlot<&EC2_3_1_2_5_5_tabel_3_3>(77)(&table_, &phi), 1);
   EXPECT_NEAR(phi, 4.1852, 1e-4);
-  EXPECT_EQ(IntSlot<Creep>(77)(&table_, nullptr), 0);
+  EXPECT_EQ(IntSlot<&EC2_3_1_2_5_5_tabel_3_3>(77)(&table_, nullptr), 0);
   double wrapped = 0;
   ASSERT_EQ(BETON_bep_max_kruipcoefficient(&table_, 60.0, 400.0, &wrapped), 0);
   EXPECT_EQ(wrapped, phi);

@@ -32,10 +32,7 @@ namespace {
 // d) b) with Amax = 0.2 < 0.274499: status 2, nothing.
 // e) T = 60 kNm, V = 400 kN: 60/82.951 + 400/641.52 = 1.347 > 1: status 1.
 TEST_F(Ec2BoundTable, CombinedShearAndTorsionByHand) {
-  using Wap = int32_t (*)(BetonDllTable*, double, double, double, double, double, double, double, double, double,
-                          double, double, double, int32_t, double, double, double*, double*, double*, double*,
-                          int32_t*, int32_t*, int32_t*);
-  const auto wap = IntSlot<Wap>(97);
+  const auto wap = IntSlot<&EC2_4_3_3_wap>(97);
   struct Row {
     double T, V, Amax;
     int32_t status;

@@ -39,8 +39,8 @@ struct NenBendStub {
 
 struct NenBendingFixture : NenStripFixture {
   void UseStubs() {
-    table.intSlots[concrete::kNenSlotMu] = reinterpret_cast<void*>(&NenBendStub::Mu);
-    table.intSlots[concrete::kNenSlotTensionSteel] = reinterpret_cast<void*>(&NenBendStub::Tension);
+    BetonSetIntEntry<concrete::NenMuFn>(&table, concrete::kNenSlotMu, &NenBendStub::Mu);
+    BetonSetIntEntry<concrete::NenTensionSteelFn>(&table, concrete::kNenSlotTensionSteel, &NenBendStub::Tension);
   }
 };
 

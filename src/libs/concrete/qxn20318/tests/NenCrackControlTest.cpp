@@ -192,8 +192,8 @@ struct NenCrackSwing {
 
 TEST_F(NenCrackFixture, AdmissibleMomentSearchGivesUpWithinItsBound) {
   Strip(32);
-  table.intSlots[concrete::kNenSlotSteelStress] = reinterpret_cast<void*>(&NenCrackSwing::Stress);
-  table.intSlots[concrete::kNenSlotActingMoment] = reinterpret_cast<void*>(&NenCrackSwing::Moment);
+  BetonSetIntEntry<concrete::NenSteelStressFn>(&table, concrete::kNenSlotSteelStress, &NenCrackSwing::Stress);
+  BetonSetIntEntry<concrete::NenActingMomentFn>(&table, concrete::kNenSlotActingMoment, &NenCrackSwing::Moment);
   // N = 1e6 (tension, not the simple rule). Class 3, Ø32: ξ·c1/Øeq = 78.1;
   // 100·500·kh/(130·kh + 150) is 116.3 at kh = 0.5 and 178.6 at kh = 1.
   // From M = 1e12 (kh = 1) the swing is steady, 62.3 each round: the

@@ -19,10 +19,9 @@
 
 namespace {
 
-using QuantitiesFn = int32_t (*)(BetonDllTable*, DrsnRecord*, int32_t);
-using MnkFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, int32_t, int32_t, int32_t, int32_t);
-using AbenFn = int32_t (*)(BetonDllTable*, DrsnRecord*, double, double, int32_t, double, MateriaalRecord*, double,
-                           double, double*, double*, int32_t*);
+using QuantitiesFn = decltype(&QXBET_Bepaal_Drsn_Grootheden);
+using MnkFn = decltype(&QXBET_Bepaal_MnkDiagram);
+using AbenFn = decltype(&QXBET_Bereken_Aben);
 constexpr int kMechQuantitiesSlot = 42;
 constexpr int kMechMnkSlot = 37;
 constexpr int kMechAbenSlot = 54;

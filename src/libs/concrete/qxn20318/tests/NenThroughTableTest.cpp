@@ -134,10 +134,9 @@ TEST(NenThroughTableTest, SharedLibrariesExportTheirEntriesUnderPlainNames) {
     ASSERT_NE(table.intSlots[kNenSlots[i][0]], nullptr) << constructors[i];
     ASSERT_NE(table.voidSlots[kNenSlots[i][1]], nullptr) << deletes[i];
   }
-  using CreateBeton = int32_t (*)(BetonDllTable*, double, int32_t, int32_t, int32_t, double, double, double,
-                                  double, MateriaalRecord**);
-  using Delete = void (*)(BetonDllTable*, MateriaalRecord**);
-  using Release = void (*)(float*);
+  using CreateBeton = decltype(&QXBET_Create_Beton);
+  using Delete = decltype(&QXBET_Delete_Materiaal);
+  using Release = decltype(&Rel_Info_QXBET);
   auto create = reinterpret_cast<CreateBeton>(basics.Entry("_QXBET_Create_Beton@60"));
   auto destroy = reinterpret_cast<Delete>(basics.Entry("_QXBET_Delete_Materiaal@8"));
   auto release = reinterpret_cast<Release>(basics.Entry("_Rel_Info_QXBET@4"));

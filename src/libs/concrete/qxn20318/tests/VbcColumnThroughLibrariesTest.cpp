@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "libs/concrete/qxbet318/KolWap.h"
 #include "libs/concrete/qxn20318/tests/VbcColumnCases.h"
 #include "platform/system/DynamicLibrary.h"
 
@@ -45,8 +46,8 @@ constexpr VbcLibSlot kVbcLibSlots[] = {
     {true, VbcLibKind::kInt, 252, "_NEN6720_9_10@36"},
 };
 
-using VbcLibDesign = void (*)(BetonDllTable*, KolWapInvoer*, KolWapResultaat*);
-using VbcLibLayout = void (*)(BetonDllTable*, const KolWapInvoer*, KolWapResultaat*);
+using VbcLibDesign = decltype(&BETON_KolWap_Perc);
+using VbcLibLayout = decltype(&BETON_KolWap_Ontwerp_Wap);
 
 void VbcLibPrint(const char* what, const KolWapResultaat& r) {
   std::printf("%s: required %.2f %% (%.1f mm2) and %.1f mm2 minimum; %g main bars and %g additional bars, "

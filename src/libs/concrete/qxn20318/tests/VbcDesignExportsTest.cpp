@@ -33,7 +33,7 @@ TEST(QxnDesignExports, EveryDesignRoutineIsFoundByItsDecoratedName) {
   ASSERT_TRUE(library.Load(KORVAN_BIN_DIR, "QXN20318.DLL"));
   for (const char* name : kVbcDesignDecoratedNames) EXPECT_NE(library.Entry(name), nullptr) << name;
   // The deep-beam test through the library and linked in agree.
-  using DeepTest = void (*)(const float*, const float*, const float*, int16_t*);
+  using DeepTest = decltype(&VBC_8_1_4);
   auto deepTest = reinterpret_cast<DeepTest>(library.Entry("_VBC_8_1_4@16"));
   ASSERT_NE(deepTest, nullptr);
   const float L1 = 3000, L2 = 2000, h = 1200;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "libs/concrete/qxn20318/VbcRoutines.h"
 #include "platform/system/DynamicLibrary.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(QxnExports, EveryRoutineIsFoundByItsDecoratedName) {
   sys::DynamicLibrary library;
   ASSERT_TRUE(library.Load(KORVAN_BIN_DIR, "QXN20318.DLL"));
   for (const char* name : kDecoratedClauseNames) EXPECT_NE(library.Entry(name), nullptr) << name;
-  using Release = void (*)(float*);
+  using Release = decltype(&REL_INFO_VBC1990B);
   auto release = reinterpret_cast<Release>(library.Entry("_REL_INFO_VBC1990B@4"));
   ASSERT_NE(release, nullptr);
   float value = 0;
