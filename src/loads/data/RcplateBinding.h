@@ -9,6 +9,7 @@
 #include <string>
 
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/RcplateEntries.h"
 #include "platform/system/DynamicLibrary.h"
 
 // Sizes shared with the library. The handle holds the library's three work
@@ -65,11 +66,6 @@ static_assert(offsetof(TRcplateInput, Aggregate) == 84 && offsetof(TRcplateInput
 static_assert(sizeof(TRcplateOutput) == kRcplateOutputSize);
 static_assert(offsetof(TRcplateOutput, CountA) == 80 && offsetof(TRcplateOutput, CountB) == 324 &&
               offsetof(TRcplateOutput, Status) == 568);
-
-// Entry points in the native calling convention.
-using TRDPlateNEN = int32_t (*)(void* handle, void* input, void* output, int32_t mode);
-using TInitRDPlateNEN = int32_t (*)(void* handle);
-using TFreeRDPlateNEN = void (*)(void* handle);
 
 // The design point as the library reads it, in the program's base units
 // (lengths m, stresses kN/m2, moments kNm/m, forces kN/m; aggregate mm).

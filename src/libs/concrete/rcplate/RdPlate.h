@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+
+#include "loads/data/RcplateEntries.h"
 
 #define RDPLATE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -17,3 +20,8 @@ RDPLATE_EXPORT int32_t Init_RDPlate_NEN(void* handle);
 RDPLATE_EXPORT int32_t RDPlate_NEN(void* handle, void* input, void* result, int32_t mode);
 // Releases what the handle holds and zeroes it; answers the handle.
 RDPLATE_EXPORT void* Free_RDPlate_NEN(void* handle);
+
+// The program calls these by the types it declares for them, which are theirs.
+static_assert(std::is_same_v<decltype(&RDPlate_NEN), TRDPlateNEN>);
+static_assert(std::is_same_v<decltype(&Init_RDPlate_NEN), TInitRDPlateNEN>);
+static_assert(std::is_same_v<decltype(&Free_RDPlate_NEN), TFreeRDPlateNEN>);

@@ -48,7 +48,11 @@ __attribute__((visibility("default"))) int32_t RDPlate_NEN(void* handle, void* i
 }
 
 #ifndef STANDIN_WITHOUT_FREE
-__attribute__((visibility("default"))) void Free_RDPlate_NEN(void*) { ++frees; }
+// As the library's own, it answers the handle.
+__attribute__((visibility("default"))) void* Free_RDPlate_NEN(void* handle) {
+  ++frees;
+  return handle;
+}
 #endif
 
 // Test controls: the next answers, and what the library saw.
