@@ -108,6 +108,15 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   const bool packedW = L.PackedW != nullptr;
   const double* w = packedW ? L.PackedW + int64_t(j0 - L.WFirst) * kc : Wt + (j0 - L.WFirst);
   const int64_t wstep = packedW ? C : ldw;
+  // The terms the tile ends on are fetched while its sums run: the columns
+  // of a large front or update are far beyond the caches, and a tile that
+  // reads (or, stored, owns) its terms only after the sums waits for the
+  // memory.
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+    const double* u = U.Column(j0 + c) + i0;
+    KORVAN_UNROLL for (int q = 0; q < R * W; q += 8) __builtin_prefetch(u + q, 1);
+    __builtin_prefetch(u + R * W - 1, 1);
+  }
 #pragma GCC unroll 4
   for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
     V lv[R];
@@ -386,6 +395,56 @@ void TileUpdate128(const TTarget& U, const TOperands& Packed, const TOperands& P
 void TileStore128(const TTarget& U, const TOperands& Packed, const TOperands& Plain, const double* Wt, int64_t ldw, int32_t kc, int32_t r0,
                   int32_t r1, int32_t j0, int32_t j1) {
   TileBlockT<V2, 2, 4, 2, true>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
+}
+
+// A panel's kc columns of `rows` rows (column k at L + k m) packed for the
+// tiles that read them: in runs of W rows, each run's columns one after
+// another (the last run filled up with zeros), at packed; and, each column
+// times its pivot's divisor dd[k], in groups of G rows, each group's
+// columns one after another (whole groups only), at packedW. Each term is
+// copied, or taken times its divisor, as it stands.
+template <class V, int W, int G>
+KORVAN_INLINE void PackPanelT(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd,
+                              double* packed, double* packedW) {
+  static_assert(G % W == 0);
+  double* to = packed;
+  int32_t v = 0;
+  for (; v + W <= rows; v += W)
+    for (int32_t k = 0; k < kc; ++k, to += W) std::memcpy(to, L + int64_t(k) * m + v, sizeof(V));
+  if (v < rows) {
+    const int32_t own = rows - v;
+    for (int32_t k = 0; k < kc; ++k, to += W) {
+      const double* from = L + int64_t(k) * m + v;
+      for (int32_t q = 0; q < own; ++q) to[q] = from[q];
+      for (int32_t q = own; q < W; ++q) to[q] = 0.0;
+    }
+  }
+  to = packedW;
+  for (int32_t g = 0; g + G <= rows; g += G)
+    for (int32_t k = 0; k < kc; ++k, to += G) {
+      const double* from = L + int64_t(k) * m + g;
+      KORVAN_UNROLL for (int q = 0; q < G; q += W) {
+        V x;
+        std::memcpy(&x, from + q, sizeof(V));
+        x *= dd[k];
+        std::memcpy(to + q, &x, sizeof(V));
+      }
+    }
+}
+
+using PackPanelFn = void (*)(const double*, int64_t, int32_t, int32_t, const double*, double*, double*);
+
+__attribute__((target("avx512f"))) void PackPanel512(const double* L, int64_t m, int32_t kc, int32_t rows,
+                                                     const double* dd, double* packed, double* packedW) {
+  PackPanelT<V8, 8, 8>(L, m, kc, rows, dd, packed, packedW);
+}
+__attribute__((target("avx2,fma"))) void PackPanel256(const double* L, int64_t m, int32_t kc, int32_t rows,
+                                                      const double* dd, double* packed, double* packedW) {
+  PackPanelT<V4, 4, 4>(L, m, kc, rows, dd, packed, packedW);
+}
+void PackPanel128(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd, double* packed,
+                  double* packedW) {
+  PackPanelT<V2, 2, 4>(L, m, kc, rows, dd, packed, packedW);
 }
 
 // target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
@@ -923,6 +982,7 @@ struct TTileKernels {
   PanelFn panel;
   PanelRowsFn rows;
   TileBlockFn update, store;
+  PackPanelFn pack;
   int32_t width;  // doubles of a vector
   int32_t group;  // columns of a tile
 };
@@ -1048,23 +1108,7 @@ class TTiledFront {
     const double* wt = Scale(p);
     const double* dd = wt + kTile * kTile;
     k_.rows(F_, m_, k0, kc, r0, r0 + rows, wt, dd);
-    const int32_t vw = k_.width, group = k_.group;
-    const double* const L = F_ + int64_t(k0) * m_ + r0;
-    double* to = packed_ + PackedAt(p, i);
-    for (int32_t v = 0; v < rows; v += vw) {
-      const int32_t own = std::min(vw, rows - v);
-      for (int32_t k = 0; k < kc; ++k, to += vw) {
-        const double* from = L + int64_t(k) * m_ + v;
-        for (int32_t q = 0; q < own; ++q) to[q] = from[q];
-        for (int32_t q = own; q < vw; ++q) to[q] = 0.0;
-      }
-    }
-    to = packedW_ + PackedAt(p, i);
-    for (int32_t g = 0; g + group <= rows; g += group)
-      for (int32_t k = 0; k < kc; ++k, to += group) {
-        const double* from = L + int64_t(k) * m_ + g;
-        for (int32_t c = 0; c < group; ++c) to[c] = from[c] * dd[k];
-      }
+    k_.pack(F_ + int64_t(k0) * m_ + r0, m_, kc, rows, dd, packed_ + PackedAt(p, i), packedW_ + PackedAt(p, i));
   }
 
   // Panel p's factors applied to the tile of block row i and block column
@@ -1105,9 +1149,9 @@ class TTiledFront {
 
 TTileKernels TileKernels() {
   const std::string_view unit = KernelName();
-  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, 8, 8}
-         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, 4, 4}
-                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, 2, 4};
+  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PackPanel512, 8, 8}
+         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PackPanel256, 4, 4}
+                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PackPanel128, 2, 4};
 }
 
 }  // namespace
