@@ -276,22 +276,27 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
 }
 
-template <class V, int W, int R>
+// The panel's columns in groups of CC: a term's subtractions run over the
+// columns before it in their order whichever group takes it, so the groups'
+// width leaves every term as it is.
+template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd) {
   int32_t j = 0;
-  for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd);
+  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd);
+  if constexpr (CC > 4)
+    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd);
   for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd);
 }
 
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
 // once its own rows are factored, in tiles of rows; each row's terms are
 // reckoned alike whichever tile takes it.
-template <class V, int W, int R>
+template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
                              const double* dd) {
   double* const base = F + int64_t(k0) * m;
   int64_t i = r0;
-  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R>(base + i, m, np, wt, dd);
+  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R, CC>(base + i, m, np, wt, dd);
   for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd);
   for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd);
 }
@@ -307,7 +312,8 @@ __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t r
 }
 __attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t np,
                                                      int64_t r0, int64_t r1, const double* wt, const double* dd) {
-  PanelRows<V8, 8, 3>(F, m, k0, np, r0, r1, wt, dd);
+  // 24 accumulators of the 32 vector registers.
+  PanelRows<V8, 8, 3, 8>(F, m, k0, np, r0, r1, wt, dd);
 }
 __attribute__((target("avx512f"))) void Schur512(const TTarget& U, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
