@@ -92,6 +92,11 @@ struct TOperands {
   int32_t PackedFirst = 0;  // the packed runs of rows from this row on (and PackedW's groups from WFirst)
 };
 
+// Rows of a tile's target from which it is larger than the second-level
+// cache (a lower triangle of 512 rows: 1 MB), so that a tile fetches its
+// terms ahead.
+constexpr int64_t kFetchedRows = 512;
+
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
 // and C columns from j0, in registers; rows above a column's own and from
 // rowEnd on are left alone (packed, the rows past the last run's own are
@@ -111,12 +116,14 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   // The terms the tile ends on are fetched while its sums run: the columns
   // of a large front or update are far beyond the caches, and a tile that
   // reads (or, stored, owns) its terms only after the sums waits for the
-  // memory.
-  KORVAN_UNROLL for (int c = 0; c < C; ++c) {
-    const double* u = U.Column(j0 + c) + i0;
-    KORVAN_UNROLL for (int q = 0; q < R * W; q += 8) __builtin_prefetch(u + q, 1);
-    __builtin_prefetch(u + R * W - 1, 1);
-  }
+  // memory. A small target stays in the cache, and the fetches would only
+  // lengthen its short tiles.
+  if (U.ld >= kFetchedRows)
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      const double* u = U.Column(j0 + c) + i0;
+      KORVAN_UNROLL for (int q = 0; q < R * W; q += 8) __builtin_prefetch(u + q, 1);
+      __builtin_prefetch(u + R * W - 1, 1);
+    }
 #pragma GCC unroll 4
   for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
     V lv[R];
