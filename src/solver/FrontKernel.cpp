@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <immintrin.h>
 #include <string_view>
 #include <vector>
 
@@ -484,9 +485,25 @@ KORVAN_INLINE void AddRunsT(double* target, const double* u, const int32_t* plac
   }
 }
 
+// The same with each run's last terms, fewer than a vector, in one masked
+// vector instead of one by one: the runs of an update are often only a few
+// nodes' equations long, and most end in such a part.
 __attribute__((target("avx512f"))) void AddRuns512(double* t, const double* u, const int32_t* p, const int32_t* e,
                                                    int64_t first, int64_t count) {
-  AddRunsT<V8, 8>(t, u, p, e, first, count);
+  for (int64_t i = first; i < count;) {
+    const int64_t end = e[i];
+    double* to = t + p[i];
+    const double* x = u + i;
+    const int64_t n = end - i;
+    int64_t q = 0;
+    for (; q + 8 <= n; q += 8) _mm512_storeu_pd(to + q, _mm512_add_pd(_mm512_loadu_pd(to + q), _mm512_loadu_pd(x + q)));
+    if (q < n) {
+      const __mmask8 part = __mmask8((1u << (n - q)) - 1);
+      const __m512d a = _mm512_maskz_loadu_pd(part, to + q), b = _mm512_maskz_loadu_pd(part, x + q);
+      _mm512_mask_storeu_pd(to + q, part, _mm512_add_pd(a, b));
+    }
+    i = end;
+  }
 }
 __attribute__((target("avx2,fma"))) void AddRuns256(double* t, const double* u, const int32_t* p, const int32_t* e,
                                                     int64_t first, int64_t count) {
