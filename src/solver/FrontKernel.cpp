@@ -148,13 +148,30 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
         std::memcpy(u + r * W, &uv, sizeof(V));
       }
     } else {
-      for (int q = 0; q < std::min(R * W, rowEnd - i0); ++q)
-        if (i0 + q >= j0 + c) {
-          if constexpr (Store)
-            u[q] = -acc[q / W][c][q % W];
-          else
-            u[q] -= acc[q / W][c][q % W];
+      // Across the diagonal or past the last row: whole vectors of rows
+      // that are all kept, the terms of the vector each end cuts one by
+      // one.
+      const int32_t qFirst = std::max(0, j0 + c - i0), qEnd = std::min(R * W, rowEnd - i0);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+        const int32_t a = r * W;
+        if (a >= qFirst && a + W <= qEnd) {
+          V uv;
+          if constexpr (Store) {
+            uv = -acc[r][c];
+          } else {
+            std::memcpy(&uv, u + a, sizeof(V));
+            uv -= acc[r][c];
+          }
+          std::memcpy(u + a, &uv, sizeof(V));
+        } else {
+          for (int32_t q = std::max(a, qFirst); q < std::min(a + W, qEnd); ++q) {
+            if constexpr (Store)
+              u[q] = -acc[r][c][q - a];
+            else
+              u[q] -= acc[r][c][q - a];
+          }
         }
+      }
     }
   }
 }
