@@ -119,12 +119,13 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   // reads (or, stored, owns) its terms only after the sums waits for the
   // memory. A small target stays in the cache, and the fetches would only
   // lengthen its short tiles.
-  if (U.ld >= kFetchedRows)
+  if (U.ld >= kFetchedRows) {
     KORVAN_UNROLL for (int c = 0; c < C; ++c) {
       const double* u = U.Column(j0 + c) + i0;
       KORVAN_UNROLL for (int q = 0; q < R * W; q += 8) __builtin_prefetch(u + q, 1);
       __builtin_prefetch(u + R * W - 1, 1);
     }
+  }
 #pragma GCC unroll 4
   for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
     V lv[R];
