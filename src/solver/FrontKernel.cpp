@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <immintrin.h>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +93,11 @@ struct TOperands {
   int32_t PackedFirst = 0;  // the packed runs of rows from this row on (and PackedW's groups from WFirst)
 };
 
+// Rows of a tile's target from which it is larger than the second-level
+// cache (a lower triangle of 512 rows: 1 MB), so that a tile fetches its
+// terms ahead.
+constexpr int64_t kFetchedRows = 512;
+
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
 // and C columns from j0, in registers; rows above a column's own and from
 // rowEnd on are left alone (packed, the rows past the last run's own are
@@ -108,6 +114,18 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
   const bool packedW = L.PackedW != nullptr;
   const double* w = packedW ? L.PackedW + int64_t(j0 - L.WFirst) * kc : Wt + (j0 - L.WFirst);
   const int64_t wstep = packedW ? C : ldw;
+  // The terms the tile ends on are fetched while its sums run: the columns
+  // of a large front or update are far beyond the caches, and a tile that
+  // reads (or, stored, owns) its terms only after the sums waits for the
+  // memory. A small target stays in the cache, and the fetches would only
+  // lengthen its short tiles.
+  if (U.ld >= kFetchedRows) {
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      const double* u = U.Column(j0 + c) + i0;
+      KORVAN_UNROLL for (int q = 0; q < R * W; q += 8) __builtin_prefetch(u + q, 1);
+      __builtin_prefetch(u + R * W - 1, 1);
+    }
+  }
 #pragma GCC unroll 4
   for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
     V lv[R];
@@ -131,13 +149,30 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
         std::memcpy(u + r * W, &uv, sizeof(V));
       }
     } else {
-      for (int q = 0; q < std::min(R * W, rowEnd - i0); ++q)
-        if (i0 + q >= j0 + c) {
-          if constexpr (Store)
-            u[q] = -acc[q / W][c][q % W];
-          else
-            u[q] -= acc[q / W][c][q % W];
+      // Across the diagonal or past the last row: whole vectors of rows
+      // that are all kept, the terms of the vector each end cuts one by
+      // one.
+      const int32_t qFirst = std::max(0, j0 + c - i0), qEnd = std::min(R * W, rowEnd - i0);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+        const int32_t a = r * W;
+        if (a >= qFirst && a + W <= qEnd) {
+          V uv;
+          if constexpr (Store) {
+            uv = -acc[r][c];
+          } else {
+            std::memcpy(&uv, u + a, sizeof(V));
+            uv -= acc[r][c];
+          }
+          std::memcpy(u + a, &uv, sizeof(V));
+        } else {
+          for (int32_t q = std::max(a, qFirst); q < std::min(a + W, qEnd); ++q) {
+            if constexpr (Store)
+              u[q] = -acc[r][c][q - a];
+            else
+              u[q] -= acc[r][c][q - a];
+          }
         }
+      }
     }
   }
 }
@@ -267,22 +302,27 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
 }
 
-template <class V, int W, int R>
+// The panel's columns in groups of CC: a term's subtractions run over the
+// columns before it in their order whichever group takes it, so the groups'
+// width leaves every term as it is.
+template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd) {
   int32_t j = 0;
-  for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd);
+  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd);
+  if constexpr (CC > 4)
+    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd);
   for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd);
 }
 
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
 // once its own rows are factored, in tiles of rows; each row's terms are
 // reckoned alike whichever tile takes it.
-template <class V, int W, int R>
+template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
                              const double* dd) {
   double* const base = F + int64_t(k0) * m;
   int64_t i = r0;
-  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R>(base + i, m, np, wt, dd);
+  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R, CC>(base + i, m, np, wt, dd);
   for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd);
   for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd);
 }
@@ -298,7 +338,8 @@ __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t r
 }
 __attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t np,
                                                      int64_t r0, int64_t r1, const double* wt, const double* dd) {
-  PanelRows<V8, 8, 3>(F, m, k0, np, r0, r1, wt, dd);
+  // 24 accumulators of the 32 vector registers.
+  PanelRows<V8, 8, 3, 8>(F, m, k0, np, r0, r1, wt, dd);
 }
 __attribute__((target("avx512f"))) void Schur512(const TTarget& U, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -388,6 +429,56 @@ void TileStore128(const TTarget& U, const TOperands& Packed, const TOperands& Pl
   TileBlockT<V2, 2, 4, 2, true>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
 }
 
+// A panel's kc columns of `rows` rows (column k at L + k m) packed for the
+// tiles that read them: in runs of W rows, each run's columns one after
+// another (the last run filled up with zeros), at packed; and, each column
+// times its pivot's divisor dd[k], in groups of G rows, each group's
+// columns one after another (whole groups only), at packedW. Each term is
+// copied, or taken times its divisor, as it stands.
+template <class V, int W, int G>
+KORVAN_INLINE void PackPanelT(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd,
+                              double* packed, double* packedW) {
+  static_assert(G % W == 0);
+  double* to = packed;
+  int32_t v = 0;
+  for (; v + W <= rows; v += W)
+    for (int32_t k = 0; k < kc; ++k, to += W) std::memcpy(to, L + int64_t(k) * m + v, sizeof(V));
+  if (v < rows) {
+    const int32_t own = rows - v;
+    for (int32_t k = 0; k < kc; ++k, to += W) {
+      const double* from = L + int64_t(k) * m + v;
+      for (int32_t q = 0; q < own; ++q) to[q] = from[q];
+      for (int32_t q = own; q < W; ++q) to[q] = 0.0;
+    }
+  }
+  to = packedW;
+  for (int32_t g = 0; g + G <= rows; g += G)
+    for (int32_t k = 0; k < kc; ++k, to += G) {
+      const double* from = L + int64_t(k) * m + g;
+      KORVAN_UNROLL for (int q = 0; q < G; q += W) {
+        V x;
+        std::memcpy(&x, from + q, sizeof(V));
+        x *= dd[k];
+        std::memcpy(to + q, &x, sizeof(V));
+      }
+    }
+}
+
+using PackPanelFn = void (*)(const double*, int64_t, int32_t, int32_t, const double*, double*, double*);
+
+__attribute__((target("avx512f"))) void PackPanel512(const double* L, int64_t m, int32_t kc, int32_t rows,
+                                                     const double* dd, double* packed, double* packedW) {
+  PackPanelT<V8, 8, 8>(L, m, kc, rows, dd, packed, packedW);
+}
+__attribute__((target("avx2,fma"))) void PackPanel256(const double* L, int64_t m, int32_t kc, int32_t rows,
+                                                      const double* dd, double* packed, double* packedW) {
+  PackPanelT<V4, 4, 4>(L, m, kc, rows, dd, packed, packedW);
+}
+void PackPanel128(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd, double* packed,
+                  double* packedW) {
+  PackPanelT<V2, 2, 4>(L, m, kc, rows, dd, packed, packedW);
+}
+
 // target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
 // column, run by run: the rows i .. runEnd[i] - 1 go to places that follow
 // one another.
@@ -412,9 +503,25 @@ KORVAN_INLINE void AddRunsT(double* target, const double* u, const int32_t* plac
   }
 }
 
+// The same with each run's last terms, fewer than a vector, in one masked
+// vector instead of one by one: the runs of an update are often only a few
+// nodes' equations long, and most end in such a part.
 __attribute__((target("avx512f"))) void AddRuns512(double* t, const double* u, const int32_t* p, const int32_t* e,
                                                    int64_t first, int64_t count) {
-  AddRunsT<V8, 8>(t, u, p, e, first, count);
+  for (int64_t i = first; i < count;) {
+    const int64_t end = e[i];
+    double* to = t + p[i];
+    const double* x = u + i;
+    const int64_t n = end - i;
+    int64_t q = 0;
+    for (; q + 8 <= n; q += 8) _mm512_storeu_pd(to + q, _mm512_add_pd(_mm512_loadu_pd(to + q), _mm512_loadu_pd(x + q)));
+    if (q < n) {
+      const __mmask8 part = __mmask8((1u << (n - q)) - 1);
+      const __m512d a = _mm512_maskz_loadu_pd(part, to + q), b = _mm512_maskz_loadu_pd(part, x + q);
+      _mm512_mask_storeu_pd(to + q, part, _mm512_add_pd(a, b));
+    }
+    i = end;
+  }
 }
 __attribute__((target("avx2,fma"))) void AddRuns256(double* t, const double* u, const int32_t* p, const int32_t* e,
                                                     int64_t first, int64_t count) {
@@ -923,6 +1030,7 @@ struct TTileKernels {
   PanelFn panel;
   PanelRowsFn rows;
   TileBlockFn update, store;
+  PackPanelFn pack;
   int32_t width;  // doubles of a vector
   int32_t group;  // columns of a tile
 };
@@ -1048,23 +1156,7 @@ class TTiledFront {
     const double* wt = Scale(p);
     const double* dd = wt + kTile * kTile;
     k_.rows(F_, m_, k0, kc, r0, r0 + rows, wt, dd);
-    const int32_t vw = k_.width, group = k_.group;
-    const double* const L = F_ + int64_t(k0) * m_ + r0;
-    double* to = packed_ + PackedAt(p, i);
-    for (int32_t v = 0; v < rows; v += vw) {
-      const int32_t own = std::min(vw, rows - v);
-      for (int32_t k = 0; k < kc; ++k, to += vw) {
-        const double* from = L + int64_t(k) * m_ + v;
-        for (int32_t q = 0; q < own; ++q) to[q] = from[q];
-        for (int32_t q = own; q < vw; ++q) to[q] = 0.0;
-      }
-    }
-    to = packedW_ + PackedAt(p, i);
-    for (int32_t g = 0; g + group <= rows; g += group)
-      for (int32_t k = 0; k < kc; ++k, to += group) {
-        const double* from = L + int64_t(k) * m_ + g;
-        for (int32_t c = 0; c < group; ++c) to[c] = from[c] * dd[k];
-      }
+    k_.pack(F_ + int64_t(k0) * m_ + r0, m_, kc, rows, dd, packed_ + PackedAt(p, i), packedW_ + PackedAt(p, i));
   }
 
   // Panel p's factors applied to the tile of block row i and block column
@@ -1105,9 +1197,9 @@ class TTiledFront {
 
 TTileKernels TileKernels() {
   const std::string_view unit = KernelName();
-  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, 8, 8}
-         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, 4, 4}
-                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, 2, 4};
+  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PackPanel512, 8, 8}
+         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PackPanel256, 4, 4}
+                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PackPanel128, 2, 4};
 }
 
 }  // namespace

@@ -403,6 +403,42 @@ TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyN
   SelectKernel("");
 }
 
+// A child's update column added into its parent's front run by run: every
+// row's term lands on its place and nothing beside a run changes, for runs
+// shorter than, as long as and longer than a vector of every unit, with
+// their last part of each length, from the first row or from inside a run.
+TEST(FrontKernelTest, AddsEachRunOfAnUpdateColumnAndNothingBesideIt) {
+  const int32_t lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 23, 24, 30, 6, 6, 1};
+  // Rows of the column, and for each its place and the end of its run;
+  // two terms left between runs, and a vector's width of them after the
+  // last.
+  std::vector<int32_t> place, runEnd;
+  int32_t at = 0;
+  for (const int32_t n : lengths) {
+    at += 2;
+    const int32_t begin = int32_t(place.size());
+    for (int32_t q = 0; q < n; ++q) place.push_back(at + q), runEnd.push_back(begin + n);
+    at += n;
+  }
+  const int64_t rows = int64_t(place.size());
+  std::vector<double> u(static_cast<size_t>(rows));
+  for (int64_t i = 0; i < rows; ++i) u[size_t(i)] = 0.25 + 0.5 * double(i);  // sums exact in binary
+  // From the first row, from inside the run of ten and from the last row.
+  for (const int64_t first : {int64_t(0), int64_t(50), rows - 1}) {
+    for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+      if (!SelectKernel(unit)) continue;
+      SCOPED_TRACE(testing::Message() << unit << " from row " << first);
+      std::vector<double> target(size_t(at) + 8);
+      for (size_t k = 0; k < target.size(); ++k) target[k] = 1000.0 + double(k);
+      std::vector<double> expected = target;
+      for (int64_t i = first; i < rows; ++i) expected[size_t(place[size_t(i)])] += u[size_t(i)];
+      AddRunsKernel()(target.data(), u.data(), place.data(), runEnd.data(), first, rows);
+      for (size_t k = 0; k < target.size(); ++k) EXPECT_EQ(target[k], expected[k]) << "place " << k;
+    }
+  }
+  SelectKernel("");
+}
+
 // The pattern of L eliminated term by term in the analysed order.
 TEST(SupernodalAnalysisTest, AgreesWithAPlainEliminationOfThePattern) {
   for (unsigned seed : {1u, 2u, 3u}) {
