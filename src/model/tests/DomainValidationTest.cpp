@@ -168,10 +168,11 @@ TEST_F(DomainValidationTest, ADomainWithoutAreaStaysOnlyWithATwin) {
 
 // The areas the property check sums over a domain's elements serve the
 // validation after it: the model ends as when the validation measures every
-// domain afresh. Beside a square without elements: a meshed plate of 2 x 2
-// unit elements, the same squashed to a sliver (the check deletes it, and
-// nothing is handed on), and one whose inner node is no number (its sum is
-// none, so its outline measures it).
+// domain afresh. Beside a square without elements and a meshed sliver of
+// kind 0 (the check passes over it, the validation deletes it): a meshed
+// plate of 2 x 2 unit elements, the same squashed to a sliver (the check
+// deletes it, and nothing is handed on), and one whose inner node is no
+// number (its sum is none, so its outline measures it).
 TEST_F(DomainValidationTest, AreasOfThePropertyCheckServeTheValidation) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   struct TCase {
@@ -181,9 +182,9 @@ TEST_F(DomainValidationTest, AreasOfThePropertyCheckServeTheValidation) {
     int64_t left;
     std::vector<double> areas;  // handed on, by domain; NaN: not summed
   } cases[] = {
-      {"meshed", 1, false, 2, {4, nan}},
+      {"meshed", 1, false, 2, {4, nan, nan}},
       {"sliver", 1e-6, false, 1, {}},
-      {"no number inside", 1, true, 2, {nan, nan}},
+      {"no number inside", 1, true, 2, {nan, nan, nan}},
   };
   auto build = [this](const TCase& c) {
     db.Clear();
@@ -204,6 +205,12 @@ TEST_F(DomainValidationTest, AreasOfThePropertyCheckServeTheValidation) {
     r.Props = Props(ekPlate);
     domains().PutDomain(1, r);
     domains().AddDomain(Square(5, 6), Props(ekPlate), {0, 0, 1});
+    const int32_t n[4] = {Node({8, 0, 0}), Node({9, 0, 0}), Node({9, 1e-6, 0}), Node({8, 1e-6, 0})};
+    const TRegioPoliDataA sliver = Polygon({n[0], n[1], n[2], n[3]});
+    const int64_t s = fixture::AddSurface(db, {n[0], n[1], n[2], n[3]},
+                                          {sliver[0].Line, sliver[1].Line, sliver[2].Line, sliver[3].Line}, ekPlate,
+                                          0, 0.2f);
+    db.Surfaces().SurfaceRef(s).Domain = int32_t(domains().AddDomain(sliver, Props(ekPlain), {0, 0, 1}));
     db.Changed({ckDomainSurfaces, ckTriangulations});
   };
   auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
