@@ -180,17 +180,29 @@ void KvsBenchRemove(const std::string& kvs) {
   std::remove((kvs.substr(0, kvs.size() - 4) + ".kve").c_str());
 }
 
+// A fingerprint of every table of the model opened or merged, to see that a
+// faster open or merge leaves the same model.
+double KvsBenchImageHash(TKorvDataBase& db) {
+  const std::string image = fixture::TablesImage(db);
+  uint64_t h = 1469598103934665603ull;
+  for (const char c : image) h = (h ^ uint8_t(c)) * 1099511628211ull;
+  return double(h >> 16);
+}
+
 // The anchor: opening the same file.
 void KVSOpenAnchor(benchmark::State& state) {
   const std::string file = KvsBenchPlate(state.range(0));
+  double image = 0;
   for (auto _ : state) {
     auto db = std::make_unique<TKorvDataBase>();
     db->Create();
     if (!db->Open(file, true)) state.SkipWithError("open failed");
     state.PauseTiming();
+    image = KvsBenchImageHash(*db);
     db.reset();  // freeing the model is no part of opening it
     state.ResumeTiming();
   }
+  state.counters["image_hash"] = image;
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSOpenAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
@@ -217,15 +229,6 @@ void KVSOpenBesideAnchor(benchmark::State& state) {
   KvsBenchRemove(file);
 }
 BENCHMARK(KVSOpenBesideAnchor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-// A fingerprint of every table of the merged model, to see that a faster
-// merge leaves the same model.
-double KvsBenchImageHash(TKorvDataBase& db) {
-  const std::string image = fixture::TablesImage(db);
-  uint64_t h = 1469598103934665603ull;
-  for (const char c : image) h = (h ^ uint8_t(c)) * 1099511628211ull;
-  return double(h >> 16);
-}
 
 // The merge of the file into a model of the same plate beside it, with the
 // geometry check; the open model is made outside the timing.

@@ -362,71 +362,92 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
 }
 
 // --- Lines and structural members ---
+// Line i of the other model as the open model takes it; false when it names
+// something outside the other model's tables.
+bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const TKvsMaps& maps,
+                   TDBVonalObj::TNewLine& added) {
+  TDBVonalObj& from = other.Lines();
+  const int64_t nodes = other.Nodes().Count(), surfaces = other.Surfaces().Count(), lines = from.Count();
+  TLineNodeRec ends;
+  from.GetLine(i, ends);
+  const uint8_t kind = from.GetKind(i);
+  TLineAttrRec a;
+  from.GetAttr(i, a);
+  TLineFpAttrRec fp;
+  from.GetFpAttr(i, fp);
+  bool ok = KvsInTable(ends.N1, nodes) && KvsInTable(ends.N2, nodes);
+  if (kind <= 2)
+    ok = ok && KvsRefOk(a.Material, int64_t(maps.Materials.size())) &&
+         KvsRefOk(a.Section, int64_t(maps.Sections.size())) &&
+         KvsRefOk(a.ZReference, int64_t(maps.References.size()));
+  if (kind == 2) ok = ok && KvsRefOk(a.Rib.Surface[0], surfaces) && KvsRefOk(a.Rib.Surface[1], surfaces);
+  if (kind == 3) {
+    const TSpringPart& s = a.Spring;
+    ok = ok && KvsRefOk(a.ZReference, int64_t(maps.References.size())) &&
+         KvsRefOk(s.XReference, int64_t(maps.References.size()));
+    if (s.SystemKind == 3) ok = ok && KvsRefOk(s.Ref1, lines);
+    if (s.SystemKind == 4) ok = ok && KvsRefOk(s.Ref1, surfaces);
+    if (s.SystemKind == 5) ok = ok && KvsRefOk(s.Ref1, nodes) && KvsRefOk(s.Ref2, nodes);
+  }
+  if (!ok) return false;
+  if (kind <= 2) {
+    if (a.Material > 0) a.Material = KvsMapped(maps.Materials, a.Material);
+    if (a.Section > 0) a.Section = KvsMapped(maps.Sections, a.Section);
+    if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
+  }
+  // Surfaces and domains, and lines a spring follows, are set once the other model's
+  // lines and surfaces have their places here.
+  if (kind == 2) {
+    // Indexed: the record is packed, its fields take no reference.
+    for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = a.Rib.Domain[k] = 0;
+  }
+  if (kind == 3) {
+    TSpringPart& s = a.Spring;
+    if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
+    if (s.XReference > 0) s.XReference = KvsMapped(maps.References, s.XReference);
+    if (s.SystemKind == 3 || s.SystemKind == 4) s.Ref1 = 0;
+    if (s.SystemKind == 5) {
+      s.Ref1 = KvsShift(s.Ref1, base.N0);
+      s.Ref2 = KvsShift(s.Ref2, base.N0);
+    }
+  }
+  a.Member = 0;  // set again when the members are added
+  fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
+  added.Nodes = TLineNodeRec{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
+  added.Kind = kind;
+  // A mesh line comes with both marks; a line with one of them has its marks
+  // set after.
+  added.MeshLine = from.HasFlag2(i, kLine2SurfaceEdge) && from.HasFlag2(i, kLine2MeshLine);
+  added.Fp = fp;
+  added.Attr = a;
+  return true;
+}
+
 void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
                    std::vector<int32_t>& lineMap, TKVSMergeReport& report) {
   TDBVonalObj& from = other.Lines();
   TDBVonalObj& to = db.Lines();
-  const int64_t nodes = other.Nodes().Count(), surfaces = other.Surfaces().Count(), lines = from.Count();
+  const int64_t lines = from.Count();
   lineMap.assign(size_t(lines), 0);
-  for (int64_t i = 1; i <= lines; ++i) {
-    TLineNodeRec ends;
-    from.GetLine(i, ends);
-    const uint8_t kind = from.GetKind(i);
-    TLineAttrRec a;
-    from.GetAttr(i, a);
-    TLineFpAttrRec fp;
-    from.GetFpAttr(i, fp);
-    bool ok = KvsInTable(ends.N1, nodes) && KvsInTable(ends.N2, nodes);
-    if (kind <= 2)
-      ok = ok && KvsRefOk(a.Material, int64_t(maps.Materials.size())) &&
-           KvsRefOk(a.Section, int64_t(maps.Sections.size())) &&
-           KvsRefOk(a.ZReference, int64_t(maps.References.size()));
-    if (kind == 2) ok = ok && KvsRefOk(a.Rib.Surface[0], surfaces) && KvsRefOk(a.Rib.Surface[1], surfaces);
-    if (kind == 3) {
-      const TSpringPart& s = a.Spring;
-      ok = ok && KvsRefOk(a.ZReference, int64_t(maps.References.size())) &&
-           KvsRefOk(s.XReference, int64_t(maps.References.size()));
-      if (s.SystemKind == 3) ok = ok && KvsRefOk(s.Ref1, lines);
-      if (s.SystemKind == 4) ok = ok && KvsRefOk(s.Ref1, surfaces);
-      if (s.SystemKind == 5) ok = ok && KvsRefOk(s.Ref1, nodes) && KvsRefOk(s.Ref2, nodes);
-    }
-    if (!ok) {
-      ++report.SkippedRecords;
-      continue;
-    }
-    if (kind <= 2) {
-      if (a.Material > 0) a.Material = KvsMapped(maps.Materials, a.Material);
-      if (a.Section > 0) a.Section = KvsMapped(maps.Sections, a.Section);
-      if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
-    }
-    // Surfaces and domains, and lines a spring follows, are set once the other model's
-    // lines and surfaces have their places here.
-    if (kind == 2) {
-      // Indexed: the record is packed, its fields take no reference.
-      for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = a.Rib.Domain[k] = 0;
-    }
-    if (kind == 3) {
-      TSpringPart& s = a.Spring;
-      if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
-      if (s.XReference > 0) s.XReference = KvsMapped(maps.References, s.XReference);
-      if (s.SystemKind == 3 || s.SystemKind == 4) s.Ref1 = 0;
-      if (s.SystemKind == 5) {
-        s.Ref1 = KvsShift(s.Ref1, base.N0);
-        s.Ref2 = KvsShift(s.Ref2, base.N0);
+  std::vector<int64_t> oneMark;
+  int64_t i = 0;
+  // Added as one change: noted line by line, the notices cost more than the lines.
+  to.AddLines([&](TDBVonalObj::TNewLine& added) {
+    while (++i <= lines) {
+      if (!KvsMergedLine(other, i, base, maps, added)) {
+        ++report.SkippedRecords;
+        continue;
       }
+      lineMap[size_t(i) - 1] = int32_t(to.Count() + 1);
+      if (from.HasFlag2(i, kLine2SurfaceEdge) != from.HasFlag2(i, kLine2MeshLine)) oneMark.push_back(i);
+      return true;
     }
-    a.Member = 0;  // set again when the members are added
-    fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
-    const TLineNodeRec moved{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
-    // A mesh line comes with both marks; only a line with one of them needs
-    // its marks set after.
-    const bool edge = from.HasFlag2(i, kLine2SurfaceEdge), mesh = from.HasFlag2(i, kLine2MeshLine);
-    const int64_t n = to.AddLine(moved, kind, edge && mesh, fp, a);
-    if (edge != mesh) {
-      to.SetFlag2(n, kLine2SurfaceEdge, edge);
-      to.SetFlag2(n, kLine2MeshLine, mesh);
-    }
-    lineMap[size_t(i) - 1] = int32_t(n);
+    return false;
+  });
+  for (const int64_t k : oneMark) {
+    const int64_t n = lineMap[size_t(k) - 1];
+    to.SetFlag2(n, kLine2SurfaceEdge, from.HasFlag2(k, kLine2SurfaceEdge));
+    to.SetFlag2(n, kLine2MeshLine, from.HasFlag2(k, kLine2MeshLine));
   }
 }
 
@@ -518,34 +539,40 @@ void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
                       std::vector<int32_t>& surfaceMap,
                       TKVSMergeReport& report) {
   TDBFeluletObj& from = other.Surfaces();
-  const int64_t nodes = other.Nodes().Count();
-  surfaceMap.assign(size_t(from.Count()), 0);
-  for (int64_t i = 1; i <= from.Count(); ++i) {
-    TSurfaceRec r;
-    from.GetSurface(i, r);
-    bool ok = r.CornerCount == 3 || r.CornerCount == 4;
-    for (int c = 0; ok && c < r.CornerCount; ++c)
-      ok = KvsInTable(r.Corners[c], nodes) && KvsMapped(lineMap, r.Edges[c]) > 0;
-    if (ok && r.Kind != 0)
-      ok = KvsRefOk(r.ZReference, int64_t(maps.References.size())) &&
-           KvsRefOk(r.XReference, int64_t(maps.References.size())) &&
-           KvsRefOk(r.Material, int64_t(maps.Materials.size()));
-    if (!ok) {
-      ++report.SkippedRecords;
-      continue;
+  TDBFeluletObj& to = db.Surfaces();
+  const int64_t nodes = other.Nodes().Count(), surfaces = from.Count();
+  surfaceMap.assign(size_t(surfaces), 0);
+  int64_t i = 0;
+  // Added as one change, as the lines are.
+  to.AddSurfaces([&](TSurfaceRec& r) {
+    while (++i <= surfaces) {
+      from.GetSurface(i, r);
+      bool ok = r.CornerCount == 3 || r.CornerCount == 4;
+      for (int c = 0; ok && c < r.CornerCount; ++c)
+        ok = KvsInTable(r.Corners[c], nodes) && KvsMapped(lineMap, r.Edges[c]) > 0;
+      if (ok && r.Kind != 0)
+        ok = KvsRefOk(r.ZReference, int64_t(maps.References.size())) &&
+             KvsRefOk(r.XReference, int64_t(maps.References.size())) &&
+             KvsRefOk(r.Material, int64_t(maps.Materials.size()));
+      if (!ok) {
+        ++report.SkippedRecords;
+        continue;
+      }
+      for (int c = 0; c < r.CornerCount; ++c) {
+        r.Corners[c] = int32_t(r.Corners[c] + base.N0);
+        r.Edges[c] = KvsMapped(lineMap, r.Edges[c]);
+      }
+      if (r.Kind != 0) {
+        if (r.ZReference > 0) r.ZReference = KvsMapped(maps.References, r.ZReference);
+        if (r.XReference > 0) r.XReference = KvsMapped(maps.References, r.XReference);
+        if (r.Material > 0) r.Material = KvsMapped(maps.Materials, r.Material);
+      }
+      r.Domain = KvsMapped(domainMap, r.Domain);
+      surfaceMap[size_t(i) - 1] = int32_t(to.Count() + 1);
+      return true;
     }
-    for (int c = 0; c < r.CornerCount; ++c) {
-      r.Corners[c] = int32_t(r.Corners[c] + base.N0);
-      r.Edges[c] = KvsMapped(lineMap, r.Edges[c]);
-    }
-    if (r.Kind != 0) {
-      if (r.ZReference > 0) r.ZReference = KvsMapped(maps.References, r.ZReference);
-      if (r.XReference > 0) r.XReference = KvsMapped(maps.References, r.XReference);
-      if (r.Material > 0) r.Material = KvsMapped(maps.Materials, r.Material);
-    }
-    r.Domain = KvsMapped(domainMap, r.Domain);
-    surfaceMap[size_t(i) - 1] = int32_t(db.Surfaces().AddSurface(r));
-  }
+    return false;
+  });
 }
 
 void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,

@@ -152,8 +152,10 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
   }
   if ((partMask & 0x020) && !checkSupportsFirst) supports_->ValidateAll();
   if (partMask & 0x008) {
-    domains_->CheckProperties();
-    domains_->ValidateAll();
+    // The validation measures the domains as the property check just did.
+    std::vector<double> areas;
+    domains_->CheckProperties(&areas);
+    domains_->ValidateAll(&areas);
     domains_->ValidateLoads();
   }
   if (partMask & 0x00E) dimensions_->RebindAnchors();

@@ -178,6 +178,9 @@ class TDBRegioObj : public TLongIndexFile {
   bool SegmentCrossesContours(const TVector3& a, const TVector3& b, int64_t d) const;
   bool GetContourLinesNear(const TVector3& p, int64_t d, std::vector<int32_t>& lines) const;
   double GetArea(int64_t d);
+  // GetArea, and in elements the sum over the domain's surface elements it
+  // used (negative or NaN when it measured the outline).
+  double GetArea(int64_t d, double& elements);
   double GetVolume(int64_t d);
   double GetWeight(int64_t d);
   // Minus the signed area in local coordinates: 0 or more for a hole that
@@ -298,10 +301,15 @@ class TDBRegioObj : public TLongIndexFile {
   // Degenerate, bent, duplicate and conflicting domains go, holes that no
   // longer fit go or move to the domain they lie in, properties that no
   // longer fit the plane are made consistent.
-  void ValidateAll();
+  // elementAreas: the areas CheckProperties summed over the elements just
+  // before, used instead of summing them again.
+  void ValidateAll(const std::vector<double>* elementAreas = nullptr);
   // Domains with element properties that cannot be analysed go (error
-  // 104); true when nothing had to be repaired.
-  bool CheckProperties();
+  // 104); true when nothing had to be repaired. elementAreas, when given,
+  // gets each domain's area summed over its surface elements (NaN where
+  // none was: a domain of kind 0, one without elements or one whose area
+  // came from its outline), or nothing when a domain went.
+  bool CheckProperties(std::vector<double>* elementAreas = nullptr);
   // Domain loads checked against their domains through CheckLoad.
   void ValidateLoads();
   // The rule of ValidateLoads for one load (it may be rewritten); true to

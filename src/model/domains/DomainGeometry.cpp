@@ -402,8 +402,14 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
 }
 
 double TDBRegioObj::GetArea(int64_t d) {
+  double elements;
+  return GetArea(d, elements);
+}
+
+double TDBRegioObj::GetArea(int64_t d, double& elements) {
+  elements = -1;
   if (!InRange(d, Count())) return 0;
-  const double elements = ElementSum(d, 0);
+  elements = ElementSum(d, 0);
   if (elements >= 0) return elements;
   TVector3A outline;
   GetLocalContourPoints(d, 0, outline, false);

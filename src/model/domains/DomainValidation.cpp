@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -95,8 +96,19 @@ bool TDBRegioObj::HasTwin(int64_t d, const std::vector<std::pair<int32_t, int32_
 
 // --- Validation after geometry changes ---
 
-void TDBRegioObj::ValidateAll() {
+void TDBRegioObj::ValidateAll(const std::vector<double>* elementAreas) {
   TKorvDataBase& db = *database_;
+  // The pass measures each domain before it changes that domain's elements,
+  // and changes no other domain's: an area summed over the elements just
+  // before is still the sum.
+  const bool measured = elementAreas != nullptr && int64_t(elementAreas->size()) == Count();
+  auto area = [&](int64_t d) {
+    if (measured) {
+      const double a = (*elementAreas)[size_t(d - 1)];
+      if (a >= 0) return a;
+    }
+    return GetArea(d);
+  };
   db.ProgressBegin(kTextCheckingDomains, double(Count()));
   try {
     SelectAll(false);
@@ -137,7 +149,7 @@ void TDBRegioObj::ValidateAll() {
       if (marked[size_t(i)]) continue;
       // Two domains on the same lines cover each other and both measure
       // nothing; the duplicate rule below keeps one of them.
-      if (GetArea(i) < kMinDomainArea && !HasTwin(i, FirstLines())) {
+      if (area(i) < kMinDomainArea && !HasTwin(i, FirstLines())) {
         marked[size_t(i)] = true;
         continue;
       }
@@ -220,8 +232,9 @@ void TDBRegioObj::ValidateAll() {
   db.ProgressEnd();
 }
 
-bool TDBRegioObj::CheckProperties() {
+bool TDBRegioObj::CheckProperties(std::vector<double>* elementAreas) {
   TKorvDataBase& db = *database_;
+  if (elementAreas) elementAreas->assign(size_t(Count()), std::numeric_limits<double>::quiet_NaN());
   SelectAll(false);
   const int64_t materials = db.Materials().Count();
   const int64_t references = db.References().Count();
@@ -238,7 +251,10 @@ bool TDBRegioObj::CheckProperties() {
     TDomainRec r;
     GetDomain(d, r);
     if (r.Props.Kind == 0) continue;
-    if (GetArea(d) < kMinDomainArea) {
+    double elements = -1;
+    const double area = GetArea(d, elements);
+    if (elementAreas && elements >= 0) (*elementAreas)[size_t(d - 1)] = elements;
+    if (area < kMinDomainArea) {
       flags_.SetFlags(d, kFlagsSelected);
       degenerate.push_back(int32_t(d));
       continue;
@@ -268,6 +284,7 @@ bool TDBRegioObj::CheckProperties() {
   if (!degenerate.empty()) {
     db.Errors().Add(kErrorBadDomainProperties, int32_t(degenerate.size()), {}, {}, std::string(), 0);
     DeleteDomains(0);
+    if (elementAreas) elementAreas->clear();
     sound = false;
     // The incomplete ones by the numbers they have after the deletion.
     size_t gone = 0;

@@ -282,6 +282,30 @@ class TDBVonalObj : public TVonalObj {
   // are up to date stay so. Its index.
   int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                   const TLineAttrRec& attr);
+  // A line as AddLine takes it.
+  struct TNewLine {
+    TLineNodeRec Nodes{};
+    uint8_t Kind = 0;
+    bool MeshLine = false;
+    TLineFpAttrRec Fp{};
+    TLineAttrRec Attr{};
+  };
+  // Appends the lines next gives (next(line) is false when there are no
+  // more), each as AddLine appends it, and notes the change once for them
+  // all: a table of many lines would otherwise note it once per line. Each
+  // new line's index is Count() + 1 when next gives it.
+  template <class TNext>
+  void AddLines(TNext&& next) {
+    const uint64_t serial = ChangeSerialNow();
+    bool any = false, rib = false;
+    TNewLine l;
+    while (next(l)) {
+      AppendLine(l.Nodes, l.Kind, l.MeshLine, l.Fp, l.Attr);
+      any = true;
+      rib = rib || l.Kind == lkRib;
+    }
+    if (any) NoteLinesAdded(serial, rib);
+  }
 
   // --- Dividing and reversing ---
   // The pieces take the line's element, with its end connections at the
@@ -491,6 +515,12 @@ class TDBVonalObj : public TVonalObj {
   TKorvDataBase& Owner() const { return *owner_; }
 
  private:
+  // AddLine without its notice of the change, and the notice for lines
+  // added since the change serial was serial (rib: a rib among them).
+  int64_t AppendLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
+                     const TLineAttrRec& attr);
+  void NoteLinesAdded(uint64_t serial, bool rib);
+  uint64_t ChangeSerialNow() const;
   void LoadWhole(TPackedFile& file);
   void SaveWhole(TPackedFile& file);
   void ForScope(int64_t which, const std::function<void(int64_t)>& f);

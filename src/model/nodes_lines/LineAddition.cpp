@@ -14,6 +14,21 @@
 int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                              const TLineAttrRec& attr) {
   const uint64_t serial = owner_->ChangeSerial();
+  const int64_t n = AppendLine(nodes, kind, meshLine, fp, attr);
+  NoteLinesAdded(serial, kind == lkRib);
+  return n;
+}
+
+uint64_t TDBVonalObj::ChangeSerialNow() const { return owner_->ChangeSerial(); }
+
+void TDBVonalObj::NoteLinesAdded(uint64_t serial, bool rib) {
+  owner_->Changed(TDBChangeSet{ckLineElements, ckNodeTopology, ckMemberLines, ckJointLookup} | kModelChanged);
+  // Only a rib names surfaces.
+  if (!rib) owner_->Surfaces().NamingIndexKept(serial);
+}
+
+int64_t TDBVonalObj::AppendLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
+                                const TLineAttrRec& attr) {
   const int64_t before = Count();
   for (TChainFile* chain : {&interfaceChain_, &surfaceChain_, &domainChain_, &supportChain_, &supportChain2_})
     if (chain->Count() == before) chain->ZeroRange(before + 1, 1);
@@ -44,9 +59,6 @@ int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshL
       chain.Append(nodes.N2, &n);
     }
   }
-  owner_->Changed(TDBChangeSet{ckLineElements, ckNodeTopology, ckMemberLines, ckJointLookup} | kModelChanged);
-  // Only a rib names surfaces.
-  if (kind != lkRib) owner_->Surfaces().NamingIndexKept(serial);
   return n;
 }
 

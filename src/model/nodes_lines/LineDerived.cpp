@@ -5,9 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "foundation/geometry/LineGeom.h"
+#include "foundation/geometry/VectorGeom.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -27,6 +30,24 @@ constexpr uint16_t kDerivedEdgeBits = 0x0670;
 bool SameElement(const TSurfaceRec& a, const TSurfaceRec& b) {
   if (a.Kind != b.Kind) return false;
   return a.Kind == 0 || (a.Thickness == b.Thickness && a.Material == b.Material);
+}
+
+// The plane GetPlane gives surface r (through its first two corners and its
+// centre), with the points read straight from the node table: the pass asks
+// for the plane of nearly every element of a mesh.
+bool PlaneOf(const TDBCspObj& nodes, const TSurfaceRec& r, double (&normal)[3]) {
+  const int n = TDBFeluletObj::CornersOf(r);
+  TVector3 p[4];
+  for (int k = 0; k < 4; ++k) nodes.GetCoord(r.Corners[k], p[k]);
+  TVector3 centre{};
+  if (n > 0) {
+    for (int k = 0; k < n; ++k) centre = {centre.x + p[k].x, centre.y + p[k].y, centre.z + p[k].z};
+    const double f = 1.0 / n;
+    centre = {f * centre.x, f * centre.y, f * centre.z};
+  }
+  const TVector3 a = n >= 1 ? p[0] : TVector3{}, b = n >= 2 ? p[1] : TVector3{};
+  double d = 0;
+  return PlaneFrom3Points(a, b, centre, normal[0], normal[1], normal[2], d);
 }
 
 }  // namespace
@@ -93,6 +114,7 @@ void TDBVonalObj::UpdateEdgeFlags() {
   std::vector<uint8_t> planeState(static_cast<size_t>(surfaceCount + 1), 0);
   // Left unwritten until asked for: most meshes ask for few planes or none.
   std::unique_ptr<std::array<double, 3>[]> normals;
+  const TDBCspObj& nodeTable = owner_->Nodes();
   auto plane = [&](int32_t s, double (&normal)[3]) {
     if (s < 1 || s > surfaces.Count()) {
       double d = 0;
@@ -102,8 +124,9 @@ void TDBVonalObj::UpdateEdgeFlags() {
     std::array<double, 3>& cached = normals[size_t(s)];
     uint8_t& ps = planeState[size_t(s)];
     if (ps == 0) {
-      double d = 0;
-      ps = surfaces.GetPlane(s, cached[0], cached[1], cached[2], d) ? 1 : 2;
+      double n[3];
+      ps = PlaneOf(nodeTable, surfaces.Surface(s), n) ? 1 : 2;
+      std::copy(std::begin(n), std::end(n), cached.begin());
     }
     std::copy(cached.begin(), cached.end(), normal);
     return ps == 1;

@@ -104,10 +104,6 @@ void TDBFeluletObj::PutSurface(int64_t i, const TSurfaceRec& r) {
 
 void TDBFeluletObj::InitSurface(TSurfaceRec& r) { std::memset(&r, 0, sizeof r); }
 
-int TDBFeluletObj::CornersOf(const TSurfaceRec& r) {
-  return r.CornerCount > 4 ? 4 : r.CornerCount;
-}
-
 void TDBFeluletObj::CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const {
   for (int k = 0; k < 4; ++k) nodes_->GetCoord(r.Corners[k], p[k]);
 }

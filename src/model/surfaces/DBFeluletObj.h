@@ -102,11 +102,26 @@ class TDBFeluletObj : public TSwapFile {
   void SetElementNumber(int64_t i, int32_t number) { SurfaceRef(i).ElementNumber = number; }
   // The corners a surface is read with: 3 or 4 (a damaged count reads as
   // no more than 4).
-  static int CornersOf(const TSurfaceRec& r);
+  static int CornersOf(const TSurfaceRec& r) { return r.CornerCount > 4 ? 4 : r.CornerCount; }
 
   // Appends surface r, numbered and counted, with the node and line
   // indexes kept valid when they are; its index.
   int64_t AddSurface(const TSurfaceRec& r);
+  // Appends the surfaces next gives (next(r) is false when there are no
+  // more), each as AddSurface appends it, and notes the change once for
+  // them all: noted surface by surface, the notice costs more than the
+  // append. Each new surface's index is Count() + 1 when next gives it.
+  template <class TNext>
+  void AddSurfaces(TNext&& next) {
+    const uint64_t serial = ChangeSerialNow();
+    bool any = false;
+    TSurfaceRec r{};
+    while (next(r)) {
+      AppendSurface(r);
+      any = true;
+    }
+    if (any) NoteSurfacesAdded(serial);
+  }
   // Stores r over surface i; false when nothing changed.
   bool SetSurface(int64_t i, const TSurfaceRec& r);
   // Element properties, domain, flags and reinforcement of source to target.
@@ -367,6 +382,11 @@ class TDBFeluletObj : public TSwapFile {
   void MemoryMoved() override;
 
  private:
+  // AddSurface without its notice of the change, and the notice for
+  // surfaces added since the change serial was serial.
+  int64_t AppendSurface(const TSurfaceRec& r);
+  void NoteSurfacesAdded(uint64_t serial);
+  uint64_t ChangeSerialNow() const;
   void CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const;
   // The geometry queries above from corners already read, with the same
   // arithmetic, for a pass that asks for several of them per surface.

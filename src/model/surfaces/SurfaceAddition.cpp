@@ -15,8 +15,23 @@
 #include "model/surfaces/DBFeluletObj.h"
 
 int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
+  const uint64_t serial = database_->ChangeSerial();
+  const int64_t s = AppendSurface(rec);
+  NoteSurfacesAdded(serial);
+  return s;
+}
+
+uint64_t TDBFeluletObj::ChangeSerialNow() const { return database_->ChangeSerial(); }
+
+void TDBFeluletObj::NoteSurfacesAdded(uint64_t serial) {
+  database_->Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports, ckNodeTopology, ckDomainSurfaces,
+                                  ckTriangulations} |
+                     kModelChanged);
+  NamingIndexKept(serial);  // nothing names the new surfaces yet
+}
+
+int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec) {
   TKorvDataBase& db = *database_;
-  const uint64_t serial = db.ChangeSerial();
   TSurfaceRec r = rec;
   // Numbered as the next recount will number it: after every element
   // already counted (the recount numbers all element kinds in one run).
@@ -55,10 +70,6 @@ int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
     for (int k = 0; k < n; ++k)
       if (r.Edges[k] >= 1 && r.Edges[k] <= lines.Count()) chain.Append(r.Edges[k], &s);
   }
-  db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports, ckNodeTopology, ckDomainSurfaces,
-                          ckTriangulations} |
-             kModelChanged);
-  NamingIndexKept(serial);  // nothing names the new surface yet
   return s;
 }
 

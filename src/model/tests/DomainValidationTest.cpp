@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -161,6 +163,75 @@ TEST_F(DomainValidationTest, ADomainWithoutAreaStaysOnlyWithATwin) {
     for (int64_t k = 1; k <= domains().Count(); ++k) left.push_back(Record(k).Props.Thickness);
     EXPECT_EQ(left, c.thicknessesLeft);
     EXPECT_EQ(fixture::Inconsistency(db), "");
+  }
+}
+
+// The areas the property check sums over a domain's elements serve the
+// validation after it: the model ends as when the validation measures every
+// domain afresh. Beside a square without elements and a meshed sliver of
+// kind 0 (the check passes over it, the validation deletes it): a meshed
+// plate of 2 x 2 unit elements, the same squashed to a sliver (the check
+// deletes it, and nothing is handed on), and one whose inner node is no
+// number (its sum is none, so its outline measures it).
+TEST_F(DomainValidationTest, AreasOfThePropertyCheckServeTheValidation) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* name;
+    double squash;  // factor on the plate's y
+    bool nanInside;
+    int64_t left;
+    std::vector<double> areas;  // handed on, by domain; NaN: not summed
+  } cases[] = {
+      {"meshed", 1, false, 2, {4, nan, nan}},
+      {"sliver", 1e-6, false, 1, {}},
+      {"no number inside", 1, true, 2, {nan, nan, nan}},
+  };
+  auto build = [this](const TCase& c) {
+    db.Clear();
+    const fixture::TGrid g = fixture::BuildGrid(db, 3, 3);
+    for (int64_t n = 1; n <= db.Nodes().Count(); ++n) {
+      TVector3 p = db.Nodes().Coord(n);
+      p.y *= c.squash;
+      db.Nodes().SetCoord(n, p);
+    }
+    if (c.nanInside) db.Nodes().SetCoord(g.Node(1, 1), {nan, 1, 0});
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+      r.Domain = 1;
+    }
+    TDomainRec r = Record(1);
+    r.Props = Props(ekPlate);
+    domains().PutDomain(1, r);
+    domains().AddDomain(Square(5, 6), Props(ekPlate), {0, 0, 1});
+    const int32_t n[4] = {Node({8, 0, 0}), Node({9, 0, 0}), Node({9, 1e-6, 0}), Node({8, 1e-6, 0})};
+    const TRegioPoliDataA sliver = Polygon({n[0], n[1], n[2], n[3]});
+    const int64_t s = fixture::AddSurface(db, {n[0], n[1], n[2], n[3]},
+                                          {sliver[0].Line, sliver[1].Line, sliver[2].Line, sliver[3].Line}, ekPlate,
+                                          0, 0.2f);
+    db.Surfaces().SurfaceRef(s).Domain = int32_t(domains().AddDomain(sliver, Props(ekPlain), {0, 0, 1}));
+    db.Changed({ckDomainSurfaces, ckTriangulations});
+  };
+  auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+      if (!(a[k] == b[k] || (std::isnan(a[k]) && std::isnan(b[k])))) return false;
+    return true;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    build(c);
+    domains().CheckProperties();
+    domains().ValidateAll();
+    const std::string fresh = fixture::TablesImage(db);
+    EXPECT_EQ(domains().Count(), c.left);
+    build(c);
+    std::vector<double> areas;
+    domains().CheckProperties(&areas);
+    EXPECT_TRUE(same(areas, c.areas));
+    domains().ValidateAll(&areas);
+    EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), fresh), "");
   }
 }
 

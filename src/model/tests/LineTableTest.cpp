@@ -3,6 +3,7 @@
 // the text of selected ranges.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 
 #include "model/core/KorvDataBase.h"
@@ -65,6 +66,55 @@ TEST_F(LineTableTest, SetKindKeepsTheEdgeBits) {
   EXPECT_EQ(lines().GetKind(1), lkElementEdge);
   lines().SetKind(1, lkPlainEdge);
   EXPECT_TRUE(lines().HasFlag(1, kLineElementEdge | kLinePlainEdge));
+}
+
+// Lines added together end as when each is added alone: the same tables,
+// the same changes pending, and the node index that was current finds them.
+TEST(LineAdding, LinesAddedTogetherEndAsAddedOneByOne) {
+  struct TLine {
+    int32_t a, b;
+    uint8_t kind;
+    bool mesh;
+    int32_t material;
+  };
+  const TLine added[] = {{1, 2, lkPlain, false, 0}, {2, 3, lkBeam, false, 1}, {3, 4, lkRib, false, 1},
+                         {4, 1, lkPlain, true, 0},  {1, 3, lkTruss, false, 0}};
+  auto model = [](TKorvDataBase& db) {
+    db.Create();
+    for (int i = 0; i < 4; ++i) db.Nodes().AddNode({double(i), double(i % 2), 0}, 0, false, 0);
+    fixture::AddLine(db, 2, 4);
+    db.Nodes().GetLineChain();  // current before the lines come
+    db.ProcessChanges({ckLineElements, ckLineFlags});
+  };
+  auto record = [](const TLine& l, TDBVonalObj::TNewLine& r) {
+    r.Nodes = {l.a, l.b};
+    r.Kind = l.kind;
+    r.MeshLine = l.mesh;
+    r.Fp = TLineFpAttrRec{};
+    r.Attr = TLineAttrRec{};
+    r.Attr.Material = l.material;
+    r.Attr.Direction = 1;
+  };
+  TKorvDataBase alone, together;
+  model(alone);
+  model(together);
+  for (const TLine& l : added) {
+    TDBVonalObj::TNewLine r;
+    record(l, r);
+    alone.Lines().AddLine(r.Nodes, r.Kind, r.MeshLine, r.Fp, r.Attr);
+  }
+  size_t next = 0;
+  together.Lines().AddLines([&](TDBVonalObj::TNewLine& r) {
+    if (next == std::size(added)) return false;
+    EXPECT_EQ(together.Lines().Count() + 1, int64_t(next) + 2) << "the new line's index";
+    record(added[next++], r);
+    return true;
+  });
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(together), fixture::TablesImage(alone)), "");
+  EXPECT_TRUE(together.PendingChanges == alone.PendingChanges);
+  ASSERT_TRUE(together.Nodes().IsLineChainValid());
+  for (size_t k = 0; k < std::size(added); ++k)
+    EXPECT_EQ(together.Lines().FindLineAt(added[k].a, added[k].b), int32_t(k) + 2);
 }
 
 TEST_F(LineTableTest, LineInfoResolvesTheElementEnds) {

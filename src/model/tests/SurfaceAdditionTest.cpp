@@ -2,6 +2,7 @@
 // them and keep the node and line indexes valid; replacing a record raises
 // only what it changed; area, weight and copied properties.
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,59 @@ TEST_F(SurfaceAdditionTest, AppendsKeepTheIndexesAndTheNumbering) {
   db.Changed({ckSurfacesAtNodes, ckSurfacesOnLines});
   EXPECT_EQ(s().FindByEdges(plate.Edges[0], plate.Edges[1], 0, plate.Edges[2]), b);
   EXPECT_EQ(fixture::Inconsistency(db, false), "");
+}
+
+// Surfaces added together end as when each is added alone: the same
+// tables and numbers, the same changes pending, and the node and line
+// indexes that were current find them.
+TEST(SurfaceAdding, SurfacesAddedTogetherEndAsAddedOneByOne) {
+  struct TTriangle {
+    int32_t a, b, c;
+    uint8_t kind;
+  };
+  static constexpr TTriangle added[] = {{1, 2, 6, ekPlain}, {2, 3, 7, ekPlate}, {3, 4, 8, ekShell}, {5, 6, 10, ekPlate}};
+  auto model = [](TKorvDataBase& db, std::vector<TSurfaceRec>& records) {
+    db.Create();
+    fixture::BuildGrid(db, 4, 3, false);
+    for (const TTriangle& t : added) {
+      TSurfaceRec r;
+      TDBFeluletObj::InitSurface(r);
+      r.CornerCount = 3;
+      const int32_t corners[3] = {t.a, t.b, t.c};
+      for (int k = 0; k < 3; ++k) {
+        r.Corners[k] = corners[k];
+        r.Edges[k] = int32_t(fixture::AddLine(db, corners[k], corners[(k + 1) % 3]));
+      }
+      r.Kind = t.kind;
+      r.Thickness = 0.25f;
+      records.push_back(r);
+    }
+    db.ProcessChanges({ckSurfaceElements});
+    db.Nodes().GetSurfaceChain();
+    db.Lines().GetSurfaceChain();
+  };
+  TKorvDataBase alone, together;
+  std::vector<TSurfaceRec> records, same;
+  model(alone, records);
+  model(together, same);
+  for (const TSurfaceRec& r : records) alone.Surfaces().AddSurface(r);
+  size_t next = 0;
+  const int64_t before = together.Surfaces().Count();
+  together.Surfaces().AddSurfaces([&](TSurfaceRec& r) {
+    if (next == same.size()) return false;
+    EXPECT_EQ(together.Surfaces().Count(), before + int64_t(next)) << "the new surface's index less one";
+    r = same[next++];
+    return true;
+  });
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(together), fixture::TablesImage(alone)), "");
+  EXPECT_TRUE(together.PendingChanges == alone.PendingChanges);
+  ASSERT_TRUE(together.Nodes().IsSurfaceChainValid());
+  ASSERT_TRUE(together.Lines().IsSurfaceChainValid());
+  for (size_t k = 0; k < same.size(); ++k) {
+    const TSurfaceRec& r = same[k];
+    EXPECT_EQ(together.Surfaces().FindByEdges(r.Edges[0], r.Edges[1], 0, r.Edges[2]), before + int64_t(k) + 1);
+    EXPECT_EQ(together.Surfaces().FindByCorners(r.Corners[0], r.Corners[1], 0, r.Corners[2]), before + int64_t(k) + 1);
+  }
 }
 
 TEST_F(SurfaceAdditionTest, FindByElementNumberAgreesWithTheScan) {
