@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -90,13 +92,35 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
 
   // 2. Concentrated loads of one case at one point: each later one loses
   // what repeats the first one there, and goes when nothing valid is left.
+  // The cases are grouped on worker threads, each on its own points, and
+  // then worked through one after another in the order of the cases: the
+  // loads change, and their notices come, as if each were grouped in turn.
+  // A grouping holds about 70 bytes a point while it runs; the points are
+  // given back as soon as their case is grouped.
+  std::vector<TPointLoads*> byCase;
+  for (auto& [loadCase, gathered] : pointLoads) byCase.push_back(&gathered);
+  std::vector<std::vector<int32_t>> openers(byCase.size());
+  std::vector<std::exception_ptr> failures(byCase.size());
+  constexpr int32_t kGroupingThreads = 4;
+  solver::ParallelFor(
+      int64_t(byCase.size()),
+      [&](int64_t c) {
+        try {
+          GroupCoincidentPoints(byCase[size_t(c)]->points, work.tolerance, openers[size_t(c)]);
+          std::vector<TVector3>().swap(byCase[size_t(c)]->points);
+        } catch (...) {
+          failures[size_t(c)] = std::current_exception();
+        }
+      },
+      kGroupingThreads);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   std::vector<uint8_t> flagged(size_t(n) + 1, 0);  // loads that go, by number
   TTeherRec reference, reduced;
-  std::vector<int32_t> opener;
-  for (auto& [loadCase, gathered] : pointLoads) {
+  for (size_t c = 0; c < byCase.size(); ++c) {
+    TPointLoads& gathered = *byCase[c];
     const std::vector<int64_t>& inCase = gathered.loads;
-    const std::vector<TVector3>& points = gathered.points;
-    GroupCoincidentPoints(points, work.tolerance, opener);
+    const std::vector<int32_t>& opener = openers[c];
     for (size_t k = 0; k < inCase.size(); ++k) {
       if (opener[k] == 0) continue;
       loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
@@ -110,6 +134,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       }
     }
     gathered = TPointLoads{};
+    std::vector<int32_t>().swap(openers[c]);
   }
 
   // 3. What goes: each load is decided by one look at what was kept before
