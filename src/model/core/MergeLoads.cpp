@@ -117,11 +117,37 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     if (failure) std::rethrow_exception(failure);
   std::vector<uint8_t> flagged(size_t(n) + 1, 0);  // loads that go, by number
   TTeherRec reference, reduced;
+  // A load that joins a group is read with the group's first, which lies
+  // anywhere in a table far larger than the caches, and its element is
+  // asked for its kind: both records of a load a few ahead are fetched
+  // while this one is judged, and nearer, the element of another, whose
+  // record by then is at hand.
+  constexpr size_t kRecordsAhead = 16, kElementAhead = 8;
+  auto fetchRecord = [&](int64_t i) {
+    if (const uint8_t* at = loads.GetRecordPtr(i)) {
+      // A record may span three cache lines.
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + 64);
+      __builtin_prefetch(at + sizeof(TTeherRec) - 1);
+    }
+  };
+  auto fetchElement = [&](int64_t i) {
+    const uint8_t* at = loads.GetRecordPtr(i);
+    if (!at) return;
+    int32_t e;
+    std::memcpy(&e, at + offsetof(TTeherRec, Entity), sizeof e);
+    if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
+  };
   for (size_t c = 0; c < byCase.size(); ++c) {
     TPointLoads& gathered = *byCase[c];
     const std::vector<int64_t>& inCase = gathered.loads;
     const std::vector<int32_t>& opener = openers[c];
     for (size_t k = 0; k < inCase.size(); ++k) {
+      if (const size_t a = k + kRecordsAhead; a < inCase.size() && opener[a] != 0) {
+        fetchRecord(inCase[a]);
+        fetchRecord(inCase[size_t(opener[a] - 1)]);
+      }
+      if (const size_t a = k + kElementAhead; a < inCase.size() && opener[a] != 0) fetchElement(inCase[a]);
       if (opener[k] == 0) continue;
       loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
       loads.GetLoad(inCase[k], r);
