@@ -51,7 +51,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // loads for step 2 (an edge load's change touches none of them).
   std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
   struct TPointLoads {
-    std::vector<int64_t> loads;
+    std::vector<int32_t> loads;  // numbered in 32 bits, as step 3 keys them
     std::vector<TVector3> points;
   };
   std::map<int32_t, TPointLoads> pointLoads;  // case -> loads and their points
@@ -67,7 +67,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       double point[3];
       std::memcpy(point, at + 33, sizeof point);
       TPointLoads& inCase = pointLoads[r.Case];
-      inCase.loads.push_back(i);
+      inCase.loads.push_back(int32_t(i));
       inCase.points.push_back(TVector3{point[0], point[1], point[2]});
     }
     if (k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30) ++keyed;
@@ -140,7 +140,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   };
   for (size_t c = 0; c < byCase.size(); ++c) {
     TPointLoads& gathered = *byCase[c];
-    const std::vector<int64_t>& inCase = gathered.loads;
+    const std::vector<int32_t>& inCase = gathered.loads;
     const std::vector<int32_t>& opener = openers[c];
     for (size_t k = 0; k < inCase.size(); ++k) {
       if (const size_t a = k + kRecordsAhead; a < inCase.size() && opener[a] != 0) {
