@@ -57,6 +57,9 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   std::map<int32_t, TPointLoads> pointLoads;  // case -> loads and their points
   size_t keyed = 0;                           // loads step 3 may look up
   TTeherRec r, c;
+  // The case looked up last: loads of one case mostly follow one another.
+  TPointLoads* lastCase = nullptr;
+  int32_t lastCaseNumber = 0;
   for (int64_t i = 1; i <= n; ++i) {
     // The head and the point are read in place: only an edge load needs
     // its whole record.
@@ -66,7 +69,11 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     if (k == 31 || k == 33) {
       double point[3];
       std::memcpy(point, at + 33, sizeof point);
-      TPointLoads& inCase = pointLoads[r.Case];
+      if (!lastCase || r.Case != lastCaseNumber) {
+        lastCase = &pointLoads[r.Case];
+        lastCaseNumber = r.Case;
+      }
+      TPointLoads& inCase = *lastCase;
       inCase.loads.push_back(int32_t(i));
       inCase.points.push_back(TVector3{point[0], point[1], point[2]});
     }
