@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -180,12 +181,22 @@ void GroupPackedPoints(const std::vector<TVector3>& points, double t, const TCel
   for (uint32_t r : busy)
     for (int32_t k = runBegin[r]; k < runBegin[r + 1]; ++k)
       openers.push_back({points[size_t(sorted[size_t(k)].index)], sorted[size_t(k)].index, sorted[size_t(k)].key});
-  std::sort(openers.begin(), openers.end(), [](const TKeyedPoint& a, const TKeyedPoint& b) {
+  // They were taken in the order of their cells, and a point in a lower x
+  // cell has the lower x: only the openers of one x cell are sorted among
+  // themselves, which puts the whole in the same order as one sort.
+  auto exactly = [](const TKeyedPoint& a, const TKeyedPoint& b) {
     if (a.p.x != b.p.x) return a.p.x < b.p.x;
     if (a.p.y != b.p.y) return a.p.y < b.p.y;
     if (a.p.z != b.p.z) return a.p.z < b.p.z;
     return a.index < b.index;
-  });
+  };
+  for (size_t s = 0; s < openers.size();) {
+    const uint64_t xCell = openers[s].key >> packing.shiftX;
+    size_t e = s + 1;
+    while (e < openers.size() && (openers[e].key >> packing.shiftX) == xCell) ++e;
+    std::sort(openers.begin() + ptrdiff_t(s), openers.begin() + ptrdiff_t(e), exactly);
+    s = e;
+  }
   const uint64_t zMask = (uint64_t(1) << shiftZ) - 1;
   std::vector<uint8_t> grouped(n, 0);
   for (const TKeyedPoint& o : openers) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -49,12 +51,15 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // loads for step 2 (an edge load's change touches none of them).
   std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
   struct TPointLoads {
-    std::vector<int64_t> loads;
+    std::vector<int32_t> loads;  // numbered in 32 bits, as step 3 keys them
     std::vector<TVector3> points;
   };
   std::map<int32_t, TPointLoads> pointLoads;  // case -> loads and their points
   size_t keyed = 0;                           // loads step 3 may look up
   TTeherRec r, c;
+  // The case looked up last: loads of one case mostly follow one another.
+  TPointLoads* lastCase = nullptr;
+  int32_t lastCaseNumber = 0;
   for (int64_t i = 1; i <= n; ++i) {
     // The head and the point are read in place: only an edge load needs
     // its whole record.
@@ -64,8 +69,12 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     if (k == 31 || k == 33) {
       double point[3];
       std::memcpy(point, at + 33, sizeof point);
-      TPointLoads& inCase = pointLoads[r.Case];
-      inCase.loads.push_back(i);
+      if (!lastCase || r.Case != lastCaseNumber) {
+        lastCase = &pointLoads[r.Case];
+        lastCaseNumber = r.Case;
+      }
+      TPointLoads& inCase = *lastCase;
+      inCase.loads.push_back(int32_t(i));
       inCase.points.push_back(TVector3{point[0], point[1], point[2]});
     }
     if (k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30) ++keyed;
@@ -90,14 +99,62 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
 
   // 2. Concentrated loads of one case at one point: each later one loses
   // what repeats the first one there, and goes when nothing valid is left.
+  // The cases are grouped on worker threads, each on its own points, and
+  // then worked through one after another in the order of the cases: the
+  // loads change, and their notices come, as if each were grouped in turn.
+  // A grouping holds about 70 bytes a point while it runs; the points are
+  // given back as soon as their case is grouped.
+  std::vector<TPointLoads*> byCase;
+  for (auto& [loadCase, gathered] : pointLoads) byCase.push_back(&gathered);
+  std::vector<std::vector<int32_t>> openers(byCase.size());
+  std::vector<std::exception_ptr> failures(byCase.size());
+  constexpr int32_t kGroupingThreads = 4;
+  solver::ParallelFor(
+      int64_t(byCase.size()),
+      [&](int64_t c) {
+        try {
+          GroupCoincidentPoints(byCase[size_t(c)]->points, work.tolerance, openers[size_t(c)]);
+          std::vector<TVector3>().swap(byCase[size_t(c)]->points);
+        } catch (...) {
+          failures[size_t(c)] = std::current_exception();
+        }
+      },
+      kGroupingThreads);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
   std::vector<uint8_t> flagged(size_t(n) + 1, 0);  // loads that go, by number
   TTeherRec reference, reduced;
-  std::vector<int32_t> opener;
-  for (auto& [loadCase, gathered] : pointLoads) {
-    const std::vector<int64_t>& inCase = gathered.loads;
-    const std::vector<TVector3>& points = gathered.points;
-    GroupCoincidentPoints(points, work.tolerance, opener);
+  // A load that joins a group is read with the group's first, which lies
+  // anywhere in a table far larger than the caches, and its element is
+  // asked for its kind: both records of a load a few ahead are fetched
+  // while this one is judged, and nearer, the element of another, whose
+  // record by then is at hand.
+  constexpr size_t kRecordsAhead = 16, kElementAhead = 8;
+  auto fetchRecord = [&](int64_t i) {
+    if (const uint8_t* at = loads.GetRecordPtr(i)) {
+      // A record may span three cache lines.
+      __builtin_prefetch(at);
+      __builtin_prefetch(at + 64);
+      __builtin_prefetch(at + sizeof(TTeherRec) - 1);
+    }
+  };
+  auto fetchElement = [&](int64_t i) {
+    const uint8_t* at = loads.GetRecordPtr(i);
+    if (!at) return;
+    int32_t e;
+    std::memcpy(&e, at + offsetof(TTeherRec, Entity), sizeof e);
+    if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
+  };
+  for (size_t c = 0; c < byCase.size(); ++c) {
+    TPointLoads& gathered = *byCase[c];
+    const std::vector<int32_t>& inCase = gathered.loads;
+    const std::vector<int32_t>& opener = openers[c];
     for (size_t k = 0; k < inCase.size(); ++k) {
+      if (const size_t a = k + kRecordsAhead; a < inCase.size() && opener[a] != 0) {
+        fetchRecord(inCase[a]);
+        fetchRecord(inCase[size_t(opener[a] - 1)]);
+      }
+      if (const size_t a = k + kElementAhead; a < inCase.size() && opener[a] != 0) fetchElement(inCase[a]);
       if (opener[k] == 0) continue;
       loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
       loads.GetLoad(inCase[k], r);
@@ -110,6 +167,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       }
     }
     gathered = TPointLoads{};
+    std::vector<int32_t>().swap(openers[c]);
   }
 
   // 3. What goes: each load is decided by one look at what was kept before
@@ -168,38 +226,35 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // table of every key would be far larger than they are, and every look
   // a miss.
   std::vector<uint8_t> verdict(size_t(n) + 1, kStays);  // by load number
-  std::vector<uint32_t> keyedBucket;
-  keyedBucket.reserve(keyed);
   constexpr size_t kPerBucket = 2048;
   int bucketBits = 0;
   while ((size_t(1) << bucketBits) * kPerBucket < keyed) ++bucketBits;
   auto bucketOf = [bucketBits](uint64_t h) { return bucketBits == 0 ? 0 : size_t(h >> (64 - bucketBits)); };
   std::vector<size_t> bucketStart((size_t(1) << bucketBits) + 1, 0);
+  struct TKeyedLoad {
+    TSeen key;
+    int32_t load;
+  };
+  // The keyed loads with their keys in the order of the loads, then in
+  // buckets: the loads are read once, and their keys' hashes, in the
+  // caches, are worked out again for the second step.
+  std::vector<TKeyedLoad> inOrder;
+  inOrder.reserve(keyed);
   TSeen key{};
   for (int64_t i = 1; i <= n; ++i) {
     const uint8_t v = judge(i, key);
     verdict[size_t(i)] = v;
     if (v != kKeyed) continue;
-    const size_t b = bucketOf(mixed(key));
-    keyedBucket.push_back(uint32_t(b));
-    ++bucketStart[b + 1];
+    ++bucketStart[bucketOf(mixed(key)) + 1];
+    inOrder.push_back(TKeyedLoad{key, int32_t(i)});
   }
   for (size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
-  struct TKeyedLoad {
-    TSeen key;
-    int32_t load;
-  };
-  std::vector<TKeyedLoad> byBucket(keyedBucket.size());
+  std::vector<TKeyedLoad> byBucket(inOrder.size());
   {
     std::vector<size_t> next(bucketStart.begin(), bucketStart.end() - 1);
-    size_t k = 0;
-    for (int64_t i = 1; i <= n; ++i) {
-      if (verdict[size_t(i)] != kKeyed) continue;
-      judge(i, key);
-      byBucket[next[keyedBucket[k++]]++] = TKeyedLoad{key, int32_t(i)};
-    }
+    for (const TKeyedLoad& x : inOrder) byBucket[next[bucketOf(mixed(x.key))]++] = x;
   }
-  std::vector<uint32_t>().swap(keyedBucket);
+  std::vector<TKeyedLoad>().swap(inOrder);
   std::vector<int32_t> slots;  // into byBucket, -1: free
   for (size_t b = 0; b + 1 < bucketStart.size(); ++b) {
     const size_t first = bucketStart[b], last = bucketStart[b + 1];

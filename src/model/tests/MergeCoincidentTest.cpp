@@ -29,6 +29,7 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ClearLogStores.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -413,47 +414,58 @@ TEST_F(MergeCoincidentTest, ConcentratedLoadsOfManyCasesAreJudgedWithinTheirOwnC
   // Enough concentrated loads in enough cases that the cases are grouped a
   // few at a time: in every case each point holds a first load, a second
   // one near it that keeps only its moment, and a third that repeats the
-  // first and goes; the same points in the other cases stay their own.
-  fixture::BuildGrid(db, 46, 46, false);
-  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) db.Surfaces().SurfaceRef(s).Kind = ekShell;
-  constexpr int32_t kCases = 6;
-  constexpr int64_t kPoints = 2000;
-  fixture::AddLoadCases(db, kCases);
-  struct TValues {
-    float z, mx;  // the force along z and the moment about x
-  };
-  std::vector<std::tuple<int32_t, int64_t, TValues>> expected;
-  // The cases differ in their number of points and in which of a point's
-  // loads comes first in the table.
-  for (int32_t c = 1; c <= kCases; ++c)
-    for (int64_t s = 1; s <= kPoints - 97 * c; ++s) {
-      TVector3 centre;
-      db.Surfaces().GetCentre(s, centre);
-      auto add = [&](const TVector3& p, TValues v) {
-        TTeherRec r = fixture::MakeLoad(c, int32_t(s), 33);
-        SetLoadSingle(r, 17, v.z);
-        SetLoadSingle(r, 21, v.mx);
-        SetLoadPoint(r, 33, p);
-        db.Loads().AddLoad(r);
-      };
-      const bool nearFirst = (c + s) % 3 == 0;
-      if (nearFirst) add({centre.x + 0.0004, centre.y - 0.0004, 0}, {-5, 3});
-      add(centre, {-10.0f * float(c), 0});
-      if (!nearFirst) add({centre.x + 0.0004, centre.y - 0.0004, 0}, {-5, 3});
-      add(centre, {-10.0f * float(c), 0});
-      if (nearFirst) expected.emplace_back(c, s, TValues{0, 3});
-      expected.emplace_back(c, s, TValues{-10.0f * float(c), 0});
-      if (!nearFirst) expected.emplace_back(c, s, TValues{0, 3});
+  // first and goes; the same points in the other cases stay their own. The
+  // cases are grouped on as many threads as the machine lends: one, fewer
+  // than the cases and more than them leave the same loads.
+  struct TThreads {
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  } restore;
+  for (const int32_t threads : {1, 2, 4, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    TKorvDataBase model;
+    model.Create();
+    fixture::BuildGrid(model, 46, 46, false);
+    for (int64_t s = 1; s <= model.Surfaces().Count(); ++s) model.Surfaces().SurfaceRef(s).Kind = ekShell;
+    constexpr int32_t kCases = 6;
+    constexpr int64_t kPoints = 2000;
+    fixture::AddLoadCases(model, kCases);
+    struct TValues {
+      float z, mx;  // the force along z and the moment about x
+    };
+    std::vector<std::tuple<int32_t, int64_t, TValues>> expected;
+    // The cases differ in their number of points and in which of a point's
+    // loads comes first in the table.
+    for (int32_t c = 1; c <= kCases; ++c)
+      for (int64_t s = 1; s <= kPoints - 97 * c; ++s) {
+        TVector3 centre;
+        model.Surfaces().GetCentre(s, centre);
+        auto add = [&](const TVector3& p, TValues v) {
+          TTeherRec r = fixture::MakeLoad(c, int32_t(s), 33);
+          SetLoadSingle(r, 17, v.z);
+          SetLoadSingle(r, 21, v.mx);
+          SetLoadPoint(r, 33, p);
+          model.Loads().AddLoad(r);
+        };
+        const bool nearFirst = (c + s) % 3 == 0;
+        if (nearFirst) add({centre.x + 0.0004, centre.y - 0.0004, 0}, {-5, 3});
+        add(centre, {-10.0f * float(c), 0});
+        if (!nearFirst) add({centre.x + 0.0004, centre.y - 0.0004, 0}, {-5, 3});
+        add(centre, {-10.0f * float(c), 0});
+        if (nearFirst) expected.emplace_back(c, s, TValues{0, 3});
+        expected.emplace_back(c, s, TValues{-10.0f * float(c), 0});
+        if (!nearFirst) expected.emplace_back(c, s, TValues{0, 3});
+      }
+    EXPECT_TRUE(model.MergeCoincident(0x080, true, 0.001));
+    const std::vector<TTeherRec> left = fixture::AllLoads(model);
+    ASSERT_EQ(left.size(), expected.size());
+    for (size_t k = 0; k < left.size(); ++k) {
+      const auto& [c, s, v] = expected[k];
+      ASSERT_EQ(+left[k].Case, c) << "load " << k;
+      ASSERT_EQ(+left[k].Entity, s) << "load " << k;
+      ASSERT_EQ(LoadSingle(left[k], 17), v.z) << "load " << k;
+      ASSERT_EQ(LoadSingle(left[k], 21), v.mx) << "load " << k;
     }
-  EXPECT_TRUE(db.MergeCoincident(0x080, true, 0.001));
-  const std::vector<TTeherRec> left = fixture::AllLoads(db);
-  ASSERT_EQ(left.size(), expected.size());
-  for (size_t k = 0; k < left.size(); ++k) {
-    const auto& [c, s, v] = expected[k];
-    ASSERT_EQ(+left[k].Case, c) << "load " << k;
-    ASSERT_EQ(+left[k].Entity, s) << "load " << k;
-    ASSERT_EQ(LoadSingle(left[k], 17), v.z) << "load " << k;
-    ASSERT_EQ(LoadSingle(left[k], 21), v.mx) << "load " << k;
   }
 }
 
