@@ -226,35 +226,38 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // table of every key would be far larger than they are, and every look
   // a miss.
   std::vector<uint8_t> verdict(size_t(n) + 1, kStays);  // by load number
+  std::vector<uint32_t> keyedBucket;
+  keyedBucket.reserve(keyed);
   constexpr size_t kPerBucket = 2048;
   int bucketBits = 0;
   while ((size_t(1) << bucketBits) * kPerBucket < keyed) ++bucketBits;
   auto bucketOf = [bucketBits](uint64_t h) { return bucketBits == 0 ? 0 : size_t(h >> (64 - bucketBits)); };
   std::vector<size_t> bucketStart((size_t(1) << bucketBits) + 1, 0);
-  struct TKeyedLoad {
-    TSeen key;
-    int32_t load;
-  };
-  // The keyed loads with their keys in the order of the loads, then in
-  // buckets: the loads are read once, and their keys' hashes, in the
-  // caches, are worked out again for the second step.
-  std::vector<TKeyedLoad> inOrder;
-  inOrder.reserve(keyed);
   TSeen key{};
   for (int64_t i = 1; i <= n; ++i) {
     const uint8_t v = judge(i, key);
     verdict[size_t(i)] = v;
     if (v != kKeyed) continue;
-    ++bucketStart[bucketOf(mixed(key)) + 1];
-    inOrder.push_back(TKeyedLoad{key, int32_t(i)});
+    const size_t b = bucketOf(mixed(key));
+    keyedBucket.push_back(uint32_t(b));
+    ++bucketStart[b + 1];
   }
   for (size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
-  std::vector<TKeyedLoad> byBucket(inOrder.size());
+  struct TKeyedLoad {
+    TSeen key;
+    int32_t load;
+  };
+  std::vector<TKeyedLoad> byBucket(keyedBucket.size());
   {
     std::vector<size_t> next(bucketStart.begin(), bucketStart.end() - 1);
-    for (const TKeyedLoad& x : inOrder) byBucket[next[bucketOf(mixed(x.key))]++] = x;
+    size_t k = 0;
+    for (int64_t i = 1; i <= n; ++i) {
+      if (verdict[size_t(i)] != kKeyed) continue;
+      judge(i, key);
+      byBucket[next[keyedBucket[k++]]++] = TKeyedLoad{key, int32_t(i)};
+    }
   }
-  std::vector<TKeyedLoad>().swap(inOrder);
+  std::vector<uint32_t>().swap(keyedBucket);
   std::vector<int32_t> slots;  // into byBucket, -1: free
   for (size_t b = 0; b + 1 < bucketStart.size(); ++b) {
     const size_t first = bucketStart[b], last = bucketStart[b + 1];
