@@ -198,7 +198,8 @@ void BM_Subspace(benchmark::State& state) {
     const double c0 = ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     state.ResumeTiming();
-    solver::StartVectors(hooks, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile);
+    // The analyses' start: every vector spread over all freedoms.
+    solver::StartVectors(hooks, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile, nullptr, true);
     system.Decompose(k, &kFile);
     // As the analyses do: K assembled afresh (here copied), shifted and
     // decomposed, for an iteration that goes on shifted.

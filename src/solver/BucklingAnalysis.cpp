@@ -125,16 +125,15 @@ void TBuckling::Run() {
     if (mu != 0) ShiftStiffness(Km, kf, mu, 2, neq, eq.ColumnAddress.data(), Bm, bf, &eq);
     return stopped() ? 0 : eq.Decompose(Km, kf);
   };
-  // A start that leaves out a group of freedoms K and B do not couple is
-  // started once more with every vector spread over all of them (see the
-  // modal analysis); factors still missing then lie beyond the subspace (a
+  // Every vector starts spread over all freedoms, so that none leaves out a
+  // group of freedoms K and B do not couple (see the modal analysis);
+  // factors the Sturm check still finds missing lie beyond the subspace (a
   // factor of more multiplicity than its vectors beyond the count asked:
-  // identical members), and a last start widens it by their number.
+  // identical members), and a second start widens it by their number.
   int32_t iterations = 0, converged = 0, missing = 0;
   for (int32_t start = 0;; ++start) {
-    const bool spread = start > 0;
-    if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf, &eq, spread)) {
-      if (start == 2) {
+    if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf, &eq, true)) {
+      if (start == 1) {
         // The widened subspace is beyond the rank of B: the factors stay
         // missing.
         ErrorMessage.Clear();
@@ -162,17 +161,15 @@ void TBuckling::Run() {
     const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), 2, q, p,
                                             neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
     if (ErrorMessage.Code != 0) return close();
-    const bool widen = balance < 0 && start == 1 && int64_t(q) - balance <= neq &&
+    const bool widen = balance < 0 && start == 0 && int64_t(q) - balance <= neq &&
                        eq.BytesInUse - vectorBytes * balance <= double(MemoryLimitBytes());
-    if (balance < 0 && (start == 0 || widen)) {
-      if (widen) {
-        missing = -balance;
-        q += missing;
-        eq.BytesInUse += vectorBytes * missing;
-        X.assign(size_t(neq) * size_t(q), 0.0);
-        eigenvalues.assign(size_t(q), 0.0);
-        errors.assign(size_t(q), 0.0);
-      }
+    if (widen) {
+      missing = -balance;
+      q += missing;
+      eq.BytesInUse += vectorBytes * missing;
+      X.assign(size_t(neq) * size_t(q), 0.0);
+      eigenvalues.assign(size_t(q), 0.0);
+      errors.assign(size_t(q), 0.0);
       // The check left K shifted and decomposed.
       assemble(true, K, kFile);
       if (!stopped()) eq.ApplyNodalPenalties(Km, kf);

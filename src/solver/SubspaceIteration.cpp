@@ -14,7 +14,6 @@
 #include "solver/SolverHooks.h"
 #include "solver/SolverMath.h"
 #include "solver/VectorSetKernel.h"
-#include "solver/WorkerPool.h"
 
 namespace solver {
 
@@ -32,8 +31,6 @@ constexpr double kJacobiTolerance = 1e-12;
 constexpr int32_t kJacobiSweeps = 50;
 // Equations of X := X̄ Q between polls of the stop request.
 constexpr int32_t kTransformRun = 4096;
-// Equations of one run of the deflation against the locked vectors.
-constexpr int32_t kDeflationRun = 2048;
 
 // Walks the columns of a profile matrix in order, from memory or in runs of
 // whole columns read from its file.
@@ -392,43 +389,15 @@ void ScatterActiveVectors(const double* A, int32_t q, int32_t locked, int32_t ne
 
 // A := A - Phi (Phi^T BA): the active vectors lose their B-components
 // along the locked ones (columns 0 .. locked - 1 of X, B-orthonormal),
-// which every solution would amplify by the ratio of the eigenvalues. In
-// runs of equations on the worker threads, the runs' sums added in their
-// order, so that the result is the same on any number of threads.
+// which every solution would amplify by the ratio of the eigenvalues. The
+// overlaps are summed in fixed runs of equations added in their order, so
+// that the result is the same on any number of threads.
 void DeflateLockedVectors(const double* X, int32_t q, int32_t locked, int32_t neq, const double* BA, double* A,
                           std::vector<double>& overlap) {
   const int32_t a = q - locked;
-  const size_t block = size_t(locked) * size_t(a);
-  const int32_t runs = (neq + kDeflationRun - 1) / kDeflationRun;
-  std::vector<double> partial(size_t(runs) * block, 0.0);
-  ParallelFor(runs, [&](int64_t run) {
-    double* c0 = partial.data() + size_t(run) * block;
-    const int32_t last = std::min<int32_t>(neq, int32_t(run + 1) * kDeflationRun);
-    for (int32_t e = int32_t(run) * kDeflationRun; e < last; ++e) {
-      const double* xe = X + int64_t(e) * q;
-      const double* be = BA + int64_t(e) * a;
-      for (int32_t l = 0; l < locked; ++l) {
-        const double f = xe[l];
-        double* c = c0 + size_t(l) * size_t(a);
-        for (int32_t v = 0; v < a; ++v) c[v] += f * be[v];
-      }
-    }
-  });
-  overlap.assign(block, 0.0);
-  for (int32_t run = 0; run < runs; ++run)
-    for (size_t i = 0; i < block; ++i) overlap[i] += partial[size_t(run) * block + i];
-  ParallelFor(runs, [&](int64_t run) {
-    const int32_t last = std::min<int32_t>(neq, int32_t(run + 1) * kDeflationRun);
-    for (int32_t e = int32_t(run) * kDeflationRun; e < last; ++e) {
-      const double* xe = X + int64_t(e) * q;
-      double* ae = A + int64_t(e) * a;
-      for (int32_t l = 0; l < locked; ++l) {
-        const double f = xe[l];
-        const double* c = overlap.data() + size_t(l) * size_t(a);
-        for (int32_t v = 0; v < a; ++v) ae[v] -= f * c[v];
-      }
-    }
-  });
+  overlap.resize(size_t(locked) * size_t(a));
+  ProjectCrossSets(X, q, locked, BA, a, neq, overlap.data());
+  SubtractProducts(X, q, locked, overlap.data(), a, neq, A);
 }
 
 // The q vectors of X and their eigenvalues in increasing absolute value,

@@ -43,18 +43,19 @@ struct TNarrower<V2> {
 };
 
 // P(j, i ..) += sum over e in [e0, e1) of V(e, j) U(e, i ..) for the rows
-// j = jb .. jb + m - 1 and C W columns from i.
+// j = jb .. jb + m - 1 and C W columns from i; U holds un values an
+// equation, V vn, P pn a row.
 template <class V, int W, int R, int C>
-KORVAN_INLINE void ProjectTile(const double* U, const double* Vs, int32_t e0, int32_t e1, int32_t n, int32_t jb,
-                               int32_t m, int32_t i, double* P) {
+KORVAN_INLINE void CrossTile(const double* U, int32_t un, const double* Vs, int32_t vn, int32_t e0, int32_t e1,
+                             int32_t jb, int32_t m, int32_t i, int32_t pn, double* P) {
   int32_t j[R];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) j[r] = jb + (r < m ? r : m - 1);
   V c[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int u = 0; u < C; ++u)
-    std::memcpy(&c[r][u], P + int64_t(j[r]) * n + i + u * W, sizeof(V));
+    std::memcpy(&c[r][u], P + int64_t(j[r]) * pn + i + u * W, sizeof(V));
   for (int32_t e = e0; e < e1; ++e) {
-    const double* ue = U + int64_t(e) * n + i;
-    const double* ve = Vs + int64_t(e) * n;
+    const double* ue = U + int64_t(e) * un + i;
+    const double* ve = Vs + int64_t(e) * vn;
     V x[C];
     KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(&x[u], ue + u * W, sizeof(V));
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
@@ -63,7 +64,13 @@ KORVAN_INLINE void ProjectTile(const double* U, const double* Vs, int32_t e0, in
     }
   }
   for (int r = 0; r < m; ++r)
-    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(P + int64_t(j[r]) * n + i + u * W, &c[r][u], sizeof(V));
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(P + int64_t(j[r]) * pn + i + u * W, &c[r][u], sizeof(V));
+}
+
+template <class V, int W, int R, int C>
+KORVAN_INLINE void ProjectTile(const double* U, const double* Vs, int32_t e0, int32_t e1, int32_t n, int32_t jb,
+                               int32_t m, int32_t i, double* P) {
+  CrossTile<V, W, R, C>(U, n, Vs, n, e0, e1, jb, m, i, n, P);
 }
 
 // Every tile of the columns from i on whose rows reach i .. (j <= column).
@@ -129,8 +136,80 @@ KORVAN_INLINE void TransformRowsT(double* X, int32_t e0, int32_t e1, int32_t n, 
   }
 }
 
+// Every tile of P(j, i ..) += sum over e of V(e, j) U(e, i ..) for the m
+// rows j < m and the columns from i on (n of them, U holding n values an
+// equation, V vn).
+template <class V, int W, int R>
+KORVAN_INLINE void CrossStrips(const double* U, int32_t n, const double* Vs, int32_t vn, int32_t m, int32_t e0,
+                               int32_t e1, int32_t i, double* P) {
+  for (; n - i >= 2 * W; i += 2 * W)
+    for (int32_t jb = 0; jb < m; jb += R)
+      CrossTile<V, W, R, 2>(U, n, Vs, vn, e0, e1, jb, std::min<int32_t>(R, m - jb), i, n, P);
+  if (n - i >= W) {
+    for (int32_t jb = 0; jb < m; jb += R)
+      CrossTile<V, W, R, 1>(U, n, Vs, vn, e0, e1, jb, std::min<int32_t>(R, m - jb), i, n, P);
+    i += W;
+  }
+  if constexpr (W > 1)
+    if (i < n) CrossStrips<typename TNarrower<V>::T, W / 2, R>(U, n, Vs, vn, m, e0, e1, i, P);
+}
+
+template <class V, int W, int R>
+KORVAN_INLINE void CrossSliceT(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t e0,
+                               int32_t e1, double* P) {
+  for (int32_t s = e0; s < e1; s += kSubSlice) CrossStrips<V, W, R>(Y, n, X, ldx, m, s, std::min(e1, s + kSubSlice), 0, P);
+}
+
+// Y(e0 + r, j ..) -= sum over l < m of X(e0 + r, l) P(l, j ..) for R rows (k
+// real) and C W columns from j, l increasing; X holds ldx values an
+// equation, Y and P n.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void SubtractTile(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t e0,
+                                int32_t k, int32_t j, double* Y) {
+  const double* x[R];
+  double* y[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const int32_t e = e0 + (r < k ? r : k - 1);
+    x[r] = X + int64_t(e) * ldx;
+    y[r] = Y + int64_t(e) * n + j;
+  }
+  V c[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int u = 0; u < C; ++u)
+    std::memcpy(&c[r][u], y[r] + u * W, sizeof(V));
+  for (int32_t l = 0; l < m; ++l) {
+    V t[C];
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(&t[u], P + int64_t(l) * n + j + u * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double f = x[r][l];
+      KORVAN_UNROLL for (int u = 0; u < C; ++u) c[r][u] -= f * t[u];
+    }
+  }
+  for (int r = 0; r < k; ++r)
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(y[r] + u * W, &c[r][u], sizeof(V));
+}
+
+template <class V, int W, int R>
+KORVAN_INLINE void SubtractStrips(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t e0,
+                                  int32_t k, int32_t j, double* Y) {
+  for (; n - j >= 2 * W; j += 2 * W) SubtractTile<V, W, R, 2>(X, ldx, m, P, n, e0, k, j, Y);
+  if (n - j >= W) {
+    SubtractTile<V, W, R, 1>(X, ldx, m, P, n, e0, k, j, Y);
+    j += W;
+  }
+  if constexpr (W > 1)
+    if (j < n) SubtractStrips<typename TNarrower<V>::T, W / 2, R>(X, ldx, m, P, n, e0, k, j, Y);
+}
+
+template <class V, int W, int R>
+KORVAN_INLINE void SubtractRowsT(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t e0,
+                                 int32_t e1, double* Y) {
+  for (int32_t e = e0; e < e1; e += R) SubtractStrips<V, W, R>(X, ldx, m, P, n, e, std::min<int32_t>(R, e1 - e), 0, Y);
+}
+
 using ProjectFn = void (*)(const double*, const double*, int32_t, int32_t, int32_t, double*);
 using TransformFn = void (*)(double*, int32_t, int32_t, int32_t, const double*, double*);
+using CrossFn = void (*)(const double*, int32_t, int32_t, const double*, int32_t, int32_t, int32_t, double*);
+using SubtractFn = void (*)(const double*, int32_t, int32_t, const double*, int32_t, int32_t, int32_t, double*);
 
 __attribute__((target("avx512f"))) void Project512(const double* U, const double* Vs, int32_t e0, int32_t e1,
                                                    int32_t n, double* P) {
@@ -155,17 +234,43 @@ void Transform128(double* X, int32_t e0, int32_t e1, int32_t n, const double* T,
   TransformRowsT<V2, 2, 4>(X, e0, e1, n, T, out);
 }
 
+__attribute__((target("avx512f"))) void Cross512(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n,
+                                                 int32_t e0, int32_t e1, double* P) {
+  CrossSliceT<V8, 8, 8>(X, ldx, m, Y, n, e0, e1, P);
+}
+__attribute__((target("avx512f"))) void Subtract512(const double* X, int32_t ldx, int32_t m, const double* P,
+                                                    int32_t n, int32_t e0, int32_t e1, double* Y) {
+  SubtractRowsT<V8, 8, 8>(X, ldx, m, P, n, e0, e1, Y);
+}
+__attribute__((target("avx2,fma"))) void Cross256(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n,
+                                                  int32_t e0, int32_t e1, double* P) {
+  CrossSliceT<V4, 4, 4>(X, ldx, m, Y, n, e0, e1, P);
+}
+__attribute__((target("avx2,fma"))) void Subtract256(const double* X, int32_t ldx, int32_t m, const double* P,
+                                                     int32_t n, int32_t e0, int32_t e1, double* Y) {
+  SubtractRowsT<V4, 4, 4>(X, ldx, m, P, n, e0, e1, Y);
+}
+void Cross128(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t e0, int32_t e1, double* P) {
+  CrossSliceT<V2, 2, 4>(X, ldx, m, Y, n, e0, e1, P);
+}
+void Subtract128(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t e0, int32_t e1,
+                 double* Y) {
+  SubtractRowsT<V2, 2, 4>(X, ldx, m, P, n, e0, e1, Y);
+}
+
 struct TSetKernels {
   ProjectFn project;
   TransformFn transform;
+  CrossFn cross;
+  SubtractFn subtract;
   int32_t rows;
 };
 
 TSetKernels Chosen() {
   const std::string name = KernelName();
-  if (name == "avx512f") return {Project512, Transform512, 8};
-  if (name == "avx2") return {Project256, Transform256, 4};
-  return {Project128, Transform128, 4};
+  if (name == "avx512f") return {Project512, Transform512, Cross512, Subtract512, 8};
+  if (name == "avx2") return {Project256, Transform256, Cross256, Subtract256, 4};
+  return {Project128, Transform128, Cross128, Subtract128, 4};
 }
 
 }  // namespace
@@ -204,6 +309,40 @@ void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const doubl
     for (int64_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < tasks;) {
       const int32_t e0 = first + int32_t(t) * kRowsPerTask;
       k.transform(X, e0, std::min(last, e0 + kRowsPerTask), n, T, o);
+    }
+  });
+}
+
+void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P) {
+  const size_t block = size_t(m) * size_t(n);
+  std::fill(P, P + block, 0.0);
+  if (neq <= 0 || m <= 0 || n <= 0) return;
+  const TSetKernels k = Chosen();
+  const int32_t slices = (neq + kSlice - 1) / kSlice;
+  std::vector<double> partial(size_t(slices) * block, 0.0);
+  ParallelFor(
+      slices,
+      [&](int64_t s) {
+        const int32_t e0 = int32_t(s) * kSlice;
+        k.cross(X, ldx, m, Y, n, e0, std::min(neq, e0 + kSlice), partial.data() + size_t(s) * block);
+      },
+      ThreadsForWork(int64_t(neq) * m * n));
+  for (int32_t s = 0; s < slices; ++s) {
+    const double* p = partial.data() + size_t(s) * block;
+    for (size_t i = 0; i < block; ++i) P[i] += p[i];
+  }
+}
+
+void SubtractProducts(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t neq, double* Y) {
+  if (neq <= 0 || m <= 0 || n <= 0) return;
+  const TSetKernels k = Chosen();
+  const int64_t tasks = (int64_t(neq) + kRowsPerTask - 1) / kRowsPerTask;
+  const int32_t threads = int32_t(std::min<int64_t>(ThreadsForWork(int64_t(neq) * m * n), tasks));
+  std::atomic<int64_t> next{0};
+  RunOnThreads(threads, [&](int32_t) {
+    for (int64_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < tasks;) {
+      const int32_t e0 = int32_t(t) * kRowsPerTask;
+      k.subtract(X, ldx, m, P, n, e0, std::min(neq, e0 + kRowsPerTask), Y);
     }
   });
 }

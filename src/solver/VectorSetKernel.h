@@ -17,6 +17,15 @@ void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, doubl
 // n x n.
 void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const double* T);
 
+// P(l, v) = sum over the equations e of X(e, l) Y(e, v) for l < m and v < n,
+// P row-major m x n: X holds ldx >= m values an equation (the first m
+// taken), Y n.
+void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P);
+
+// Y(e, v) -= sum over l < m of X(e, l) P(l, v) for every equation, l
+// increasing; X and P as in ProjectCrossSets, Y n values an equation.
+void SubtractProducts(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t neq, double* Y);
+
 // Y(e, .) = d(e) X(e, .) for every equation.
 void ScaleSet(const double* d, int32_t neq, int32_t n, const double* X, double* Y);
 

@@ -1,0 +1,106 @@
+// Protects the products of vector sets that keep the eigensolver's active
+// vectors B-orthogonal to its locked ones: every overlap and every
+// subtraction lands on its own term for any widths (whole vector units,
+// their rests and single doubles), for more equations than one run of the
+// sums, on every vector unit and on any number of threads.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "solver/ProfileKernel.h"
+#include "solver/VectorSetKernel.h"
+#include "solver/WorkerPool.h"
+#include "solver/tests/SolverTestSupport.h"
+
+namespace solver {
+namespace {
+
+// Small whole numbers: every product and sum below is exact in doubles, so
+// the expected terms hold to the bit whatever the order of the sums.
+double XTerm(int32_t e, int32_t l) { return double((3 * e + 7 * l) % 5) - 2; }
+double YTerm(int32_t e, int32_t v) { return double((5 * e + 3 * v + 1) % 7) - 3; }
+double PTerm(int32_t l, int32_t v) { return double((l + 2 * v) % 3) - 1; }
+
+struct Widths {
+  int32_t neq, ldx, m, n;
+};
+
+// The locked count m of a subspace of ldx vectors, the n active ones.
+const Widths kWidths[] = {
+    {1, 1, 1, 1},      // one term of each
+    {37, 12, 3, 9},    // a unit of 8 and a single rest
+    {37, 30, 11, 19},  // two units, a narrower one and single rests; rows past a group of 8
+    {4100, 58, 29, 29}, // equations past two runs of the overlap sums
+    {300, 20, 20, 16},  // every vector of X taken
+};
+
+struct Case {
+  const char* unit;
+  Widths w;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> all;
+  for (const char* unit : {"avx512f", "avx2", "sse2"})
+    for (const Widths& w : kWidths) all.push_back({unit, w});
+  return test::OnThisProcessor<Case>(all, [](const Case& c) { return c.unit; });
+}
+
+class VectorSetKernel : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SelectKernel(GetParam().unit)); }
+  void TearDown() override {
+    SelectKernel("");
+    ForcedThreadCount = 0;
+    ForcedSharing = false;
+  }
+};
+
+TEST_P(VectorSetKernel, OverlapsAndTheirSubtractionHitEveryTermOnAnyNumberOfThreads) {
+  const Widths w = GetParam().w;
+  std::vector<double> X(size_t(w.neq) * w.ldx), Y(size_t(w.neq) * w.n), P(size_t(w.m) * w.n);
+  for (int32_t e = 0; e < w.neq; ++e) {
+    for (int32_t l = 0; l < w.ldx; ++l) X[size_t(e) * w.ldx + l] = XTerm(e, l);
+    for (int32_t v = 0; v < w.n; ++v) Y[size_t(e) * w.n + v] = YTerm(e, v);
+  }
+  for (int32_t l = 0; l < w.m; ++l)
+    for (int32_t v = 0; v < w.n; ++v) P[size_t(l) * w.n + v] = PTerm(l, v);
+  // P'(l, v) = sum over e of X(e, l) Y(e, v); Y'(e, v) = Y(e, v) - sum over
+  // l of X(e, l) P(l, v), term by term.
+  std::vector<double> overlap(P.size()), reduced(Y.size());
+  for (int32_t l = 0; l < w.m; ++l)
+    for (int32_t v = 0; v < w.n; ++v) {
+      double s = 0;
+      for (int32_t e = 0; e < w.neq; ++e) s += XTerm(e, l) * YTerm(e, v);
+      overlap[size_t(l) * w.n + v] = s;
+    }
+  for (int32_t e = 0; e < w.neq; ++e)
+    for (int32_t v = 0; v < w.n; ++v) {
+      double s = YTerm(e, v);
+      for (int32_t l = 0; l < w.m; ++l) s -= XTerm(e, l) * PTerm(l, v);
+      reduced[size_t(e) * w.n + v] = s;
+    }
+  for (int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    ForcedSharing = true;
+    std::vector<double> got(P.size(), -99.0), y = Y;
+    ProjectCrossSets(X.data(), w.ldx, w.m, Y.data(), w.n, w.neq, got.data());
+    EXPECT_EQ(got, overlap);
+    SubtractProducts(X.data(), w.ldx, w.m, P.data(), w.n, w.neq, y.data());
+    EXPECT_EQ(y, reduced);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, VectorSetKernel, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           const Widths& w = info.param.w;
+                           return std::string(info.param.unit) + "_" + std::to_string(w.neq) + "eq_" +
+                                  std::to_string(w.m) + "of" + std::to_string(w.ldx) + "_" + std::to_string(w.n);
+                         });
+
+}  // namespace
+}  // namespace solver
