@@ -305,13 +305,18 @@ bool TAFMesh::EndPass() {
     ~TCount() {
       if (!m.rOnProgress || !m.rNewTopoData) return;
       const TTopoClass& t = *m.rNewTopoData;
+      // Left by an exception, the copy may still be empty.
+      if (t.rPolygons.Count() < m.rTopoData->rPolygons.Count()) return;
       for (const auto& [k, area] : before) m.fMeshedSum += TriangleAreaOf(t, k) - area;
       for (int32_t k = polysBefore; k < t.rPolygons.Count(); ++k) m.fMeshedSum += TriangleAreaOf(t, k);
     }
   } count{*this, before, polysBefore};
-  rTopoData->Assign(rNewTopoData.get(), true);
+  // The copy lets go of its share of the records while the front is split
+  // and re-formed: shared, every chunk they write to would be copied first.
+  rTopoData->Assign(rNewTopoData.get(), false);
+  rNewTopoData->Clear();
+  rTopoData->ClearNewFlags();
   for (int32_t k : rFrontPolys) rTopoData->SplitPolygon(k);
-  rNewTopoData->Assign(rTopoData.get(), false);
   BuildFrontList();
   rTopoData->ReformFront(rFrontPolys, false);
   rNewTopoData->Assign(rTopoData.get(), false);
