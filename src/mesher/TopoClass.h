@@ -119,6 +119,11 @@ class TTopoClass {
   int32_t AddPolygonRaw(const std::vector<int32_t>& lines, bool isNew);
   int32_t AddPolygonFromPoints(const std::vector<int32_t>& points, bool isNew);
   void DeletePolygon(int32_t index);
+  // Adds the polygon again from its own lines and empties its old place:
+  // the store ends as after AddPolygonFromLines(its lines) and
+  // DeletePolygon(index), with every list in the same order, but without
+  // searching and rebuilding each list. The new index.
+  int32_t AddPolygonAgain(int32_t index);
   int32_t FirstFreeLine(int32_t polygon) const;
   // The first position of the line in the polygon's list, or -1.
   int32_t LinePosition(int32_t polygon, int32_t line) const;
@@ -169,6 +174,9 @@ class TTopoClass {
   std::set<int32_t> fLargePolys;
   std::vector<int32_t> fNewPoints, fNewLines, fNewPolys, fMarkedLines;
   std::vector<int32_t> fScratch;
+  // Stamps of the points of one polygon (see AddPolygonAgain).
+  std::vector<uint32_t> fPointStamp;
+  uint32_t fStamp = 0;
   bool fPurgePending = false;
   TTopoListObserver* fObserver = nullptr;
   TTopoAccelerator* fAccelerator = nullptr;

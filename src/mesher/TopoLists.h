@@ -130,6 +130,29 @@ class TTopoIdList {
     Delete(at);
     return true;
   }
+  // The list Add(value, allowDuplicate) and then Remove(gone) leave, for a
+  // value other than gone, made in one sweep and without growing the room
+  // when gone was held.
+  void RemoveThenAdd(int32_t gone, int32_t value, bool allowDuplicate) {
+    int32_t* d = Data();
+    int32_t at = 0;
+    while (at < fCount && d[at] != gone) ++at;
+    if (at < fCount) {
+      for (int32_t i = at + 1; i < fCount; ++i) d[i - 1] = d[i];
+      --fCount;
+    }
+    Add(value, allowDuplicate);
+  }
+  // Add(value, true) and then Remove(value): the first occurrence of value
+  // moves to the end; a list without it stays as it is.
+  void MoveToEnd(int32_t value) {
+    int32_t* d = Data();
+    int32_t at = 0;
+    while (at < fCount && d[at] != value) ++at;
+    if (at >= fCount) return;
+    for (int32_t i = at + 1; i < fCount; ++i) d[i - 1] = d[i];
+    d[fCount - 1] = value;
+  }
   void Reserve(int32_t n) {
     if (n <= fCap) return;
     const int32_t cap = std::max(n, std::max(2 * fCap, 8));

@@ -26,6 +26,14 @@ void VisitPlace(const TTopoGrid& grid, TTopoPoint place, const auto& visit) {
   });
 }
 
+bool SameLines(const TTopoPolygonRec& polygon, const std::vector<int32_t>& lines) {
+  const auto& own = polygon.rLineIdList;
+  if (own.Count() != static_cast<int32_t>(lines.size())) return false;
+  for (int32_t i = 0; i < own.Count(); ++i)
+    if (own[i] != lines[static_cast<size_t>(i)]) return false;
+  return true;
+}
+
 }  // namespace
 
 int32_t TTopoClass::AddPoint(double x, double y) {
@@ -109,6 +117,88 @@ void TTopoClass::DeletePolygon(int32_t index) {
   PolyClearLines(index);
   PolyClearPoints(index);
   rPolygons.ClearCache(index);
+}
+
+int32_t TTopoClass::AddPolygonAgain(int32_t V) {
+  if (fObserver) {
+    // The observer is told of each line and point the long way.
+    const std::vector<int32_t> lines = rPolygons[V].rLineIdList.Items();
+    const int32_t k = AddPolygonFromLines(lines, false);
+    DeletePolygon(V);
+    return k;
+  }
+  const int32_t K = rPolygons.AddEmpty();
+  // The points V lists, stamped: `listed` while V still stands in the
+  // point's polygon list, `done` once it was taken out.
+  if (fPointStamp.size() < static_cast<size_t>(rPoints.Count()))
+    fPointStamp.resize(static_cast<size_t>(rPoints.Count()), 0);
+  if (fStamp >= UINT32_MAX - 2) {
+    std::fill(fPointStamp.begin(), fPointStamp.end(), 0);
+    fStamp = 0;
+  }
+  fStamp += 2;
+  const uint32_t listed = fStamp + 1, done = fStamp;
+  uint32_t* stamp = fPointStamp.data();
+  TTopoPolygonRec& v = rPolygons.W(V);
+  for (int32_t i = 0; i < v.rPointIdList.Count(); ++i) stamp[v.rPointIdList[i]] = listed;
+  // The new polygon's points are the first ends of its lines; V's own list
+  // is taken over where it is the same.
+  bool samePoints = v.rPointIdList.Count() == v.rLineIdList.Count();
+  // What adding K from V's lines and deleting V do to the lists of each
+  // line and its ends, one line at a time (the lists of one line and point
+  // hold no other line's K or V): the line's polygons gain K and lose V;
+  // the first end's polygons gain K, and lose V once where V lists the
+  // end; both ends gain the line and lose its first occurrence where V
+  // lists them.
+  for (int32_t i = 0; i < v.rLineIdList.Count(); ++i) {
+    const int32_t l = v.rLineIdList[i];
+    const TTopoLineRec& line = rLines[l];
+    const int32_t p1 = line.rP1id, p2 = line.rP2id;
+    samePoints = samePoints && v.rPointIdList[i] == p1;
+    rLines.W(l).rPolygonIdList.RemoveThenAdd(V, K, false);
+    TTopoPointRec& a = rPoints.W(p1);
+    if (stamp[p1] == listed) {
+      a.rPolygonIdList.RemoveThenAdd(V, K, false);
+      stamp[p1] = done;
+    } else {
+      a.rPolygonIdList.Add(K, false);
+    }
+    if (p2 == p1) {
+      a.rLineIdList.Add(l, true);
+      a.rLineIdList.Add(l, true);
+      if (stamp[p1] >= done) a.rLineIdList.Remove(l);
+      continue;
+    }
+    if (stamp[p1] >= done)
+      a.rLineIdList.MoveToEnd(l);
+    else
+      a.rLineIdList.Add(l, true);
+    TTopoPointRec& b = rPoints.W(p2);
+    if (stamp[p2] >= done)
+      b.rLineIdList.MoveToEnd(l);
+    else
+      b.rLineIdList.Add(l, true);
+  }
+  // Points V lists that start none of its lines.
+  for (int32_t i = 0; i < v.rPointIdList.Count(); ++i) {
+    const int32_t p = v.rPointIdList[i];
+    if (stamp[p] != listed) continue;
+    stamp[p] = done;
+    rPoints.W(p).rPolygonIdList.Remove(V);
+  }
+  // The line uses stay as they are: K gains each line that V loses.
+  TTopoSeqList<3> points;
+  if (!samePoints)
+    for (int32_t i = 0; i < v.rLineIdList.Count(); ++i) points.Add(rLines[v.rLineIdList[i]].rP1id, true);
+  TTopoPolygonRec& to = rPolygons.W(K);
+  to.rLineIdList = std::move(v.rLineIdList);
+  to.rPointIdList = samePoints ? std::move(v.rPointIdList) : std::move(points);
+  v.rLineIdList.Clear();
+  v.rPointIdList.Clear();
+  LineCountChanged(K);
+  LineCountChanged(V);
+  rPolygons.ClearCache(V);
+  return K;
 }
 
 int32_t TTopoClass::LinePosition(int32_t polygon, int32_t line) const {
@@ -557,10 +647,16 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
       const int32_t len = static_cast<int32_t>(chain.size());
       const bool input = V < rFirstNewPolyIdx;
       if (len > 2 || (input && (len == 2 || len == 3))) {
-        if (input && (len == 2 || len == 3) && len == rPolygons[V].rLineIdList.Count())
+        if (input && (len == 2 || len == 3) && len == rPolygons[V].rLineIdList.Count()) {
           marked.erase(V);
-        else
+        } else if (len == rPolygons[V].rLineIdList.Count() && marked.count(V) && SameLines(rPolygons[V], chain)) {
+          // The chain is the polygon as it stands, which is then deleted:
+          // most polygons of a front come out of it unchanged.
+          AddPolygonAgain(V);
+          marked.erase(V);
+        } else {
           AddPolygonFromLines(chain, false);
+        }
       }
     }
   }

@@ -1,11 +1,15 @@
 // The mesher's fast structures give the answers of the plain ones: the
 // spatial index answers crossing and containment questions as the scans over
-// the whole store do, a polygon's gapped list behaves as a plain array, and
-// smoothing steps run side by side move the points as steps run in turn.
+// the whole store do, a polygon's gapped list behaves as a plain array,
+// smoothing steps run side by side move the points as steps run in turn, and
+// a polygon added again in one sweep leaves every list of the store as
+// adding it from its lines and deleting the old one do.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <string>
 
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
@@ -225,6 +229,153 @@ TEST(MeshIndex, SmoothingStepsTogetherMoveThePointsAsStepsInTurn) {
     moved += together.Pt(p).X != t.Pt(p).X;
   }
   EXPECT_GT(moved, 2000);
+}
+
+// Every list of two stores compared item by item, in order: empty when
+// they agree, else the first item that differs.
+std::string FirstDifference(const TTopoClass& a, const TTopoClass& b) {
+  if (a.rPoints.Count() != b.rPoints.Count() || a.rLines.Count() != b.rLines.Count() ||
+      a.rPolygons.Count() != b.rPolygons.Count())
+    return "counts";
+  for (int32_t i = 0; i < a.rPoints.Count(); ++i) {
+    const TTopoPointRec &p = a.rPoints[i], &q = b.rPoints[i];
+    if (p.X != q.X || p.Y != q.Y || p.rNew != q.rNew) return "point " + std::to_string(i);
+    if (p.rLineIdList.Items() != q.rLineIdList.Items()) return "lines of point " + std::to_string(i);
+    if (p.rPolygonIdList.Items() != q.rPolygonIdList.Items()) return "polygons of point " + std::to_string(i);
+  }
+  for (int32_t i = 0; i < a.rLines.Count(); ++i) {
+    const TTopoLineRec &l = a.rLines[i], &m = b.rLines[i];
+    if (l.rP1id != m.rP1id || l.rP2id != m.rP2id || l.rNew != m.rNew || l.rDoNotUse != m.rDoNotUse || l.fUse != m.fUse)
+      return "line " + std::to_string(i);
+    if (l.rPolygonIdList.Items() != m.rPolygonIdList.Items()) return "polygons of line " + std::to_string(i);
+  }
+  for (int32_t i = 0; i < a.rPolygons.Count(); ++i) {
+    const TTopoPolygonRec &p = a.rPolygons[i], &q = b.rPolygons[i];
+    if (p.rLineIdList.Items() != q.rLineIdList.Items()) return "lines of polygon " + std::to_string(i);
+    if (p.rPointIdList.Items() != q.rPointIdList.Items()) return "points of polygon " + std::to_string(i);
+    if (p.rNew != q.rNew || p.fLarge != q.fLarge) return "polygon " + std::to_string(i);
+    if (a.rPolygons.Cache(i).areaValid != b.rPolygons.Cache(i).areaValid ||
+        a.rPolygons.Cache(i).boxValid != b.rPolygons.Cache(i).boxValid)
+      return "cache of polygon " + std::to_string(i);
+  }
+  if (a.LargePolygons() != b.LargePolygons()) return "large polygons";
+  return "";
+}
+
+// Points on a grid of unit steps, numbered row by row.
+void GridPoints(TTopoClass& t, int columns, int rows) {
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) t.AddPoint(x, y);
+}
+
+TEST(MeshIndex, APolygonAddedAgainLeavesTheListsAsAddingAndDeletingIt) {
+  TopoMath::SetTolerance(1e-6);
+  struct TCase {
+    const char* what;
+    // Builds the store and gives the polygon to add again.
+    std::function<int32_t(TTopoClass&)> build;
+  };
+  const TCase cases[] = {
+      {"a square", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         return t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+       }},
+      {"a triangle, which is no front", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         return t.AddPolygonFromPoints({0, 1, 3}, true);
+       }},
+      {"two squares with two corners in common", [](TTopoClass& t) {
+         GridPoints(t, 3, 2);
+         const int32_t first = t.AddPolygonFromPoints({0, 1, 4, 3}, false);
+         t.AddPolygonFromPoints({1, 2, 5, 4}, false);
+         return first;
+       }},
+      {"the second of them", [](TTopoClass& t) {
+         GridPoints(t, 3, 2);
+         t.AddPolygonFromPoints({0, 1, 4, 3}, false);
+         return t.AddPolygonFromPoints({1, 2, 5, 4}, false);
+       }},
+      {"a front through one point twice", [](TTopoClass& t) {
+         GridPoints(t, 3, 3);
+         return t.AddPolygonFromPoints({4, 5, 8, 7, 4, 3, 0, 1}, false);
+       }},
+      {"lines that another polygon lists too", [](TTopoClass& t) {
+         GridPoints(t, 3, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 2, 5, 4, 3}, false);
+         const std::vector<int32_t> lines = t.rPolygons[k].rLineIdList.Items();
+         t.AddPolygonFromLines({lines[0], lines[1]}, false);
+         return k;
+       }},
+      {"a point in the list other than its line's first end, at the same place", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         const int32_t twin = t.AddPoint(1, 1);
+         t.PolySetPoint(k, 2, twin);
+         t.rPoints.W(twin).rPolygonIdList.Add(k, false);
+         return k;
+       }},
+      {"an end whose list lacks the line", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         t.rPoints.W(1).rLineIdList.Remove(t.rPolygons[k].rLineIdList[0]);
+         return k;
+       }},
+      {"a line from a point to itself", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         const int32_t loop = t.AddLine(3, 3);
+         t.rPoints.W(3).rLineIdList.Add(loop, true);
+         t.rPoints.W(3).rLineIdList.Add(loop, true);
+         t.rLines.W(loop).rPolygonIdList.Add(k, false);
+         t.PolyInsertLine(k, 2, loop);
+         t.PolyInsertPoint(k, 2, 3);
+         return k;
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTopoClass built("built", nullptr, nullptr);
+    const int32_t k = c.build(built);
+    // On copies that share the built records, as the mesher's stores do.
+    TTopoClass again("again", nullptr, nullptr), plain("plain", nullptr, nullptr);
+    again.Assign(&built, false);
+    plain.Assign(&built, false);
+    const int32_t added = again.AddPolygonAgain(k);
+    const int32_t expected = plain.AddPolygonFromLines(plain.rPolygons[k].rLineIdList.Items(), false);
+    plain.DeletePolygon(k);
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(FirstDifference(again, plain), "");
+    // The records the copies shared with the built store are its own still.
+    TTopoClass fresh("fresh", nullptr, nullptr);
+    c.build(fresh);
+    EXPECT_EQ(FirstDifference(built, fresh), "");
+  }
+}
+
+// The fronts of a mesh after its first pass, each added again in turn.
+TEST(MeshIndex, EachFrontOfAPassAddedAgainLeavesTheListsAsAddingAndDeletingIt) {
+  TMeshExchangeFolder folder;
+  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true), Box(0.5, 0.5, 1, 1, 0.2, true)}, {});
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  m.LoadInput(folder.InputFile());
+  m.InitFront(true, false);
+  ASSERT_TRUE(m.MeshPass());
+  const TTopoClass& t = *m.rTopoData;
+  const std::vector<int32_t> fronts(t.LargePolygons().begin(), t.LargePolygons().end());
+  ASSERT_GE(fronts.size(), 3u);
+  TTopoClass again("again", nullptr, nullptr), plain("plain", nullptr, nullptr);
+  again.Assign(&t, false);
+  plain.Assign(&t, false);
+  for (int32_t k : fronts) {
+    SCOPED_TRACE(k);
+    const int32_t added = again.AddPolygonAgain(k);
+    const int32_t expected = plain.AddPolygonFromLines(plain.rPolygons[k].rLineIdList.Items(), false);
+    plain.DeletePolygon(k);
+    EXPECT_EQ(added, expected);
+    ASSERT_EQ(FirstDifference(again, plain), "");
+  }
 }
 
 }  // namespace
