@@ -71,6 +71,9 @@ class TTopoClass {
   void Clear();
   void Reset();
   void Assign(const TTopoClass* source, bool clearNewFlags);
+  // Swaps what the two stores hold, all that Assign copies, without
+  // touching a record; names, handlers, observer and accelerator stay.
+  void SwapContents(TTopoClass& other) noexcept;
   void ReadInput(const std::string& fileName);
   void WriteText(const std::string& fileName, int32_t stage);
   void ReadText(const std::string& fileName, int32_t stage);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesher/MeshArena.h"
@@ -526,6 +527,10 @@ class TCowArray {
     fChunks.clear();
     fCount = 0;
   }
+  void Swap(TCowArray& other) noexcept {
+    fChunks.swap(other.fChunks);
+    std::swap(fCount, other.fCount);
+  }
   void Truncate(int32_t n) {
     while (fCount > n) {
       TChunk*& c = fChunks.back();
@@ -593,6 +598,8 @@ class TTopoPointList {
   void Reset() { fItems.Clear(); }
   void Delete(int32_t index);
   void CopyFrom(const TTopoPointList& other) { fItems = other.fItems; }
+  // The records only: the growth step and the error handler stay.
+  void Swap(TTopoPointList& other) noexcept { fItems.Swap(other.fItems); }
   void Truncate(int32_t n) { fItems.Truncate(n); }
 
  private:
@@ -619,6 +626,8 @@ class TTopoLineList {
   void Reset() { fItems.Clear(); }
   int32_t FindLine(int32_t p1, int32_t p2) const;
   void CopyFrom(const TTopoLineList& other) { fItems = other.fItems; }
+  // The records only: the growth step and the error handler stay.
+  void Swap(TTopoLineList& other) noexcept { fItems.Swap(other.fItems); }
 
  private:
   [[noreturn]] void IndexError(int32_t index) const;
@@ -652,6 +661,8 @@ class TTopoPolygonList {
   void Clear() { fItems.Clear(); }
   void Reset() { fItems.Clear(); }
   void CopyFrom(const TTopoPolygonList& other) { fItems = other.fItems; }
+  // The records only: the growth step and the error handler stay.
+  void Swap(TTopoPolygonList& other) noexcept { fItems.Swap(other.fItems); }
 
  private:
   [[noreturn]] void IndexError(int32_t index) const;

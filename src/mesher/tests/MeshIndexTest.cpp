@@ -259,6 +259,9 @@ std::string FirstDifference(const TTopoClass& a, const TTopoClass& b) {
       return "cache of polygon " + std::to_string(i);
   }
   if (a.LargePolygons() != b.LargePolygons()) return "large polygons";
+  if (a.rFirstInnerPointIdx != b.rFirstInnerPointIdx || a.rFirstNewPointIdx != b.rFirstNewPointIdx ||
+      a.rFirstNewLineIdx != b.rFirstNewLineIdx || a.rFirstNewPolyIdx != b.rFirstNewPolyIdx)
+    return "first new items";
   return "";
 }
 
@@ -375,6 +378,57 @@ TEST(MeshIndex, EachFrontOfAPassAddedAgainLeavesTheListsAsAddingAndDeletingIt) {
     plain.DeletePolygon(k);
     EXPECT_EQ(added, expected);
     ASSERT_EQ(FirstDifference(again, plain), "");
+  }
+}
+
+// Two stores that trade their contents each end as a copy of the other,
+// down to the new items and marked lines each remembers: the mesher trades
+// the pass's store and the reference store at the end of a pass in place of
+// a copy.
+TEST(MeshIndex, StoresThatTradeContentsEachHoldACopyOfTheOther) {
+  TMeshExchangeFolder folder;
+  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true)}, {});
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  m.LoadInput(folder.InputFile());
+  m.InitFront(true, false);
+  // A pass under way: its store holds new items.
+  ASSERT_TRUE(m.AdvanceStep());
+  ASSERT_TRUE(m.AdvanceStep());
+  TTopoClass& pass = *m.rNewTopoData;
+  // And a store of another shape, with its own marks and first new items.
+  TTopoClass other("other", nullptr, nullptr);
+  GridPoints(other, 3, 3);
+  other.AddPolygonFromPoints({0, 1, 2, 5, 8, 7, 6, 3}, false);
+  other.AddPolygonFromPoints({0, 1, 4}, true);
+  other.MarkNewPoint(4);
+  other.MarkDoNotUse(2);
+  other.rFirstInnerPointIdx = 1;
+  other.rFirstNewPointIdx = 2;
+  other.rFirstNewLineIdx = 3;
+  other.rFirstNewPolyIdx = 1;
+  TTopoClass passCopy("p", nullptr, nullptr), otherCopy("o", nullptr, nullptr);
+  passCopy.Assign(&pass, false);
+  otherCopy.Assign(&other, false);
+  pass.SwapContents(other);
+  EXPECT_EQ(FirstDifference(pass, otherCopy), "");
+  EXPECT_EQ(FirstDifference(other, passCopy), "");
+  EXPECT_EQ(pass.rName, "NewTopoData");
+  EXPECT_EQ(other.rName, "other");
+  // The lists of new items and marked lines went along: clearing them
+  // clears every flag of the items they came with.
+  auto flagged = [](const TTopoClass& t) {
+    int32_t n = 0;
+    for (int32_t p = 0; p < t.rPoints.Count(); ++p) n += t.rPoints[p].rNew;
+    for (int32_t l = 0; l < t.rLines.Count(); ++l) n += t.rLines[l].rNew + t.rLines[l].rDoNotUse;
+    for (int32_t k = 0; k < t.rPolygons.Count(); ++k) n += t.rPolygons[k].rNew;
+    return n;
+  };
+  for (TTopoClass* t : {&pass, &other}) {
+    ASSERT_GT(flagged(*t), 0);
+    t->ClearNewFlags();
+    t->ClearDoNotUse();
+    EXPECT_EQ(flagged(*t), 0);
   }
 }
 
