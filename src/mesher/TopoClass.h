@@ -177,9 +177,13 @@ class TTopoClass {
   std::set<int32_t> fLargePolys;
   std::vector<int32_t> fNewPoints, fNewLines, fNewPolys, fMarkedLines;
   std::vector<int32_t> fScratch;
-  // Stamps of the points of one polygon (see AddPolygonAgain).
-  std::vector<uint32_t> fPointStamp;
-  uint32_t fStamp = 0;
+  // Marks by point for one call at a time (AddPolygonAgain,
+  // FindSmallestLoop): a mark is valid where it equals the call's stamp.
+  mutable std::vector<uint32_t> fPointStamp;
+  mutable std::vector<int32_t> fPointSlot;
+  mutable uint32_t fStamp = 0;
+  // Two fresh stamps, fStamp and fStamp + 1, with room for every point.
+  void NextStamps() const;
   bool fPurgePending = false;
   TTopoListObserver* fObserver = nullptr;
   TTopoAccelerator* fAccelerator = nullptr;

@@ -130,13 +130,7 @@ int32_t TTopoClass::AddPolygonAgain(int32_t V) {
   const int32_t K = rPolygons.AddEmpty();
   // The points V lists, stamped: `listed` while V still stands in the
   // point's polygon list, `done` once it was taken out.
-  if (fPointStamp.size() < static_cast<size_t>(rPoints.Count()))
-    fPointStamp.resize(static_cast<size_t>(rPoints.Count()), 0);
-  if (fStamp >= UINT32_MAX - 2) {
-    std::fill(fPointStamp.begin(), fPointStamp.end(), 0);
-    fStamp = 0;
-  }
-  fStamp += 2;
+  NextStamps();
   const uint32_t listed = fStamp + 1, done = fStamp;
   uint32_t* stamp = fPointStamp.data();
   TTopoPolygonRec& v = rPolygons.W(V);
@@ -199,6 +193,18 @@ int32_t TTopoClass::AddPolygonAgain(int32_t V) {
   LineCountChanged(V);
   rPolygons.ClearCache(V);
   return K;
+}
+
+void TTopoClass::NextStamps() const {
+  if (fPointStamp.size() < static_cast<size_t>(rPoints.Count())) {
+    fPointStamp.resize(static_cast<size_t>(rPoints.Count()), 0);
+    fPointSlot.resize(static_cast<size_t>(rPoints.Count()), 0);
+  }
+  if (fStamp >= UINT32_MAX - 2) {
+    std::fill(fPointStamp.begin(), fPointStamp.end(), 0);
+    fStamp = 0;
+  }
+  fStamp += 2;
 }
 
 int32_t TTopoClass::LinePosition(int32_t polygon, int32_t line) const {
@@ -493,6 +499,39 @@ bool TTopoClass::FindSmallestLoop(int32_t F, int32_t& start, int32_t& end, int32
   const int32_t n = lines.Count();
   start = end = length = -1;
   if (n <= 3) return false;
+  // Mostly each point ends one of those lines at most: the line j ending at
+  // the point is then found by the point's mark (stamp + 1 for one line,
+  // stamp for more), as the search below finds it.
+  {
+    NextStamps();
+    const uint32_t one = fStamp + 1, more = fStamp;
+    uint32_t* stamp = fPointStamp.data();
+    int32_t* slot = fPointSlot.data();
+    bool repeated = false;
+    for (int32_t j = 2; j <= n - 2 && !repeated; ++j) {
+      const int32_t p = rLines[lines[j]].rP2id;
+      if (stamp[p] == one || stamp[p] == more) {
+        stamp[p] = more;
+        repeated = true;
+      } else {
+        stamp[p] = one;
+        slot[p] = j;
+      }
+    }
+    if (!repeated) {
+      for (int32_t i = 0; i <= n - 4; ++i) {
+        const int32_t p = rLines[lines[i]].rP1id;
+        if (stamp[p] != one || slot[p] < i + 2) continue;
+        const int32_t len = slot[p] - i + 1;
+        if (length < 0 || len < length) {
+          start = i;
+          end = slot[p];
+          length = len;
+        }
+      }
+      return length > 0;
+    }
+  }
   // The lines j from 2 to n - 2 by the point they end at, then by j.
   std::vector<std::pair<int32_t, int32_t>> endingAt;
   endingAt.reserve(static_cast<size_t>(n));
