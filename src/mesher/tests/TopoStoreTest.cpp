@@ -410,9 +410,12 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
   const std::string good = "3\r\n0 0.0 0.0\r\n1 1.0 0.0\r\n2 0.0 1.0\r\n3\r\n0 0 1\r\n1 1 2\r\n2 2 0\r\n1\r\n0 0 1 2 0 1 2\r\n";
   Save(folder.OutputFile(), good);
   EXPECT_EQ(ReadMeshOutput(folder.OutputFile()).triangles.size(), 1u);
-  // Leading zeros and a minus zero are numbers like any other.
+  // Leading zeros and a minus zero are numbers like any other, however many
+  // digits they take.
   Save(folder.OutputFile(), "1\r\n000000000000 0.0 0.0\r\n1\r\n-0 0 00\r\n0\r\n");
   EXPECT_EQ(ReadMeshOutput(folder.OutputFile()).lines.size(), 1u);
+  Save(folder.OutputFile(), "2\r\n0 0.0 0.0\r\n1 0.0 1.0\r\n1\r\n000000000000000000000 0 00000000000000000001\r\n0\r\n");
+  EXPECT_EQ(ReadMeshOutput(folder.OutputFile()).lines.at(0).p2, 2);
   const std::string damaged[] = {
       good.substr(0, good.size() - 10),                        // truncated
       "3\r\n0 0.0 0.0\r\n0 1.0 0.0\r\n2 0.0 1.0\r\n0\r\n0\r\n",  // index twice
@@ -423,7 +426,9 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
       // Numbers that are not plain digits, or beyond 32 bits.
       "1\r\n+0 0.0 0.0\r\n0\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 -1\r\n0\r\n",
       "1\r\n0 0.0 0.0\r\n1\r\n0 0 0x\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 4294967296\r\n0\r\n",
-      "1\r\n0 0.0 0.0\r\n1\r\n0 0 -\r\n0\r\n"};
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 -\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 999999999999999999\r\n0\r\n",
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 99999999999999999999999\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 0000000000000000000x\r\n0\r\n",
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 1 0\r\n0\r\n"};
   for (const std::string& text : damaged) {
     Save(folder.OutputFile(), text);
     EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError) << text;
