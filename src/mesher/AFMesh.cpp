@@ -318,7 +318,7 @@ bool TAFMesh::EndPass() {
   // copy takes the result afterwards, as before.
   rTopoData->SwapContents(*rNewTopoData);
   rTopoData->ClearNewFlags();
-  for (int32_t k : rFrontPolys) rTopoData->SplitPolygon(k);
+  rTopoData->SplitPolygons(rFrontPolys);
   BuildFrontList();
   rTopoData->ReformFront(rFrontPolys, false);
   rNewTopoData->Assign(rTopoData.get(), false);

@@ -148,6 +148,8 @@ class TTopoClass {
   int32_t SplitAtBridge(int32_t polygon);
   bool FindSmallestLoop(int32_t polygon, int32_t& start, int32_t& end, int32_t& length) const;
   void SplitPolygon(int32_t polygon);
+  // SplitPolygon of each polygon in turn.
+  void SplitPolygons(const std::vector<int32_t>& front);
   void ReformFront(const std::vector<int32_t>& front, bool cancelShared);
   std::vector<std::vector<int32_t>> ReverseLineTable() const;
   void CleanUp(const std::vector<int32_t>* lines);
@@ -184,6 +186,14 @@ class TTopoClass {
   mutable uint32_t fStamp = 0;
   // Two fresh stamps, fStamp and fStamp + 1, with room for every point.
   void NextStamps() const;
+  // The splitting of SplitPolygon before its clean-up; the polygon's lines
+  // as they were.
+  std::vector<int32_t> SplitPolygonApart(int32_t polygon);
+  // CleanUp within a batch of clean-ups (0: none), by polygon the last batch
+  // whose pass left it as it was.
+  void CleanUp(const std::vector<int32_t>* lines, uint32_t batch);
+  std::vector<uint32_t> fCleanIn;
+  uint32_t fCleanBatch = 0;
   bool fPurgePending = false;
   TTopoListObserver* fObserver = nullptr;
   TTopoAccelerator* fAccelerator = nullptr;

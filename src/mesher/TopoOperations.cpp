@@ -552,7 +552,31 @@ bool TTopoClass::FindSmallestLoop(int32_t F, int32_t& start, int32_t& end, int32
 }
 
 void TTopoClass::SplitPolygon(int32_t F) {
-  const std::vector<int32_t> startLines = rPolygons[F].rLineIdList.Items();
+  const std::vector<int32_t> startLines = SplitPolygonApart(F);
+  CleanUp(&startLines, 0);
+}
+
+void TTopoClass::SplitPolygons(const std::vector<int32_t>& front) {
+  // The clean-up after each split passes over every front; a front that a
+  // pass of this batch left as it was, and that no split changed since, is
+  // passed over: the pass would leave it so again.
+  if (++fCleanBatch == 0) {
+    std::fill(fCleanIn.begin(), fCleanIn.end(), 0);
+    fCleanBatch = 1;
+  }
+  for (int32_t F : front) {
+    const int32_t firstNew = rPolygons.Count();
+    const std::vector<int32_t> startLines = SplitPolygonApart(F);
+    // The split changed F and made the polygons from firstNew on.
+    if (static_cast<size_t>(F) < fCleanIn.size()) fCleanIn[static_cast<size_t>(F)] = 0;
+    for (int32_t k = firstNew; k < rPolygons.Count() && static_cast<size_t>(k) < fCleanIn.size(); ++k)
+      fCleanIn[static_cast<size_t>(k)] = 0;
+    CleanUp(&startLines, fCleanBatch);
+  }
+}
+
+std::vector<int32_t> TTopoClass::SplitPolygonApart(int32_t F) {
+  std::vector<int32_t> startLines = rPolygons[F].rLineIdList.Items();
   std::vector<int32_t> collected{F};
   for (;;) {
     const int32_t q = SplitAtBridge(F);
@@ -590,7 +614,7 @@ void TTopoClass::SplitPolygon(int32_t F) {
       rPolygons.ClearCache(G);
     }
   }
-  CleanUp(&startLines);
+  return startLines;
 }
 
 std::vector<std::vector<int32_t>> TTopoClass::ReverseLineTable() const {
@@ -705,9 +729,15 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
   CleanUp(nullptr);
 }
 
-void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
+void TTopoClass::CleanUp(const std::vector<int32_t>* lines) { CleanUp(lines, 0); }
+
+void TTopoClass::CleanUp(const std::vector<int32_t>* lines, uint32_t batch) {
   const std::vector<int32_t> large(fLargePolys.begin(), fLargePolys.end());
+  if (batch && fCleanIn.size() < static_cast<size_t>(rPolygons.Count()))
+    fCleanIn.resize(static_cast<size_t>(rPolygons.Count()), 0);
   for (int32_t k : large) {
+    if (batch && fCleanIn[static_cast<size_t>(k)] == batch) continue;
+    const int32_t before = rPolygons[k].rLineIdList.Count();
     int32_t i = 0;
     while (i < rPolygons[k].rLineIdList.Count()) {
       const auto& ll = rPolygons[k].rLineIdList;
@@ -724,6 +754,8 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
         ++i;
       }
     }
+    // Lines are only taken out: the same count is the same list.
+    if (batch) fCleanIn[static_cast<size_t>(k)] = rPolygons[k].rLineIdList.Count() == before ? batch : 0;
   }
   if (!lines) {
     // Over all lines the removal waits until something reads those entries.

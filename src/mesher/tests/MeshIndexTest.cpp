@@ -1,9 +1,10 @@
 // The mesher's fast structures give the answers of the plain ones: the
 // spatial index answers crossing and containment questions as the scans over
 // the whole store do, a polygon's gapped list behaves as a plain array,
-// smoothing steps run side by side move the points as steps run in turn, and
-// a polygon added again in one sweep leaves every list of the store as
-// adding it from its lines and deleting the old one do.
+// smoothing steps run side by side move the points as steps run in turn, a
+// polygon added again in one sweep leaves every list of the store as adding
+// it from its lines and deleting the old one do, and the fronts split in one
+// batch end as split one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -430,6 +431,89 @@ TEST(MeshIndex, StoresThatTradeContentsEachHoldACopyOfTheOther) {
     t->ClearDoNotUse();
     EXPECT_EQ(flagged(*t), 0);
   }
+}
+
+// The fronts at the end of a pass split in one batch, whose clean-ups pass
+// over the fronts they left unchanged, leave the store as splitting each in
+// turn with a full clean-up: a plate with many openings, whose fronts meet.
+TEST(MeshIndex, FrontsSplitInOneBatchEndAsSplitOneByOne) {
+  TMeshExchangeFolder folder;
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 4, 4, 0.2, false)};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) polygons.push_back(Box(0.5 + i, 0.5 + j, 0.8 + i, 0.8 + j, 0.2, true));
+  WriteMeshInput(folder.InputFile(), polygons, {});
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  m.LoadInput(folder.InputFile());
+  m.InitFront(true, false);
+  int32_t splits = 0;
+  for (int pass = 0; pass < 8 && !m.rFrontPolys.empty(); ++pass) {
+    while (m.AdvanceStep()) {
+    }
+    const std::vector<int32_t> front = m.rFrontPolys;
+    TTopoClass batch("batch", nullptr, nullptr), oneByOne("oneByOne", nullptr, nullptr);
+    batch.Assign(m.rNewTopoData.get(), false);
+    oneByOne.Assign(m.rNewTopoData.get(), false);
+    batch.SplitPolygons(front);
+    for (int32_t k : front) oneByOne.SplitPolygon(k);
+    ASSERT_EQ(FirstDifference(batch, oneByOne), "") << pass;
+    splits += batch.rPolygons.Count() - m.rNewTopoData->rPolygons.Count();
+    if (!m.EndPass()) break;
+  }
+  EXPECT_FALSE(m.Stopped());
+  // The fronts met and were split.
+  EXPECT_GT(splits, 0);
+}
+
+// A front left as it was by the clean-up after another front's split, and
+// then split itself, is cleaned up again: its bridge joins ends at the same
+// place that are not at the same place as each other (the tolerance is not
+// passed on), and the line after the bridge then turns back.
+TEST(MeshIndex, AFrontSplitAfterACleanUpIsCleanedUpAgain) {
+  TopoMath::SetTolerance(1e-3);
+  TTopoClass built("built", nullptr, nullptr);
+  for (const TTopoPoint p : {TTopoPoint{10, 10}, {11, 10}, {11, 11}, {10, 11}}) built.AddPoint(p.X, p.Y);
+  const int32_t square = built.AddPolygonFromPoints({0, 1, 2, 3}, false);
+  // u and v, and v and w, at the same place; u and w not; c at u's place.
+  const int32_t u = built.AddPoint(0, 0), v = built.AddPoint(0.0009, 0), b = built.AddPoint(1, 1);
+  const int32_t e = built.AddPoint(2, 1), f = built.AddPoint(2, 2), w = built.AddPoint(0.0018, 0);
+  const int32_t c = built.AddPoint(0, 0.0005), g = built.AddPoint(-1, 1), h = built.AddPoint(-1, -1);
+  std::vector<int32_t> lines;
+  // From c round to u, the bridge v-b .. b-w with the triangle b e f
+  // behind it, and back from w to c.
+  for (const auto& [from, to] : std::vector<std::pair<int32_t, int32_t>>{
+           {c, g}, {g, h}, {h, u}, {v, b}, {b, e}, {e, f}, {f, b}, {b, w}, {w, c}})
+    lines.push_back(built.AddLine(from, to));
+  const int32_t front = built.AddPolygonFromLines(lines, false);
+  TTopoClass batch("batch", nullptr, nullptr), oneByOne("oneByOne", nullptr, nullptr);
+  batch.Assign(&built, false);
+  oneByOne.Assign(&built, false);
+  batch.SplitPolygons({square, front});
+  oneByOne.SplitPolygon(square);
+  oneByOne.SplitPolygon(front);
+  EXPECT_EQ(FirstDifference(batch, oneByOne), "");
+  // The bridge went with the triangle, and the line from w to c with the
+  // clean-up: c g, g h, h u are left.
+  EXPECT_EQ(batch.rPolygons[front].rLineIdList.Items(), (std::vector<int32_t>{lines[0], lines[1], lines[2]}));
+
+  // What a batch found counts for nothing in the next one: the front left
+  // as it was by the first gets a line that turns back at u before the
+  // second.
+  TTopoClass later("later", nullptr, nullptr), plain("plain", nullptr, nullptr);
+  later.Assign(&built, false);
+  plain.Assign(&built, false);
+  later.SplitPolygons({square});
+  plain.SplitPolygon(square);
+  for (TTopoClass* t : {&later, &plain}) {
+    const int32_t back = t->AddLine(g, u);
+    t->rLines.W(back).rPolygonIdList.Add(front, false);
+    t->PolyInsertLine(front, 3, back);
+    t->PolyInsertPoint(front, 3, g);
+  }
+  later.SplitPolygons({square});
+  plain.SplitPolygon(square);
+  EXPECT_EQ(FirstDifference(later, plain), "");
+  EXPECT_EQ(later.rPolygons[front].rLineIdList.Count(), static_cast<int32_t>(lines.size()));
 }
 
 }  // namespace
