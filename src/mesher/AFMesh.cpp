@@ -305,13 +305,20 @@ bool TAFMesh::EndPass() {
     ~TCount() {
       if (!m.rOnProgress || !m.rNewTopoData) return;
       const TTopoClass& t = *m.rNewTopoData;
+      // Left by an exception, the copy may still hold the reference store.
+      if (t.rPolygons.Count() < m.rTopoData->rPolygons.Count()) return;
       for (const auto& [k, area] : before) m.fMeshedSum += TriangleAreaOf(t, k) - area;
       for (int32_t k = polysBefore; k < t.rPolygons.Count(); ++k) m.fMeshedSum += TriangleAreaOf(t, k);
     }
   } count{*this, before, polysBefore};
-  rTopoData->Assign(rNewTopoData.get(), true);
-  for (int32_t k : rFrontPolys) rTopoData->SplitPolygon(k);
-  rNewTopoData->Assign(rTopoData.get(), false);
+  // The pass's store and the reference store trade their records, in place
+  // of a copy: the chunks that splitting and re-forming the front write to
+  // are mostly those the pass wrote, which no other store shares, while a
+  // copy shares them all and each chunk written would be copied first. The
+  // copy takes the result afterwards, as before.
+  rTopoData->SwapContents(*rNewTopoData);
+  rTopoData->ClearNewFlags();
+  rTopoData->SplitPolygons(rFrontPolys);
   BuildFrontList();
   rTopoData->ReformFront(rFrontPolys, false);
   rNewTopoData->Assign(rTopoData.get(), false);

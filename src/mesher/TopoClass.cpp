@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 #include <unordered_map>
+#include <utility>
 
 #include "foundation/text/FloatText.h"
 #include "mesher/MesherErrors.h"
@@ -62,6 +63,22 @@ void TTopoClass::Assign(const TTopoClass* source, bool clearNewFlags) {
     fMarkedLines = source->fMarkedLines;
   }
   if (source && clearNewFlags) ClearNewFlags();
+}
+
+void TTopoClass::SwapContents(TTopoClass& other) noexcept {
+  rPoints.Swap(other.rPoints);
+  rLines.Swap(other.rLines);
+  rPolygons.Swap(other.rPolygons);
+  std::swap(rFirstInnerPointIdx, other.rFirstInnerPointIdx);
+  std::swap(rFirstNewPointIdx, other.rFirstNewPointIdx);
+  std::swap(rFirstNewLineIdx, other.rFirstNewLineIdx);
+  std::swap(rFirstNewPolyIdx, other.rFirstNewPolyIdx);
+  fLargePolys.swap(other.fLargePolys);
+  std::swap(fPurgePending, other.fPurgePending);
+  fNewPoints.swap(other.fNewPoints);
+  fNewLines.swap(other.fNewLines);
+  fNewPolys.swap(other.fNewPolys);
+  fMarkedLines.swap(other.fMarkedLines);
 }
 
 void TTopoClass::MarkNewPoint(int32_t point) {

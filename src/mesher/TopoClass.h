@@ -71,6 +71,9 @@ class TTopoClass {
   void Clear();
   void Reset();
   void Assign(const TTopoClass* source, bool clearNewFlags);
+  // Swaps what the two stores hold, all that Assign copies, without
+  // touching a record; names, handlers, observer and accelerator stay.
+  void SwapContents(TTopoClass& other) noexcept;
   void ReadInput(const std::string& fileName);
   void WriteText(const std::string& fileName, int32_t stage);
   void ReadText(const std::string& fileName, int32_t stage);
@@ -119,6 +122,11 @@ class TTopoClass {
   int32_t AddPolygonRaw(const std::vector<int32_t>& lines, bool isNew);
   int32_t AddPolygonFromPoints(const std::vector<int32_t>& points, bool isNew);
   void DeletePolygon(int32_t index);
+  // Adds the polygon again from its own lines and empties its old place:
+  // the store ends as after AddPolygonFromLines(its lines) and
+  // DeletePolygon(index), with every list in the same order, but without
+  // searching and rebuilding each list. The new index.
+  int32_t AddPolygonAgain(int32_t index);
   int32_t FirstFreeLine(int32_t polygon) const;
   // The first position of the line in the polygon's list, or -1.
   int32_t LinePosition(int32_t polygon, int32_t line) const;
@@ -140,6 +148,8 @@ class TTopoClass {
   int32_t SplitAtBridge(int32_t polygon);
   bool FindSmallestLoop(int32_t polygon, int32_t& start, int32_t& end, int32_t& length) const;
   void SplitPolygon(int32_t polygon);
+  // SplitPolygon of each polygon in turn.
+  void SplitPolygons(const std::vector<int32_t>& front);
   void ReformFront(const std::vector<int32_t>& front, bool cancelShared);
   std::vector<std::vector<int32_t>> ReverseLineTable() const;
   void CleanUp(const std::vector<int32_t>* lines);
@@ -169,6 +179,21 @@ class TTopoClass {
   std::set<int32_t> fLargePolys;
   std::vector<int32_t> fNewPoints, fNewLines, fNewPolys, fMarkedLines;
   std::vector<int32_t> fScratch;
+  // Marks by point for one call at a time (AddPolygonAgain,
+  // FindSmallestLoop): a mark is valid where it equals the call's stamp.
+  mutable std::vector<uint32_t> fPointStamp;
+  mutable std::vector<int32_t> fPointSlot;
+  mutable uint32_t fStamp = 0;
+  // Two fresh stamps, fStamp and fStamp + 1, with room for every point.
+  void NextStamps() const;
+  // The splitting of SplitPolygon before its clean-up; the polygon's lines
+  // as they were.
+  std::vector<int32_t> SplitPolygonApart(int32_t polygon);
+  // CleanUp within a batch of clean-ups (0: none), by polygon the last batch
+  // whose pass left it as it was.
+  void CleanUp(const std::vector<int32_t>* lines, uint32_t batch);
+  std::vector<uint32_t> fCleanIn;
+  uint32_t fCleanBatch = 0;
   bool fPurgePending = false;
   TTopoListObserver* fObserver = nullptr;
   TTopoAccelerator* fAccelerator = nullptr;

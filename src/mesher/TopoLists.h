@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesher/MeshArena.h"
@@ -84,12 +85,13 @@ class TTopoIdList {
   }
   std::vector<int32_t> Items() const { return std::vector<int32_t>(begin(), end()); }
 
-  int32_t Add(int32_t value, bool allowDuplicate) {
+  [[gnu::always_inline]] int32_t Add(int32_t value, bool allowDuplicate) {
     if (!allowDuplicate) {
       const int32_t at = IndexOf(value);
       if (at >= 0) return at;
     }
-    if (fCount == fCap) Reserve(fCount + 1);
+    if (fCount == fCap) [[unlikely]]
+      GrowByOne();
     Data()[fCount] = value;
     return fCount++;
   }
@@ -111,7 +113,8 @@ class TTopoIdList {
   }
   void Insert(int32_t position, int32_t value) {
     if (position < 0 || position > fCount) RaiseIntegerListIndexError(nullptr, position);
-    if (fCount == fCap) Reserve(fCount + 1);
+    if (fCount == fCap) [[unlikely]]
+      GrowByOne();
     int32_t* d = Data();
     std::memmove(d + position + 1, d + position, sizeof(int32_t) * static_cast<size_t>(fCount - position));
     d[position] = value;
@@ -130,6 +133,29 @@ class TTopoIdList {
     Delete(at);
     return true;
   }
+  // The list Add(value, allowDuplicate) and then Remove(gone) leave, for a
+  // value other than gone, made in one sweep and without growing the room
+  // when gone was held.
+  void RemoveThenAdd(int32_t gone, int32_t value, bool allowDuplicate) {
+    int32_t* d = Data();
+    int32_t at = 0;
+    while (at < fCount && d[at] != gone) ++at;
+    if (at < fCount) {
+      for (int32_t i = at + 1; i < fCount; ++i) d[i - 1] = d[i];
+      --fCount;
+    }
+    Add(value, allowDuplicate);
+  }
+  // Add(value, true) and then Remove(value): the first occurrence of value
+  // moves to the end; a list without it stays as it is.
+  void MoveToEnd(int32_t value) {
+    int32_t* d = Data();
+    int32_t at = 0;
+    while (at < fCount && d[at] != value) ++at;
+    if (at >= fCount) return;
+    for (int32_t i = at + 1; i < fCount; ++i) d[i - 1] = d[i];
+    d[fCount - 1] = value;
+  }
   void Reserve(int32_t n) {
     if (n <= fCap) return;
     const int32_t cap = std::max(n, std::max(2 * fCap, 8));
@@ -143,6 +169,9 @@ class TTopoIdList {
   void FromText(const std::string& text);
 
  private:
+  // Out of line, so that adding to a list with room stays a few
+  // instructions wherever it is called.
+  [[gnu::noinline]] void GrowByOne() { Reserve(fCount + 1); }
   void Free() {
     if (fCap > N) MeshArena::Free(fHeap, sizeof(int32_t) * static_cast<size_t>(fCap));
   }
@@ -232,7 +261,7 @@ class TTopoSeqList {
   const int32_t* end() const { return Data() + fCount; }
   std::vector<int32_t> Items() const { return std::vector<int32_t>(begin(), end()); }
 
-  int32_t Add(int32_t value, bool allowDuplicate) {
+  [[gnu::always_inline]] int32_t Add(int32_t value, bool allowDuplicate) {
     if (!allowDuplicate) {
       const int32_t at = IndexOf(value);
       if (at >= 0) return at;
@@ -309,7 +338,10 @@ class TTopoSeqList {
   int32_t* Raw() { return fCap > N ? fHeap : fInline; }
   int32_t* RawMut() const { return const_cast<int32_t*>(Raw()); }
   void MoveGap(int32_t to) const {
-    if (to == fGapAt) return;
+    if (to != fGapAt) [[unlikely]]
+      MoveGapTo(to);
+  }
+  [[gnu::noinline]] void MoveGapTo(int32_t to) const {
     int32_t* d = RawMut();
     const int32_t gap = fCap - fCount;
     if (gap > 0) {
@@ -320,7 +352,7 @@ class TTopoSeqList {
     }
     fGapAt = to;
   }
-  void Grow(int32_t n) {
+  [[gnu::noinline]] void Grow(int32_t n) {
     const int32_t cap = std::max(n, std::max(2 * fCap, 8));
     int32_t* heap = static_cast<int32_t*>(MeshArena::Allocate(sizeof(int32_t) * static_cast<size_t>(cap)));
     const int32_t* d = Raw();
@@ -476,23 +508,15 @@ class TCowArray {
 
   int32_t Count() const { return fCount; }
   const T& Get(int32_t i) const { return fChunks[static_cast<size_t>(i >> kShift)]->Items()[i & (kChunk - 1)]; }
-  T& Write(int32_t i) {
+  [[gnu::always_inline]] T& Write(int32_t i) {
     TChunk*& c = fChunks[static_cast<size_t>(i >> kShift)];
-    if (c->refs > 1) c = Own(c);
+    if (c->refs > 1) [[unlikely]]
+      c = Own(c);
     return c->Items()[i & (kChunk - 1)];
   }
   int32_t Append(T&& item) {
-    if ((fCount & (kChunk - 1)) == 0) {
-      TChunk* fresh = NewChunk();
-      try {
-        fChunks.push_back(fresh);
-      } catch (...) {
-        Release(fresh);
-        throw;
-      }
-    } else if (fChunks.back()->refs > 1) {
-      fChunks.back() = Own(fChunks.back());
-    }
+    if ((fCount & (kChunk - 1)) == 0 || fChunks.back()->refs > 1) [[unlikely]]
+      RoomAtEnd();
     TChunk* c = fChunks.back();
     new (c->Items() + c->count) T(std::move(item));
     ++c->count;
@@ -502,6 +526,10 @@ class TCowArray {
     for (TChunk* c : fChunks) Release(c);
     fChunks.clear();
     fCount = 0;
+  }
+  void Swap(TCowArray& other) noexcept {
+    fChunks.swap(other.fChunks);
+    std::swap(fCount, other.fCount);
   }
   void Truncate(int32_t n) {
     while (fCount > n) {
@@ -525,6 +553,21 @@ class TCowArray {
   };
   static constexpr size_t kHead = (sizeof(TChunk) + alignof(T) - 1) / alignof(T) * alignof(T);
   static constexpr size_t kBytes = kHead + sizeof(T) * kChunk;
+  // A chunk of its own with room at the end, out of line: Append and Write
+  // stay a few instructions.
+  [[gnu::noinline]] void RoomAtEnd() {
+    if ((fCount & (kChunk - 1)) == 0) {
+      TChunk* fresh = NewChunk();
+      try {
+        fChunks.push_back(fresh);
+      } catch (...) {
+        Release(fresh);
+        throw;
+      }
+    } else {
+      fChunks.back() = Own(fChunks.back());
+    }
+  }
   static TChunk* NewChunk() {
     TChunk* c = static_cast<TChunk*>(MeshArena::Allocate(kBytes));
     c->refs = 1;
@@ -537,7 +580,7 @@ class TCowArray {
     MeshArena::Free(c, kBytes);
   }
   // A private copy of a shared chunk.
-  static TChunk* Own(TChunk* c) {
+  [[gnu::noinline]] static TChunk* Own(TChunk* c) {
     TChunk* copy = NewChunk();
     try {
       std::uninitialized_copy_n(c->Items(), c->count, copy->Items());
@@ -570,6 +613,8 @@ class TTopoPointList {
   void Reset() { fItems.Clear(); }
   void Delete(int32_t index);
   void CopyFrom(const TTopoPointList& other) { fItems = other.fItems; }
+  // The records only: the growth step and the error handler stay.
+  void Swap(TTopoPointList& other) noexcept { fItems.Swap(other.fItems); }
   void Truncate(int32_t n) { fItems.Truncate(n); }
 
  private:
@@ -596,6 +641,8 @@ class TTopoLineList {
   void Reset() { fItems.Clear(); }
   int32_t FindLine(int32_t p1, int32_t p2) const;
   void CopyFrom(const TTopoLineList& other) { fItems = other.fItems; }
+  // The records only: the growth step and the error handler stay.
+  void Swap(TTopoLineList& other) noexcept { fItems.Swap(other.fItems); }
 
  private:
   [[noreturn]] void IndexError(int32_t index) const;
@@ -629,6 +676,8 @@ class TTopoPolygonList {
   void Clear() { fItems.Clear(); }
   void Reset() { fItems.Clear(); }
   void CopyFrom(const TTopoPolygonList& other) { fItems = other.fItems; }
+  // The records only: the growth step and the error handler stay.
+  void Swap(TTopoPolygonList& other) noexcept { fItems.Swap(other.fItems); }
 
  private:
   [[noreturn]] void IndexError(int32_t index) const;

@@ -26,6 +26,14 @@ void VisitPlace(const TTopoGrid& grid, TTopoPoint place, const auto& visit) {
   });
 }
 
+bool SameLines(const TTopoPolygonRec& polygon, const std::vector<int32_t>& lines) {
+  const auto& own = polygon.rLineIdList;
+  if (own.Count() != static_cast<int32_t>(lines.size())) return false;
+  for (int32_t i = 0; i < own.Count(); ++i)
+    if (own[i] != lines[static_cast<size_t>(i)]) return false;
+  return true;
+}
+
 }  // namespace
 
 int32_t TTopoClass::AddPoint(double x, double y) {
@@ -109,6 +117,94 @@ void TTopoClass::DeletePolygon(int32_t index) {
   PolyClearLines(index);
   PolyClearPoints(index);
   rPolygons.ClearCache(index);
+}
+
+int32_t TTopoClass::AddPolygonAgain(int32_t V) {
+  if (fObserver) {
+    // The observer is told of each line and point the long way.
+    const std::vector<int32_t> lines = rPolygons[V].rLineIdList.Items();
+    const int32_t k = AddPolygonFromLines(lines, false);
+    DeletePolygon(V);
+    return k;
+  }
+  const int32_t K = rPolygons.AddEmpty();
+  // The points V lists, stamped: `listed` while V still stands in the
+  // point's polygon list, `done` once it was taken out.
+  NextStamps();
+  const uint32_t listed = fStamp + 1, done = fStamp;
+  uint32_t* stamp = fPointStamp.data();
+  TTopoPolygonRec& v = rPolygons.W(V);
+  for (int32_t i = 0; i < v.rPointIdList.Count(); ++i) stamp[v.rPointIdList[i]] = listed;
+  // The new polygon's points are the first ends of its lines; V's own list
+  // is taken over where it is the same.
+  bool samePoints = v.rPointIdList.Count() == v.rLineIdList.Count();
+  // What adding K from V's lines and deleting V do to the lists of each
+  // line and its ends, one line at a time (the lists of one line and point
+  // hold no other line's K or V): the line's polygons gain K and lose V;
+  // the first end's polygons gain K, and lose V once where V lists the
+  // end; both ends gain the line and lose its first occurrence where V
+  // lists them.
+  for (int32_t i = 0; i < v.rLineIdList.Count(); ++i) {
+    const int32_t l = v.rLineIdList[i];
+    const TTopoLineRec& line = rLines[l];
+    const int32_t p1 = line.rP1id, p2 = line.rP2id;
+    samePoints = samePoints && v.rPointIdList[i] == p1;
+    rLines.W(l).rPolygonIdList.RemoveThenAdd(V, K, false);
+    TTopoPointRec& a = rPoints.W(p1);
+    if (stamp[p1] == listed) {
+      a.rPolygonIdList.RemoveThenAdd(V, K, false);
+      stamp[p1] = done;
+    } else {
+      a.rPolygonIdList.Add(K, false);
+    }
+    if (p2 == p1) {
+      a.rLineIdList.Add(l, true);
+      a.rLineIdList.Add(l, true);
+      if (stamp[p1] >= done) a.rLineIdList.Remove(l);
+      continue;
+    }
+    if (stamp[p1] >= done)
+      a.rLineIdList.MoveToEnd(l);
+    else
+      a.rLineIdList.Add(l, true);
+    TTopoPointRec& b = rPoints.W(p2);
+    if (stamp[p2] >= done)
+      b.rLineIdList.MoveToEnd(l);
+    else
+      b.rLineIdList.Add(l, true);
+  }
+  // Points V lists that start none of its lines.
+  for (int32_t i = 0; i < v.rPointIdList.Count(); ++i) {
+    const int32_t p = v.rPointIdList[i];
+    if (stamp[p] != listed) continue;
+    stamp[p] = done;
+    rPoints.W(p).rPolygonIdList.Remove(V);
+  }
+  // The line uses stay as they are: K gains each line that V loses.
+  TTopoSeqList<3> points;
+  if (!samePoints)
+    for (int32_t i = 0; i < v.rLineIdList.Count(); ++i) points.Add(rLines[v.rLineIdList[i]].rP1id, true);
+  TTopoPolygonRec& to = rPolygons.W(K);
+  to.rLineIdList = std::move(v.rLineIdList);
+  to.rPointIdList = samePoints ? std::move(v.rPointIdList) : std::move(points);
+  v.rLineIdList.Clear();
+  v.rPointIdList.Clear();
+  LineCountChanged(K);
+  LineCountChanged(V);
+  rPolygons.ClearCache(V);
+  return K;
+}
+
+void TTopoClass::NextStamps() const {
+  if (fPointStamp.size() < static_cast<size_t>(rPoints.Count())) {
+    fPointStamp.resize(static_cast<size_t>(rPoints.Count()), 0);
+    fPointSlot.resize(static_cast<size_t>(rPoints.Count()), 0);
+  }
+  if (fStamp >= UINT32_MAX - 2) {
+    std::fill(fPointStamp.begin(), fPointStamp.end(), 0);
+    fStamp = 0;
+  }
+  fStamp += 2;
 }
 
 int32_t TTopoClass::LinePosition(int32_t polygon, int32_t line) const {
@@ -403,6 +499,39 @@ bool TTopoClass::FindSmallestLoop(int32_t F, int32_t& start, int32_t& end, int32
   const int32_t n = lines.Count();
   start = end = length = -1;
   if (n <= 3) return false;
+  // Mostly each point ends one of those lines at most: the line j ending at
+  // the point is then found by the point's mark (stamp + 1 for one line,
+  // stamp for more), as the search below finds it.
+  {
+    NextStamps();
+    const uint32_t one = fStamp + 1, more = fStamp;
+    uint32_t* stamp = fPointStamp.data();
+    int32_t* slot = fPointSlot.data();
+    bool repeated = false;
+    for (int32_t j = 2; j <= n - 2 && !repeated; ++j) {
+      const int32_t p = rLines[lines[j]].rP2id;
+      if (stamp[p] == one || stamp[p] == more) {
+        stamp[p] = more;
+        repeated = true;
+      } else {
+        stamp[p] = one;
+        slot[p] = j;
+      }
+    }
+    if (!repeated) {
+      for (int32_t i = 0; i <= n - 4; ++i) {
+        const int32_t p = rLines[lines[i]].rP1id;
+        if (stamp[p] != one || slot[p] < i + 2) continue;
+        const int32_t len = slot[p] - i + 1;
+        if (length < 0 || len < length) {
+          start = i;
+          end = slot[p];
+          length = len;
+        }
+      }
+      return length > 0;
+    }
+  }
   // The lines j from 2 to n - 2 by the point they end at, then by j.
   std::vector<std::pair<int32_t, int32_t>> endingAt;
   endingAt.reserve(static_cast<size_t>(n));
@@ -423,7 +552,31 @@ bool TTopoClass::FindSmallestLoop(int32_t F, int32_t& start, int32_t& end, int32
 }
 
 void TTopoClass::SplitPolygon(int32_t F) {
-  const std::vector<int32_t> startLines = rPolygons[F].rLineIdList.Items();
+  const std::vector<int32_t> startLines = SplitPolygonApart(F);
+  CleanUp(&startLines, 0);
+}
+
+void TTopoClass::SplitPolygons(const std::vector<int32_t>& front) {
+  // The clean-up after each split passes over every front; a front that a
+  // pass of this batch left as it was, and that no split changed since, is
+  // passed over: the pass would leave it so again.
+  if (++fCleanBatch == 0) {
+    std::fill(fCleanIn.begin(), fCleanIn.end(), 0);
+    fCleanBatch = 1;
+  }
+  for (int32_t F : front) {
+    const int32_t firstNew = rPolygons.Count();
+    const std::vector<int32_t> startLines = SplitPolygonApart(F);
+    // The split changed F and made the polygons from firstNew on.
+    if (static_cast<size_t>(F) < fCleanIn.size()) fCleanIn[static_cast<size_t>(F)] = 0;
+    for (int32_t k = firstNew; k < rPolygons.Count() && static_cast<size_t>(k) < fCleanIn.size(); ++k)
+      fCleanIn[static_cast<size_t>(k)] = 0;
+    CleanUp(&startLines, fCleanBatch);
+  }
+}
+
+std::vector<int32_t> TTopoClass::SplitPolygonApart(int32_t F) {
+  std::vector<int32_t> startLines = rPolygons[F].rLineIdList.Items();
   std::vector<int32_t> collected{F};
   for (;;) {
     const int32_t q = SplitAtBridge(F);
@@ -461,7 +614,7 @@ void TTopoClass::SplitPolygon(int32_t F) {
       rPolygons.ClearCache(G);
     }
   }
-  CleanUp(&startLines);
+  return startLines;
 }
 
 std::vector<std::vector<int32_t>> TTopoClass::ReverseLineTable() const {
@@ -557,10 +710,16 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
       const int32_t len = static_cast<int32_t>(chain.size());
       const bool input = V < rFirstNewPolyIdx;
       if (len > 2 || (input && (len == 2 || len == 3))) {
-        if (input && (len == 2 || len == 3) && len == rPolygons[V].rLineIdList.Count())
+        if (input && (len == 2 || len == 3) && len == rPolygons[V].rLineIdList.Count()) {
           marked.erase(V);
-        else
+        } else if (len == rPolygons[V].rLineIdList.Count() && marked.count(V) && SameLines(rPolygons[V], chain)) {
+          // The chain is the polygon as it stands, which is then deleted:
+          // most polygons of a front come out of it unchanged.
+          AddPolygonAgain(V);
+          marked.erase(V);
+        } else {
           AddPolygonFromLines(chain, false);
+        }
       }
     }
   }
@@ -570,9 +729,15 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
   CleanUp(nullptr);
 }
 
-void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
+void TTopoClass::CleanUp(const std::vector<int32_t>* lines) { CleanUp(lines, 0); }
+
+void TTopoClass::CleanUp(const std::vector<int32_t>* lines, uint32_t batch) {
   const std::vector<int32_t> large(fLargePolys.begin(), fLargePolys.end());
+  if (batch && fCleanIn.size() < static_cast<size_t>(rPolygons.Count()))
+    fCleanIn.resize(static_cast<size_t>(rPolygons.Count()), 0);
   for (int32_t k : large) {
+    if (batch && fCleanIn[static_cast<size_t>(k)] == batch) continue;
+    const int32_t before = rPolygons[k].rLineIdList.Count();
     int32_t i = 0;
     while (i < rPolygons[k].rLineIdList.Count()) {
       const auto& ll = rPolygons[k].rLineIdList;
@@ -589,6 +754,8 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
         ++i;
       }
     }
+    // Lines are only taken out: the same count is the same list.
+    if (batch) fCleanIn[static_cast<size_t>(k)] = rPolygons[k].rLineIdList.Count() == before ? batch : 0;
   }
   if (!lines) {
     // Over all lines the removal waits until something reads those entries.

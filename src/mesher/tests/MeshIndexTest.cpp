@@ -1,11 +1,16 @@
 // The mesher's fast structures give the answers of the plain ones: the
 // spatial index answers crossing and containment questions as the scans over
-// the whole store do, a polygon's gapped list behaves as a plain array, and
-// smoothing steps run side by side move the points as steps run in turn.
+// the whole store do, a polygon's gapped list behaves as a plain array,
+// smoothing steps run side by side move the points as steps run in turn, a
+// polygon added again in one sweep leaves every list of the store as adding
+// it from its lines and deleting the old one do, and the fronts split in one
+// batch end as split one by one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
+#include <string>
 
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
@@ -225,6 +230,290 @@ TEST(MeshIndex, SmoothingStepsTogetherMoveThePointsAsStepsInTurn) {
     moved += together.Pt(p).X != t.Pt(p).X;
   }
   EXPECT_GT(moved, 2000);
+}
+
+// Every list of two stores compared item by item, in order: empty when
+// they agree, else the first item that differs.
+std::string FirstDifference(const TTopoClass& a, const TTopoClass& b) {
+  if (a.rPoints.Count() != b.rPoints.Count() || a.rLines.Count() != b.rLines.Count() ||
+      a.rPolygons.Count() != b.rPolygons.Count())
+    return "counts";
+  for (int32_t i = 0; i < a.rPoints.Count(); ++i) {
+    const TTopoPointRec &p = a.rPoints[i], &q = b.rPoints[i];
+    if (p.X != q.X || p.Y != q.Y || p.rNew != q.rNew) return "point " + std::to_string(i);
+    if (p.rLineIdList.Items() != q.rLineIdList.Items()) return "lines of point " + std::to_string(i);
+    if (p.rPolygonIdList.Items() != q.rPolygonIdList.Items()) return "polygons of point " + std::to_string(i);
+  }
+  for (int32_t i = 0; i < a.rLines.Count(); ++i) {
+    const TTopoLineRec &l = a.rLines[i], &m = b.rLines[i];
+    if (l.rP1id != m.rP1id || l.rP2id != m.rP2id || l.rNew != m.rNew || l.rDoNotUse != m.rDoNotUse || l.fUse != m.fUse)
+      return "line " + std::to_string(i);
+    if (l.rPolygonIdList.Items() != m.rPolygonIdList.Items()) return "polygons of line " + std::to_string(i);
+  }
+  for (int32_t i = 0; i < a.rPolygons.Count(); ++i) {
+    const TTopoPolygonRec &p = a.rPolygons[i], &q = b.rPolygons[i];
+    if (p.rLineIdList.Items() != q.rLineIdList.Items()) return "lines of polygon " + std::to_string(i);
+    if (p.rPointIdList.Items() != q.rPointIdList.Items()) return "points of polygon " + std::to_string(i);
+    if (p.rNew != q.rNew || p.fLarge != q.fLarge) return "polygon " + std::to_string(i);
+    if (a.rPolygons.Cache(i).areaValid != b.rPolygons.Cache(i).areaValid ||
+        a.rPolygons.Cache(i).boxValid != b.rPolygons.Cache(i).boxValid)
+      return "cache of polygon " + std::to_string(i);
+  }
+  if (a.LargePolygons() != b.LargePolygons()) return "large polygons";
+  if (a.rFirstInnerPointIdx != b.rFirstInnerPointIdx || a.rFirstNewPointIdx != b.rFirstNewPointIdx ||
+      a.rFirstNewLineIdx != b.rFirstNewLineIdx || a.rFirstNewPolyIdx != b.rFirstNewPolyIdx)
+    return "first new items";
+  return "";
+}
+
+// Points on a grid of unit steps, numbered row by row.
+void GridPoints(TTopoClass& t, int columns, int rows) {
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) t.AddPoint(x, y);
+}
+
+TEST(MeshIndex, APolygonAddedAgainLeavesTheListsAsAddingAndDeletingIt) {
+  TopoMath::SetTolerance(1e-6);
+  struct TCase {
+    const char* what;
+    // Builds the store and gives the polygon to add again.
+    std::function<int32_t(TTopoClass&)> build;
+  };
+  const TCase cases[] = {
+      {"a square", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         return t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+       }},
+      {"a triangle, which is no front", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         return t.AddPolygonFromPoints({0, 1, 3}, true);
+       }},
+      {"two squares with two corners in common", [](TTopoClass& t) {
+         GridPoints(t, 3, 2);
+         const int32_t first = t.AddPolygonFromPoints({0, 1, 4, 3}, false);
+         t.AddPolygonFromPoints({1, 2, 5, 4}, false);
+         return first;
+       }},
+      {"the second of them", [](TTopoClass& t) {
+         GridPoints(t, 3, 2);
+         t.AddPolygonFromPoints({0, 1, 4, 3}, false);
+         return t.AddPolygonFromPoints({1, 2, 5, 4}, false);
+       }},
+      {"a front through one point twice", [](TTopoClass& t) {
+         GridPoints(t, 3, 3);
+         return t.AddPolygonFromPoints({4, 5, 8, 7, 4, 3, 0, 1}, false);
+       }},
+      {"lines that another polygon lists too", [](TTopoClass& t) {
+         GridPoints(t, 3, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 2, 5, 4, 3}, false);
+         const std::vector<int32_t> lines = t.rPolygons[k].rLineIdList.Items();
+         t.AddPolygonFromLines({lines[0], lines[1]}, false);
+         return k;
+       }},
+      {"a point in the list other than its line's first end, at the same place", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         const int32_t twin = t.AddPoint(1, 1);
+         t.PolySetPoint(k, 2, twin);
+         t.rPoints.W(twin).rPolygonIdList.Add(k, false);
+         return k;
+       }},
+      {"an end whose list lacks the line", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         t.rPoints.W(1).rLineIdList.Remove(t.rPolygons[k].rLineIdList[0]);
+         return k;
+       }},
+      {"a line from a point to itself", [](TTopoClass& t) {
+         GridPoints(t, 2, 2);
+         const int32_t k = t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+         const int32_t loop = t.AddLine(3, 3);
+         t.rPoints.W(3).rLineIdList.Add(loop, true);
+         t.rPoints.W(3).rLineIdList.Add(loop, true);
+         t.rLines.W(loop).rPolygonIdList.Add(k, false);
+         t.PolyInsertLine(k, 2, loop);
+         t.PolyInsertPoint(k, 2, 3);
+         return k;
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTopoClass built("built", nullptr, nullptr);
+    const int32_t k = c.build(built);
+    // On copies that share the built records, as the mesher's stores do.
+    TTopoClass again("again", nullptr, nullptr), plain("plain", nullptr, nullptr);
+    again.Assign(&built, false);
+    plain.Assign(&built, false);
+    const int32_t added = again.AddPolygonAgain(k);
+    const int32_t expected = plain.AddPolygonFromLines(plain.rPolygons[k].rLineIdList.Items(), false);
+    plain.DeletePolygon(k);
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(FirstDifference(again, plain), "");
+    // The records the copies shared with the built store are its own still.
+    TTopoClass fresh("fresh", nullptr, nullptr);
+    c.build(fresh);
+    EXPECT_EQ(FirstDifference(built, fresh), "");
+  }
+}
+
+// The fronts of a mesh after its first pass, each added again in turn.
+TEST(MeshIndex, EachFrontOfAPassAddedAgainLeavesTheListsAsAddingAndDeletingIt) {
+  TMeshExchangeFolder folder;
+  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true), Box(0.5, 0.5, 1, 1, 0.2, true)}, {});
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  m.LoadInput(folder.InputFile());
+  m.InitFront(true, false);
+  ASSERT_TRUE(m.MeshPass());
+  const TTopoClass& t = *m.rTopoData;
+  const std::vector<int32_t> fronts(t.LargePolygons().begin(), t.LargePolygons().end());
+  ASSERT_GE(fronts.size(), 3u);
+  TTopoClass again("again", nullptr, nullptr), plain("plain", nullptr, nullptr);
+  again.Assign(&t, false);
+  plain.Assign(&t, false);
+  for (int32_t k : fronts) {
+    SCOPED_TRACE(k);
+    const int32_t added = again.AddPolygonAgain(k);
+    const int32_t expected = plain.AddPolygonFromLines(plain.rPolygons[k].rLineIdList.Items(), false);
+    plain.DeletePolygon(k);
+    EXPECT_EQ(added, expected);
+    ASSERT_EQ(FirstDifference(again, plain), "");
+  }
+}
+
+// Two stores that trade their contents each end as a copy of the other,
+// down to the new items and marked lines each remembers: the mesher trades
+// the pass's store and the reference store at the end of a pass in place of
+// a copy.
+TEST(MeshIndex, StoresThatTradeContentsEachHoldACopyOfTheOther) {
+  TMeshExchangeFolder folder;
+  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 4, 0.2, false), Circle({2, 2}, 0.8, 24, true)}, {});
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  m.LoadInput(folder.InputFile());
+  m.InitFront(true, false);
+  // A pass under way: its store holds new items.
+  ASSERT_TRUE(m.AdvanceStep());
+  ASSERT_TRUE(m.AdvanceStep());
+  TTopoClass& pass = *m.rNewTopoData;
+  // And a store of another shape, with its own marks and first new items.
+  TTopoClass other("other", nullptr, nullptr);
+  GridPoints(other, 3, 3);
+  other.AddPolygonFromPoints({0, 1, 2, 5, 8, 7, 6, 3}, false);
+  other.AddPolygonFromPoints({0, 1, 4}, true);
+  other.MarkNewPoint(4);
+  other.MarkDoNotUse(2);
+  other.rFirstInnerPointIdx = 1;
+  other.rFirstNewPointIdx = 2;
+  other.rFirstNewLineIdx = 3;
+  other.rFirstNewPolyIdx = 1;
+  TTopoClass passCopy("p", nullptr, nullptr), otherCopy("o", nullptr, nullptr);
+  passCopy.Assign(&pass, false);
+  otherCopy.Assign(&other, false);
+  pass.SwapContents(other);
+  EXPECT_EQ(FirstDifference(pass, otherCopy), "");
+  EXPECT_EQ(FirstDifference(other, passCopy), "");
+  EXPECT_EQ(pass.rName, "NewTopoData");
+  EXPECT_EQ(other.rName, "other");
+  // The lists of new items and marked lines went along: clearing them
+  // clears every flag of the items they came with.
+  auto flagged = [](const TTopoClass& t) {
+    int32_t n = 0;
+    for (int32_t p = 0; p < t.rPoints.Count(); ++p) n += t.rPoints[p].rNew;
+    for (int32_t l = 0; l < t.rLines.Count(); ++l) n += t.rLines[l].rNew + t.rLines[l].rDoNotUse;
+    for (int32_t k = 0; k < t.rPolygons.Count(); ++k) n += t.rPolygons[k].rNew;
+    return n;
+  };
+  for (TTopoClass* t : {&pass, &other}) {
+    ASSERT_GT(flagged(*t), 0);
+    t->ClearNewFlags();
+    t->ClearDoNotUse();
+    EXPECT_EQ(flagged(*t), 0);
+  }
+}
+
+// The fronts at the end of a pass split in one batch, whose clean-ups pass
+// over the fronts they left unchanged, leave the store as splitting each in
+// turn with a full clean-up: a plate with many openings, whose fronts meet.
+TEST(MeshIndex, FrontsSplitInOneBatchEndAsSplitOneByOne) {
+  TMeshExchangeFolder folder;
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 4, 4, 0.2, false)};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) polygons.push_back(Box(0.5 + i, 0.5 + j, 0.8 + i, 0.8 + j, 0.2, true));
+  WriteMeshInput(folder.InputFile(), polygons, {});
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  m.LoadInput(folder.InputFile());
+  m.InitFront(true, false);
+  int32_t splits = 0;
+  for (int pass = 0; pass < 8 && !m.rFrontPolys.empty(); ++pass) {
+    while (m.AdvanceStep()) {
+    }
+    const std::vector<int32_t> front = m.rFrontPolys;
+    TTopoClass batch("batch", nullptr, nullptr), oneByOne("oneByOne", nullptr, nullptr);
+    batch.Assign(m.rNewTopoData.get(), false);
+    oneByOne.Assign(m.rNewTopoData.get(), false);
+    batch.SplitPolygons(front);
+    for (int32_t k : front) oneByOne.SplitPolygon(k);
+    ASSERT_EQ(FirstDifference(batch, oneByOne), "") << pass;
+    splits += batch.rPolygons.Count() - m.rNewTopoData->rPolygons.Count();
+    if (!m.EndPass()) break;
+  }
+  EXPECT_FALSE(m.Stopped());
+  // The fronts met and were split.
+  EXPECT_GT(splits, 0);
+}
+
+// A front left as it was by the clean-up after another front's split, and
+// then split itself, is cleaned up again: its bridge joins ends at the same
+// place that are not at the same place as each other (the tolerance is not
+// passed on), and the line after the bridge then turns back.
+TEST(MeshIndex, AFrontSplitAfterACleanUpIsCleanedUpAgain) {
+  TopoMath::SetTolerance(1e-3);
+  TTopoClass built("built", nullptr, nullptr);
+  for (const TTopoPoint p : {TTopoPoint{10, 10}, {11, 10}, {11, 11}, {10, 11}}) built.AddPoint(p.X, p.Y);
+  const int32_t square = built.AddPolygonFromPoints({0, 1, 2, 3}, false);
+  // u and v, and v and w, at the same place; u and w not; c at u's place.
+  const int32_t u = built.AddPoint(0, 0), v = built.AddPoint(0.0009, 0), b = built.AddPoint(1, 1);
+  const int32_t e = built.AddPoint(2, 1), f = built.AddPoint(2, 2), w = built.AddPoint(0.0018, 0);
+  const int32_t c = built.AddPoint(0, 0.0005), g = built.AddPoint(-1, 1), h = built.AddPoint(-1, -1);
+  std::vector<int32_t> lines;
+  // From c round to u, the bridge v-b .. b-w with the triangle b e f
+  // behind it, and back from w to c.
+  for (const auto& [from, to] : std::vector<std::pair<int32_t, int32_t>>{
+           {c, g}, {g, h}, {h, u}, {v, b}, {b, e}, {e, f}, {f, b}, {b, w}, {w, c}})
+    lines.push_back(built.AddLine(from, to));
+  const int32_t front = built.AddPolygonFromLines(lines, false);
+  TTopoClass batch("batch", nullptr, nullptr), oneByOne("oneByOne", nullptr, nullptr);
+  batch.Assign(&built, false);
+  oneByOne.Assign(&built, false);
+  batch.SplitPolygons({square, front});
+  oneByOne.SplitPolygon(square);
+  oneByOne.SplitPolygon(front);
+  EXPECT_EQ(FirstDifference(batch, oneByOne), "");
+  // The bridge went with the triangle, and the line from w to c with the
+  // clean-up: c g, g h, h u are left.
+  EXPECT_EQ(batch.rPolygons[front].rLineIdList.Items(), (std::vector<int32_t>{lines[0], lines[1], lines[2]}));
+
+  // What a batch found counts for nothing in the next one: the front left
+  // as it was by the first gets a line that turns back at u before the
+  // second.
+  TTopoClass later("later", nullptr, nullptr), plain("plain", nullptr, nullptr);
+  later.Assign(&built, false);
+  plain.Assign(&built, false);
+  later.SplitPolygons({square});
+  plain.SplitPolygon(square);
+  for (TTopoClass* t : {&later, &plain}) {
+    const int32_t back = t->AddLine(g, u);
+    t->rLines.W(back).rPolygonIdList.Add(front, false);
+    t->PolyInsertLine(front, 3, back);
+    t->PolyInsertPoint(front, 3, g);
+  }
+  later.SplitPolygons({square});
+  plain.SplitPolygon(square);
+  EXPECT_EQ(FirstDifference(later, plain), "");
+  EXPECT_EQ(later.rPolygons[front].rLineIdList.Count(), static_cast<int32_t>(lines.size()));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The mesher's geometry, its topology store and exchange files: angle and
 // crossing conventions, id list texts, the input forms and numbering, dumps
-// read back equal, cutting triangles and spikes, and damaged exchange files
-// refused with the mesher's own error instead of a crash.
+// read back equal, cutting triangles and spikes, the loops a front is split
+// at, and damaged exchange files refused with the mesher's own error instead
+// of a crash.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -327,6 +328,44 @@ TEST_F(TopoStore, CuttingTrianglesOffASquareFront) {
   EXPECT_EQ(s.TriangleCount(), 2);
 }
 
+// A front that comes back to one of its points holds a loop: the shortest
+// run of lines i .. j, with i + 2 <= j, whose last line ends at the first
+// one's start (the same point), of runs equally short the first; its last
+// line is not the front's last, nor its first line among the last three.
+TEST(TopoLoops, AFrontsLoopsAreFoundShortestFirst) {
+  SetTolerance(1e-6);
+  struct TCase {
+    const char* what;
+    std::vector<int32_t> points;  // the front's points in turn
+    bool found;
+    int32_t start, end, length;
+  };
+  const TCase cases[] = {
+      {"a square", {0, 1, 2, 3}, false, -1, -1, -1},
+      {"a figure of eight", {0, 1, 2, 0, 3, 4}, true, 0, 2, 3},
+      {"the shorter of two loops", {0, 1, 2, 0, 3, 1, 4}, true, 0, 2, 3},
+      {"the first of two as short", {0, 1, 2, 0, 1, 3}, true, 0, 2, 3},
+      {"a loop after the first point", {0, 1, 2, 3, 4, 1}, true, 1, 4, 4},
+      {"a spike of two lines, which is no loop", {4, 0, 1, 0, 2, 3}, false, -1, -1, -1},
+      {"all lines but one from a point to itself", {0, 1, 2, 3, 0}, true, 0, 3, 4},
+      // Point 4 ends two lines: the later loop through it is the shorter.
+      {"two loops through one point", {0, 1, 2, 3, 0, 4, 5, 6, 4, 8, 9}, true, 5, 7, 3},
+      {"the nearer of two returns to the first point", {0, 1, 2, 0, 3, 0, 4}, true, 0, 2, 3},
+      {"a spike at a point that ends two lines", {0, 1, 2, 5, 6, 5, 7}, false, -1, -1, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTopoClass t("TopoData", nullptr, nullptr);
+    for (int32_t p = 0; p < 10; ++p) t.AddPoint(p, p * p);
+    const int32_t k = t.AddPolygonFromPoints(c.points, false);
+    int32_t start = 0, end = 0, length = 0;
+    EXPECT_EQ(t.FindSmallestLoop(k, start, end, length), c.found);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(length, c.length);
+  }
+}
+
 TEST(MesherRun, ConstantsAndOutputFormat) {
   TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.25, nullptr, nullptr, true);
   EXPECT_DOUBLE_EQ(m.AFM_SZOGFELEZO_MIN_SZOG, 90.0);
@@ -371,9 +410,12 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
   const std::string good = "3\r\n0 0.0 0.0\r\n1 1.0 0.0\r\n2 0.0 1.0\r\n3\r\n0 0 1\r\n1 1 2\r\n2 2 0\r\n1\r\n0 0 1 2 0 1 2\r\n";
   Save(folder.OutputFile(), good);
   EXPECT_EQ(ReadMeshOutput(folder.OutputFile()).triangles.size(), 1u);
-  // Leading zeros and a minus zero are numbers like any other.
+  // Leading zeros and a minus zero are numbers like any other, however many
+  // digits they take.
   Save(folder.OutputFile(), "1\r\n000000000000 0.0 0.0\r\n1\r\n-0 0 00\r\n0\r\n");
   EXPECT_EQ(ReadMeshOutput(folder.OutputFile()).lines.size(), 1u);
+  Save(folder.OutputFile(), "2\r\n0 0.0 0.0\r\n1 0.0 1.0\r\n1\r\n000000000000000000000 0 00000000000000000001\r\n0\r\n");
+  EXPECT_EQ(ReadMeshOutput(folder.OutputFile()).lines.at(0).p2, 2);
   const std::string damaged[] = {
       good.substr(0, good.size() - 10),                        // truncated
       "3\r\n0 0.0 0.0\r\n0 1.0 0.0\r\n2 0.0 1.0\r\n0\r\n0\r\n",  // index twice
@@ -384,7 +426,9 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
       // Numbers that are not plain digits, or beyond 32 bits.
       "1\r\n+0 0.0 0.0\r\n0\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 -1\r\n0\r\n",
       "1\r\n0 0.0 0.0\r\n1\r\n0 0 0x\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 4294967296\r\n0\r\n",
-      "1\r\n0 0.0 0.0\r\n1\r\n0 0 -\r\n0\r\n"};
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 -\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 999999999999999999\r\n0\r\n",
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 99999999999999999999999\r\n0\r\n", "1\r\n0 0.0 0.0\r\n1\r\n0 0 0000000000000000000x\r\n0\r\n",
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 1 0\r\n0\r\n"};
   for (const std::string& text : damaged) {
     Save(folder.OutputFile(), text);
     EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError) << text;
