@@ -35,8 +35,9 @@ bool BoundMayMoveExtremes(double bLo, double bHi, float lo, float hi, float seed
 }
 
 // Whether the principal values of (a, b, c), slots 0..2 of the running
-// extremes and seeds given, can change an extreme.
-bool PrincipalMayMoveExtremes(float a, float b, float c, const float* lo, const float* hi, const float* seedLo,
+// extremes and seeds given, can change an extreme. Asked twice for every
+// point of every record: kept in line.
+[[gnu::always_inline]] inline bool PrincipalMayMoveExtremes(float a, float b, float c, const float* lo, const float* hi, const float* seedLo,
                               const float* seedHi) {
   double vLo[2], vHi[2];
   PrincipalValueBounds(a, b, c, vLo, vHi);
