@@ -287,8 +287,14 @@ TEST_F(ResultBuffersDigestSmall, AViewsKeptConnectivityFollowsEveryChangeThatKee
        [](TKorvDataBase& db, int64_t from) {
          for (int64_t s = from; s <= db.SurfaceCount(); s += 5) {
            TSurfaceRec r = db.Surfaces().Surface(s);
-           std::rotate(std::begin(r.Corners), std::begin(r.Corners) + 1, std::end(r.Corners));
-           std::rotate(std::begin(r.Edges), std::begin(r.Edges) + 1, std::end(r.Edges));
+           // The record is packed: its arrays are turned in aligned copies.
+           int32_t corners[4], edges[4];
+           std::memcpy(corners, r.Corners, sizeof corners);
+           std::memcpy(edges, r.Edges, sizeof edges);
+           std::rotate(corners, corners + 1, corners + 4);
+           std::rotate(edges, edges + 1, edges + 4);
+           std::memcpy(r.Corners, corners, sizeof corners);
+           std::memcpy(r.Edges, edges, sizeof edges);
            db.Surfaces().PutSurface(s, r);
          }
        },
