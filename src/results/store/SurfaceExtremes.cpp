@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/geometry/EngineeringProcs.h"
+#include "foundation/geometry/PrincipalBoundsInline.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/SurfaceDerivedValues.h"
 
@@ -40,11 +41,11 @@ bool BoundMayMoveExtremes(double bLo, double bHi, float lo, float hi, float seed
 [[gnu::always_inline]] inline bool PrincipalMayMoveExtremes(float a, float b, float c, const float* lo, const float* hi, const float* seedLo,
                               const float* seedHi) {
   double vLo[2], vHi[2];
-  PrincipalValueBounds(a, b, c, vLo, vHi);
+  PrincipalValueBoundsInline(a, b, c, vLo, vHi);
   for (int k = 0; k < 2; ++k)
     if (BoundMayMoveExtremes(vLo[k], vHi[k], lo[k], hi[k], seedLo[k], seedHi[k])) return true;
   double aLo, aHi;
-  PrincipalAngleBounds(a, b, c, aLo, aHi);
+  PrincipalAngleBoundsInline(a, b, c, aLo, aHi);
   return BoundMayMoveExtremes(aLo, aHi, lo[2], hi[2], seedLo[2], seedHi[2]);
 }
 
