@@ -129,8 +129,8 @@ void TStdDrawing::DrawForceMomentSymbols(const TVector3& P, const std::array<TVe
   TVector3 pp = P;
   std::array<TVector3, 3> ap = axisPoints;
   if (!Is3D()) {
-    View->ProjectDrawPoint(P, pp);
-    for (int g = 0; g < 3; ++g) View->ProjectDrawPoint(axisPoints[size_t(g)], ap[size_t(g)]);
+    ProjectLoadPoint(P, pp);
+    for (int g = 0; g < 3; ++g) ProjectLoadPoint(axisPoints[size_t(g)], ap[size_t(g)]);
   }
   const bool labels = LoadLabelsOn();
   const bool symbols = (Parts & kPartSymbols) != 0;

@@ -53,6 +53,14 @@ class TDrawingView {
   // The two coordinates (1 X, 2 Y, 3 Z) that are the screen's horizontal and vertical axes.
   virtual void ScreenAxes(int32_t& x, int32_t& y) const = 0;
   virtual void ProjectDrawPoint(const TVector3& world, TVector3& view) const = 0;
+  // What ProjectDrawPoint does, asked once for a run of points drawn together (one figure):
+  // the points stay as they are, or `projector` projects them as ProjectDrawPoint would;
+  // neither when the view answers only point by point.
+  struct TPointProjection {
+    bool unchanged = false;
+    const TProjector* projector = nullptr;
+  };
+  virtual TPointProjection DrawPointProjection() const { return {}; }
   // Whether that projection is a parallel one (affine: a straight world offset moves every
   // projected point alike), so that a figure's projected reach follows from its world reach.
   virtual bool ParallelProjection() const { return false; }

@@ -16,6 +16,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/SwapFile.h"
 #include "graphics/devices/DevStd.h"
+#include "graphics/devices/ProjObj.h"
 #include "graphics/drawing/LoadDrawingShared.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -31,6 +32,19 @@ namespace {
 constexpr uint8_t kPickPolygon = 34;
 
 }  // namespace
+
+// The view's projection and screen axes held for one load's figure: its hundreds of points
+// ask the view nothing more.
+TStdDrawing::TLoadProjection TStdDrawing::HoldLoadProjection() {
+  const TLoadProjection before = loadProjection_;
+  TLoadProjection& h = loadProjection_;
+  h = {};
+  if (!View) return before;
+  h.projection = View->DrawPointProjection();
+  h.held = h.projection.unchanged || h.projection.projector;
+  View->ScreenAxes(h.xa, h.ya);
+  return before;
+}
 
 void TStdDrawing::DrawLoad(int32_t pass, int32_t load, bool noNormalMomentLabels, int32_t penWidth) {
   if (!View || !View->DrawModel()) return;
@@ -49,6 +63,11 @@ void TStdDrawing::DrawLoadRecord(int32_t pass, int32_t load, const TTeherRec* re
   CurLoad.NoNormalMomentLabels = noNormalMomentLabels;
   CurLoad.PenWidth = penWidth;
   if (load < 1 || !record) return;
+  struct THeld {
+    TLoadProjection& at;
+    const TLoadProjection before;
+    ~THeld() { at = before; }
+  } const held{loadProjection_, HoldLoadProjection()};
   CurLoad.Rec = *record;
   const TTeherRec& r = CurLoad.Rec;
   const int32_t e = r.Entity;
@@ -330,11 +349,21 @@ void TStdDrawing::AddLoadPickSegment(int64_t entry, const TVector3& a, const TVe
 TPoint2D TStdDrawing::Flat(const TVector3& world) const {
   TVector3 v = world;
   int32_t xa = 1, ya = 2;
-  if (View) {
+  if (loadProjection_.held) {
+    ProjectLoadPoint(world, v);
+    xa = loadProjection_.xa, ya = loadProjection_.ya;
+  } else if (View) {
     View->ProjectDrawPoint(world, v);
     View->ScreenAxes(xa, ya);
   }
   return {v[xa - 1], v[ya - 1]};
+}
+
+void TStdDrawing::ProjectLoadPoint(const TVector3& world, TVector3& view) const {
+  const TDrawingView::TPointProjection& p = loadProjection_.projection;
+  if (!loadProjection_.held) View->ProjectDrawPoint(world, view);
+  else if (p.unchanged) view = world;
+  else p.projector->ProjectPoint(world, view);
 }
 
 void TStdDrawing::ReverseBarLoad(TTeherRec& r, double L) {

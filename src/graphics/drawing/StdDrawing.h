@@ -270,6 +270,9 @@ class TStdDrawing : public TKorvDrawObj {
   void AddLoadPickSegment(int64_t entry, const TVector3& a, const TVector3& b);
   // A point in the two screen coordinates of the view.
   TPoint2D Flat(const TVector3& world) const;
+  // A point projected as the view's ProjectDrawPoint does; within a load's figure by the
+  // projection and screen axes asked of the view once for the figure.
+  void ProjectLoadPoint(const TVector3& world, TVector3& view) const;
   // The load record mirrored along its line, for a line drawn from its second stored node.
   static void ReverseBarLoad(TTeherRec& r, double length);
 
@@ -394,6 +397,18 @@ class TStdDrawing : public TKorvDrawObj {
   void DrawGapSymbol3D(const TVector3& a, const TVector3& b, int32_t gapKind);
   // World length of a number of pixels on a three-dimensional device, times the symbol scale.
   double PixelsWorld3D(double pixels) const;
+
+ private:
+  // Held while DrawLoadRecord draws one load's figure.
+  struct TLoadProjection {
+    bool held = false;
+    TDrawingView::TPointProjection projection{};
+    int32_t xa = 1, ya = 2;
+  };
+  TLoadProjection loadProjection_{};
+  // Holds the view's projection and screen axes for one load's figure; gives back what it
+  // held before.
+  TLoadProjection HoldLoadProjection();
 
  protected:
   // The one-pixel box round the screen point ScreenPts[1], with its centre dot when asked.

@@ -208,7 +208,7 @@ void TStdDrawing::DrawSurfaceLoad() {
               Device->Polygon3D(m, top.data());
             } else {
               std::array<TVector3, 8> flatTop{};
-              for (int k = 0; k < m; ++k) View->ProjectDrawPoint(top[size_t(k)], flatTop[size_t(k)]);
+              for (int k = 0; k < m; ++k) ProjectLoadPoint(top[size_t(k)], flatTop[size_t(k)]);
               Device->PolygonPlane(m, flatTop.data(), xa, ya);
             }
             for (int k = 0; k < m; ++k) {
@@ -216,7 +216,7 @@ void TStdDrawing::DrawSurfaceLoad() {
               if (Is3D()) Device->Polygon3D(4, side);
               else {
                 TVector3 flat[4];
-                for (int q = 0; q < 4; ++q) View->ProjectDrawPoint(side[q], flat[q]);
+                for (int q = 0; q < 4; ++q) ProjectLoadPoint(side[q], flat[q]);
                 Device->PolygonPlane(4, flat, xa, ya);
               }
             }
@@ -248,7 +248,7 @@ void TStdDrawing::DrawSurfaceLoad() {
           if (Is3D()) Device->Polygon3D(2 * n, ring.data());
           else {
             std::array<TVector3, 8> flat{};
-            for (int k = 0; k < 2 * n; ++k) View->ProjectDrawPoint(ring[size_t(k)], flat[size_t(k)]);
+            for (int k = 0; k < 2 * n; ++k) ProjectLoadPoint(ring[size_t(k)], flat[size_t(k)]);
             Device->PolygonPlane(2 * n, flat.data(), xa, ya);
           }
         });
@@ -330,7 +330,7 @@ void TStdDrawing::DrawEdgeLoad() {
           }
         } else if (pass == 1) {
           TVector3 flat[6];
-          for (int q = 0; q < 6; ++q) View->ProjectDrawPoint(strip[q], flat[q]);
+          for (int q = 0; q < 6; ++q) ProjectLoadPoint(strip[q], flat[q]);
           FillInColour(*Device, fillC, [&] { Device->PolygonPlane(6, flat, xa, ya); });
         } else if (Parts & kPartDetails) {
           const TPoint2D top[3] = {Flat(S2), Flat(M2), Flat(E2)}, along[3] = {Flat(S), Flat(M), Flat(E)};
@@ -410,7 +410,7 @@ void DomainContour(TStdDrawing& d, bool thermal) {
         d.Device->Polyline3D(int32_t(c.size()), c.data());
         continue;
       }
-      for (TVector3& p : c) d.View->ProjectDrawPoint(TVector3(p), p);
+      for (TVector3& p : c) d.ProjectLoadPoint(TVector3(p), p);
       d.Device->PolylinePlane(int32_t(c.size()), c.data(), xa, ya);
     }
     d.Device->Pen.Style = style;
@@ -450,7 +450,7 @@ void TStdDrawing::DrawDomainLoad() {
   const TVector3 labelPoint = DomainLabelPoint(*View, db, r.Entity);
   auto flat = [&](const TVector3& w) {
     TVector3 p;
-    View->ProjectDrawPoint(w, p);
+    ProjectLoadPoint(w, p);
     return p;
   };
 

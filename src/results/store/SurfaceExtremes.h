@@ -13,6 +13,7 @@ class TKorvDataBase;
 // extreme only when strictly beyond it. A tensor's principal values are
 // worked out only where their bounds can pass the running extreme or the
 // seed: a value other records of the same result reach (+-infinity for
-// none), which a value must pass strictly to matter.
+// none), which a value must pass strictly to matter. lo and hi are arrays
+// apart from each other and from the record.
 void FoldSurfaceRecordExtremes(const TKorvDataBase& db, const TFelIgeRec& in, float* lo, float* hi,
                                const float* seedLo, const float* seedHi);

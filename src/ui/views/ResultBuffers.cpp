@@ -35,10 +35,10 @@ class TBufferWalk {
         design(view.DesignResults ? *view.DesignResults : NoDesignResults()), topology(topology) {
     nodes = db.Nodes().Count();
     surfaces = db.SurfaceCount();
-    nodeValues.reserve(kChunk);
-    lineEntries.reserve(kChunk);
-    linePoints.reserve(kChunk * 3);
-    surfaceRecords.reserve(kChunk);
+    nodeValues.resize(kChunk);
+    lineEntries.resize(kChunk);
+    linePoints.resize(kChunk * 3);
+    surfaceRecords.resize(kChunk);
   }
   // Room in the buffer the group fills (0 nodes, 1 lines, 2 surfaces; nodes
   // also for groups that fill all three) for every layer at once, so that
@@ -54,40 +54,39 @@ class TBufferWalk {
   }
 
   // One line entry, its points appended in order; entries and points are
-  // written a chunk at a time by Flush.
+  // written a chunk at a time by Flush. The chunks are filled in place: the
+  // vectors only hold the room.
   void AddLine(const TLineValuePoint* points, size_t n) {
     n = points ? std::min(n, kLineValueMaxPoints) : 0;
-    if (lineEntries.empty()) lineBase = v.LineValues.SubItemTotal();
-    lineEntries.push_back({int32_t(lineBase + int64_t(linePoints.size()) + 1), uint8_t(n), 0, 0});
-    if (n > 0) linePoints.insert(linePoints.end(), points, points + n);
-    if (lineEntries.size() >= kChunk) Flush();
+    if (entryCount == 0) lineBase = v.LineValues.SubItemTotal();
+    if (pointCount + n > linePoints.size()) linePoints.resize(std::max(2 * linePoints.size(), pointCount + n));
+    lineEntries[entryCount++] = {int32_t(lineBase + int64_t(pointCount) + 1), uint8_t(n), 0, 0};
+    TLineValuePoint* to = linePoints.data() + pointCount;
+    for (size_t k = 0; k < n; ++k) to[k] = points[k];
+    pointCount += n;
+    if (entryCount >= kChunk) Flush();
   }
   void AddLine(const std::vector<TLineValuePoint>& p) { AddLine(p.data(), p.size()); }
   void AddSurface(const float (&values)[9], bool tiny) {
-    TFelRajzRec r{};
+    TFelRajzRec& r = surfaceRecords[surfaceCount++];
     for (int k = 0; k < 9; ++k) r.Values[k] = tiny ? Tiny(values[k]) : values[k];
-    surfaceRecords.push_back(r);
-    if (surfaceRecords.size() >= kChunk) Flush();
+    if (surfaceCount >= kChunk) Flush();
   }
   void AddNode(float x) {
-    nodeValues.push_back(x);
-    if (nodeValues.size() >= kChunk) Flush();
+    nodeValues[nodeCount++] = x;
+    if (nodeCount >= kChunk) Flush();
   }
   // Writes what was gathered after what the buffers hold.
   void Flush() {
-    if (!nodeValues.empty())
-      v.NodeValues.PutRange(v.NodeValues.Count() + 1, int64_t(nodeValues.size()), nodeValues.data());
-    if (!lineEntries.empty()) {
+    if (nodeCount > 0) v.NodeValues.PutRange(v.NodeValues.Count() + 1, int64_t(nodeCount), nodeValues.data());
+    if (entryCount > 0) {
       TVonRajzPufObj& b = v.LineValues;
-      if (!linePoints.empty()) b.DataStore().PutRange(lineBase + 1, int64_t(linePoints.size()), linePoints.data());
-      b.IndexStore().PutRange(b.Count() + 1, int64_t(lineEntries.size()), lineEntries.data());
+      if (pointCount > 0) b.DataStore().PutRange(lineBase + 1, int64_t(pointCount), linePoints.data());
+      b.IndexStore().PutRange(b.Count() + 1, int64_t(entryCount), lineEntries.data());
     }
-    if (!surfaceRecords.empty())
-      v.SurfaceValues.PutRange(v.SurfaceValues.Count() + 1, int64_t(surfaceRecords.size()), surfaceRecords.data());
-    nodeValues.clear();
-    lineEntries.clear();
-    linePoints.clear();
-    surfaceRecords.clear();
+    if (surfaceCount > 0)
+      v.SurfaceValues.PutRange(v.SurfaceValues.Count() + 1, int64_t(surfaceCount), surfaceRecords.data());
+    nodeCount = entryCount = pointCount = surfaceCount = 0;
   }
   int32_t CornerCount(int64_t s, uint8_t* kind = nullptr) const {
     TSurfaceRec r{};
@@ -132,6 +131,8 @@ class TBufferWalk {
   std::vector<TLineValuePoint> linePoints;
   int64_t lineBase = 0;
   std::vector<TFelRajzRec> surfaceRecords;
+  // What the chunks hold.
+  size_t nodeCount = 0, entryCount = 0, pointCount = 0, surfaceCount = 0;
 };
 
 void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
@@ -146,6 +147,16 @@ void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
   // The layer's node values, and the second point of each line's list (what
   // a surface edge on the line shows).
   sys::TLargeVector<float> at(size_t(nodes + 1)), second(lineCount + 1);
+  // Each beam's local axes, read by the first layer that needs them.
+  std::vector<TLocalFrame> frames;
+  std::vector<uint8_t> framed;
+  const TLocalFrame noFrame{};
+  auto frameOf = [&](size_t l) -> const TLocalFrame& {
+    const size_t k = size_t(std::max(lines[l].Ordinal, 0));
+    if (k >= framed.size()) frames.resize(k + 1), framed.resize(k + 1, 0);
+    if (!framed[k]) db.Lines().GetLocalSystem(int64_t(l), frames[k]), framed[k] = 1;
+    return frames[k];
+  };
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t r = v.ResultNumber + layer;
     for (int64_t n = 1; n <= nodes; ++n) {
@@ -167,8 +178,7 @@ void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
         points.clear();
         if (results) results->BeamSections(line.ResultIndex, r, 1, sections);
         else sections.clear();
-        TLocalFrame f{};
-        if (!sections.empty()) db.Lines().GetLocalSystem(int64_t(l), f);
+        const TLocalFrame& f = sections.empty() ? noFrame : frameOf(l);
         for (const TBeamSectionValues& s : sections) {
           float value = 0;
           if (c >= 6) {

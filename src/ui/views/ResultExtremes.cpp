@@ -42,61 +42,6 @@ struct TCount {
   }
 };
 
-// An element at a corner's node or on an edge's line: its record (from 0)
-// and the points it is read at (from 0): the shared point, the two beside it
-// along the boundary and, for an edge, the centre.
-struct TNeighbour {
-  int32_t record;
-  uint8_t point, side1, side2, centre;
-};
-
-// The element `record` of n corners met at its corner k (from 0), or on its
-// edge k running from corner k to the next.
-TNeighbour AtCorner(int32_t record, int32_t k, int32_t n) {
-  return {record, uint8_t(2 * k), uint8_t(2 * k + 1), uint8_t(k == 0 ? 2 * n - 1 : 2 * k - 1), 0};
-}
-TNeighbour OnEdge(int32_t record, int32_t k, int32_t n) {
-  return {record, uint8_t(2 * k + 1), uint8_t(2 * k), uint8_t(k == n - 1 ? 0 : 2 * k + 2), uint8_t(2 * n)};
-}
-
-// Which of an element's n corners (edges) is `ref`, from 0; n when none is.
-int32_t CornerOrEdgeIndex(const int32_t (&refs)[4], int32_t n, int32_t ref) {
-  int32_t k = 0;
-  while (k < n && refs[k] != ref) ++k;
-  return k;
-}
-
-// The neighbours in rows 1 to `count` (those the list has) of a list of
-// elements by node (by line with `kEdges`): each element of the row that
-// has the node as a corner (the line as an edge), in the row's order.
-struct TNeighbourRows {
-  sys::TLargeVector<int64_t> start;  // row r from start[r - 1] to start[r]
-  sys::TLargeVector<TNeighbour> items;
-  int64_t Rows() const { return int64_t(start.size()) - 1; }
-  const TNeighbour* Begin(int64_t r) const { return items.data() + start[size_t(r - 1)]; }
-  size_t Size(int64_t r) const { return size_t(start[size_t(r)] - start[size_t(r - 1)]); }
-};
-
-template <bool kEdges>
-void GatherNeighbours(const TCsr& rows, int64_t count, const TResultSurface* table, int64_t surfaces,
-                      TNeighbourRows& out) {
-  const int64_t listed = rows.offsets.empty() ? 0 : int64_t(rows.offsets.size()) - 1;
-  count = std::max<int64_t>(std::min(count, listed), 0);
-  out.start.assign(size_t(count) + 1, 0);
-  out.items.resize(rows.values.size());
-  size_t n = 0;
-  for (int64_t r = 1; r <= count; ++r) {
-    for (const int32_t* h = rows.begin(r); h != rows.end(r); ++h) {
-      if (*h < 1 || *h > surfaces) continue;
-      const TResultSurface& o = table[size_t(*h)];
-      const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(kEdges ? o.Edges : o.Corners, nh, int32_t(r));
-      if (k < nh) out.items[n++] = kEdges ? OnEdge(*h - 1, k, nh) : AtCorner(*h - 1, k, nh);
-    }
-    out.start[size_t(r)] = int64_t(n);
-  }
-  out.items.resize(n);
-}
-
 // The label of a corner (an edge with `kEdge`) whose value is x in one
 // layer: every neighbour whose shared point is still open (`open`, eight
 // bytes an element, 1 until the point is taken) and within the corner
@@ -104,11 +49,11 @@ void GatherNeighbours(const TCsr& rows, int64_t count, const TResultSurface* tab
 // an edge), and its point is taken. `values` and `open` start at the layer's
 // first element, of which `inLayer` are in the buffer.
 template <bool kEdge>
-uint8_t CountAround(const TNeighbour* around, size_t count, const TFelRajzRec* values, uint8_t* open,
+uint8_t CountAround(const TSurfaceNeighbour* around, size_t count, const TFelRajzRec* values, uint8_t* open,
                     int64_t inLayer, float x) {
   TCount c;
   for (size_t a = 0; a < count; ++a) {
-    const TNeighbour& o = around[a];
+    const TSurfaceNeighbour& o = around[a];
     if (o.record >= inLayer) continue;
     uint8_t& point = open[size_t(o.record) * 8 + size_t(o.point)];
     const float* p = values[o.record].Values;
@@ -459,18 +404,13 @@ void TViewData::BuildSurfaceExtremes() {
   // Corners and edges of every element, read once.
   const sys::TLargeVector<TResultSurface>& table = scope.Topology().Surfaces();
   auto corners = [&](int64_t s) { return table[size_t(s)].N == 3 ? 3 : 4; };
-  const int64_t nodeCount = db.Nodes().Count();
-  const TCsr& nodeSurfaces = scope.Topology().NodeSurfaces();
-  const TCsr& lineSurfaces = scope.Topology().LineSurfaces();
   const int32_t layers = LabelLayers(records, surfaces);
   // The elements at each node and on each line, with their corner or edge
   // there, are found once for every element meeting there and every layer
-  // (both sides of an envelope); each layer then walks its own values and
-  // visits in the same order as alone.
-  const int64_t lineCount = db.Lines().Count();
-  TNeighbourRows atNodes, onLines;
-  GatherNeighbours<false>(nodeSurfaces, nodeCount, table.data(), surfaces, atNodes);
-  GatherNeighbours<true>(lineSurfaces, lineCount, table.data(), surfaces, onLines);
+  // (both sides of an envelope), and kept with the view's topology; each
+  // layer then walks its own values and visits in the same order as alone.
+  const TSurfaceNeighbourRows& atNodes = scope.Topology().NodeNeighbours();
+  const TSurfaceNeighbourRows& onLines = scope.Topology().LineNeighbours();
   auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
   for (int64_t m = 1; m <= surfaces; ++m) {
     const TResultSurface& r = table[size_t(m)];
@@ -486,7 +426,7 @@ void TViewData::BuildSurfaceExtremes() {
       // corner there; each is compared once.
       const int32_t node = r.Corners[i - 1];
       const bool nodeIn = node >= 1 && node <= atNodes.Rows();
-      const TNeighbour* around = nodeIn ? atNodes.Begin(node) : nullptr;
+      const TSurfaceNeighbour* around = nodeIn ? atNodes.Begin(node) : nullptr;
       const size_t aroundCount = nodeIn ? atNodes.Size(node) : 0;
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;
@@ -497,7 +437,7 @@ void TViewData::BuildSurfaceExtremes() {
       // Edge i: the elements on its line.
       const int32_t line = r.Edges[i - 1];
       const bool lineIn = line >= 1 && line <= onLines.Rows();
-      const TNeighbour* along = lineIn ? onLines.Begin(line) : nullptr;
+      const TSurfaceNeighbour* along = lineIn ? onLines.Begin(line) : nullptr;
       const size_t alongCount = lineIn ? onLines.Size(line) : 0;
       for (int32_t layer = 0; layer < shown; ++layer) {
         const int64_t base = int64_t(layer) * surfaces;

@@ -68,23 +68,45 @@ TResultTopology::TResultTopology(TKorvDataBase& db) : db_(db) {
   if (db.Lines().Count() > 0) db.Lines().GetResultIndex(1);
 }
 
+void TResultTopology::Renew() {
+  if (db_.Lines().Count() > 0) db_.Lines().GetResultIndex(1);
+  lines_ = nodeLines_ = surfaces_ = surfaceCsrs_ = neighbours_ = false;
+}
+
 const TResultLines& TResultTopology::Lines() {
   if (!lines_) GatherResultLines(db_, lineTable_);
   lines_ = true;
   return lineTable_;
 }
 
+bool TResultTopology::SameLineEnds() const {
+  const TDBVonalObj& lines = db_.Lines();
+  const int64_t count = lines.Count();
+  if (lineChainNodes_ != db_.Nodes().Count() || int64_t(lineEnds_.size()) != 2 * count) return false;
+  bool same = true;
+  for (int64_t l = 1; l <= count; ++l) {
+    const TLineNodeRec& r = lines.Line(l);
+    same &= Val(r.N1) == lineEnds_[size_t(2 * l - 2)] && Val(r.N2) == lineEnds_[size_t(2 * l - 1)];
+  }
+  return same;
+}
+
 const TCsr& TResultTopology::NodeLines() {
-  if (!nodeLines_) {
+  if (!nodeLines_ && !(lineChainKept_ && SameLineEnds())) {
     const TDBVonalObj& lines = db_.Lines();
     const int32_t count = int32_t(std::min<int64_t>(lines.Count(), INT32_MAX));
+    lineEnds_.resize(size_t(2) * size_t(count));
     BuildCsr(db_.Nodes().Count(), nodeLineCsr_, [&](const auto& put) {
       for (int32_t l = 1; l <= count; ++l) {
         const TLineNodeRec& r = lines.Line(l);
         put(Val(r.N1), l);
         put(Val(r.N2), l);
+        lineEnds_[size_t(2 * l - 2)] = Val(r.N1);
+        lineEnds_[size_t(2 * l - 1)] = Val(r.N2);
       }
     });
+    lineChainNodes_ = db_.Nodes().Count();
+    lineChainKept_ = true;
   }
   nodeLines_ = true;
   return nodeLineCsr_;
@@ -94,14 +116,21 @@ const sys::TLargeVector<TResultSurface>& TResultTopology::Surfaces() {
   if (!surfaces_) {
     const TDBFeluletObj& surfaces = db_.Surfaces();
     const int64_t count = surfaces.Count();
-    surfaceTable_.assign(size_t(count + 1), TResultSurface{});
+    bool same = int64_t(surfaceTable_.size()) == count + 1;
+    if (!same) surfaceTable_.assign(size_t(count + 1), TResultSurface{});
     for (int64_t s = 1; s <= count; ++s) {
       const TSurfaceRec& r = surfaces.Surface(s);
       TResultSurface& e = surfaceTable_[size_t(s)];
+      // The element chains are made of the corner count, corners and edges.
+      same &= e.N == r.CornerCount;
       e.N = r.CornerCount;
       e.Kind = r.Kind;
-      for (int k = 0; k < 4; ++k) e.Corners[k] = Val(r.Corners[k]), e.Edges[k] = Val(r.Edges[k]);
+      for (int k = 0; k < 4; ++k) {
+        same &= e.Corners[k] == Val(r.Corners[k]) && e.Edges[k] == Val(r.Edges[k]);
+        e.Corners[k] = Val(r.Corners[k]), e.Edges[k] = Val(r.Edges[k]);
+      }
     }
+    if (!same) ++surfaceReading_;
   }
   surfaces_ = true;
   return surfaceTable_;
@@ -110,16 +139,23 @@ const sys::TLargeVector<TResultSurface>& TResultTopology::Surfaces() {
 const TCsr& TResultTopology::NodeSurfaces() {
   if (!surfaceCsrs_) {
     const sys::TLargeVector<TResultSurface>& table = Surfaces();
-    const int32_t count = int32_t(std::min<size_t>(table.size() - 1, INT32_MAX));
-    auto each = [&](bool edges, const auto& put) {
-      for (int32_t s = 1; s <= count; ++s) {
-        const TResultSurface& r = table[size_t(s)];
-        if (r.N != 3 && r.N != 4) continue;
-        for (int k = 0; k < r.N; ++k) put(edges ? r.Edges[k] : r.Corners[k], s);
-      }
-    };
-    BuildCsr(db_.Nodes().Count(), nodeSurfaceCsr_, [&](const auto& put) { each(false, put); });
-    BuildCsr(db_.Lines().Count(), lineSurfaceCsr_, [&](const auto& put) { each(true, put); });
+    const int64_t nodes = db_.Nodes().Count(), lines = db_.Lines().Count();
+    if (!csrKept_ || csrSurfaceReading_ != surfaceReading_ || csrNodes_ != nodes || csrLines_ != lines) {
+      const int32_t count = int32_t(std::min<size_t>(table.size() - 1, INT32_MAX));
+      auto each = [&](bool edges, const auto& put) {
+        for (int32_t s = 1; s <= count; ++s) {
+          const TResultSurface& r = table[size_t(s)];
+          if (r.N != 3 && r.N != 4) continue;
+          for (int k = 0; k < r.N; ++k) put(edges ? r.Edges[k] : r.Corners[k], s);
+        }
+      };
+      BuildCsr(nodes, nodeSurfaceCsr_, [&](const auto& put) { each(false, put); });
+      BuildCsr(lines, lineSurfaceCsr_, [&](const auto& put) { each(true, put); });
+      csrSurfaceReading_ = surfaceReading_;
+      csrNodes_ = nodes, csrLines_ = lines;
+      ++csrMaking_;
+      csrKept_ = true;
+    }
   }
   surfaceCsrs_ = true;
   return nodeSurfaceCsr_;
@@ -128,6 +164,71 @@ const TCsr& TResultTopology::NodeSurfaces() {
 const TCsr& TResultTopology::LineSurfaces() {
   NodeSurfaces();
   return lineSurfaceCsr_;
+}
+
+namespace {
+
+// Which of an element's n corners (edges) is `ref`, from 0; n when none is.
+int32_t CornerOrEdgeIndex(const int32_t (&refs)[4], int32_t n, int32_t ref) {
+  int32_t k = 0;
+  while (k < n && refs[k] != ref) ++k;
+  return k;
+}
+
+// The element `record` of n corners met at its corner k (from 0), or on its
+// edge k running from corner k to the next.
+TSurfaceNeighbour AtCorner(int32_t record, int32_t k, int32_t n) {
+  return {record, uint8_t(2 * k), uint8_t(2 * k + 1), uint8_t(k == 0 ? 2 * n - 1 : 2 * k - 1), 0};
+}
+TSurfaceNeighbour OnEdge(int32_t record, int32_t k, int32_t n) {
+  return {record, uint8_t(2 * k + 1), uint8_t(2 * k), uint8_t(k == n - 1 ? 0 : 2 * k + 2), uint8_t(2 * n)};
+}
+
+// The neighbours in rows 1 to `count` (those the list has) of a list of
+// elements by node (by line with `kEdges`).
+template <bool kEdges>
+void GatherNeighbours(const TCsr& rows, int64_t count, const TResultSurface* table, int64_t surfaces,
+                      TSurfaceNeighbourRows& out) {
+  const int64_t listed = rows.offsets.empty() ? 0 : int64_t(rows.offsets.size()) - 1;
+  count = std::max<int64_t>(std::min(count, listed), 0);
+  out.start.assign(size_t(count) + 1, 0);
+  out.items.resize(rows.values.size());
+  size_t n = 0;
+  for (int64_t r = 1; r <= count; ++r) {
+    for (const int32_t* h = rows.begin(r); h != rows.end(r); ++h) {
+      if (*h < 1 || *h > surfaces) continue;
+      const TResultSurface& o = table[size_t(*h)];
+      const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(kEdges ? o.Edges : o.Corners, nh, int32_t(r));
+      if (k < nh) out.items[n++] = kEdges ? OnEdge(*h - 1, k, nh) : AtCorner(*h - 1, k, nh);
+    }
+    out.start[size_t(r)] = int64_t(n);
+  }
+  out.items.resize(n);
+}
+
+}  // namespace
+
+const TSurfaceNeighbourRows& TResultTopology::NodeNeighbours() {
+  if (!neighbours_) {
+    // Made of the element chains (which hold for the table and counts read
+    // in this build) and the table alone.
+    const TCsr& nodeSurfaces = NodeSurfaces();
+    if (!rowsKept_ || rowsCsrMaking_ != csrMaking_) {
+      const sys::TLargeVector<TResultSurface>& table = Surfaces();
+      const int64_t surfaces = int64_t(table.size()) - 1;
+      GatherNeighbours<false>(nodeSurfaces, csrNodes_, table.data(), surfaces, nodeNeighbours_);
+      GatherNeighbours<true>(lineSurfaceCsr_, csrLines_, table.data(), surfaces, lineNeighbours_);
+      rowsCsrMaking_ = csrMaking_;
+      rowsKept_ = true;
+    }
+  }
+  neighbours_ = true;
+  return nodeNeighbours_;
+}
+
+const TSurfaceNeighbourRows& TResultTopology::LineNeighbours() {
+  NodeNeighbours();
+  return lineNeighbours_;
 }
 
 bool GroupIdSpan(int32_t group, int32_t& first, int32_t& last) {

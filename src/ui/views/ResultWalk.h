@@ -60,14 +60,41 @@ struct TResultSurface {
   uint8_t Kind;  // the element type, 0 plain
 };
 
-// What the walks of one build read of the model's connectivity, gathered
-// once on first need and shared by the buffer walk, the range walk and the
-// label passes of that build.
+// An element at a corner's node or on an edge's line: its record (from 0)
+// and the points it is read at (from 0): the shared point, the two beside it
+// along the boundary and, for an edge, the centre.
+struct TSurfaceNeighbour {
+  int32_t record;
+  uint8_t point, side1, side2, centre;
+};
+
+// The neighbours of each node (line) as rows 1 to Rows(): each element of
+// the model's list there that has the node as a corner (the line as an
+// edge), in the list's order.
+struct TSurfaceNeighbourRows {
+  sys::TLargeVector<int64_t> start;  // row r from start[r - 1] to start[r]
+  sys::TLargeVector<TSurfaceNeighbour> items;
+  int64_t Rows() const { return int64_t(start.size()) - 1; }
+  const TSurfaceNeighbour* Begin(int64_t r) const { return items.data() + start[size_t(r - 1)]; }
+  size_t Size(int64_t r) const { return size_t(start[size_t(r)] - start[size_t(r - 1)]); }
+};
+
+// What the walks read of the model's connectivity, each part gathered once
+// a build on first need and shared by the buffer walk, the range walk and
+// the label passes of that build. The tables are read from the model again
+// in every build; the chains and neighbour rows made from them are kept
+// from one build to the next, and made again only when what they were made
+// from (each line's two nodes, each element's corners and edges, the counts)
+// reads otherwise, whether or not the model was told of the change.
 class TResultTopology {
  public:
   // Brings the model's derived data (element numbers, edge flags) up to
   // date, as every walk reads them, whether or not it reads the line table.
   explicit TResultTopology(TKorvDataBase& db);
+  // A new build over the same model: as the constructor, keeping what may
+  // still hold.
+  void Renew();
+  TKorvDataBase& DataBase() const { return db_; }
   const TResultLines& Lines();
   // The lines ending in each node, in line order.
   const TCsr& NodeLines();
@@ -77,13 +104,30 @@ class TResultTopology {
   // line as an edge, in element order.
   const TCsr& NodeSurfaces();
   const TCsr& LineSurfaces();
+  // Those elements with their corner at each node (their edge on each line).
+  const TSurfaceNeighbourRows& NodeNeighbours();
+  const TSurfaceNeighbourRows& LineNeighbours();
 
  private:
+  // Whether each line still ends in the nodes the node chain was made of.
+  bool SameLineEnds() const;
+
   TKorvDataBase& db_;
-  bool lines_ = false, nodeLines_ = false, surfaces_ = false, surfaceCsrs_ = false;
+  // Read in this build.
+  bool lines_ = false, nodeLines_ = false, surfaces_ = false, surfaceCsrs_ = false, neighbours_ = false;
   TResultLines lineTable_;
   TCsr nodeLineCsr_, nodeSurfaceCsr_, lineSurfaceCsr_;
   sys::TLargeVector<TResultSurface> surfaceTable_;
+  TSurfaceNeighbourRows nodeNeighbours_, lineNeighbours_;
+  // What the kept chains and rows were made from: the two nodes of each
+  // line and the node count of the node chain; the element table's reading
+  // (counted up whenever it reads otherwise) and the node and line counts of
+  // the element chains; the element chains' making, of the rows.
+  sys::TLargeVector<int32_t> lineEnds_;
+  int64_t lineChainNodes_ = -1;
+  uint64_t surfaceReading_ = 0, csrSurfaceReading_ = 0, csrMaking_ = 0, rowsCsrMaking_ = 0;
+  int64_t csrNodes_ = -1, csrLines_ = -1;
+  bool lineChainKept_ = false, csrKept_ = false, rowsKept_ = false;
 };
 
 // The result group that fills each id (a group's first id), 0 for an id

@@ -107,13 +107,20 @@ TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitter
 
 TViewData::~TViewData() = default;
 
-TViewData::TWalkScope::TWalkScope(TViewData& view) : view_(view) { ++view_.walkDepth_; }
-
-TViewData::TWalkScope::~TWalkScope() {
-  if (--view_.walkDepth_ == 0) view_.walkTopology_.reset();
+TViewData::TWalkScope::TWalkScope(TViewData& view) : view_(view) {
+  if (view_.walkDepth_++ == 0) view_.walkChecked_ = false;
 }
 
+TViewData::TWalkScope::~TWalkScope() { --view_.walkDepth_; }
+
 TResultTopology& TViewData::TWalkScope::Topology() {
+  // Checked once a build, where the build first needs it, so that the walks
+  // of one build share one table.
+  if (!view_.walkChecked_) {
+    if (view_.walkTopology_ && &view_.walkTopology_->DataBase() == view_.DataBase) view_.walkTopology_->Renew();
+    else view_.walkTopology_.reset();
+    view_.walkChecked_ = true;
+  }
   if (!view_.walkTopology_) view_.walkTopology_ = std::make_unique<TResultTopology>(*view_.DataBase);
   return *view_.walkTopology_;
 }

@@ -289,7 +289,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void BuildSurfaceExtremes();
   // The model's connectivity shared by the walks of one build (the range
   // walk, the buffer walk and the label passes): made by the first walk
-  // inside the outermost scope that needs it, dropped when that scope ends.
+  // inside the outermost scope that needs it, and kept for the next builds
+  // (renewed by the first walk of each build: see TResultTopology).
   class TWalkScope {
    public:
     explicit TWalkScope(TViewData& view);
@@ -476,6 +477,7 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
  private:
   std::unique_ptr<TResultTopology> walkTopology_;
   int32_t walkDepth_ = 0;
+  bool walkChecked_ = false;
   static bool ArchByte(const TSwapFile& table, int32_t storey, int32_t kind);
   static void SetArchByte(TSwapFile& table, int32_t storey, int32_t kind, bool on);
   TAzonPoliListObj& PolysScr(TAzonPoliListObj& world, TAzonPoliListObj& scr);

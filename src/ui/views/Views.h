@@ -211,6 +211,10 @@ class TViewPanel : public TViewData, public TDrawingView {
     y = VertDir;
   }
   void ProjectDrawPoint(const TVector3& world, TVector3& view) const override { ProjectPoint(world, view); }
+  // As ProjectPoint: axis views keep the points.
+  TPointProjection DrawPointProjection() const override {
+    return IsOrthoView() ? TPointProjection{true, nullptr} : TPointProjection{false, Projector()};
+  }
   bool ParallelProjection() const override;
   bool PointVisible(const TVector3& world, double radius) override;
   bool NodeShown(int64_t i) const override { return IsNodeShown(i); }

@@ -6,6 +6,7 @@
 // digests were taken from the buffers before the walk was reworked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -150,11 +151,12 @@ int64_t LabelFlags(TVonRajzPufObj& lines) {
 
 class ResultBuffersDigest : public ::testing::Test {
  protected:
+  virtual int32_t Side() const { return 181; }
   void SetUp() override {
     EnsureApplication();
     db.Create();
     // 181 x 181 nodes: 64,800 lines and 32,400 plates, more than one chunk of each buffer.
-    fixture::BuildGrid(db, 181, 181, false);
+    fixture::BuildGrid(db, Side(), Side(), false);
     // Beams along every fifth row, running on through their joints, and a few loose ones.
     for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
       const TLineNodeRec& e = db.Lines().Line(l);
@@ -252,6 +254,97 @@ TEST_F(ResultBuffersDigest, AViewRebuildingAfterAModelChangeMatchesAFreshView) {
     EXPECT_EQ(rebuilt, first) << "component " << component;
   }
   EXPECT_NE(Build(3, true), before) << "the model change did not reach the buffers";
+}
+
+// The same grid of 41 x 41 nodes, for tests that build many times.
+class ResultBuffersDigestSmall : public ResultBuffersDigest {
+ protected:
+  int32_t Side() const override { return 41; }
+};
+
+// A view keeps the chains it made of the model's connectivity from one
+// build to the next: a change that keeps every count (elements made plain,
+// an element's corners turned, lines reconnected, nodes moved, lines made
+// beams), told to the model or not, reaches its next build, which then
+// matches that of a view that never built any. The changes add up.
+TEST_F(ResultBuffersDigestSmall, AViewsKeptConnectivityFollowsEveryChangeThatKeepsTheCounts) {
+  struct TChange {
+    const char* what;
+    void (*apply)(TKorvDataBase&, int64_t from);
+    TDBChangeSet notice;
+  };
+  const TChange changes[] = {
+      {"plates made plain",
+       [](TKorvDataBase& db, int64_t from) {
+         for (int64_t s = from; s <= db.SurfaceCount(); s += 7) {
+           TSurfaceRec r = db.Surfaces().Surface(s);
+           r.Kind = 0;
+           db.Surfaces().PutSurface(s, r);
+         }
+       },
+       {ckSurfaceElements}},
+      {"corners turned",
+       [](TKorvDataBase& db, int64_t from) {
+         for (int64_t s = from; s <= db.SurfaceCount(); s += 5) {
+           TSurfaceRec r = db.Surfaces().Surface(s);
+           // The record is packed: its arrays are turned in aligned copies.
+           int32_t corners[4], edges[4];
+           std::memcpy(corners, r.Corners, sizeof corners);
+           std::memcpy(edges, r.Edges, sizeof edges);
+           std::rotate(corners, corners + 1, corners + 4);
+           std::rotate(edges, edges + 1, edges + 4);
+           std::memcpy(r.Corners, corners, sizeof corners);
+           std::memcpy(r.Edges, edges, sizeof edges);
+           db.Surfaces().PutSurface(s, r);
+         }
+       },
+       {ckSurfacesAtNodes, ckSurfacesOnLines}},
+      {"lines reconnected",
+       [](TKorvDataBase& db, int64_t from) {
+         for (int64_t l = from + 3; l <= db.Lines().Count(); l += 11) {
+           TLineNodeRec r = db.Lines().Line(l);
+           r.N2 = int32_t(1 + (l * 7) % db.Nodes().Count());
+           db.Lines().PutLine(l, r);
+         }
+       },
+       {ckLinesAtNodes}},
+      {"nodes moved",
+       [](TKorvDataBase& db, int64_t from) {
+         for (int64_t n = from; n <= db.Nodes().Count(); n += 3) {
+           TVector3 p{};
+           db.Nodes().GetCoord(n, p);
+           db.Nodes().SetCoord(n, {p.x + 0.25, p.y + 0.125 * double(n % 5), p.z});
+         }
+       },
+       kModelChanged},
+      {"lines made beams",
+       [](TKorvDataBase& db, int64_t from) {
+         for (int64_t l = from + 1; l <= db.Lines().Count(); l += 3) db.Lines().SetKind(l, lkBeam);
+       },
+       {ckLineElements}},
+  };
+  for (bool told : {false, true})
+    for (const TChange& c : changes) {
+      SCOPED_TRACE(testing::Message() << c.what << (told ? ", told" : ""));
+      const std::string before = Build(3, true);
+      Build(21, true);
+      c.apply(db, told ? 2 : 1);
+      if (told) db.Changed(c.notice);
+      results = std::make_unique<TDigestResults>(db);
+      view->ResultObjects = results.get();
+      for (int32_t component : {3, 21, 7}) {
+        const std::string rebuilt = Build(component, component != 7);
+        TDigestView* fresh = new TDigestView(form, nullptr, 0, 0, 0, 1, 1, &db);
+        fresh->SetParent(form);
+        fresh->Create();
+        fresh->ResultObjects = results.get();
+        std::swap(view, fresh);
+        const std::string first = Build(component, component != 7);
+        std::swap(view, fresh);
+        EXPECT_EQ(rebuilt, first) << "component " << component;
+      }
+      EXPECT_NE(Build(3, true), before) << "the change did not reach the buffers";
+    }
 }
 
 // A view that takes the values of another one showing the same result holds
