@@ -185,27 +185,50 @@ char* FloatPutExponent(char* p, double x, int precision, int digits, char sep) {
   return PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true);
 }
 
-// The fixed form of q, the value scaled by 10^kept and rounded, with
-// `decimals` decimals (at most 18): written backwards from the last decimal,
-// the zeros past the kept ones, the kept decimals (zeros once q runs out),
-// the separator, at least one integer digit, the sign.
-void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative, char*& out) {
-  char text[48];
-  char* const end = text + sizeof text;
-  char* p = end;
-  for (int i = kept; i < decimals; ++i) *--p = '0';
-  for (int i = 0; i < kept; ++i) {
-    *--p = char('0' + q % 10);
+// The digits 00 to 99 in pairs.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the last `count` decimal digits of q ending just before end, two at
+// a time; what is left of q above them.
+uint64_t PutDigitsBefore(char* end, uint64_t q, int count) {
+  for (; count >= 2; count -= 2) {
+    const size_t pair = size_t(q % 100) * 2;
+    q /= 100;
+    end -= 2;
+    end[0] = kDigitPairs[pair];
+    end[1] = kDigitPairs[pair + 1];
+  }
+  if (count == 1) {
+    *--end = char('0' + q % 10);
     q /= 10;
   }
-  if (decimals > 0) *--p = sep;
-  do {
-    *--p = char('0' + q % 10);
-    q /= 10;
-  } while (q > 0);
-  if (negative) *--p = '-';
-  std::memcpy(out, p, size_t(end - p));
-  out += end - p;
+  return q;
+}
+
+// The fixed form of q, the value scaled by 10^kept and rounded, with
+// `decimals` decimals (at most 18): the sign, at least one integer digit,
+// the separator, the kept decimals (zeros once q runs out), then zeros to
+// the last decimal; written in place, the integer part's length counted
+// first.
+void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative, char*& out) {
+  uint64_t whole = q;
+  for (int i = 0; i < kept; ++i) whole /= 10;
+  int integers = 1;
+  for (uint64_t t = whole; t >= 10; t /= 10) ++integers;
+  char* p = out;
+  if (negative) *p++ = '-';
+  p += integers;
+  if (decimals > 0) {
+    PutDigitsBefore(p + 1 + kept, q, kept);
+    *p++ = sep;
+    p += kept;
+    for (int i = kept; i < decimals; ++i) *p++ = '0';
+  }
+  PutDigitsBefore(p - (decimals > 0 ? decimals + 1 : 0), whole, integers);
+  out = p;
 }
 
 // Fixed's result the short way, for the common case of a few decimals and a
