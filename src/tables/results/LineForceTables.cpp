@@ -12,6 +12,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "foundation/text/FloatText.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
@@ -457,8 +458,14 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   }
   // A value column's unit is asked once for the run.
   std::optional<TResultValueTexts> values;
-  if (const int32_t v = FirstValueColumn(); logicalColumn >= v && logicalColumn < v + values_.Count)
-    values.emplace(GetQuantityObject(values_.Quantities[logicalColumn - v]));
+  const int32_t v = FirstValueColumn();
+  const bool valueColumn = logicalColumn >= v && logicalColumn < v + values_.Count;
+  if (valueColumn) values.emplace(GetQuantityObject(values_.Quantities[logicalColumn - v]));
+  // A single case's point row shows a value column's value alone, with no
+  // mark (a heading's row shows none): written straight into the run.
+  const bool plainValues =
+      valueColumn && Family() == rfCase && logicalColumn > 1 && logicalColumn != PositionColumn();
+  char number[kFloatTextMax];
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
     text.clear();
@@ -466,6 +473,11 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
       const TRudIgeCacheRec& r = rows[size_t(i)];
       // The row kinds as GetRowKind tells them, the texts as ReadCell gives them.
       const uint8_t kind = ElementRowKind(int64_t(firstRow) + i, cached, r.Element, FirstMinMaxRow);
+      if (plainValues && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
+        if (r.Section > 0) run.Add({number, values->Write(number, r.Values[logicalColumn - v])});
+        else run.Add(text);
+        continue;
+      }
       // The extremes' heading reads its program text, here as a single cell is read.
       if (kind == rkMinMaxHeading && logicalColumn == 0) {
         if (!here) return false;
