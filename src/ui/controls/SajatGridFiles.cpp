@@ -136,6 +136,15 @@ bool IsAscii(std::string_view s) {
 // Characters of a text: its bytes where it is ASCII.
 size_t ExportLength(std::string_view s) { return IsAscii(s) ? s.size() : Utf8Length(s); }
 
+// Characters of a kept text that is not plain ASCII: a printed minus before
+// ASCII digits, the commonest such text, is counted without the walk.
+size_t KeptLength(std::string_view s) {
+  const size_t minus = kPrintMinusUtf8.size();
+  if (s.size() >= minus && s.compare(0, minus, kPrintMinusUtf8) == 0 && IsAscii(s.substr(minus)))
+    return s.size() - minus + 1;
+  return Utf8Length(s);
+}
+
 // The code page conversions start a converter each: plain ASCII, most cells,
 // needs none.
 std::string FromCodePage(std::string_view s) { return IsAscii(s) ? std::string(s) : sys::CodePageToUtf8(s, kDbfCodePage); }
@@ -883,7 +892,7 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
         const std::string_view text = NextKept(q, ascii);
         const size_t width = size_t(std::max(l.key[size_t(c)], 0));
         size_t bytes = text.size();
-        size_t length = ascii ? bytes : Utf8Length(text);
+        size_t length = ascii ? bytes : KeptLength(text);
         if (length > width) {
           bytes = Utf8Offset(text, width);
           length = width;
