@@ -141,6 +141,18 @@ std::string TMertekObj::FormatDecimals(double x, int32_t d, bool, bool) const {
   return NumberText(BaseUnit, DisplayUnit, x, TFloatFormat::ffFixed, FixedPrecision, d, true);
 }
 
+size_t TMertekObj::FormatDecimalsTo(char* buffer, double x, int32_t d) const {
+  const double shown = Convert(BaseUnit, DisplayUnit, x);
+  const char separator = DecimalSeparator();
+  const size_t n = d == -1 ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
+                           : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, d, separator);
+  // As NormalizeZeroText has it.
+  for (size_t i = 0; i < n; ++i)
+    if (!ZeroChars.test(static_cast<unsigned char>(buffer[i]))) return n;
+  buffer[0] = '0';
+  return 1;
+}
+
 double TMertekObj::DecadeValue(double x) const {
   // Kept in floating point: a value that is not positive gives 0 or
   // not-a-number here instead of an undefined integer conversion.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
@@ -465,6 +466,12 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   // mark (a heading's row shows none): written straight into the run.
   const bool plainValues =
       valueColumn && Family() == rfCase && logicalColumn > 1 && logicalColumn != PositionColumn();
+  // A single case's point row shows its position alone, the first point of
+  // its element with a line above: written straight into the run, the
+  // length unit asked once.
+  const TMertekObj* lengthUnit = ElementLengthUnit();
+  const bool plainPositions = lengthUnit && Family() == rfCase && logicalColumn > 1 && logicalColumn == PositionColumn();
+  const std::string topLine = ResultCellMark(kLineForceTopLine);
   char number[kFloatTextMax];
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
@@ -476,6 +483,12 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
       if (plainValues && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
         if (r.Section > 0) run.Add({number, values->Write(number, r.Values[logicalColumn - v])});
         else run.Add(text);
+        continue;
+      }
+      if (plainPositions && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
+        run.texts.append(number, lengthUnit->FormatDecimalsTo(number, r.Position, 3));
+        if (r.Section == 1) run.texts += topLine;
+        run.ends.push_back(run.texts.size());
         continue;
       }
       // The extremes' heading reads its program text, here as a single cell is read.
