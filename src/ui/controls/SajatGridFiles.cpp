@@ -680,6 +680,9 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
   // refuses one.
   std::vector<char> here(static_cast<size_t>(n));
   for (int32_t c = 0; c < n; ++c) here[size_t(c)] = !byRuns[size_t(c)] && logical[size_t(c)] >= 0;
+  // Row headers converted as markup take the whole way for every cell.
+  const int32_t texColumns = FixedColTEX ? FixedCols() : 0;
+  const std::string_view invalid(kInvalidCell);
   TCellRun hereRun;
   std::vector<char> hereRead(static_cast<size_t>(n));
   // The chunks' rooms go back and forth between this thread and the workers
@@ -715,9 +718,28 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           continue;
         }
         hereRead[size_t(c)] = 1;
+        TCellRun& kept = chunk.runs[size_t(c)];
+        size_t& width = chunk.widths[size_t(c)];
+        const bool minus = printed && number[size_t(c)];
         for (int32_t i = 0; i < chunk.rows; ++i) {
           const std::string_view given = hereRun.Text(size_t(i));
-          chunk.runs[size_t(c)].Add(read(chunk.firstRow + i, c, &given, chunk.widths[size_t(c)]));
+          // Printable ASCII is kept as the reading of a cell keeps it (the
+          // invalid text empty, a number's minus printed), without the
+          // copy; any other text takes the whole way.
+          if (c < texColumns || !IsPlainCellText(given)) {
+            kept.Add(read(chunk.firstRow + i, c, &given, width));
+          } else if (given == invalid) {
+            kept.Add({});
+          } else {
+            width = std::max(width, given.size());
+            if (minus && !given.empty() && given[0] == '-') {
+              kept.texts += kPrintMinusUtf8;
+              kept.texts.append(given.substr(1));
+              kept.ends.push_back(kept.texts.size());
+            } else {
+              kept.Add(given);
+            }
+          }
         }
       }
       for (int32_t r = next; r < next + chunk.rows; ++r)
