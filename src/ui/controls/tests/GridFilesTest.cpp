@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -638,11 +639,22 @@ namespace {
 // line ends, invalid cells and one markup text, a hidden column, a column
 // the runs never read, one they refuse past the first chunk and a text
 // wider than all before it late in the table.
+// A grid whose owner reads runs of some columns on the exporting thread.
+class THereRunsGrid : public TTmrDrawGrid {
+ public:
+  using TTmrDrawGrid::TTmrDrawGrid;
+  std::function<bool(int32_t, int32_t, int32_t, TCellRun&)> readHere;
+  bool ReadColumnRunHere(int32_t first, int32_t count, int32_t column, TCellRun& run) override {
+    return readHere && readHere(first, count, column, run);
+  }
+};
+
 struct TRunsTable {
   static constexpr int32_t kRows = 40000;
   TForm form{nullptr};
-  TTmrDrawGrid* grid;
+  THereRunsGrid* grid;
   std::atomic<int64_t> runs{0};
+  int64_t hereRuns = 0;
   int64_t cellReads[9] = {};
 
   static std::string Cell(int32_t r, int32_t c) {
@@ -664,9 +676,11 @@ struct TRunsTable {
     }
   }
 
-  explicit TRunsTable(bool byRuns) {
+  // here: the notes and the cases (negative numbers) are read by runs on
+  // the exporting thread instead of cell by cell.
+  explicit TRunsTable(bool byRuns, bool here = false) {
     SetDecimalSeparator('.');
-    grid = new TTmrDrawGrid(&form);
+    grid = new THereRunsGrid(&form);
     grid->SetParent(&form);
     grid->SetColumnCount(8);
     grid->SetColumn(0, true, false, okInteger, 7, 0, 1, "No.", "Row", -1);
@@ -683,10 +697,17 @@ struct TRunsTable {
       return r >= 1 && r <= kRows ? Cell(r, c) : std::string();
     };
     if (byRuns)
-      grid->OnReadColumn = [this](TObject*, int32_t first, int32_t count, int32_t c, TCellRun& run) {
-        if (c == 5 || (c == 7 && first > 30000)) return false;
+      grid->OnReadColumn = [this, here](TObject*, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        if (c == 5 || (c == 7 && first > 30000) || (here && c == 4)) return false;
         ++runs;
         for (int32_t r = first; r < first + count; ++r) run.Add(Cell(r, c));
+        return true;
+      };
+    if (byRuns && here)
+      grid->readHere = [this](int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        if (c != 4 && c != 5) return false;
+        ++hereRuns;
+        for (int32_t r = first; r < first + count; ++r) run.Add(r >= 1 && r <= kRows ? Cell(r, c) : std::string());
         return true;
       };
     grid->OnTEXConv = [](TObject*, std::string& s) { s = "[" + s + "]"; };
@@ -736,6 +757,28 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
     EXPECT_NE(files[1][0].find("kN/m\xC2\xB2"), std::string::npos);
     EXPECT_NE(files[1][0].find("a much wider remark"), std::string::npos);
   }
+}
+
+// Columns whose owner reads runs on the exporting thread keep the bytes of
+// the cell-by-cell reading too: negative numbers with the printed minus,
+// invalid cells left empty, and the texts that are not printable ASCII (line
+// ends, the markup text) taken the whole way.
+TEST(GridExports, RunsReadOnTheExportingThreadWriteTheBytesOfTheCellByCellReading) {
+  std::string files[2][2];
+  for (const bool byRuns : {false, true}) {
+    TRunsTable t(byRuns, true);
+    ScratchFolder dir;
+    t.grid->ExportText(dir.File("here.txt"));
+    t.grid->ExportDbf(dir.File("here.dbf"));
+    files[byRuns][0] = dir.Read("here.txt");
+    files[byRuns][1] = WithoutDate(dir.Read("here.dbf"));
+    if (byRuns) {
+      EXPECT_GT(t.hereRuns, 8) << "both columns, over several chunks of each export";
+      EXPECT_LT(t.cellReads[5], TRunsTable::kRows) << "the cases came by runs but for the width samples";
+    }
+  }
+  EXPECT_NE(files[1][0].find(std::string(kPrintMinusUtf8) + "399 "), std::string::npos) << "a printed minus";
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
 }
 
 // An owner's run that fails on a worker thread, a disk that fills (a write
