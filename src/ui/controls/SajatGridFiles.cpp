@@ -4,6 +4,7 @@
 // the reports keep and show later without the model.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <condition_variable>
@@ -357,12 +358,33 @@ bool IsPlainExportRun(std::string_view texts) {
 }
 
 // The next kept text from q on, which then stands after its end; ascii tells
-// whether every byte is below 0x80.
-std::string_view NextKept(const char*& q, bool& ascii) {
-  const char* begin = q;
-  unsigned char any = 0;
-  while (*q != kKeptEnd) any |= static_cast<unsigned char>(*q++);
-  ascii = any < 0x80;
+// whether every byte is below 0x80. The texts lie before end; eight bytes are
+// looked at a time while eight remain there (most texts end in the first
+// eight), the last few one by one.
+std::string_view NextKept(const char*& q, const char* end, bool& ascii) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kEnds = kOnes * static_cast<unsigned char>(kKeptEnd);
+  const char* const begin = q;
+  uint64_t any = 0;
+  while (end - q >= 8) {
+    uint64_t w;
+    std::memcpy(&w, q, 8);
+    const uint64_t x = w ^ kEnds;
+    // The lowest byte flagged is the first end mark (a byte above one may
+    // be flagged falsely, never one below it).
+    if (const uint64_t found = (x - kOnes) & ~x & kHigh; found != 0) {
+      const int at = __builtin_ctzll(found) / 8;
+      if (at > 0) any |= w & (~uint64_t(0) >> (64 - 8 * at));
+      q += at;
+      ascii = (any & kHigh) == 0;
+      return {begin, size_t(q++ - begin)};
+    }
+    any |= w;
+    q += 8;
+  }
+  unsigned char tail = 0;
+  while (*q != kKeptEnd) tail |= static_cast<unsigned char>(*q++);
+  ascii = (any & kHigh) == 0 && tail < 0x80;
   return {begin, size_t(q++ - begin)};
 }
 
@@ -904,6 +926,7 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   // beyond the first, so a line grows by at most the bytes of its texts.
   const auto format = [&alignment, columns](const TLayout& l, const char* q, size_t keptBytes, int32_t rows,
                                             TChunkBytes& b) {
+    const char* const keptEnd = q + keptBytes;
     char* const begin = b.Room(size_t(rows) * (l.rule + 2) + keptBytes);
     char* p = begin;
     for (int32_t r = 0; r < rows; ++r) {
@@ -911,7 +934,7 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
       size_t shift = 0;
       for (int32_t c = 0; c < columns; ++c) {
         bool ascii;
-        const std::string_view text = NextKept(q, ascii);
+        const std::string_view text = NextKept(q, keptEnd, ascii);
         const size_t width = size_t(std::max(l.key[size_t(c)], 0));
         size_t bytes = text.size();
         size_t length = ascii ? bytes : KeptLength(text);
@@ -1053,8 +1076,9 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   TExportCells kept(ExportKeepLimit);
   // Every record is recordLength bytes: blanks with the fields copied in,
   // a field of plain ASCII as it is, any other through appendField.
-  const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const char* q, size_t, int32_t rows,
-                                                           TChunkBytes& b) {
+  const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const char* q, size_t keptBytes,
+                                                           int32_t rows, TChunkBytes& b) {
+    const char* const keptEnd = q + keptBytes;
     const size_t record = size_t(l.recordLength);
     char* const begin = b.Room(size_t(rows) * record);
     char* p = begin;
@@ -1063,7 +1087,7 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
       std::memset(p, ' ', record);
       for (int32_t c = 0; c < n; ++c) {
         bool ascii;
-        std::string_view value = NextKept(q, ascii);
+        std::string_view value = NextKept(q, keptEnd, ascii);
         const uint8_t kind = kinds[size_t(c)];
         const size_t width = size_t(l.key[size_t(c)]);
         if (!ascii || (!dotDecimal && (kind == okFloat || kind == okFloatP))) {

@@ -781,6 +781,61 @@ TEST(GridExports, RunsReadOnTheExportingThreadWriteTheBytesOfTheCellByCellReadin
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
 }
 
+// A letter of two bytes at every place of a text, before and after each run
+// of eight bytes: every line of the listing's body holds as many characters
+// as its rule, and every dBASE field holds the text in the old code page,
+// over more rows than one chunk.
+TEST(GridExports, ALetterOfSeveralBytesAnywhereInATextKeepsTheColumnsInPlace) {
+  constexpr int32_t kRows = 9000;
+  const auto textOf = [](int32_t r) { return std::string(size_t(r % 19), 'a') + "\xC3\xA9" + std::string(size_t(r % 5), 'b'); };
+  TForm form(nullptr);
+  auto* grid = new TTmrDrawGrid(&form);
+  grid->SetParent(&form);
+  grid->SetColumnCount(3);
+  grid->SetColumn(0, true, false, okInteger, 5, 0, 1, "No.", "Row", -1);
+  grid->SetColumn(1, true, true, okText, 12, 0, 1, "Name", "", -1);
+  grid->SetColumn(2, true, true, okText, 4, 0, 0, "Tag", "", -1);
+  grid->UpdateVisibleColumns(true);
+  grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
+    if (r < 1 || r > kRows) return {};
+    return c == 0 ? std::to_string(r) : c == 1 ? textOf(r) : std::string("x");
+  };
+  grid->SetDataRowCount(kRows);
+  ScratchFolder dir;
+  grid->ExportText(dir.File("letters.txt"));
+  grid->ExportDbf(dir.File("letters.dbf"));
+  // Characters of a line: its bytes but those that continue a letter.
+  const auto characters = [](const std::string& line) {
+    return size_t(std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  };
+  const std::string text = dir.Read("letters.txt");
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(text.substr(at, end - at));
+  // The file's header, an empty line, the title, an empty line, the rule,
+  // the caption, the rule and an empty line; then the rows and the rule.
+  ASSERT_EQ(lines.size(), size_t(kRows) + 9);
+  const size_t rule = lines[4].size();
+  // The widths: 4 digits of the row numbers; the names' 18 letters a, the
+  // two-byte letter and 4 letters b; the tags' caption of 3; each with a
+  // blank either side.
+  EXPECT_EQ(rule, size_t(4 + 2 + 23 + 2 + 3 + 2));
+  for (int32_t r = 1; r <= kRows; ++r) {
+    const std::string& line = lines[size_t(r) + 7];
+    ASSERT_EQ(characters(line), rule) << r;
+    ASSERT_NE(line.find(" " + textOf(r) + " "), std::string::npos) << r;
+  }
+  const std::string dbf = dir.Read("letters.dbf");
+  const size_t header = size_t(uint8_t(dbf[8])) | size_t(uint8_t(dbf[9])) << 8;
+  const size_t record = size_t(uint8_t(dbf[10])) | size_t(uint8_t(dbf[11])) << 8;
+  ASSERT_EQ(record, size_t(1 + 4 + 23 + 3));
+  ASSERT_GE(dbf.size(), header + size_t(kRows) * record);
+  for (int32_t r = 1; r <= kRows; ++r) {
+    std::string field = std::string(size_t(r % 19), 'a') + "\xE9" + std::string(size_t(r % 5), 'b');
+    field.resize(23, ' ');
+    ASSERT_EQ(dbf.substr(header + size_t(r - 1) * record + 1 + 4, 23), field) << r;
+  }
+}
+
 // An owner's run that fails on a worker thread, a disk that fills (a write
 // that moves nothing or half its bytes, after the first chunks went) and a
 // path into no folder each stop the export with an error saying so and leave
