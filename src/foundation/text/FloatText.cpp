@@ -231,6 +231,44 @@ void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative
   out = p;
 }
 
+// FixedShort's text of q, the value scaled by 10^decimals and rounded (below
+// 10^16), with `decimals` decimals (at most 9): its digits, at least one
+// more than the decimals, written two at a time backwards into a scratch,
+// then moved out by two copies of 16 bytes with the separator between. The
+// bytes past the text's end in out (kFloatTextMax in all) are left as the
+// copies leave them.
+void PutShortFixed(uint64_t q, int decimals, char sep, bool negative, char*& out) {
+  char digits[40];
+  char* const end = digits + 24;
+  std::memset(end, '0', 16);
+  char* p = end;
+  for (; q >= 100; q /= 100) {
+    const size_t pair = size_t(q % 100) * 2;
+    p -= 2;
+    p[0] = kDigitPairs[pair];
+    p[1] = kDigitPairs[pair + 1];
+  }
+  if (q >= 10) {
+    p -= 2;
+    p[0] = kDigitPairs[q * 2];
+    p[1] = kDigitPairs[q * 2 + 1];
+  } else {
+    *--p = char('0' + q);
+  }
+  while (end - p < decimals + 1) *--p = '0';
+  const int integers = int(end - p) - decimals;
+  char* o = out;
+  if (negative) *o++ = '-';
+  std::memcpy(o, p, 16);
+  o += integers;
+  if (decimals > 0) {
+    *o++ = sep;
+    std::memcpy(o, p + integers, 16);
+    o += decimals;
+  }
+  out = o;
+}
+
 // Fixed's result the short way, for the common case of a few decimals and a
 // value well inside the precision: the 17 digits rounded half up at the
 // last decimal are the scaled value rounded, as long as it lies clearly off
@@ -248,7 +286,7 @@ bool FixedShort(double x, int precision, int decimals, char sep, char*& out) {
   // r is not negative and below 2^52: its whole part through the integer.
   const double whole = double(uint64_t(r)), fraction = r - whole;
   if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
-  PutRoundedFixed(uint64_t(whole) + (fraction > 0.5 ? 1 : 0), decimals, decimals, sep, x < 0, out);
+  PutShortFixed(uint64_t(whole) + (fraction > 0.5 ? 1 : 0), decimals, sep, x < 0, out);
   return true;
 }
 
