@@ -388,6 +388,27 @@ std::string_view NextKept(const char*& q, const char* end, bool& ascii) {
   return {begin, size_t(q++ - begin)};
 }
 
+// Room past the end of a block of laid-out bytes for the last of the
+// stores below, which write more than they keep.
+constexpr size_t kStoreSlack = 32;
+
+// n blanks at p, the end: a few at once by one store of 32 bytes, the line
+// going on after the ones meant.
+char* PutBlanks(char* p, size_t n) {
+  static constexpr char kBlanks[kStoreSlack + 1] = "                                ";
+  if (n <= kStoreSlack) std::memcpy(p, kBlanks, kStoreSlack);
+  else std::memset(p, ' ', n);
+  return p + n;
+}
+
+// The n bytes of a text at p, the end: a short text by one store of 16
+// bytes where 16 bytes can be read from it before end.
+char* PutShortText(char* p, const char* text, size_t n, const char* end) {
+  if (n <= 16 && end - text >= 16) std::memcpy(p, text, 16);
+  else std::memcpy(p, text, n);
+  return p + n;
+}
+
 // Clears the bulk marks of an operation in every case.
 struct TBulkReset {
   bool& bulk;
@@ -653,7 +674,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       const bool minus = byRuns[size_t(c)] && printed && number[size_t(c)];
       bound += run.texts.size() + size_t(chunk.rows) * (minus ? 1 + kPrintMinusUtf8.size() : 1);
     }
-    if (chunk.texts.size() < bound) chunk.texts.resize(bound);
+    if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
     char* const begin = chunk.texts.data();
     char* p = begin;
     const std::string_view invalid(kInvalidCell);
@@ -663,6 +684,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
         const TCellRun& run = chunk.runs[size_t(c)];
         const size_t at = i == 0 ? 0 : run.ends[size_t(i) - 1];
         const char* from = run.texts.data() + at;
+        const char* fromEnd = run.texts.data() + run.texts.size();
         size_t bytes = run.ends[size_t(i)] - at;
         if (byRuns[size_t(c)]) {
           // As the cell-by-cell reading takes a text: plain ASCII as it is,
@@ -682,6 +704,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
             text = OneLine(std::move(text));
             from = text.data();
             bytes = text.size();
+            fromEnd = from + bytes;
             chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(text));
           }
           if (printed && number[size_t(c)] && bytes > 0 && *from == '-') {
@@ -691,8 +714,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
             --bytes;
           }
         }
-        std::memcpy(p, from, bytes);
-        p += bytes;
+        p = PutShortText(p, from, bytes, fromEnd);
         *p++ = kKeptEnd;
       }
     chunk.used = size_t(p - begin);
@@ -921,17 +943,16 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
     out.Line("");
   };
   TExportCells kept(ExportKeepLimit);
-  // Each line is blanks over the rule's length with the texts copied in; a
-  // character of several bytes moves the rest of the line on by the bytes
-  // beyond the first, so a line grows by at most the bytes of its texts.
+  // Each line is written from its start: for every column a blank, the
+  // blanks before its text, the text, the blanks after it and a blank; a
+  // character of several bytes makes its column longer by the bytes beyond
+  // the first, so a line grows by at most the bytes of its texts.
   const auto format = [&alignment, columns](const TLayout& l, const char* q, size_t keptBytes, int32_t rows,
                                             TChunkBytes& b) {
     const char* const keptEnd = q + keptBytes;
-    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + keptBytes);
+    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + keptBytes + kStoreSlack);
     char* p = begin;
     for (int32_t r = 0; r < rows; ++r) {
-      std::memset(p, ' ', l.rule);
-      size_t shift = 0;
       for (int32_t c = 0; c < columns; ++c) {
         bool ascii;
         const std::string_view text = NextKept(q, keptEnd, ascii);
@@ -945,14 +966,10 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
         const size_t pad = width - length;
         const uint8_t a = alignment[size_t(c)];
         const size_t before = a == 0 ? 0 : a == 1 ? pad : pad / 2;
-        char* const cell = p + l.columnStart[size_t(c)] + shift + 1 + before;
-        if (const size_t extra = bytes - length; extra > 0) {
-          std::memset(p + l.rule + shift, ' ', extra);
-          shift += extra;
-        }
-        std::memcpy(cell, text.data(), bytes);
+        p = PutBlanks(p, before + 1);
+        p = PutShortText(p, text.data(), bytes, keptEnd);
+        p = PutBlanks(p, pad - before + 1);
       }
-      p += l.rule + shift;
       *p++ = '\r';
       *p++ = '\n';
     }
