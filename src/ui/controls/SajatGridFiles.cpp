@@ -1091,17 +1091,18 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     if (!right) record.append(width - field.size(), ' ');
   };
   TExportCells kept(ExportKeepLimit);
-  // Every record is recordLength bytes: blanks with the fields copied in,
-  // a field of plain ASCII as it is, any other through appendField.
+  // Every record is recordLength bytes, written from its start: the blank
+  // of a kept record, then each field in turn, a field of plain ASCII as it
+  // is with the blanks that fill it, any other through appendField.
   const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const char* q, size_t keptBytes,
                                                            int32_t rows, TChunkBytes& b) {
     const char* const keptEnd = q + keptBytes;
     const size_t record = size_t(l.recordLength);
-    char* const begin = b.Room(size_t(rows) * record);
+    char* const begin = b.Room(size_t(rows) * record + kStoreSlack);
     char* p = begin;
     std::string field, text, bytes;
     for (int32_t r = 0; r < rows; ++r) {
-      std::memset(p, ' ', record);
+      *p++ = ' ';
       for (int32_t c = 0; c < n; ++c) {
         bool ascii;
         std::string_view value = NextKept(q, keptEnd, ascii);
@@ -1110,14 +1111,20 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
         if (!ascii || (!dotDecimal && (kind == okFloat || kind == okFloatP))) {
           field.clear();
           appendField(field, l, c, value, text, bytes);
-          std::memcpy(p + l.fieldStart[size_t(c)], field.data(), width);
+          std::memcpy(p, field.data(), width);
+          p += width;
           continue;
         }
         if (value.size() > width) value = value.substr(0, width);
-        const bool right = kind >= okHex && kind <= okFloatP;
-        std::memcpy(p + l.fieldStart[size_t(c)] + (right ? width - value.size() : 0), value.data(), value.size());
+        const size_t pad = width - value.size();
+        if (kind >= okHex && kind <= okFloatP) {
+          p = PutBlanks(p, pad);
+          p = PutShortText(p, value.data(), value.size(), keptEnd);
+        } else {
+          p = PutShortText(p, value.data(), value.size(), keptEnd);
+          p = PutBlanks(p, pad);
+        }
       }
-      p += record;
     }
     b.size = size_t(p - begin);
   };
