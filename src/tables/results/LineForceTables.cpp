@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -472,6 +473,11 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   const TMertekObj* lengthUnit = ElementLengthUnit();
   const bool plainPositions = lengthUnit && Family() == rfCase && logicalColumn > 1 && logicalColumn == PositionColumn();
   const std::string topLine = ResultCellMark(kLineForceTopLine);
+  // A single case's point row names its element only on its first point
+  // when every point is listed, and never its section.
+  const bool plainNames = Family() == rfCase && logicalColumn <= 1 && PositionColumn() > 1;
+  const bool firstNamed = !rib_ && SectionChoice > 0;
+  const TKorvDataBase* db = plainNames ? DataBase() : nullptr;
   char number[kFloatTextMax];
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
@@ -483,6 +489,16 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
       if (plainValues && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
         if (r.Section > 0) run.Add({number, values->Write(number, r.Values[logicalColumn - v])});
         else run.Add(text);
+        continue;
+      }
+      if (plainNames && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
+        if (logicalColumn == 0 && firstNamed && r.Section == 1 && db && r.Element >= 1 &&
+            r.Element <= db->Lines().Count()) {
+          const int32_t element = db->Lines().Attr(r.Element).ElementNumber;
+          run.Add({number, size_t(std::to_chars(number, number + sizeof number, element).ptr - number)});
+        } else {
+          run.Add(text);
+        }
         continue;
       }
       if (plainPositions && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
