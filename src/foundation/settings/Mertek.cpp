@@ -97,15 +97,21 @@ size_t TMertekObj::FormatShownTo(char* buffer, double shown) const {
   const char separator = DecimalSeparator();
   size_t n = ExponentForm ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
                           : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, Decimals, separator);
+  // One pass over the few characters: whether all count as zero, and the
+  // first separator and exponent mark.
   bool zero = true;
-  for (size_t i = 0; i < n && zero; ++i) zero = ZeroChars.test(static_cast<unsigned char>(buffer[i]));
+  size_t sep = n, e = n;
+  for (size_t i = 0; i < n; ++i) {
+    const char c = buffer[i];
+    zero = zero && ZeroChars.test(static_cast<unsigned char>(c));
+    if (c == separator && sep == n) sep = i;
+    if (c == 'E' && e == n) e = i;
+  }
   if (zero) {
     buffer[0] = '0';
     return 1;
   }
-  const std::string_view text(buffer, n);
-  const size_t sep = text.find(separator), e = text.find('E');
-  if (sep == std::string_view::npos || e == std::string_view::npos || e < sep) return n;
+  if (sep == n || e == n || e < sep) return n;
   size_t i = e;
   while (i > sep + 1 && buffer[i - 1] == '0') --i;
   if (i == sep + 1) i = sep;
@@ -133,6 +139,18 @@ std::string TMertekObj::FormatFromUnit(int32_t u, double x, bool showUnit, bool)
 std::string TMertekObj::FormatDecimals(double x, int32_t d, bool, bool) const {
   if (d == -1) return NumberText(BaseUnit, DisplayUnit, x, TFloatFormat::ffExponent, ExponentDigits, 1, true);
   return NumberText(BaseUnit, DisplayUnit, x, TFloatFormat::ffFixed, FixedPrecision, d, true);
+}
+
+size_t TMertekObj::FormatDecimalsTo(char* buffer, double x, int32_t d) const {
+  const double shown = Convert(BaseUnit, DisplayUnit, x);
+  const char separator = DecimalSeparator();
+  const size_t n = d == -1 ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
+                           : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, d, separator);
+  // As NormalizeZeroText has it.
+  for (size_t i = 0; i < n; ++i)
+    if (!ZeroChars.test(static_cast<unsigned char>(buffer[i]))) return n;
+  buffer[0] = '0';
+  return 1;
 }
 
 double TMertekObj::DecadeValue(double x) const {

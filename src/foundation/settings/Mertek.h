@@ -58,6 +58,8 @@ class TMertekObj {
   std::string FormatFromUnit(int32_t u, double x, bool showUnit, bool normalizeZero = true) const;
   // x in the internal unit with d decimals (-1: exponent form), never with the unit name.
   std::string FormatDecimals(double x, int32_t d, bool normalizeZero = true, bool normalizeZero2 = true) const;
+  // The same text written at buffer (kFloatTextMax characters); its length.
+  size_t FormatDecimalsTo(char* buffer, double x, int32_t d) const;
   std::string FormatConverted(int32_t from, int32_t to, double x, TFloatFormat kind, int32_t precision,
                               int32_t digits, bool showUnit, bool normalizeZero, bool normalizeZero2) const;
   // The power of ten of the display value, back in the internal unit.

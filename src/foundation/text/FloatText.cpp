@@ -185,27 +185,88 @@ char* FloatPutExponent(char* p, double x, int precision, int digits, char sep) {
   return PutExponent(p, d.digits.empty() ? 0 : d.exp - 1, digits, true);
 }
 
-// The fixed form of q, the value scaled by 10^kept and rounded, with
-// `decimals` decimals (at most 18): written backwards from the last decimal,
-// the zeros past the kept ones, the kept decimals (zeros once q runs out),
-// the separator, at least one integer digit, the sign.
-void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative, char*& out) {
-  char text[48];
-  char* const end = text + sizeof text;
-  char* p = end;
-  for (int i = kept; i < decimals; ++i) *--p = '0';
-  for (int i = 0; i < kept; ++i) {
-    *--p = char('0' + q % 10);
+// The digits 00 to 99 in pairs.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the last `count` decimal digits of q ending just before end, two at
+// a time; what is left of q above them.
+uint64_t PutDigitsBefore(char* end, uint64_t q, int count) {
+  for (; count >= 2; count -= 2) {
+    const size_t pair = size_t(q % 100) * 2;
+    q /= 100;
+    end -= 2;
+    end[0] = kDigitPairs[pair];
+    end[1] = kDigitPairs[pair + 1];
+  }
+  if (count == 1) {
+    *--end = char('0' + q % 10);
     q /= 10;
   }
-  if (decimals > 0) *--p = sep;
-  do {
-    *--p = char('0' + q % 10);
-    q /= 10;
-  } while (q > 0);
-  if (negative) *--p = '-';
-  std::memcpy(out, p, size_t(end - p));
-  out += end - p;
+  return q;
+}
+
+// The fixed form of q, the value scaled by 10^kept and rounded, with
+// `decimals` decimals (at most 18): the sign, at least one integer digit,
+// the separator, the kept decimals (zeros once q runs out), then zeros to
+// the last decimal; written in place, the integer part's length counted
+// first.
+void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative, char*& out) {
+  uint64_t whole = q;
+  for (int i = 0; i < kept; ++i) whole /= 10;
+  int integers = 1;
+  for (uint64_t t = whole; t >= 10; t /= 10) ++integers;
+  char* p = out;
+  if (negative) *p++ = '-';
+  p += integers;
+  if (decimals > 0) {
+    PutDigitsBefore(p + 1 + kept, q, kept);
+    *p++ = sep;
+    p += kept;
+    for (int i = kept; i < decimals; ++i) *p++ = '0';
+  }
+  PutDigitsBefore(p - (decimals > 0 ? decimals + 1 : 0), whole, integers);
+  out = p;
+}
+
+// FixedShort's text of q, the value scaled by 10^decimals and rounded (below
+// 10^16), with `decimals` decimals (at most 9): its digits, at least one
+// more than the decimals, written two at a time backwards into a scratch,
+// then moved out by two copies of 16 bytes with the separator between. The
+// bytes past the text's end in out (kFloatTextMax in all) are left as the
+// copies leave them.
+void PutShortFixed(uint64_t q, int decimals, char sep, bool negative, char*& out) {
+  char digits[40];
+  char* const end = digits + 24;
+  std::memset(end, '0', 16);
+  char* p = end;
+  for (; q >= 100; q /= 100) {
+    const size_t pair = size_t(q % 100) * 2;
+    p -= 2;
+    p[0] = kDigitPairs[pair];
+    p[1] = kDigitPairs[pair + 1];
+  }
+  if (q >= 10) {
+    p -= 2;
+    p[0] = kDigitPairs[q * 2];
+    p[1] = kDigitPairs[q * 2 + 1];
+  } else {
+    *--p = char('0' + q);
+  }
+  while (end - p < decimals + 1) *--p = '0';
+  const int integers = int(end - p) - decimals;
+  char* o = out;
+  if (negative) *o++ = '-';
+  std::memcpy(o, p, 16);
+  o += integers;
+  if (decimals > 0) {
+    *o++ = sep;
+    std::memcpy(o, p + integers, 16);
+    o += decimals;
+  }
+  out = o;
 }
 
 // Fixed's result the short way, for the common case of a few decimals and a
@@ -225,7 +286,7 @@ bool FixedShort(double x, int precision, int decimals, char sep, char*& out) {
   // r is not negative and below 2^52: its whole part through the integer.
   const double whole = double(uint64_t(r)), fraction = r - whole;
   if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
-  PutRoundedFixed(uint64_t(whole) + (fraction > 0.5 ? 1 : 0), decimals, decimals, sep, x < 0, out);
+  PutShortFixed(uint64_t(whole) + (fraction > 0.5 ? 1 : 0), decimals, sep, x < 0, out);
   return true;
 }
 

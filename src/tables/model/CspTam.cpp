@@ -48,7 +48,10 @@ std::string SupportSurfaceNumberText(const TKorvDataBase& db, int32_t surface) {
   if (surface < 1 || surface > s.Count()) return std::string();
   const TSurfaceRec& r = s.Surface(surface);
   const int32_t text = r.Kind == 1 || r.Kind == 2 ? 762 : r.Kind == 3 ? 763 : r.Kind == 4 ? 764 : 0;
-  return text ? Format(DocumentText(text), r.ElementNumber) : std::string();
+  // The number copied out of the packed record: the formatter takes its
+  // arguments by reference.
+  const int32_t number = r.ElementNumber;
+  return text ? Format(DocumentText(text), number) : std::string();
 }
 
 TCspTam::TCspTam(TComponent* AOwner, TKorvDataBase* database) : TTamaszGrid(AOwner, database, 6) {

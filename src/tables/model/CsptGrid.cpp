@@ -1,7 +1,9 @@
 #include "tables/model/CsptGrid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "foundation/settings/Mertek.h"
@@ -189,8 +191,32 @@ bool TCsptGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalCo
   if (stored > 0 && !RowStore->ReadRunInPlace(firstRow, stored, numbers.data())) return false;
   const TMertekObj* unit = CoordUnit();
   const bool newRow = Mode() == 1;
+  // A stored node's number, coordinate (the unit's conversion asked once for
+  // the run) and degree of freedom are written straight into the run, as
+  // NodeCellText gives them.
+  std::optional<TValueTextWriter> coordinates;
+  if (unit && logicalColumn >= 1 && logicalColumn <= 3) coordinates.emplace(*unit);
+  const bool dofColumn = logicalColumn >= kFirstDof && logicalColumn < kColumns;
+  const int64_t nodeCount = nodes.Count();
+  char digits[kFloatTextMax];
   std::string text;
   for (int64_t i = 0; i < count; ++i) {
+    if (i < stored && numbers[size_t(i)] >= 1 && numbers[size_t(i)] <= nodeCount) {
+      const int64_t n = numbers[size_t(i)];
+      if (logicalColumn == 0) {
+        run.Add({digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits)});
+        continue;
+      }
+      if (coordinates) {
+        TCoordRec c = nodes.Coord(n);
+        run.Add({digits, coordinates->Write(digits, Component(c, logicalColumn - 1))});
+        continue;
+      }
+      if (dofColumn) {
+        run.Add((nodes.GetDofMask(n) >> (logicalColumn - kFirstDof)) & 1 ? DofSetText : DofClearText);
+        continue;
+      }
+    }
     if (i < stored) {
       NodeCellText(nodes, false, numbers[size_t(i)], logicalColumn, unit, text);
     } else if (newRow) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -9,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "foundation/text/FloatText.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
@@ -457,8 +460,25 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   }
   // A value column's unit is asked once for the run.
   std::optional<TResultValueTexts> values;
-  if (const int32_t v = FirstValueColumn(); logicalColumn >= v && logicalColumn < v + values_.Count)
-    values.emplace(GetQuantityObject(values_.Quantities[logicalColumn - v]));
+  const int32_t v = FirstValueColumn();
+  const bool valueColumn = logicalColumn >= v && logicalColumn < v + values_.Count;
+  if (valueColumn) values.emplace(GetQuantityObject(values_.Quantities[logicalColumn - v]));
+  // A single case's point row shows a value column's value alone, with no
+  // mark (a heading's row shows none): written straight into the run.
+  const bool plainValues =
+      valueColumn && Family() == rfCase && logicalColumn > 1 && logicalColumn != PositionColumn();
+  // A single case's point row shows its position alone, the first point of
+  // its element with a line above: written straight into the run, the
+  // length unit asked once.
+  const TMertekObj* lengthUnit = ElementLengthUnit();
+  const bool plainPositions = lengthUnit && Family() == rfCase && logicalColumn > 1 && logicalColumn == PositionColumn();
+  const std::string topLine = ResultCellMark(kLineForceTopLine);
+  // A single case's point row names its element only on its first point
+  // when every point is listed, and never its section.
+  const bool plainNames = Family() == rfCase && logicalColumn <= 1 && PositionColumn() > 1;
+  const bool firstNamed = !rib_ && SectionChoice > 0;
+  const TKorvDataBase* db = plainNames ? DataBase() : nullptr;
+  char number[kFloatTextMax];
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
     text.clear();
@@ -466,6 +486,27 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
       const TRudIgeCacheRec& r = rows[size_t(i)];
       // The row kinds as GetRowKind tells them, the texts as ReadCell gives them.
       const uint8_t kind = ElementRowKind(int64_t(firstRow) + i, cached, r.Element, FirstMinMaxRow);
+      if (plainValues && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
+        if (r.Section > 0) run.Add({number, values->Write(number, r.Values[logicalColumn - v])});
+        else run.Add(text);
+        continue;
+      }
+      if (plainNames && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
+        if (logicalColumn == 0 && firstNamed && r.Section == 1 && db && r.Element >= 1 &&
+            r.Element <= db->Lines().Count()) {
+          const int32_t element = db->Lines().Attr(r.Element).ElementNumber;
+          run.Add({number, size_t(std::to_chars(number, number + sizeof number, element).ptr - number)});
+        } else {
+          run.Add(text);
+        }
+        continue;
+      }
+      if (plainPositions && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
+        run.texts.append(number, lengthUnit->FormatDecimalsTo(number, r.Position, 3));
+        if (r.Section == 1) run.texts += topLine;
+        run.ends.push_back(run.texts.size());
+        continue;
+      }
       // The extremes' heading reads its program text, here as a single cell is read.
       if (kind == rkMinMaxHeading && logicalColumn == 0) {
         if (!here) return false;

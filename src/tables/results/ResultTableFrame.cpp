@@ -1,6 +1,8 @@
 #include "tables/results/ResultTableFrame.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
@@ -34,12 +36,19 @@ TResultValueTexts::TResultValueTexts(const TMertekObj* unit) {
 }
 
 std::string TResultValueTexts::Text(float value) const {
-  if (!std::isfinite(value)) return kInvalidCell;
-  if (writer_) {
-    char text[kFloatTextMax];
-    return std::string(text, writer_->Write(text, value));
+  char text[kFloatTextMax];
+  return std::string(text, Write(text, value));
+}
+
+size_t TResultValueTexts::Write(char* buffer, float value) const {
+  if (!std::isfinite(value)) {
+    static_assert(std::char_traits<char>::length(kInvalidCell) <= kFloatTextMax);
+    const size_t n = std::char_traits<char>::length(kInvalidCell);
+    std::memcpy(buffer, kInvalidCell, n);
+    return n;
   }
-  return FloatToStrF(value, TFloatFormat::ffGeneral, 7, 0);
+  if (writer_) return writer_->Write(buffer, value);
+  return FloatToCharsF(buffer, value, TFloatFormat::ffGeneral, 7, 0, DecimalSeparator());
 }
 
 std::string ResultCellMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }

@@ -50,6 +50,8 @@ class TResultValueTexts {
  public:
   explicit TResultValueTexts(const TMertekObj* unit);
   std::string Text(float value) const;
+  // The same text written at buffer (kFloatTextMax characters); its length.
+  size_t Write(char* buffer, float value) const;
 
  private:
   std::optional<TValueTextWriter> writer_;

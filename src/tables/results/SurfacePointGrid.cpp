@@ -14,6 +14,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/ChainFile.h"
+#include "foundation/text/FloatText.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
@@ -563,8 +564,13 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
       cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
   const int64_t cached = int64_t(records->records.size()) - (firstRow - from);
   // A value column's unit is asked once for the run.
+  const int32_t slot = ColumnSlot(logicalColumn);
   std::optional<TResultValueTexts> values;
-  if (const int32_t slot = ColumnSlot(logicalColumn); slot > 0) values.emplace(SlotUnit(slot));
+  if (slot > 0) values.emplace(SlotUnit(slot));
+  // A single case's table row of one layer shows a value column's value
+  // alone, with no mark: written straight into the run.
+  const bool plainValues = slot > 0 && ResultFamily(CaseMode) == rfCase && layers_ <= 1;
+  char number[kFloatTextMax];
   std::string text;
   TRowView v;
   for (int32_t i = 0; i < count; ++i) {
@@ -575,13 +581,17 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
       continue;
     }
     const size_t at = size_t(firstRow - from) + size_t(i);
-    v.record = records->records[at];
     // The row kinds as GetRowKind tells them.
-    const int32_t point = v.record.Point;
+    const int32_t point = records->records[at].Point;
     v.kind = point == -1  ? uint8_t(rkSeparator)
              : point == 0 ? uint8_t(rkMinMaxHeading)
              : v.row < FirstMinMaxRow ? uint8_t(rkData)
                                       : uint8_t(rkMinMax);
+    if (plainValues && v.kind == rkData) {
+      run.Add({number, values->Write(number, records->records[at].Values[slot - 1])});
+      continue;
+    }
+    v.record = records->records[at];
     if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
       // The heading's text, a program text: here as a single cell is read.
       if (!here) return false;

@@ -4,6 +4,7 @@
 // the reports keep and show later without the model.
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <condition_variable>
@@ -135,6 +136,15 @@ bool IsAscii(std::string_view s) {
 
 // Characters of a text: its bytes where it is ASCII.
 size_t ExportLength(std::string_view s) { return IsAscii(s) ? s.size() : Utf8Length(s); }
+
+// Characters of a kept text that is not plain ASCII: a printed minus before
+// ASCII digits, the commonest such text, is counted without the walk.
+size_t KeptLength(std::string_view s) {
+  const size_t minus = kPrintMinusUtf8.size();
+  if (s.size() >= minus && s.compare(0, minus, kPrintMinusUtf8) == 0 && IsAscii(s.substr(minus)))
+    return s.size() - minus + 1;
+  return Utf8Length(s);
+}
 
 // The code page conversions start a converter each: plain ASCII, most cells,
 // needs none.
@@ -348,13 +358,55 @@ bool IsPlainExportRun(std::string_view texts) {
 }
 
 // The next kept text from q on, which then stands after its end; ascii tells
-// whether every byte is below 0x80.
-std::string_view NextKept(const char*& q, bool& ascii) {
-  const char* begin = q;
-  unsigned char any = 0;
-  while (*q != kKeptEnd) any |= static_cast<unsigned char>(*q++);
-  ascii = any < 0x80;
+// whether every byte is below 0x80. The texts lie before end; eight bytes are
+// looked at a time while eight remain there (most texts end in the first
+// eight), the last few one by one.
+std::string_view NextKept(const char*& q, const char* end, bool& ascii) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kEnds = kOnes * static_cast<unsigned char>(kKeptEnd);
+  const char* const begin = q;
+  uint64_t any = 0;
+  while (end - q >= 8) {
+    uint64_t w;
+    std::memcpy(&w, q, 8);
+    const uint64_t x = w ^ kEnds;
+    // The lowest byte flagged is the first end mark (a byte above one may
+    // be flagged falsely, never one below it).
+    if (const uint64_t found = (x - kOnes) & ~x & kHigh; found != 0) {
+      const int at = __builtin_ctzll(found) / 8;
+      if (at > 0) any |= w & (~uint64_t(0) >> (64 - 8 * at));
+      q += at;
+      ascii = (any & kHigh) == 0;
+      return {begin, size_t(q++ - begin)};
+    }
+    any |= w;
+    q += 8;
+  }
+  unsigned char tail = 0;
+  while (*q != kKeptEnd) tail |= static_cast<unsigned char>(*q++);
+  ascii = (any & kHigh) == 0 && tail < 0x80;
   return {begin, size_t(q++ - begin)};
+}
+
+// Room past the end of a block of laid-out bytes for the last of the
+// stores below, which write more than they keep.
+constexpr size_t kStoreSlack = 32;
+
+// n blanks at p, the end: a few at once by one store of 32 bytes, the line
+// going on after the ones meant.
+char* PutBlanks(char* p, size_t n) {
+  static constexpr char kBlanks[kStoreSlack + 1] = "                                ";
+  if (n <= kStoreSlack) std::memcpy(p, kBlanks, kStoreSlack);
+  else std::memset(p, ' ', n);
+  return p + n;
+}
+
+// The n bytes of a text at p, the end: a short text by one store of 16
+// bytes where 16 bytes can be read from it before end.
+char* PutShortText(char* p, const char* text, size_t n, const char* end) {
+  if (n <= 16 && end - text >= 16) std::memcpy(p, text, 16);
+  else std::memcpy(p, text, n);
+  return p + n;
 }
 
 // Clears the bulk marks of an operation in every case.
@@ -622,7 +674,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       const bool minus = byRuns[size_t(c)] && printed && number[size_t(c)];
       bound += run.texts.size() + size_t(chunk.rows) * (minus ? 1 + kPrintMinusUtf8.size() : 1);
     }
-    if (chunk.texts.size() < bound) chunk.texts.resize(bound);
+    if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
     char* const begin = chunk.texts.data();
     char* p = begin;
     const std::string_view invalid(kInvalidCell);
@@ -632,6 +684,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
         const TCellRun& run = chunk.runs[size_t(c)];
         const size_t at = i == 0 ? 0 : run.ends[size_t(i) - 1];
         const char* from = run.texts.data() + at;
+        const char* fromEnd = run.texts.data() + run.texts.size();
         size_t bytes = run.ends[size_t(i)] - at;
         if (byRuns[size_t(c)]) {
           // As the cell-by-cell reading takes a text: plain ASCII as it is,
@@ -651,6 +704,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
             text = OneLine(std::move(text));
             from = text.data();
             bytes = text.size();
+            fromEnd = from + bytes;
             chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(text));
           }
           if (printed && number[size_t(c)] && bytes > 0 && *from == '-') {
@@ -660,8 +714,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
             --bytes;
           }
         }
-        std::memcpy(p, from, bytes);
-        p += bytes;
+        p = PutShortText(p, from, bytes, fromEnd);
         *p++ = kKeptEnd;
       }
     chunk.used = size_t(p - begin);
@@ -671,6 +724,9 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
   // refuses one.
   std::vector<char> here(static_cast<size_t>(n));
   for (int32_t c = 0; c < n; ++c) here[size_t(c)] = !byRuns[size_t(c)] && logical[size_t(c)] >= 0;
+  // Row headers converted as markup take the whole way for every cell.
+  const int32_t texColumns = FixedColTEX ? FixedCols() : 0;
+  const std::string_view invalid(kInvalidCell);
   TCellRun hereRun;
   std::vector<char> hereRead(static_cast<size_t>(n));
   // The chunks' rooms go back and forth between this thread and the workers
@@ -706,9 +762,28 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           continue;
         }
         hereRead[size_t(c)] = 1;
+        TCellRun& kept = chunk.runs[size_t(c)];
+        size_t& width = chunk.widths[size_t(c)];
+        const bool minus = printed && number[size_t(c)];
         for (int32_t i = 0; i < chunk.rows; ++i) {
           const std::string_view given = hereRun.Text(size_t(i));
-          chunk.runs[size_t(c)].Add(read(chunk.firstRow + i, c, &given, chunk.widths[size_t(c)]));
+          // Printable ASCII is kept as the reading of a cell keeps it (the
+          // invalid text empty, a number's minus printed), without the
+          // copy; any other text takes the whole way.
+          if (c < texColumns || !IsPlainCellText(given)) {
+            kept.Add(read(chunk.firstRow + i, c, &given, width));
+          } else if (given == invalid) {
+            kept.Add({});
+          } else {
+            width = std::max(width, given.size());
+            if (minus && !given.empty() && given[0] == '-') {
+              kept.texts += kPrintMinusUtf8;
+              kept.texts.append(given.substr(1));
+              kept.ends.push_back(kept.texts.size());
+            } else {
+              kept.Add(given);
+            }
+          }
         }
       }
       for (int32_t r = next; r < next + chunk.rows; ++r)
@@ -868,22 +943,22 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
     out.Line("");
   };
   TExportCells kept(ExportKeepLimit);
-  // Each line is blanks over the rule's length with the texts copied in; a
-  // character of several bytes moves the rest of the line on by the bytes
-  // beyond the first, so a line grows by at most the bytes of its texts.
+  // Each line is written from its start: for every column a blank, the
+  // blanks before its text, the text, the blanks after it and a blank; a
+  // character of several bytes makes its column longer by the bytes beyond
+  // the first, so a line grows by at most the bytes of its texts.
   const auto format = [&alignment, columns](const TLayout& l, const char* q, size_t keptBytes, int32_t rows,
                                             TChunkBytes& b) {
-    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + keptBytes);
+    const char* const keptEnd = q + keptBytes;
+    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + keptBytes + kStoreSlack);
     char* p = begin;
     for (int32_t r = 0; r < rows; ++r) {
-      std::memset(p, ' ', l.rule);
-      size_t shift = 0;
       for (int32_t c = 0; c < columns; ++c) {
         bool ascii;
-        const std::string_view text = NextKept(q, ascii);
+        const std::string_view text = NextKept(q, keptEnd, ascii);
         const size_t width = size_t(std::max(l.key[size_t(c)], 0));
         size_t bytes = text.size();
-        size_t length = ascii ? bytes : Utf8Length(text);
+        size_t length = ascii ? bytes : KeptLength(text);
         if (length > width) {
           bytes = Utf8Offset(text, width);
           length = width;
@@ -891,14 +966,10 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
         const size_t pad = width - length;
         const uint8_t a = alignment[size_t(c)];
         const size_t before = a == 0 ? 0 : a == 1 ? pad : pad / 2;
-        char* const cell = p + l.columnStart[size_t(c)] + shift + 1 + before;
-        if (const size_t extra = bytes - length; extra > 0) {
-          std::memset(p + l.rule + shift, ' ', extra);
-          shift += extra;
-        }
-        std::memcpy(cell, text.data(), bytes);
+        p = PutBlanks(p, before + 1);
+        p = PutShortText(p, text.data(), bytes, keptEnd);
+        p = PutBlanks(p, pad - before + 1);
       }
-      p += l.rule + shift;
       *p++ = '\r';
       *p++ = '\n';
     }
@@ -1020,32 +1091,40 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     if (!right) record.append(width - field.size(), ' ');
   };
   TExportCells kept(ExportKeepLimit);
-  // Every record is recordLength bytes: blanks with the fields copied in,
-  // a field of plain ASCII as it is, any other through appendField.
-  const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const char* q, size_t, int32_t rows,
-                                                           TChunkBytes& b) {
+  // Every record is recordLength bytes, written from its start: the blank
+  // of a kept record, then each field in turn, a field of plain ASCII as it
+  // is with the blanks that fill it, any other through appendField.
+  const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const char* q, size_t keptBytes,
+                                                           int32_t rows, TChunkBytes& b) {
+    const char* const keptEnd = q + keptBytes;
     const size_t record = size_t(l.recordLength);
-    char* const begin = b.Room(size_t(rows) * record);
+    char* const begin = b.Room(size_t(rows) * record + kStoreSlack);
     char* p = begin;
     std::string field, text, bytes;
     for (int32_t r = 0; r < rows; ++r) {
-      std::memset(p, ' ', record);
+      *p++ = ' ';
       for (int32_t c = 0; c < n; ++c) {
         bool ascii;
-        std::string_view value = NextKept(q, ascii);
+        std::string_view value = NextKept(q, keptEnd, ascii);
         const uint8_t kind = kinds[size_t(c)];
         const size_t width = size_t(l.key[size_t(c)]);
         if (!ascii || (!dotDecimal && (kind == okFloat || kind == okFloatP))) {
           field.clear();
           appendField(field, l, c, value, text, bytes);
-          std::memcpy(p + l.fieldStart[size_t(c)], field.data(), width);
+          std::memcpy(p, field.data(), width);
+          p += width;
           continue;
         }
         if (value.size() > width) value = value.substr(0, width);
-        const bool right = kind >= okHex && kind <= okFloatP;
-        std::memcpy(p + l.fieldStart[size_t(c)] + (right ? width - value.size() : 0), value.data(), value.size());
+        const size_t pad = width - value.size();
+        if (kind >= okHex && kind <= okFloatP) {
+          p = PutBlanks(p, pad);
+          p = PutShortText(p, value.data(), value.size(), keptEnd);
+        } else {
+          p = PutShortText(p, value.data(), value.size(), keptEnd);
+          p = PutBlanks(p, pad);
+        }
       }
-      p += record;
     }
     b.size = size_t(p - begin);
   };

@@ -157,6 +157,35 @@ TEST_F(MertekTest, TheOtherFormatters) {
   EXPECT_EQ(q.FormatConverted(4, 4, 0, TFloatFormat::ffFixed, 9, 2, false, false, false), "0.00");
 }
 
+// The decimals' text written in place is FormatDecimals's: converted to the
+// display unit, rounded at the given decimals (or in the exponent form), and
+// a text of zeros alone (a value that rounds to zero, of either sign) as "0".
+TEST_F(MertekTest, DecimalsWrittenInPlaceAreTheDecimalsText) {
+  THosszMertek q;
+  q.BaseUnit = 4;
+  q.DisplayUnit = 2;
+  const struct {
+    double x;
+    int32_t decimals;
+    const char* text;
+  } rows[] = {
+      {0.12345, 3, "12.345"},
+      {0.0123456, 3, "1.235"},     // 1.23456 cm rounded
+      {-0.0123456, 3, "-1.235"},
+      {-0.0000001, 3, "0"},        // rounds to -0.000
+      {0, 3, "0"},
+      {0.5, 0, "50"},
+      {0.995, 1, "99.5"},
+      {15, -1, "1.50E+3"},
+      {-15, -1, "-1.50E+3"},
+  };
+  char text[kFloatTextMax];
+  for (const auto& r : rows) {
+    EXPECT_EQ(std::string(text, q.FormatDecimalsTo(text, r.x, r.decimals)), r.text) << r.x << " " << r.decimals;
+    EXPECT_EQ(q.FormatDecimals(r.x, r.decimals), r.text) << r.x << " " << r.decimals;
+  }
+}
+
 TEST_F(MertekTest, SeparatorIsCapturedAtConstruction) {
   SetDecimalSeparator(',');
   THosszMertek q;

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -77,6 +82,155 @@ TEST(FloatText, FormsAndRounding) {
     AppendFloatF(line, c.x, c.form, c.precision, c.digits, '.');
     EXPECT_EQ(line, std::string("x = ") + c.text) << c.x;
   }
+}
+
+// The fixed form by its rule, written apart from the program's ways to it:
+// the value's 17 significant digits, correctly rounded, rounded again half
+// away from zero at the last decimal or at the precision-th digit, whichever
+// comes first, then zeros to the last decimal; none where the integer digits
+// exceed the precision (the exponent form takes over there).
+std::optional<std::string> FixedByRule(double x, int precision, int decimals, char separator) {
+  if (!std::isfinite(x)) return std::nullopt;
+  std::string digits;
+  int exp = 0;
+  if (x != 0) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16).ptr;
+    const std::string s(buf, end);
+    const size_t e = s.find('e');
+    for (size_t i = 0; i < e; ++i)
+      if (s[i] != '.') digits += s[i];
+    exp = std::stoi(s.substr(e + 1)) + 1;
+  }
+  const int n = std::min(precision, exp + decimals);
+  if (!digits.empty()) {
+    if (n < 0) {
+      digits.clear();
+    } else if (size_t(n) < digits.size()) {
+      const bool up = digits[size_t(n)] >= '5';
+      digits.resize(size_t(n));
+      int i = n - 1;
+      for (; up && i >= 0 && digits[size_t(i)] == '9'; --i) digits[size_t(i)] = '0';
+      if (up && i < 0) {
+        digits.insert(0, 1, '1');
+        ++exp;
+      } else if (up) {
+        ++digits[size_t(i)];
+      }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  }
+  if (!digits.empty() && exp > precision) return std::nullopt;
+  const auto at = [&](int i) { return i >= 0 && size_t(i) < digits.size() ? digits[size_t(i)] : '0'; };
+  std::string text = x < 0 ? "-" : "";
+  if (digits.empty() || exp <= 0) text += '0';
+  else
+    for (int i = 0; i < exp; ++i) text += at(i);
+  if (decimals > 0) text += separator;
+  for (int i = 0; i < decimals; ++i) text += digits.empty() ? '0' : at(exp + i);
+  return text;
+}
+
+// The fixed form where it is hardest to get right: exact halves, halves that
+// the double lies just below, a rounding that carries across every digit into
+// one more, the precision ending the digits before the decimals do, values
+// of a float as the tables hold them, negative zero and values that round to
+// zero, the smallest and largest magnitudes, and what is not a number. The
+// texts were worked by the rule above with a decimal calculator.
+TEST(FloatText, FixedFormHardCases) {
+  const float f0_1 = 0.1f, f1_005 = 1.005f, f41_665 = -41.665f, f2_675 = 2.675f, f0_015 = 0.015f;
+  const struct {
+    double x;
+    int precision, decimals;
+    const char* text;
+  } cases[] = {
+      {2.5, 15, 0, "3"},
+      {-2.5, 15, 0, "-3"},
+      {0.5, 15, 0, "1"},
+      {8.5, 15, 0, "9"},
+      {0.375, 15, 2, "0.38"},
+      {-0.375, 15, 2, "-0.38"},
+      {0.0625, 15, 3, "0.063"},
+      {123456.125, 15, 2, "123456.13"},
+      {1234567.5, 7, 0, "1234568"},
+      {9.995, 15, 2, "9.99"},         // the double lies below the half
+      {0.95, 15, 1, "0.9"},
+      {0.045, 9, 2, "0.04"},
+      {1.45, 9, 1, "1.5"},            // above it
+      {0.995, 15, 2, "1.00"},         // its 17 digits are the half itself
+      {99.995, 15, 2, "100.00"},
+      {0.0005, 15, 3, "0.001"},
+      {999.9995, 15, 3, "1000.000"},  // carries across every digit
+      {9999.5, 15, 0, "10000"},
+      {0.9999999, 15, 6, "1.000000"},
+      {-99.9999995, 15, 6, "-100.000000"},
+      {9999.9996, 7, 3, "10000.000"},  // into a fifth integer digit at the precision
+      {12345.678, 7, 3, "12345.680"},  // the precision ends the digits
+      {99999.995, 7, 3, "99999.990"},
+      {999999.95, 7, 2, "999999.90"},
+      {9999999.5, 7, 2, "1E7"},
+      {4503599627370495.5, 17, 0, "4503599627370496"},
+      {123456789012.345, 15, 3, "123456789012.345"},
+      {1.0000000000000002, 17, 16, "1.0000000000000002"},
+      {0.1 + 0.2, 15, 17, "0.30000000000000000"},
+      {f0_1, 15, 2, "0.10"},
+      {f0_1, 15, 3, "0.100"},
+      {f1_005, 15, 2, "1.00"},
+      {f1_005, 15, 3, "1.005"},
+      {f41_665, 15, 2, "-41.67"},
+      {f2_675, 15, 2, "2.67"},
+      {f0_015, 15, 2, "0.01"},
+      {100.0, 7, 2, "100.00"},
+      {-123.0, 9, 0, "-123"},
+      {-0.0, 15, 2, "0.00"},
+      {-0.004, 15, 2, "-0.00"},
+      {-5e-324, 15, 0, "-0"},
+      {5e-324, 15, 2, "0.00"},
+      {1e-300, 15, 9, "0.000000000"},
+      {1e300, 15, 2, "1E300"},
+      {-1.7976931348623157e308, 15, 2, "-1.79769313486232E308"},
+      {std::numeric_limits<double>::quiet_NaN(), 15, 2, "NAN"},
+      {std::numeric_limits<double>::infinity(), 15, 2, "INF"},
+      {-std::numeric_limits<double>::infinity(), 15, 2, "-INF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FloatToStrF(c.x, TFloatFormat::ffFixed, c.precision, c.decimals, '.'), c.text)
+        << c.x << " " << c.precision << " " << c.decimals;
+    if (const std::optional<std::string> rule = FixedByRule(c.x, c.precision, c.decimals, '.'); rule) {
+      EXPECT_EQ(*rule, c.text) << "the rule itself, at " << c.x;
+    }
+  }
+}
+
+// Two million values of every magnitude the tables show, as doubles and as
+// floats, exact halves of binary fractions among them, in the fixed form of
+// every usual precision and number of decimals: each text is the rule's.
+TEST(FloatText, FixedFormFollowsItsRuleOverRandomValues) {
+  std::mt19937_64 random(20261220);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> magnitude(-8, 13), decimalsOf(0, 12), kind(0, 3);
+  const int precisions[] = {7, 9, 15, 17};
+  int64_t compared = 0;
+  for (int i = 0; i < 2000000; ++i) {
+    const int decimals = decimalsOf(random);
+    double x = mantissa(random) * std::pow(10.0, magnitude(random));
+    switch (kind(random)) {
+      case 0: x = double(float(x)); break;
+      // A binary fraction: a half at some decimal now and then.
+      case 1: x = std::round(x * 64.0) / 64.0; break;
+      case 2: x = std::round(x); break;
+      default: break;
+    }
+    if (random() & 1) x = -x;
+    const int precision = precisions[random() % 4];
+    const char separator = (random() & 1) ? '.' : ',';
+    const std::optional<std::string> rule = FixedByRule(x, precision, decimals, separator);
+    if (!rule) continue;
+    ++compared;
+    ASSERT_EQ(FloatToStrF(x, TFloatFormat::ffFixed, precision, decimals, separator), *rule)
+        << x << " " << precision << " " << decimals;
+  }
+  EXPECT_GT(compared, 1500000);
 }
 
 TEST(FloatText, SpecialValuesAndSeparator) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -638,11 +639,22 @@ namespace {
 // line ends, invalid cells and one markup text, a hidden column, a column
 // the runs never read, one they refuse past the first chunk and a text
 // wider than all before it late in the table.
+// A grid whose owner reads runs of some columns on the exporting thread.
+class THereRunsGrid : public TTmrDrawGrid {
+ public:
+  using TTmrDrawGrid::TTmrDrawGrid;
+  std::function<bool(int32_t, int32_t, int32_t, TCellRun&)> readHere;
+  bool ReadColumnRunHere(int32_t first, int32_t count, int32_t column, TCellRun& run) override {
+    return readHere && readHere(first, count, column, run);
+  }
+};
+
 struct TRunsTable {
   static constexpr int32_t kRows = 40000;
   TForm form{nullptr};
-  TTmrDrawGrid* grid;
+  THereRunsGrid* grid;
   std::atomic<int64_t> runs{0};
+  int64_t hereRuns = 0;
   int64_t cellReads[9] = {};
 
   static std::string Cell(int32_t r, int32_t c) {
@@ -664,9 +676,11 @@ struct TRunsTable {
     }
   }
 
-  explicit TRunsTable(bool byRuns) {
+  // here: the notes and the cases (negative numbers) are read by runs on
+  // the exporting thread instead of cell by cell.
+  explicit TRunsTable(bool byRuns, bool here = false) {
     SetDecimalSeparator('.');
-    grid = new TTmrDrawGrid(&form);
+    grid = new THereRunsGrid(&form);
     grid->SetParent(&form);
     grid->SetColumnCount(8);
     grid->SetColumn(0, true, false, okInteger, 7, 0, 1, "No.", "Row", -1);
@@ -683,10 +697,17 @@ struct TRunsTable {
       return r >= 1 && r <= kRows ? Cell(r, c) : std::string();
     };
     if (byRuns)
-      grid->OnReadColumn = [this](TObject*, int32_t first, int32_t count, int32_t c, TCellRun& run) {
-        if (c == 5 || (c == 7 && first > 30000)) return false;
+      grid->OnReadColumn = [this, here](TObject*, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        if (c == 5 || (c == 7 && first > 30000) || (here && c == 4)) return false;
         ++runs;
         for (int32_t r = first; r < first + count; ++r) run.Add(Cell(r, c));
+        return true;
+      };
+    if (byRuns && here)
+      grid->readHere = [this](int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        if (c != 4 && c != 5) return false;
+        ++hereRuns;
+        for (int32_t r = first; r < first + count; ++r) run.Add(r >= 1 && r <= kRows ? Cell(r, c) : std::string());
         return true;
       };
     grid->OnTEXConv = [](TObject*, std::string& s) { s = "[" + s + "]"; };
@@ -735,6 +756,83 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
     EXPECT_NE(files[1][0].find(" 21000 "), std::string::npos);
     EXPECT_NE(files[1][0].find("kN/m\xC2\xB2"), std::string::npos);
     EXPECT_NE(files[1][0].find("a much wider remark"), std::string::npos);
+  }
+}
+
+// Columns whose owner reads runs on the exporting thread keep the bytes of
+// the cell-by-cell reading too: negative numbers with the printed minus,
+// invalid cells left empty, and the texts that are not printable ASCII (line
+// ends, the markup text) taken the whole way.
+TEST(GridExports, RunsReadOnTheExportingThreadWriteTheBytesOfTheCellByCellReading) {
+  std::string files[2][2];
+  for (const bool byRuns : {false, true}) {
+    TRunsTable t(byRuns, true);
+    ScratchFolder dir;
+    t.grid->ExportText(dir.File("here.txt"));
+    t.grid->ExportDbf(dir.File("here.dbf"));
+    files[byRuns][0] = dir.Read("here.txt");
+    files[byRuns][1] = WithoutDate(dir.Read("here.dbf"));
+    if (byRuns) {
+      EXPECT_GT(t.hereRuns, 8) << "both columns, over several chunks of each export";
+      EXPECT_LT(t.cellReads[5], TRunsTable::kRows) << "the cases came by runs but for the width samples";
+    }
+  }
+  EXPECT_NE(files[1][0].find(std::string(kPrintMinusUtf8) + "399 "), std::string::npos) << "a printed minus";
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
+}
+
+// A letter of two bytes at every place of a text, before and after each run
+// of eight bytes: every line of the listing's body holds as many characters
+// as its rule, and every dBASE field holds the text in the old code page,
+// over more rows than one chunk.
+TEST(GridExports, ALetterOfSeveralBytesAnywhereInATextKeepsTheColumnsInPlace) {
+  constexpr int32_t kRows = 9000;
+  const auto textOf = [](int32_t r) { return std::string(size_t(r % 19), 'a') + "\xC3\xA9" + std::string(size_t(r % 5), 'b'); };
+  TForm form(nullptr);
+  auto* grid = new TTmrDrawGrid(&form);
+  grid->SetParent(&form);
+  grid->SetColumnCount(3);
+  grid->SetColumn(0, true, false, okInteger, 5, 0, 1, "No.", "Row", -1);
+  grid->SetColumn(1, true, true, okText, 12, 0, 1, "Name", "", -1);
+  grid->SetColumn(2, true, true, okText, 4, 0, 0, "Tag", "", -1);
+  grid->UpdateVisibleColumns(true);
+  grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
+    if (r < 1 || r > kRows) return {};
+    return c == 0 ? std::to_string(r) : c == 1 ? textOf(r) : std::string("x");
+  };
+  grid->SetDataRowCount(kRows);
+  ScratchFolder dir;
+  grid->ExportText(dir.File("letters.txt"));
+  grid->ExportDbf(dir.File("letters.dbf"));
+  // Characters of a line: its bytes but those that continue a letter.
+  const auto characters = [](const std::string& line) {
+    return size_t(std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  };
+  const std::string text = dir.Read("letters.txt");
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(text.substr(at, end - at));
+  // The file's header, an empty line, the title, an empty line, the rule,
+  // the caption, the rule and an empty line; then the rows and the rule.
+  ASSERT_EQ(lines.size(), size_t(kRows) + 9);
+  const size_t rule = lines[4].size();
+  // The widths: 4 digits of the row numbers; the names' 18 letters a, the
+  // two-byte letter and 4 letters b; the tags' caption of 3; each with a
+  // blank either side.
+  EXPECT_EQ(rule, size_t(4 + 2 + 23 + 2 + 3 + 2));
+  for (int32_t r = 1; r <= kRows; ++r) {
+    const std::string& line = lines[size_t(r) + 7];
+    ASSERT_EQ(characters(line), rule) << r;
+    ASSERT_NE(line.find(" " + textOf(r) + " "), std::string::npos) << r;
+  }
+  const std::string dbf = dir.Read("letters.dbf");
+  const size_t header = size_t(uint8_t(dbf[8])) | size_t(uint8_t(dbf[9])) << 8;
+  const size_t record = size_t(uint8_t(dbf[10])) | size_t(uint8_t(dbf[11])) << 8;
+  ASSERT_EQ(record, size_t(1 + 4 + 23 + 3));
+  ASSERT_GE(dbf.size(), header + size_t(kRows) * record);
+  for (int32_t r = 1; r <= kRows; ++r) {
+    std::string field = std::string(size_t(r % 19), 'a') + "\xE9" + std::string(size_t(r % 5), 'b');
+    field.resize(23, ' ');
+    ASSERT_EQ(dbf.substr(header + size_t(r - 1) * record + 1 + 4, 23), field) << r;
   }
 }
 
