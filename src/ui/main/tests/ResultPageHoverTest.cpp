@@ -74,6 +74,11 @@ class ResultPageHover : public AnalysedWindowUse {
     EXPECT_TRUE(x > 0 && y > 0 && x < v->Width() && y < v->Height()) << x << ", " << y;
     const TPoint screen = v->ClientToScreen(Point(x, y));
     SetCursorPos(screen);
+    // Placing the pointer makes the window system send moves of its own;
+    // they are delivered before the pointer comes to rest here, so that
+    // none of them arrives later and hands the view an older place (the
+    // moving pointer's identification would then rightly wait).
+    Application->ProcessMessages();
     SetLastMessageCursorPos(screen);
     v->Perform(CM_MOUSEENTER, 0, 0);
     TaskManager->MouseMove(v, 0, x + 30, y + 30);
