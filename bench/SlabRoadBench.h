@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -37,6 +38,7 @@
 #include "results/store/KvEredmFile.h"
 #include "solver/Equilibrium.h"
 #include "solver/Model.h"
+#include "solver/Node.h"
 
 namespace roadbench {
 
@@ -215,6 +217,15 @@ class BareSolverModel : public solver::TModel {
  public:
   explicit BareSolverModel(std::map<std::string, double>* phases = nullptr) : phases_(phases) {}
   bool Stopped() override { return false; }
+  // The results of the run folded into one value, to show that a change
+  // kept them to the bit: every displacement and eigenvalue handed over.
+  void NodalDisplacements(const double* values) override {
+    Fold(values, size_t(Nodes->Count) * size_t(std::max(0, CaseCount)) * 6);
+  }
+  void EigenResults(int32_t, int32_t modeCount, const double* eigenvalues, const double*) override {
+    Fold(eigenvalues, size_t(std::max(0, modeCount)));
+  }
+  uint64_t ResultHash() const { return hash_; }
   // The input read: the run begins.
   void BeginRun() {
     ShowStep(std::string(), 0, 1);
@@ -233,15 +244,24 @@ class BareSolverModel : public solver::TModel {
   }
 
  private:
+  void Fold(const double* values, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      uint64_t bits;
+      std::memcpy(&bits, values + i, sizeof bits);
+      hash_ = (hash_ ^ bits) * 0x100000001b3ULL;
+    }
+  }
   std::map<std::string, double>* phases_;
+  uint64_t hash_ = 0xcbf29ce484222325ULL;
   std::string phase_ = "read";
   Clock::time_point since_ = Clock::now();
 };
 
 // cpu: the process's processor time of the run, when given; phases: the
-// wall time of its phases, when given.
+// wall time of its phases, when given; hash: the run's ResultHash, when
+// given.
 inline double BareSolveSeconds(const std::string& base, double* cpu = nullptr,
-                        std::map<std::string, double>* phases = nullptr) {
+                        std::map<std::string, double>* phases = nullptr, uint64_t* hash = nullptr) {
   const auto saved = std::filesystem::current_path();
   // Made, run and freed, as the run's solve phase does.
   const auto start = Clock::now();
@@ -252,6 +272,7 @@ inline double BareSolveSeconds(const std::string& base, double* cpu = nullptr,
     m.BeginRun();
     m.Run();
     m.ShowStep(std::string(), 0, 1);
+    if (hash) *hash = m.ResultHash();
   }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
   if (cpu) *cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
@@ -262,7 +283,7 @@ inline double BareSolveSeconds(const std::string& base, double* cpu = nullptr,
 // The solver alone on the input of an eigenvalue run: for a buckling run
 // the static run on the first input, then the eigenvalue problem on the
 // second, as the run's solve phase does.
-inline double BareEigenSolveSeconds(const std::string& base, double* cpu = nullptr) {
+inline double BareEigenSolveSeconds(const std::string& base, double* cpu = nullptr, uint64_t* hash = nullptr) {
   const bool second = sys::FileExists(base + ".in2") && sys::FileSize(base + ".in2") > 0;
   const auto saved = std::filesystem::current_path();
   const auto start = Clock::now();
@@ -271,6 +292,7 @@ inline double BareEigenSolveSeconds(const std::string& base, double* cpu = nullp
     BareSolverModel m;
     m.Create(base);
     m.Run();
+    if (hash) *hash = m.ResultHash();
   }
   if (second && solver::ErrorMessage.Code == 0) {
     std::filesystem::copy_file(base + ".in", base + ".in1", std::filesystem::copy_options::overwrite_existing);
@@ -278,6 +300,7 @@ inline double BareEigenSolveSeconds(const std::string& base, double* cpu = nullp
     BareSolverModel m;
     m.Create(base);
     m.Run();
+    if (hash) *hash ^= m.ResultHash();
   }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
   if (cpu) *cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
@@ -386,8 +409,11 @@ inline void BM_SlabRoad(benchmark::State& state) {
     const double values = StoredValues(*db.ResultFile());
     double bareCpu = 0;
     std::map<std::string, double> barePhases;
-    const double bare = kind == 0 ? BareSolveSeconds(folder + "bare", &bareCpu, &barePhases)
-                                  : BareEigenSolveSeconds(folder + "bare", &bareCpu);
+    uint64_t hash = 0;
+    const double bare = kind == 0 ? BareSolveSeconds(folder + "bare", &bareCpu, &barePhases, &hash)
+                                  : BareEigenSolveSeconds(folder + "bare", &bareCpu, &hash);
+    // The low 48 bits, which a counter holds exactly.
+    state.counters["bare_result_hash"] = double(hash & ((uint64_t(1) << 48) - 1));
     setting.BareCpuCounters(state, runs, bareCpu);
     for (const auto& [phase, t] : barePhases) state.counters["bare_" + phase + "_ms"] = 1000 * t;
     // The run's set-up before its first assembly, as a share of the bare solve.

@@ -192,13 +192,18 @@ double* TElement::NodalForcesAt(int32_t index, int32_t a, int32_t c) {
 }
 
 void TElement::AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V) {
+  AddNodeVector(index, a, c, local, V, Frame);
+}
+
+void TElement::AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V,
+                             const double* frame) {
   const int32_t node = Records[size_t(index - 1)][a];
   if (node <= 0) return;
   double g[6] = {};
   // Rows of the frame are the element axes: global = frame^T local.
   for (int h = 0; h < 2; ++h)
     for (int j = 0; j < 3; ++j)
-      for (int i = 0; i < 3; ++i) g[3 * h + j] += Frame[3 * i + j] * local[3 * h + i];
+      for (int i = 0; i < 3; ++i) g[3 * h + j] += frame[3 * i + j] * local[3 * h + i];
   if (std::all_of(g, g + 6, [](double x) { return x == 0; })) return;
   const TNode& nodes = *Model->Nodes;
   Model->Rigid->TransformLoad(nodes.Record(node), g);

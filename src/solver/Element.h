@@ -138,6 +138,9 @@ class TElement {
   // Adds a 6-vector of element axes at element node a of case c to the
   // vector set V, in global axes and through the node's rigid body.
   void AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V);
+  // The same with the frame of the element given, for an element prepared
+  // on another copy of the kind.
+  void AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V, const double* frame);
   // The 6 values of element node a, case c of a node array, in element axes.
   void LocalNodeValues(int32_t index, int32_t a, int32_t c, const std::vector<double>& source,
                        double* out) const;
@@ -294,9 +297,16 @@ class TElement {
                          const int32_t* stateMap);
   void DistributedLoadVector(int32_t index, const TLoadRecord& rec, double (*d)[6]);
   void NodalLoadVector(int32_t index, const TLoadRecord& rec, double (*d)[6]);
-  // One element's node vector (element axes) into P or into masses.
-  void AddElementNodeLoads(int32_t index, const std::vector<double>& v, TScratchFile* massFile, double* massMatrix,
-                           double* P, int32_t massDefinition = 1);
+  // The loads of prepared element index from its count load records, in
+  // element axes, added to v (NodeCount x cases x 6); when masses, loads
+  // along gravity are shared out as RedistributeForMasses does, M (sized
+  // when the kind has masses) holding the element's lumped mass matrix.
+  void ElementLoadVector(int32_t index, const TLoadRecord* records, int32_t count, bool masses, TElementMatrix* M,
+                         double* v);
+  // One element's node vector (element axes, in the element's frame) into P
+  // or into masses.
+  void AddElementNodeLoads(int32_t index, const std::vector<double>& v, const double* frame, TScratchFile* massFile,
+                           double* massMatrix, double* P, int32_t massDefinition = 1);
   // Loads along gravity turned into masses must not have mixed signs: per
   // translation, nodal values of mixed signs are replaced by their sum shared
   // in proportion to the lumped masses m (equal shares when those are 0).

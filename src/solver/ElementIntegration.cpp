@@ -5,7 +5,9 @@
 // virtual operations; everything here works one element at a time.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "solver/Element.h"
@@ -523,16 +525,121 @@ void TElement::NodalLoadVector(int32_t, const TLoadRecord& rec, double (*d)[6]) 
 
 void TElement::AssembleElementLoads(double* P) { AssembleElementLoads(P, nullptr, nullptr, 1); }
 
+namespace {
+
+// A load record rides in a swept element's doubles: the records are read
+// from their store on the run's thread, worked on by the workers.
+static_assert(std::is_trivially_copyable_v<TLoadRecord> && sizeof(TLoadRecord) % sizeof(double) == 0);
+constexpr size_t kLoadRecordDoubles = sizeof(TLoadRecord) / sizeof(double);
+
+// Whether a kind's element loads may be worked out on the worker threads:
+// a non-linear kind's preparation may read its stores, which its worker
+// copies do not have.
+bool LoadsForWorkers(const TElement& kind) { return !kind.MaterialNonlinear && !kind.GeometricNonlinear; }
+
+}  // namespace
+
+void TElement::ElementLoadVector(int32_t index, const TLoadRecord* records, int32_t count, bool masses,
+                                 TElementMatrix* M, double* v) {
+  const int32_t cases = Model->CaseCount;
+  double m[9][6];
+  if (masses) {
+    for (auto& row : m) std::fill_n(row, 6, 0.0);
+    if (HasMass) {
+      ClearElementMatrix(*M);
+      const uint8_t part = CurrentPart;
+      CurrentPart = 6;
+      MassMatrix(index, true, *M);
+      CurrentPart = part;
+      for (int32_t n = 0; n < NodeCount; ++n)
+        for (int32_t k = 0; k < 6; ++k) m[n][k] = (*M)[size_t(324 * n + 36 * n + 7 * k)];
+    } else {
+      for (int32_t n = 0; n < NodeCount; ++n) m[n][0] = m[n][1] = m[n][2] = 1;
+    }
+  }
+  for (int32_t r = 0; r < count; ++r) {
+    const TLoadRecord& rec = records[r];
+    double d[9][6] = {};
+    switch (rec.Type) {
+      case 'F':
+        NodalLoadVector(index, rec, d);
+        break;
+      case 'G':
+      case 'V': {
+        DistributedLoadVector(index, rec, d);
+        if (rec.Type == 'G')
+          for (auto& row : d)
+            for (double& x : row) x *= rec.Factor;
+        if (masses) RedistributeForMasses(NodeCount, m, d);
+        break;
+      }
+      case 'P':
+        PressureLoad(index, rec, d);
+        break;
+      default:
+        break;
+    }
+    for (int32_t n = 0; n < NodeCount; ++n)
+      for (int32_t k = 0; k < 6; ++k) v[6 * (size_t(n) * size_t(cases) + size_t(rec.Case - 1)) + size_t(k)] += d[n][k];
+  }
+}
+
 void TElement::AssembleElementLoads(double* P, double* massMatrix, TScratchFile* massFile, int32_t massDefinition) {
   if (LoadCount <= 0 || !Loads) return;
   TModel& model = *Model;
   const int32_t cases = model.CaseCount;
   const bool masses = massMatrix || massFile;
   ShowKindStep(kTextElementLoads);
-  std::vector<double> v(size_t(NodeCount) * size_t(std::max(0, cases)) * 6);
+  const size_t width = size_t(NodeCount) * size_t(std::max(0, cases)) * 6;
+  // The vectors are worked out on the workers; this thread reads the
+  // records and adds the vectors into P and the masses in element order,
+  // as the loop below does.
+  if (LoadsForWorkers(*this) &&
+      SweepElements(*this, true,
+                    {[&](int32_t index, TSweptElement& e) {
+                       e.Out.clear();
+                       const auto& range = LoadRanges[size_t(index - 1)];
+                       if (range[0] == 0) {
+                         e.In.clear();
+                         return;
+                       }
+                       const int32_t count = range[1] - range[0] + 1;
+                       // The records, then the prepared element's frame.
+                       e.In.resize(size_t(count) * kLoadRecordDoubles + 9);
+                       for (int32_t r = 0; r < count; ++r) {
+                         TLoadRecord rec;
+                         Loads->GetLoad(range[0] + r, rec);
+                         std::memcpy(e.In.data() + size_t(r) * kLoadRecordDoubles, &rec, sizeof rec);
+                       }
+                     },
+                     [&](TElement& on, int32_t index, TSweptElement& e) {
+                       if (e.In.empty()) return;
+                       on.PrepareElement(index);
+                       if (ErrorSet()) return;
+                       const int32_t count = int32_t((e.In.size() - 9) / kLoadRecordDoubles);
+                       std::vector<TLoadRecord> records(static_cast<size_t>(count));
+                       std::memcpy(records.data(), e.In.data(), size_t(count) * sizeof(TLoadRecord));
+                       TElementMatrix M;
+                       if (masses && on.HasMass) NewElementMatrix(M);
+                       e.Out.assign(width, 0.0);
+                       on.ElementLoadVector(index, records.data(), count, masses, &M, e.Out.data());
+                       std::copy_n(on.Frame, 9, e.In.data() + size_t(count) * kLoadRecordDoubles);
+                     },
+                     [&](int32_t index, const TSweptElement& e) {
+                       if (e.Failed || e.Out.empty()) return;
+                       const double* frame = e.In.data() + (e.In.size() - 9);
+                       AddElementNodeLoads(index, e.Out, frame, massFile, massMatrix, masses ? nullptr : P,
+                                           massDefinition);
+                       AfterLoadAssembly(index, e.Out);
+                     },
+                     true})) {
+    model.EndStep();
+    return;
+  }
+  std::vector<double> v(width);
   TElementMatrix M;
   if (masses && HasMass) NewElementMatrix(M);
-  double m[9][6];
+  std::vector<TLoadRecord> records;
   for (int32_t index = 1; index <= Count; ++index) {
     const auto& range = LoadRanges[size_t(index - 1)];
     if (range[0] == 0) continue;
@@ -540,48 +647,11 @@ void TElement::AssembleElementLoads(double* P, double* massMatrix, TScratchFile*
     std::fill(v.begin(), v.end(), 0.0);
     PrepareElement(index);
     if (Failed()) break;
-    if (masses) {
-      for (auto& row : m) std::fill_n(row, 6, 0.0);
-      if (HasMass) {
-        ClearElementMatrix(M);
-        const uint8_t part = CurrentPart;
-        CurrentPart = 6;
-        MassMatrix(index, true, M);
-        CurrentPart = part;
-        for (int32_t n = 0; n < NodeCount; ++n)
-          for (int32_t k = 0; k < 6; ++k) m[n][k] = M[size_t(324 * n + 36 * n + 7 * k)];
-      } else {
-        for (int32_t n = 0; n < NodeCount; ++n) m[n][0] = m[n][1] = m[n][2] = 1;
-      }
-    }
-    for (int32_t r = range[0]; r <= range[1]; ++r) {
-      TLoadRecord rec;
-      Loads->GetLoad(r, rec);
-      double d[9][6] = {};
-      switch (rec.Type) {
-        case 'F':
-          NodalLoadVector(index, rec, d);
-          break;
-        case 'G':
-        case 'V': {
-          DistributedLoadVector(index, rec, d);
-          if (rec.Type == 'G')
-            for (auto& row : d)
-              for (double& x : row) x *= rec.Factor;
-          if (masses) RedistributeForMasses(NodeCount, m, d);
-          break;
-        }
-        case 'P':
-          PressureLoad(index, rec, d);
-          break;
-        default:
-          break;
-      }
-      for (int32_t n = 0; n < NodeCount; ++n)
-        for (int32_t k = 0; k < 6; ++k) v[6 * (size_t(n) * size_t(cases) + size_t(rec.Case - 1)) + size_t(k)] += d[n][k];
-    }
+    records.resize(size_t(range[1] - range[0] + 1));
+    for (int32_t r = range[0]; r <= range[1]; ++r) Loads->GetLoad(r, records[size_t(r - range[0])]);
+    ElementLoadVector(index, records.data(), int32_t(records.size()), masses, &M, v.data());
     if (Failed()) break;
-    AddElementNodeLoads(index, v, massFile, massMatrix, masses ? nullptr : P, massDefinition);
+    AddElementNodeLoads(index, v, Frame, massFile, massMatrix, masses ? nullptr : P, massDefinition);
     AfterLoadAssembly(index, v);
   }
   model.EndStep();
@@ -603,8 +673,8 @@ void TElement::RedistributeForMasses(int32_t nodeCount, const double (*m)[6], do
   }
 }
 
-void TElement::AddElementNodeLoads(int32_t index, const std::vector<double>& v, TScratchFile* massFile,
-                                   double* massMatrix, double* P, int32_t massDefinition) {
+void TElement::AddElementNodeLoads(int32_t index, const std::vector<double>& v, const double* frame,
+                                   TScratchFile* massFile, double* massMatrix, double* P, int32_t massDefinition) {
   TModel& model = *Model;
   TNode& nodes = *model.Nodes;
   const int32_t cases = model.CaseCount;
@@ -621,12 +691,12 @@ void TElement::AddElementNodeLoads(int32_t index, const std::vector<double>& v, 
       double w[6] = {};
       for (int32_t h = 0; h < 2; ++h)
         for (int32_t j = 0; j < 3; ++j)
-          for (int32_t i = 0; i < 3; ++i) w[3 * h + j] += Frame[3 * i + j] * local[3 * h + i];
+          for (int32_t i = 0; i < 3; ++i) w[3 * h + j] += frame[3 * i + j] * local[3 * h + i];
       if (P) {
         if (totals)
           nodes.AddNodalLoad(node, c, P, w);
         else
-          AddNodeVector(index, a, c, local, P);
+          AddNodeVector(index, a, c, local, P, frame);
       }
       if ((massMatrix || massFile) && g.Constant != 0) {
         const double mass = (w[0] * g.Direction[0] + w[1] * g.Direction[1] + w[2] * g.Direction[2]) / g.Constant;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "solver/WorkerPool.h"
+
 namespace solver {
 
 namespace {
@@ -20,36 +22,66 @@ struct TRowPattern {
   std::vector<uint32_t> Diagonal;
 };
 
+// Pieces of the row pattern's passes: runs of a's columns of about equal
+// terms, each counted and filled on a thread of its own. Row k takes the
+// terms of the pieces in their order, and of each piece in a's order, so
+// the pattern is the same whatever the number of pieces.
+constexpr int32_t kMostPatternPieces = 8;
+
 TRowPattern RowPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& position) {
   const int32_t n = a.N;
   if (a.Row.size() > size_t(UINT32_MAX)) throw std::length_error("too many terms for the supernodal analysis");
+  const int64_t terms = a.Start[size_t(n)];
+  const int32_t pieces =
+      int32_t(std::clamp<int64_t>(std::min<int64_t>(ThreadsForWork(terms), kMostPatternPieces), 1, std::max(n, 1)));
+  // Piece c holds columns from[c] .. from[c + 1] - 1.
+  std::vector<int32_t> from(size_t(pieces) + 1, n);
+  from[0] = 0;
+  for (int32_t c = 1; c < pieces; ++c)
+    from[size_t(c)] = int32_t(std::lower_bound(a.Start.begin(), a.Start.begin() + n, terms * c / pieces) - a.Start.begin());
   TRowPattern r;
   r.Start.assign(size_t(n) + 1, 0);
   r.Diagonal.assign(size_t(n), UINT32_MAX);
-  for (int32_t j = 0; j < n; ++j) {
-    const int32_t y = position[size_t(j)];
-    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
-      const int32_t x = position[size_t(a.Row[size_t(p)])];
-      if (x != y) ++r.Start[size_t(std::max(x, y)) + 1];
+  // Each piece's terms per row, then where its terms of the row begin.
+  std::vector<uint32_t> at(size_t(pieces) * size_t(n), 0);
+  ParallelFor(pieces, [&](int64_t c) {
+    uint32_t* count = at.data() + size_t(c) * size_t(n);
+    for (int32_t j = from[size_t(c)]; j < from[size_t(c) + 1]; ++j) {
+      const int32_t y = position[size_t(j)];
+      for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+        const int32_t x = position[size_t(a.Row[size_t(p)])];
+        if (x == y)
+          r.Diagonal[size_t(j)] = uint32_t(p);
+        else
+          ++count[std::max(x, y)];
+      }
     }
+  }, pieces);
+  for (int32_t k = 0; k < n; ++k) {
+    uint64_t next = uint64_t(r.Start[size_t(k)]);
+    for (int32_t c = 0; c < pieces; ++c) {
+      uint32_t& x = at[size_t(c) * size_t(n) + size_t(k)];
+      const uint32_t count = x;
+      x = uint32_t(next);
+      next += count;
+    }
+    r.Start[size_t(k) + 1] = int64_t(next);
   }
-  for (int32_t k = 0; k < n; ++k) r.Start[size_t(k) + 1] += r.Start[size_t(k)];
   r.Column.resize(size_t(r.Start[size_t(n)]));
   r.Source.resize(r.Column.size());
-  std::vector<int64_t> next(r.Start.begin(), r.Start.end() - 1);
-  for (int32_t j = 0; j < n; ++j) {
-    const int32_t y = position[size_t(j)];
-    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
-      const int32_t x = position[size_t(a.Row[size_t(p)])];
-      if (x == y) {
-        r.Diagonal[size_t(j)] = uint32_t(p);
-        continue;
+  ParallelFor(pieces, [&](int64_t c) {
+    uint32_t* next = at.data() + size_t(c) * size_t(n);
+    for (int32_t j = from[size_t(c)]; j < from[size_t(c) + 1]; ++j) {
+      const int32_t y = position[size_t(j)];
+      for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+        const int32_t x = position[size_t(a.Row[size_t(p)])];
+        if (x == y) continue;
+        const uint32_t q = next[std::max(x, y)]++;
+        r.Column[q] = std::min(x, y);
+        r.Source[q] = uint32_t(p);
       }
-      const int64_t q = next[size_t(std::max(x, y))]++;
-      r.Column[size_t(q)] = std::min(x, y);
-      r.Source[size_t(q)] = uint32_t(p);
     }
-  }
+  }, pieces);
   return r;
 }
 
@@ -60,28 +92,65 @@ TRowPattern RowPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& po
 void LowerPattern(const TRowPattern& r, const std::vector<int32_t>& post, const std::vector<int32_t>& renamed,
                   TSupernodalStructure& s) {
   const int32_t n = s.N;
-  s.MatrixStart.assign(size_t(n) + 1, 0);
-  for (int32_t k = 0; k < n; ++k)
-    if (r.Diagonal[size_t(s.Order[size_t(k)])] != UINT32_MAX) ++s.MatrixStart[size_t(k) + 1];
-  for (const int32_t c : r.Column) ++s.MatrixStart[size_t(renamed[size_t(c)]) + 1];
-  for (int32_t k = 0; k < n; ++k) s.MatrixStart[size_t(k) + 1] += s.MatrixStart[size_t(k)];
-  s.MatrixRow.resize(size_t(s.MatrixStart[size_t(n)]));
-  s.MatrixSource.resize(s.MatrixRow.size());
-  std::vector<int64_t> next(s.MatrixStart.begin(), s.MatrixStart.end() - 1);
-  for (int32_t k = 0; k < n; ++k) {
-    // Column k's diagonal first: its other rows lie below, taken later.
-    if (const uint32_t d = r.Diagonal[size_t(s.Order[size_t(k)])]; d != UINT32_MAX) {
-      const int64_t q = next[size_t(k)]++;
-      s.MatrixRow[size_t(q)] = k;
-      s.MatrixSource[size_t(q)] = d;
-    }
-    const int32_t row = post[size_t(k)];
-    for (int64_t p = r.Start[size_t(row)]; p < r.Start[size_t(row) + 1]; ++p) {
-      const int64_t q = next[size_t(renamed[size_t(r.Column[size_t(p)])])]++;
-      s.MatrixRow[size_t(q)] = k;
-      s.MatrixSource[size_t(q)] = r.Source[size_t(p)];
+  // Runs of rows of about equal terms, each counted and filled on a thread
+  // of its own; a column takes the runs' rows in their order, so its rows
+  // stay increasing whatever the number of runs.
+  const int64_t terms = r.Start[size_t(n)];
+  const int32_t pieces =
+      int32_t(std::clamp<int64_t>(std::min<int64_t>(ThreadsForWork(terms), kMostPatternPieces), 1, std::max(n, 1)));
+  // Rows k of the new order that piece c takes: from[c] .. from[c + 1] - 1,
+  // row post[k] of the row pattern.
+  std::vector<int32_t> from(size_t(pieces) + 1, n);
+  from[0] = 0;
+  {
+    int32_t c = 1;
+    int64_t done = 0;
+    for (int32_t k = 0; k < n && c < pieces; ++k) {
+      while (c < pieces && done >= terms * c / pieces) from[size_t(c++)] = k;
+      const int32_t row = post[size_t(k)];
+      done += r.Start[size_t(row) + 1] - r.Start[size_t(row)];
     }
   }
+  std::vector<uint32_t> at(size_t(pieces) * size_t(n), 0);
+  ParallelFor(pieces, [&](int64_t c) {
+    uint32_t* count = at.data() + size_t(c) * size_t(n);
+    for (int32_t k = from[size_t(c)]; k < from[size_t(c) + 1]; ++k) {
+      if (r.Diagonal[size_t(s.Order[size_t(k)])] != UINT32_MAX) ++count[k];
+      const int32_t row = post[size_t(k)];
+      for (int64_t p = r.Start[size_t(row)]; p < r.Start[size_t(row) + 1]; ++p)
+        ++count[renamed[size_t(r.Column[size_t(p)])]];
+    }
+  }, pieces);
+  s.MatrixStart.assign(size_t(n) + 1, 0);
+  for (int32_t k = 0; k < n; ++k) {
+    uint64_t next = uint64_t(s.MatrixStart[size_t(k)]);
+    for (int32_t c = 0; c < pieces; ++c) {
+      uint32_t& x = at[size_t(c) * size_t(n) + size_t(k)];
+      const uint32_t count = x;
+      x = uint32_t(next);
+      next += count;
+    }
+    s.MatrixStart[size_t(k) + 1] = int64_t(next);
+  }
+  s.MatrixRow.resize(size_t(s.MatrixStart[size_t(n)]));
+  s.MatrixSource.resize(s.MatrixRow.size());
+  ParallelFor(pieces, [&](int64_t c) {
+    uint32_t* next = at.data() + size_t(c) * size_t(n);
+    for (int32_t k = from[size_t(c)]; k < from[size_t(c) + 1]; ++k) {
+      // Column k's diagonal first: its other rows lie below, taken later.
+      if (const uint32_t d = r.Diagonal[size_t(s.Order[size_t(k)])]; d != UINT32_MAX) {
+        const uint32_t q = next[k]++;
+        s.MatrixRow[q] = k;
+        s.MatrixSource[q] = d;
+      }
+      const int32_t row = post[size_t(k)];
+      for (int64_t p = r.Start[size_t(row)]; p < r.Start[size_t(row) + 1]; ++p) {
+        const uint32_t q = next[renamed[size_t(r.Column[size_t(p)])]]++;
+        s.MatrixRow[q] = k;
+        s.MatrixSource[q] = r.Source[size_t(p)];
+      }
+    }
+  }, pieces);
 }
 
 std::vector<int32_t> EliminationTree(const TRowPattern& r) {

@@ -35,9 +35,14 @@ using test::InputWriter;
 // shells of six-node plates and membranes over it; beams and three-node
 // ribs along the node rows and trusses along the node columns, some of each
 // under temperature loads of every case. Each element of degenerateKind (a keyword) counted
-// in degenerate (from 1) has all its nodes at node 1.
+// in degenerate (from 1) has all its nodes at node 1. When loaded, every
+// second surface and every third bar of each kind carries a load of each
+// case besides: the nine-node plates and six-node membranes loads varying
+// over their nodes, the six-node plates a concentrated load inside them,
+// the eight-node membranes, three-node ribs and trusses their own weight,
+// the beams a uniform load.
 std::string FoldedShellInput(int nx, int ny, int cases = 1, const std::string& degenerateKind = "",
-                             const std::vector<int>& degenerate = {}) {
+                             const std::vector<int>& degenerate = {}, bool loaded = false) {
   InputWriter in;
   in.Cases = cases;
   in.Moduli = {3e7, 1.25e7};
@@ -56,6 +61,29 @@ std::string FoldedShellInput(int nx, int ny, int cases = 1, const std::string& d
   int count[4] = {};
   auto element = [&](int kind, const char* keyword, std::vector<int> nodes, int status) {
     if (degenerated(keyword, ++count[kind])) nodes.assign(nodes.size(), 1);
+    if (loaded && count[kind] % 2 == 0)
+      for (int c = 1; c <= cases; ++c) {
+        char b[160];
+        std::string rest;
+        const std::string name = keyword;
+        if (name == "MEMBRANE_Q8") {
+          std::snprintf(b, sizeof b, "%g", 0.5 * c + 0.25);
+          rest = b;
+        } else if (name == "PLATE_T6") {
+          std::snprintf(b, sizeof b, "0 0 %g %g 0 0 0.3 %g", -4.0 * c, 0.5 * c, 0.1 * c);
+          rest = b;
+        } else {
+          for (size_t a = 0; a < nodes.size(); ++a) {
+            const double z = -1.0 - 0.3 * double(a) - 0.7 * c;
+            if (name == "PLATE_Q9")
+              std::snprintf(b, sizeof b, "%s%d %g %g %g", a ? "\n" : "", nodes[a], z, 0.1 * c, -0.2 * double(a));
+            else
+              std::snprintf(b, sizeof b, "%s%d %g %g 0", a ? "\n" : "", nodes[a], 0.5 * z, 0.2 * c - 0.1 * double(a));
+            rest += b;
+          }
+        }
+        in.ElementLoad(keyword, count[kind], c, name == "MEMBRANE_Q8" ? 'G' : name == "PLATE_T6" ? 'P' : 'V', rest);
+      }
     std::string s;
     char b[64];
     for (int n : nodes) std::snprintf(b, sizeof b, "%8d", n), s += b;
@@ -81,6 +109,15 @@ std::string FoldedShellInput(int nx, int ny, int cases = 1, const std::string& d
     const int number = int(in.Kind(keyword).Elements.size()) + 1;
     if (degenerated(keyword, number)) a = b = 1;
     in.Element(keyword, a, b, ref);
+    if (loaded && number % 3 == 0)
+      for (int c = 1; c <= cases; ++c) {
+        char load[128];
+        if (std::string(keyword) == "BEAM")
+          std::snprintf(load, sizeof load, "%d 0 %d -3 0 0 0\n%d 0 %d -3 0 0 0", a, c, b, c);
+        else
+          std::snprintf(load, sizeof load, "%d", c);
+        in.ElementLoad(keyword, number, c, std::string(keyword) == "BEAM" ? 'V' : 'G', load);
+      }
     if (number % every != 0) return;
     for (int c = 1; c <= cases; ++c) {
       char load[128];
@@ -98,6 +135,8 @@ std::string FoldedShellInput(int nx, int ny, int cases = 1, const std::string& d
       char line[96];
       std::snprintf(line, sizeof line, "%d %d %d %d 1 1", nodes[0], nodes[1], nodes[2], ref);
       in.RawElement("TBEAM", line);
+      if (loaded && number % 3 == 0)
+        for (int c = 1; c <= cases; ++c) in.ElementLoad("TBEAM", number, c, 'G', std::to_string(c));
       if (number % 4 != 0) continue;
       for (int c = 1; c <= cases; ++c) {
         std::snprintf(line, sizeof line, "%d %d 2 1\n%d %d 0 1\n%d %d -2 1", nodes[0], 5 * c, nodes[1], 10 - c,
@@ -347,6 +386,100 @@ TEST_F(ElementFormingTest, TheFirstElementFailingInTheElementLoopsIsReportedAsOn
     EXPECT_EQ(one.error.KindName, failing.kindName);
     for (const int32_t threads : {3, 8}) {
       const SweptSteps many = SweepSteps(dir, text, threads);
+      EXPECT_EQ(many.error.Code, one.error.Code);
+      EXPECT_EQ(many.error.Element, one.error.Element);
+      EXPECT_EQ(many.error.KindName, one.error.KindName);
+      EXPECT_TRUE(FormedBitsEqual(one.values, many.values)) << threads << " threads, " << failing.keyword;
+    }
+  }
+}
+
+// The element loads of every kind of the input assembled on that many
+// threads, kind by kind: the load vector set, the beams' end loads, the
+// nodes' load resultants and constrained totals (when totals, else the
+// loads go in without them), and with masses the masses the loads along
+// gravity make (one per equation) and the nodes' mass totals.
+struct AssembledLoads {
+  std::vector<double> values;
+  TErrorMessage error;
+  std::vector<int64_t> poolCalls;  // per kind
+};
+
+AssembledLoads AssembleLoads(const test::TempDir& dir, const std::string& text, int32_t threads, bool totals,
+                             bool masses) {
+  ForcedThreadCount = threads;
+  dir.Write("m.IN", text);
+  test::RecordingModel m;
+  m.Create(dir.Path("m"));
+  TNode& nodes = *m.Nodes;
+  const size_t cases = size_t(m.CaseCount), equations = size_t(m.Equilibrium->EquationCount);
+  if (totals) {
+    nodes.LoadResultants.assign(6 * cases, 0.0);
+    nodes.ConstrainedLoadTotals.assign(6 * cases, 0.0);
+  }
+  std::vector<double> P(equations * cases), M(masses ? equations : 0);
+  AssembledLoads a;
+  for (int32_t k = 1; k <= m.Elements->Count() && ErrorMessage.Code == 0; ++k) {
+    TElement& kind = m.Elements->Items(k);
+    kind.InitAnalysis();
+    const int64_t calls = WaitCounts().calls.load();
+    if (masses)
+      kind.AssembleElementLoads(P.data(), M.data(), nullptr, 1);
+    else
+      kind.AssembleElementLoads(P.data());
+    a.poolCalls.push_back(WaitCounts().calls.load() - calls);
+    if (kind.EndLoads)
+      for (int64_t i = 1; i <= kind.EndLoads->Count(); ++i) {
+        double e[6];
+        kind.EndLoads->Get6(i, e);
+        a.values.insert(a.values.end(), e, e + 6);
+      }
+  }
+  a.error = ErrorMessage;
+  ErrorMessage.Clear();
+  for (const std::vector<double>* v : {&P, &M, &nodes.LoadResultants, &nodes.ConstrainedLoadTotals, &nodes.MassTotals})
+    a.values.insert(a.values.end(), v->begin(), v->end());
+  ForcedThreadCount = 0;
+  return a;
+}
+
+TEST_F(ElementFormingTest, ElementLoadsAreTheSameToTheBitOnAnyNumberOfThreads) {
+  const std::string text = FoldedShellInput(12, 6, 2, "", {}, true);
+  struct Case {
+    bool totals, masses;
+  };
+  for (const Case c : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+    const AssembledLoads one = AssembleLoads(dir, text, 1, c.totals, c.masses);
+    ASSERT_EQ(one.error.Code, 0);
+    EXPECT_EQ(one.poolCalls, std::vector<int64_t>(7, 0));
+    double largest = 0;
+    for (const double x : one.values) largest = std::max(largest, std::fabs(x));
+    EXPECT_GT(largest, 0.0);
+    for (const int32_t threads : {2, 3, 8}) {
+      const AssembledLoads many = AssembleLoads(dir, text, threads, c.totals, c.masses);
+      EXPECT_EQ(many.error.Code, 0);
+      ASSERT_EQ(many.poolCalls.size(), 7u);
+      for (size_t k = 0; k < 7; ++k)
+        EXPECT_GT(many.poolCalls[k], 0) << "on " << threads << " threads the workers took no load of kind " << k + 1;
+      EXPECT_TRUE(FormedBitsEqual(one.values, many.values))
+          << threads << " threads, totals " << c.totals << ", masses " << c.masses;
+    }
+  }
+}
+
+TEST_F(ElementFormingTest, TheFirstElementFailingInTheLoadsIsReportedAsOnOneThread) {
+  // Element 40 of each kind is loaded (every second surface, every third
+  // bar from the third on: the beams' and trusses' 42nd, the ribs' 42nd).
+  for (const FailingKind& failing : kFailingKinds) {
+    const std::string keyword = failing.keyword;
+    const int first = keyword == "PLATE_Q9" ? 40 : 42;
+    const std::string text = FoldedShellInput(12, 8, 2, failing.keyword, {first, 72}, true);
+    const AssembledLoads one = AssembleLoads(dir, text, 1, true, false);
+    ASSERT_EQ(one.error.Code, kErrJacobian) << failing.keyword;
+    EXPECT_EQ(one.error.Element, first);
+    EXPECT_EQ(one.error.KindName, failing.kindName);
+    for (const int32_t threads : {3, 8}) {
+      const AssembledLoads many = AssembleLoads(dir, text, threads, true, false);
       EXPECT_EQ(many.error.Code, one.error.Code);
       EXPECT_EQ(many.error.Element, one.error.Element);
       EXPECT_EQ(many.error.KindName, one.error.KindName);

@@ -439,47 +439,80 @@ TEST(FrontKernelTest, AddsEachRunOfAnUpdateColumnAndNothingBesideIt) {
   SelectKernel("");
 }
 
-// The pattern of L eliminated term by term in the analysed order.
+// Every array of two analyses the same to the bit.
+void ExpectSameStructure(const TSupernodalStructure& x, const TSupernodalStructure& y) {
+  EXPECT_EQ(x.N, y.N);
+  EXPECT_EQ(x.Order, y.Order);
+  EXPECT_EQ(x.Position, y.Position);
+  EXPECT_EQ(x.Parent, y.Parent);
+  EXPECT_EQ(x.ColumnCount, y.ColumnCount);
+  EXPECT_EQ(x.MatrixStart, y.MatrixStart);
+  EXPECT_EQ(x.MatrixRow, y.MatrixRow);
+  EXPECT_EQ(x.MatrixSource, y.MatrixSource);
+  EXPECT_EQ(x.SuperCount, y.SuperCount);
+  EXPECT_EQ(x.SuperFirst, y.SuperFirst);
+  EXPECT_EQ(x.RowStart, y.RowStart);
+  EXPECT_EQ(x.Rows, y.Rows);
+  EXPECT_EQ(x.SuperParent, y.SuperParent);
+  EXPECT_EQ(x.FactorNonzeros, y.FactorNonzeros);
+  EXPECT_EQ(x.FactorStored, y.FactorStored);
+  EXPECT_EQ(std::memcmp(&x.FactorFlops, &y.FactorFlops, sizeof x.FactorFlops), 0);
+  EXPECT_EQ(std::memcmp(&x.FrontTerms, &y.FrontTerms, sizeof x.FrontTerms), 0);
+}
+
+// The pattern of L eliminated term by term in the analysed order, on one
+// thread and on several with every pass shared out; on any number of
+// threads the same structure to the bit.
 TEST(SupernodalAnalysisTest, AgreesWithAPlainEliminationOfThePattern) {
-  for (unsigned seed : {1u, 2u, 3u}) {
-    const Dense d = seed == 3 ? GridMatrix(10, 9, 2, 3) : RandomMatrix(90, 0.04, seed, false);
-    const TSymmetricMatrix a = d.Sparse();
-    const TSupernodalStructure s = AnalyseSupernodes(a, FillReducingOrder(a, d.group));
-    const int32_t n = d.n;
-    std::vector<char> p(size_t(n) * n, 0);  // lower, new order
-    for (int32_t i = 0; i < n; ++i)
-      for (int32_t j = 0; j <= i; ++j)
-        if (d.At(s.Order[size_t(i)], s.Order[size_t(j)]) != 0) p[size_t(i) * n + j] = 1;
-    for (int32_t k = 0; k < n; ++k)
-      for (int32_t i = k + 1; i < n; ++i)
-        if (p[size_t(i) * n + k])
-          for (int32_t j = k + 1; j <= i; ++j)
-            if (p[size_t(j) * n + k]) p[size_t(i) * n + j] = 1;
-    int64_t total = 0;
-    for (int32_t k = 0; k < n; ++k) {
-      int32_t count = 0, parent = -1;
-      for (int32_t i = k; i < n; ++i)
-        if (p[size_t(i) * n + k]) {
-          ++count;
-          if (i > k && parent < 0) parent = i;
-        }
-      EXPECT_EQ(s.ColumnCount[size_t(k)], count) << k;
-      EXPECT_EQ(s.Parent[size_t(k)], parent) << k;
-      total += count;
-    }
-    EXPECT_EQ(s.FactorNonzeros, total);
-    // Every term of L lies inside its supernode's rows; children first.
-    for (int32_t t = 0; t < s.SuperCount; ++t) {
-      const std::set<int32_t> rows(s.Rows.begin() + s.RowStart[size_t(t)], s.Rows.begin() + s.RowStart[size_t(t) + 1]);
-      for (int32_t k = s.SuperFirst[size_t(t)]; k < s.SuperFirst[size_t(t) + 1]; ++k)
+  for (unsigned seed : {1u, 2u, 3u})
+    for (const int32_t threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << threads << " threads");
+      const Dense d = seed == 3 ? GridMatrix(10, 9, 2, 3) : RandomMatrix(90, 0.04, seed, false);
+      const TSymmetricMatrix a = d.Sparse();
+      const std::vector<int32_t> order = FillReducingOrder(a, d.group);
+      ForcedThreadCount = 1;
+      const TSupernodalStructure one = AnalyseSupernodes(a, order);
+      ForcedThreadCount = threads;
+      ForcedSharing = threads > 1;
+      const TSupernodalStructure s = AnalyseSupernodes(a, order);
+      ForcedThreadCount = 0;
+      ForcedSharing = false;
+      ExpectSameStructure(one, s);
+      const int32_t n = d.n;
+      std::vector<char> p(size_t(n) * n, 0);  // lower, new order
+      for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j <= i; ++j)
+          if (d.At(s.Order[size_t(i)], s.Order[size_t(j)]) != 0) p[size_t(i) * n + j] = 1;
+      for (int32_t k = 0; k < n; ++k)
+        for (int32_t i = k + 1; i < n; ++i)
+          if (p[size_t(i) * n + k])
+            for (int32_t j = k + 1; j <= i; ++j)
+              if (p[size_t(j) * n + k]) p[size_t(i) * n + j] = 1;
+      int64_t total = 0;
+      for (int32_t k = 0; k < n; ++k) {
+        int32_t count = 0, parent = -1;
         for (int32_t i = k; i < n; ++i)
           if (p[size_t(i) * n + k]) {
-            EXPECT_TRUE(rows.count(i)) << "row " << i << " column " << k;
+            ++count;
+            if (i > k && parent < 0) parent = i;
           }
-      EXPECT_TRUE(s.SuperParent[size_t(t)] == -1 || s.SuperParent[size_t(t)] > t);
+        EXPECT_EQ(s.ColumnCount[size_t(k)], count) << k;
+        EXPECT_EQ(s.Parent[size_t(k)], parent) << k;
+        total += count;
+      }
+      EXPECT_EQ(s.FactorNonzeros, total);
+      // Every term of L lies inside its supernode's rows; children first.
+      for (int32_t t = 0; t < s.SuperCount; ++t) {
+        const std::set<int32_t> rows(s.Rows.begin() + s.RowStart[size_t(t)], s.Rows.begin() + s.RowStart[size_t(t) + 1]);
+        for (int32_t k = s.SuperFirst[size_t(t)]; k < s.SuperFirst[size_t(t) + 1]; ++k)
+          for (int32_t i = k; i < n; ++i)
+            if (p[size_t(i) * n + k]) {
+              EXPECT_TRUE(rows.count(i)) << "row " << i << " column " << k;
+            }
+        EXPECT_TRUE(s.SuperParent[size_t(t)] == -1 || s.SuperParent[size_t(t)] > t);
+      }
+      EXPECT_LE(s.SuperCount, n);
     }
-    EXPECT_LE(s.SuperCount, n);
-  }
 }
 
 // The pattern of an nx x ny grid of four-node cells with dofs freedoms a
