@@ -545,6 +545,121 @@ KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
   for (; i < n; ++i) y[i] += x[i] * a;
 }
 
+// The type that takes the vectors a tile of whole registers leaves, and
+// its doubles: one at a time after 512 bits, as the terms past the last
+// whole vector have always been reckoned there (each rounds as it did),
+// narrower registers after 256 and 128 bits.
+template <class V>
+struct TNarrower;
+template <>
+struct TNarrower<V8> {
+  using T = double;
+  static constexpr int W = 1;
+};
+template <>
+struct TNarrower<V4> {
+  using T = V2;
+  static constexpr int W = 2;
+};
+template <>
+struct TNarrower<V2> {
+  using T = double;
+  static constexpr int W = 1;
+};
+
+// y(i, v ..) -= sum over k < i of L(i, k) y(k, v ..) for the R rows from i0
+// of a supernode's diagonal block and C vectors of W values from v, in
+// registers: the rows above the tile (final) in increasing k, each one's
+// values loaded once for the tile's R rows, then the triangle inside the
+// tile, each row stored as soon as it is final. Every term subtracts in
+// increasing k as the rank-one form reckons it.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void LowerTriangleTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0, int64_t v) {
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(&acc[r][c], yf + (i0 + r) * n + v + c * W, sizeof(V));
+  for (int32_t k = 0; k < i0; ++k) {
+    const double* lk = block + int64_t(k) * m + i0;
+    const double* yk = yf + k * n + v;
+    V yv[C];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[r];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= yv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int q = 0; q < R; ++q) {
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yf + (i0 + q) * n + v + c * W, &acc[q][c], sizeof(V));
+    const double* lq = block + int64_t(i0 + q) * m + i0;
+    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) {
+      const double a = lq[r];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= acc[q][c] * a;
+    }
+  }
+}
+
+// The tiles of R rows from i0 for the vectors from v on: strips of C and
+// fewer registers, then narrower ones.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void LowerTriangleStrips(const double* block, int64_t m, double* yf, int64_t n, int32_t i0, int64_t v) {
+  for (; v + C * W <= n; v += C * W) LowerTriangleTile<V, W, R, C>(block, m, yf, n, i0, v);
+  if constexpr (C > 1) {
+    if (v < n) LowerTriangleStrips<V, W, R, C / 2>(block, m, yf, n, i0, v);
+  } else if constexpr (W > 1) {
+    if (v < n) LowerTriangleStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(block, m, yf, n, i0, v);
+  }
+}
+
+// y(i) -= sum over k < i of L(i, k) y(k) for the nc rows of a supernode
+// (its block: rows x columns by columns, leading dimension m), n > 1
+// vectors: tiles of R rows, the rows they leave one at a time.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void LowerTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  int32_t i = 0;
+  for (; i + R <= nc; i += R) LowerTriangleStrips<V, W, R, C>(block, m, yf, n, i, 0);
+  for (; i < nc; ++i) LowerTriangleStrips<V, W, 1, C>(block, m, yf, n, i, 0);
+}
+
+// y(k, v ..) -= sum over i > k of L(i, k) y(i, v ..) for C vectors of W
+// values from v, the sum in registers over i in increasing order, as the
+// rank-one form reckons it.
+template <class V, int W, int C>
+KORVAN_INLINE void UpperRowTile(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
+  V acc[C];
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[c], yf + k * n + v + c * W, sizeof(V));
+  for (int32_t i = k + 1; i < nc; ++i) {
+    const double a = lk[i];
+    const double* yi = yf + i * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      V yv;
+      std::memcpy(&yv, yi + c * W, sizeof(V));
+      acc[c] -= yv * a;
+    }
+  }
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yf + k * n + v + c * W, &acc[c], sizeof(V));
+}
+
+// The vectors from v on of row k: as many whole registers at once as are
+// left, up to C, then narrower ones.
+template <class V, int W, int C>
+KORVAN_INLINE void UpperRowStrips(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
+  for (; v + C * W <= n; v += C * W) UpperRowTile<V, W, C>(lk, k, nc, yf, n, v);
+  if constexpr (C > 1) {
+    if (v < n) UpperRowStrips<V, W, C - 1>(lk, k, nc, yf, n, v);
+  } else if constexpr (W > 1) {
+    if (v < n) UpperRowStrips<typename TNarrower<V>::T, TNarrower<V>::W, 1>(lk, k, nc, yf, n, v);
+  }
+}
+
+// y(k) -= sum over i > k of L(i, k) y(i) for the nc rows of a supernode, k
+// decreasing, n > 1 vectors: each row's sums in registers, as many vectors
+// at once as the registers hold, so that the chain of a row's terms runs
+// in several registers side by side.
+template <class V, int W, int C>
+KORVAN_INLINE void UpperTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C>(block + int64_t(k) * m, k, nc, yf, n, 0);
+}
+
 // work(i, v) = sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
 // and the C vectors of W values from v, in registers; each term's sum runs
 // from zero over k in increasing order, as the rank-one form below reckons
@@ -766,7 +881,7 @@ void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, doub
 
 // Rows below a supernode's columns gather into work, so that its block is
 // read column by column, contiguously.
-template <class V, int W>
+template <class V, int W, int R, int C>
 KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
                                 GatherFn gather) {
@@ -778,14 +893,13 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
-    for (int32_t k = 0; k < nc; ++k) {
-      const double* l = block + int64_t(k) * m;
-      const double* yk = yf + k * n;
-      if (n == 1)
-        SubtractScaled<V, W>(yf + k + 1, l + k + 1, yk[0], nc - k - 1);
-      else
-        for (int32_t i = k + 1; i < nc; ++i) SubtractScaled<V, W>(yf + i * n, yk, l[i], n);
-    }
+    if (n == 1)
+      for (int32_t k = 0; k < nc; ++k) {
+        const double* l = block + int64_t(k) * m;
+        SubtractScaled<V, W>(yf + k + 1, l + k + 1, yf[k], nc - k - 1);
+      }
+    else
+      LowerTriangleT<V, W, R, C>(block, m, nc, yf, n);
     if (m2 == 0) continue;
     // Kept from one supernode to the next; the gather writes every term.
     if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
@@ -799,7 +913,7 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
   }
 }
 
-template <class V, int W>
+template <class V, int W, int C>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                  double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
                                  ReduceFn reduce) {
@@ -816,14 +930,13 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
       for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
       ReduceColumns(reduce, block, m, nc, yf, n, work.data());
     }
-    for (int32_t k = nc - 1; k >= 0; --k) {
-      const double* l = block + int64_t(k) * m;
-      double* yk = yf + k * n;
-      if (n == 1)
-        yk[0] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
-      else
-        for (int32_t i = k + 1; i < nc; ++i) SubtractScaled<V, W>(yk, yf + i * n, l[i], n);
-    }
+    if (n == 1)
+      for (int32_t k = nc - 1; k >= 0; --k) {
+        const double* l = block + int64_t(k) * m;
+        yf[k] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
+      }
+    else
+      UpperTriangleT<V, W, C>(block, m, nc, yf, n);
   }
 }
 
@@ -832,27 +945,27 @@ using PassFn = void (*)(const TSupernodalStructure&, const double*, const int64_
 
 __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                    double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V8, 8>(s, f, b, y, n, w, r, Gather512);
+  ForwardPassT<V8, 8, 6, 4>(s, f, b, y, n, w, r, Gather512);
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V8, 8>(s, f, b, y, n, w, r, Reduce512);
+  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V4, 4>(s, f, b, y, n, w, r, Gather256);
+  ForwardPassT<V4, 4, 4, 2>(s, f, b, y, n, w, r, Gather256);
 }
 __attribute__((target("avx2,fma"))) void Backward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                      double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V4, 4>(s, f, b, y, n, w, r, Reduce256);
+  BackwardPassT<V4, 4, 4>(s, f, b, y, n, w, r, Reduce256);
 }
 void Forward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                 std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V2, 2>(s, f, b, y, n, w, r, Gather128);
+  ForwardPassT<V2, 2, 4, 2>(s, f, b, y, n, w, r, Gather128);
 }
 void Backward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                  std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V2, 2>(s, f, b, y, n, w, r, Reduce128);
+  BackwardPassT<V2, 2, 4>(s, f, b, y, n, w, r, Reduce128);
 }
 
 // Multiply-adds of one task of the update.
