@@ -546,9 +546,12 @@ KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
 }
 
 // The type that takes the vectors a tile of whole registers leaves, and
-// its doubles: one at a time after 512 bits, as the terms past the last
-// whole vector have always been reckoned there (each rounds as it did),
-// narrower registers after 256 and 128 bits.
+// its doubles: after 512 bits single doubles, one vector at a time, as the
+// terms past the last whole vector have always been reckoned there, so
+// that each rounds as it did (the compiler would join several side by
+// side into narrower registers, which have no multiply-add in that unit);
+// narrower registers after 256 and 128 bits. Tiles start their narrower
+// strips at one vector.
 template <class V>
 struct TNarrower;
 template <>
@@ -683,49 +686,36 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
     std::memcpy(work + (i + r) * n + v + c * W, &acc[r][c], sizeof(V));
 }
 
-// work(i + r, v) = sum over k < nc of L(nc + i + r, k) y(k, v) for R rows
-// from i and one vector v a tile leaves: R sums in registers side by side,
-// each from zero over k in increasing order.
-template <int R>
-KORVAN_INLINE void GatherScalars(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                                 int64_t i, int64_t v) {
-  double acc[R];
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = 0.0;
-  for (int32_t k = 0; k < nc; ++k) {
-    const double y = yf[k * n + v];
-    const double* lk = l + int64_t(k) * m + i;
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] += y * lk[r];
+// The gather's tiles of R rows from i for the vectors from v on: strips
+// of C registers and fewer, then narrower registers.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
+                                int64_t i, int64_t v) {
+  for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
+  if constexpr (C > 1) {
+    if (v < n) GatherStrips<V, W, R, C / 2>(l, m, nc, yf, n, work, i, v);
+  } else if constexpr (W > 1) {
+    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, nc, yf, n, work, i, v);
   }
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) work[(i + r) * n + v] = acc[r];
 }
 
 // work(i) = sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
 // below a supernode's columns (block: its rows x columns by columns):
 // several vectors in register tiles of rows and vectors (a single row's
-// tiles where fewer than four are left), the vectors the tiles leave in
-// registers too; fewer vectors than a register holds (and a single vector)
-// a column at a time. Each sum from zero, every term alike. What work held
-// is not read, so that it needs no clearing.
-template <class V, int W>
+// tiles where fewer than four are left), up to C registers of vectors side
+// by side, the vectors the tiles leave in narrower registers; fewer
+// vectors than a register holds (and a single vector) a column at a time.
+// Each sum from zero, every term alike. What work held is not read, so
+// that it needs no clearing.
+template <class V, int W, int C>
 KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                int64_t i0, int64_t i1) {
-  constexpr int R = 4, C = 3;
+  constexpr int R = 4;
   if (n >= W) {
     const double* l = block + nc;
-    const int64_t tiledVectors = n / W * W;
     int64_t i = i0;
-    for (; i + R <= i1; i += R) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
-      for (; v < tiledVectors; v += W) GatherTile<V, W, R, 1>(l, m, nc, yf, n, work, i, v);
-      for (; v < n; ++v) GatherScalars<R>(l, m, nc, yf, n, work, i, v);
-    }
-    for (; i < i1; ++i) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, 1, C>(l, m, nc, yf, n, work, i, v);
-      for (; v < tiledVectors; v += W) GatherTile<V, W, 1, 1>(l, m, nc, yf, n, work, i, v);
-      for (; v < n; ++v) GatherScalars<1>(l, m, nc, yf, n, work, i, v);
-    }
+    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C>(l, m, nc, yf, n, work, i, 0);
+    for (; i < i1; ++i) GatherStrips<V, W, 1, C>(l, m, nc, yf, n, work, i, 0);
     return;
   }
   std::fill(work + i0 * n, work + i1 * n, 0.0);
@@ -764,46 +754,34 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
     std::memcpy(yf + (k + r) * n + v + c * W, &acc[r][c], sizeof(V));
 }
 
-// y(k + r, v) -= sum over i < m2 of L(nc + i, k + r) work(i, v) for R
-// columns from k and one vector v a tile leaves: R sums in registers side
-// by side, each over i in increasing order.
-template <int R>
-KORVAN_INLINE void ReduceScalars(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
-                                 int32_t k, int64_t v) {
-  double acc[R];
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = yf[(k + r) * n + v];
-  for (int64_t i = 0; i < m2; ++i) {
-    const double w = work[i * n + v];
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= w * l[int64_t(k + r) * m + i];
+// The reduction's tiles of R columns from k for the vectors from v on:
+// strips of C registers and fewer, then narrower registers.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
+                                int32_t k, int64_t v) {
+  for (; v + C * W <= n; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, k, v);
+  if constexpr (C > 1) {
+    if (v < n) ReduceStrips<V, W, R, C / 2>(l, m, yf, n, work, m2, k, v);
+  } else if constexpr (W > 1) {
+    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, yf, n, work, m2, k, v);
   }
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) yf[(k + r) * n + v] = acc[r];
 }
 
 // y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1:
 // several vectors in register tiles of columns and vectors (a single
-// column's tiles where fewer than four are left), the vectors the tiles
-// leave in registers too, each sum over i in increasing order; fewer
-// vectors than a register holds a row at a time. Every term alike.
-template <class V, int W>
+// column's tiles where fewer than four are left), up to C registers of
+// vectors side by side, the vectors the tiles leave in narrower registers,
+// each sum over i in increasing order; fewer vectors than a register holds
+// a row at a time. Every term alike.
+template <class V, int W, int C>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
                                   const double* work, int64_t m2, int32_t k0, int32_t k1) {
-  constexpr int R = 4, C = 3;
+  constexpr int R = 4;
   if (n >= W) {
     const double* l = block + nc;
-    const int64_t tiledVectors = n / W * W;
     int32_t k = k0;
-    for (; k + R <= k1; k += R) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, k, v);
-      for (; v < tiledVectors; v += W) ReduceTile<V, W, R, 1>(l, m, yf, n, work, m2, k, v);
-      for (; v < n; ++v) ReduceScalars<R>(l, m, yf, n, work, m2, k, v);
-    }
-    for (; k < k1; ++k) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, 1, C>(l, m, yf, n, work, m2, k, v);
-      for (; v < tiledVectors; v += W) ReduceTile<V, W, 1, 1>(l, m, yf, n, work, m2, k, v);
-      for (; v < n; ++v) ReduceScalars<1>(l, m, yf, n, work, m2, k, v);
-    }
+    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C>(l, m, yf, n, work, m2, k, 0);
+    for (; k < k1; ++k) ReduceStrips<V, W, 1, C>(l, m, yf, n, work, m2, k, 0);
     return;
   }
   for (int32_t k = k0; k < k1; ++k) {
@@ -826,27 +804,27 @@ using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, con
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                   double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V8, 8>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V8, 8, 4>(b, m, nc, y, n, w, i0, i1);
 }
 __attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                    double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V4, 4>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V4, 4, 3>(b, m, nc, y, n, w, i0, i1);
 }
 void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, double* w, int64_t i0,
                int64_t i1) {
-  GatherRowsT<V2, 2>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V2, 2, 3>(b, m, nc, y, n, w, i0, i1);
 }
 __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
                                                   const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V8, 8>(b, m, nc, y, n, w, m2, k0, k1);
+  ReduceColumnsT<V8, 8, 4>(b, m, nc, y, n, w, m2, k0, k1);
 }
 __attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
                                                    const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V4, 4>(b, m, nc, y, n, w, m2, k0, k1);
+  ReduceColumnsT<V4, 4, 3>(b, m, nc, y, n, w, m2, k0, k1);
 }
 void Reduce128(const double* b, int64_t m, int32_t nc, double* y, int64_t n, const double* w, int64_t m2,
                int32_t k0, int32_t k1) {
-  ReduceColumnsT<V2, 2>(b, m, nc, y, n, w, m2, k0, k1);
+  ReduceColumnsT<V2, 2, 3>(b, m, nc, y, n, w, m2, k0, k1);
 }
 
 // Rows of a gather taken by one thread at a time; a multiple of every
