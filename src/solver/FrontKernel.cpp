@@ -581,8 +581,12 @@ KORVAN_INLINE void LowerTriangleTile(const double* block, int64_t m, double* yf,
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
     std::memcpy(&acc[r][c], yf + (i0 + r) * n + v + c * W, sizeof(V));
+  // A line of each column above, far from the last: the first strip of
+  // vectors asks for those of the rows two tiles on, as the gather does.
+  const bool ahead = R > 1 && v == 0;
   for (int32_t k = 0; k < i0; ++k) {
     const double* lk = block + int64_t(k) * m + i0;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
     const double* yk = yf + k * n + v;
     V yv[C];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * W, sizeof(V));
@@ -672,8 +676,13 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
                               int64_t i, int64_t v) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
+  // The tile walks across the columns, a line of each far from the last,
+  // which the processor does not fetch ahead: the first strip of vectors
+  // asks for the lines of the rows two tiles on.
+  const bool ahead = R > 1 && v == 0;
   for (int32_t k = 0; k < nc; ++k) {
     const double* lk = l + int64_t(k) * m + i;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
     const double* yk = yf + k * n + v;
     V yv[C];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * W, sizeof(V));
