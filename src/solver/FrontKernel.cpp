@@ -742,6 +742,9 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
   }
 }
 
+// Terms of a column ahead of a reduction tile that it asks for.
+constexpr int64_t kReduceAhead = 64;
+
 // y(k, v) -= sum over i < m2 of L(nc + i, k) work(i, v) for R columns
 // from k and the C vectors of W values from v, in registers, the sum over
 // i in increasing order as the rank-one form reckons it.
@@ -751,7 +754,12 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
     std::memcpy(&acc[r][c], yf + (k + r) * n + v + c * W, sizeof(V));
+  // The first strip of vectors asks for the tile's columns kReduceAhead
+  // terms on, a line of each at a time.
+  const bool ahead = R > 1 && v == 0;
   for (int64_t i = 0; i < m2; ++i) {
+    if (ahead && (i & 7) == 0)
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
     V wv[C];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], work + i * n + v + c * W, sizeof(V));
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
