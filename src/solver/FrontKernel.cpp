@@ -545,6 +545,128 @@ KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
   for (; i < n; ++i) y[i] += x[i] * a;
 }
 
+// The type that takes the vectors a tile of whole registers leaves, and
+// its doubles: after 512 bits single doubles, one vector at a time, as the
+// terms past the last whole vector have always been reckoned there, so
+// that each rounds as it did (the compiler would join several side by
+// side into narrower registers, which have no multiply-add in that unit);
+// narrower registers after 256 and 128 bits. Tiles start their narrower
+// strips at one vector.
+template <class V>
+struct TNarrower;
+template <>
+struct TNarrower<V8> {
+  using T = double;
+  static constexpr int W = 1;
+};
+template <>
+struct TNarrower<V4> {
+  using T = V2;
+  static constexpr int W = 2;
+};
+template <>
+struct TNarrower<V2> {
+  using T = double;
+  static constexpr int W = 1;
+};
+
+// y(i, v ..) -= sum over k < i of L(i, k) y(k, v ..) for the R rows from i0
+// of a supernode's diagonal block and C vectors of W values from v, in
+// registers: the rows above the tile (final) in increasing k, each one's
+// values loaded once for the tile's R rows, then the triangle inside the
+// tile, each row stored as soon as it is final. Every term subtracts in
+// increasing k as the rank-one form reckons it.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void LowerTriangleTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0, int64_t v) {
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(&acc[r][c], yf + (i0 + r) * n + v + c * W, sizeof(V));
+  // A line of each column above, far from the last: the first strip of
+  // vectors asks for those of the rows two tiles on, as the gather does.
+  const bool ahead = R > 1 && v == 0;
+  for (int32_t k = 0; k < i0; ++k) {
+    const double* lk = block + int64_t(k) * m + i0;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
+    const double* yk = yf + k * n + v;
+    V yv[C];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[r];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= yv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int q = 0; q < R; ++q) {
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yf + (i0 + q) * n + v + c * W, &acc[q][c], sizeof(V));
+    const double* lq = block + int64_t(i0 + q) * m + i0;
+    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) {
+      const double a = lq[r];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= acc[q][c] * a;
+    }
+  }
+}
+
+// The tiles of R rows from i0 for the vectors from v on: strips of C and
+// fewer registers, then narrower ones.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void LowerTriangleStrips(const double* block, int64_t m, double* yf, int64_t n, int32_t i0, int64_t v) {
+  for (; v + C * W <= n; v += C * W) LowerTriangleTile<V, W, R, C>(block, m, yf, n, i0, v);
+  if constexpr (C > 1) {
+    if (v < n) LowerTriangleStrips<V, W, R, C / 2>(block, m, yf, n, i0, v);
+  } else if constexpr (W > 1) {
+    if (v < n) LowerTriangleStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(block, m, yf, n, i0, v);
+  }
+}
+
+// y(i) -= sum over k < i of L(i, k) y(k) for the nc rows of a supernode
+// (its block: rows x columns by columns, leading dimension m), n > 1
+// vectors: tiles of R rows, the rows they leave one at a time.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void LowerTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  int32_t i = 0;
+  for (; i + R <= nc; i += R) LowerTriangleStrips<V, W, R, C>(block, m, yf, n, i, 0);
+  for (; i < nc; ++i) LowerTriangleStrips<V, W, 1, C>(block, m, yf, n, i, 0);
+}
+
+// y(k, v ..) -= sum over i > k of L(i, k) y(i, v ..) for C vectors of W
+// values from v, the sum in registers over i in increasing order, as the
+// rank-one form reckons it.
+template <class V, int W, int C>
+KORVAN_INLINE void UpperRowTile(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
+  V acc[C];
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[c], yf + k * n + v + c * W, sizeof(V));
+  for (int32_t i = k + 1; i < nc; ++i) {
+    const double a = lk[i];
+    const double* yi = yf + i * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      V yv;
+      std::memcpy(&yv, yi + c * W, sizeof(V));
+      acc[c] -= yv * a;
+    }
+  }
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yf + k * n + v + c * W, &acc[c], sizeof(V));
+}
+
+// The vectors from v on of row k: as many whole registers at once as are
+// left, up to C, then narrower ones.
+template <class V, int W, int C>
+KORVAN_INLINE void UpperRowStrips(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
+  for (; v + C * W <= n; v += C * W) UpperRowTile<V, W, C>(lk, k, nc, yf, n, v);
+  if constexpr (C > 1) {
+    if (v < n) UpperRowStrips<V, W, C - 1>(lk, k, nc, yf, n, v);
+  } else if constexpr (W > 1) {
+    if (v < n) UpperRowStrips<typename TNarrower<V>::T, TNarrower<V>::W, 1>(lk, k, nc, yf, n, v);
+  }
+}
+
+// y(k) -= sum over i > k of L(i, k) y(i) for the nc rows of a supernode, k
+// decreasing, n > 1 vectors: each row's sums in registers, as many vectors
+// at once as the registers hold, so that the chain of a row's terms runs
+// in several registers side by side.
+template <class V, int W, int C>
+KORVAN_INLINE void UpperTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C>(block + int64_t(k) * m, k, nc, yf, n, 0);
+}
+
 // work(i, v) = sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
 // and the C vectors of W values from v, in registers; each term's sum runs
 // from zero over k in increasing order, as the rank-one form below reckons
@@ -554,8 +676,13 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
                               int64_t i, int64_t v) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
+  // The tile walks across the columns, a line of each far from the last,
+  // which the processor does not fetch ahead: the first strip of vectors
+  // asks for the lines of the rows two tiles on.
+  const bool ahead = R > 1 && v == 0;
   for (int32_t k = 0; k < nc; ++k) {
     const double* lk = l + int64_t(k) * m + i;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
     const double* yk = yf + k * n + v;
     V yv[C];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * W, sizeof(V));
@@ -568,49 +695,36 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
     std::memcpy(work + (i + r) * n + v + c * W, &acc[r][c], sizeof(V));
 }
 
-// work(i + r, v) = sum over k < nc of L(nc + i + r, k) y(k, v) for R rows
-// from i and one vector v a tile leaves: R sums in registers side by side,
-// each from zero over k in increasing order.
-template <int R>
-KORVAN_INLINE void GatherScalars(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                                 int64_t i, int64_t v) {
-  double acc[R];
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = 0.0;
-  for (int32_t k = 0; k < nc; ++k) {
-    const double y = yf[k * n + v];
-    const double* lk = l + int64_t(k) * m + i;
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] += y * lk[r];
+// The gather's tiles of R rows from i for the vectors from v on: strips
+// of C registers and fewer, then narrower registers.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
+                                int64_t i, int64_t v) {
+  for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
+  if constexpr (C > 1) {
+    if (v < n) GatherStrips<V, W, R, C / 2>(l, m, nc, yf, n, work, i, v);
+  } else if constexpr (W > 1) {
+    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, nc, yf, n, work, i, v);
   }
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) work[(i + r) * n + v] = acc[r];
 }
 
 // work(i) = sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
 // below a supernode's columns (block: its rows x columns by columns):
 // several vectors in register tiles of rows and vectors (a single row's
-// tiles where fewer than four are left), the vectors the tiles leave in
-// registers too; fewer vectors than a register holds (and a single vector)
-// a column at a time. Each sum from zero, every term alike. What work held
-// is not read, so that it needs no clearing.
-template <class V, int W>
+// tiles where fewer than four are left), up to C registers of vectors side
+// by side, the vectors the tiles leave in narrower registers; fewer
+// vectors than a register holds (and a single vector) a column at a time.
+// Each sum from zero, every term alike. What work held is not read, so
+// that it needs no clearing.
+template <class V, int W, int C>
 KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                int64_t i0, int64_t i1) {
-  constexpr int R = 4, C = 3;
+  constexpr int R = 4;
   if (n >= W) {
     const double* l = block + nc;
-    const int64_t tiledVectors = n / W * W;
     int64_t i = i0;
-    for (; i + R <= i1; i += R) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
-      for (; v < tiledVectors; v += W) GatherTile<V, W, R, 1>(l, m, nc, yf, n, work, i, v);
-      for (; v < n; ++v) GatherScalars<R>(l, m, nc, yf, n, work, i, v);
-    }
-    for (; i < i1; ++i) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) GatherTile<V, W, 1, C>(l, m, nc, yf, n, work, i, v);
-      for (; v < tiledVectors; v += W) GatherTile<V, W, 1, 1>(l, m, nc, yf, n, work, i, v);
-      for (; v < n; ++v) GatherScalars<1>(l, m, nc, yf, n, work, i, v);
-    }
+    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C>(l, m, nc, yf, n, work, i, 0);
+    for (; i < i1; ++i) GatherStrips<V, W, 1, C>(l, m, nc, yf, n, work, i, 0);
     return;
   }
   std::fill(work + i0 * n, work + i1 * n, 0.0);
@@ -628,6 +742,9 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
   }
 }
 
+// Terms of a column ahead of a reduction tile that it asks for.
+constexpr int64_t kReduceAhead = 64;
+
 // y(k, v) -= sum over i < m2 of L(nc + i, k) work(i, v) for R columns
 // from k and the C vectors of W values from v, in registers, the sum over
 // i in increasing order as the rank-one form reckons it.
@@ -637,7 +754,12 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
     std::memcpy(&acc[r][c], yf + (k + r) * n + v + c * W, sizeof(V));
+  // The first strip of vectors asks for the tile's columns kReduceAhead
+  // terms on, a line of each at a time.
+  const bool ahead = R > 1 && v == 0;
   for (int64_t i = 0; i < m2; ++i) {
+    if (ahead && (i & 7) == 0)
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
     V wv[C];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], work + i * n + v + c * W, sizeof(V));
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
@@ -649,46 +771,34 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
     std::memcpy(yf + (k + r) * n + v + c * W, &acc[r][c], sizeof(V));
 }
 
-// y(k + r, v) -= sum over i < m2 of L(nc + i, k + r) work(i, v) for R
-// columns from k and one vector v a tile leaves: R sums in registers side
-// by side, each over i in increasing order.
-template <int R>
-KORVAN_INLINE void ReduceScalars(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
-                                 int32_t k, int64_t v) {
-  double acc[R];
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = yf[(k + r) * n + v];
-  for (int64_t i = 0; i < m2; ++i) {
-    const double w = work[i * n + v];
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= w * l[int64_t(k + r) * m + i];
+// The reduction's tiles of R columns from k for the vectors from v on:
+// strips of C registers and fewer, then narrower registers.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
+                                int32_t k, int64_t v) {
+  for (; v + C * W <= n; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, k, v);
+  if constexpr (C > 1) {
+    if (v < n) ReduceStrips<V, W, R, C / 2>(l, m, yf, n, work, m2, k, v);
+  } else if constexpr (W > 1) {
+    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, yf, n, work, m2, k, v);
   }
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) yf[(k + r) * n + v] = acc[r];
 }
 
 // y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1:
 // several vectors in register tiles of columns and vectors (a single
-// column's tiles where fewer than four are left), the vectors the tiles
-// leave in registers too, each sum over i in increasing order; fewer
-// vectors than a register holds a row at a time. Every term alike.
-template <class V, int W>
+// column's tiles where fewer than four are left), up to C registers of
+// vectors side by side, the vectors the tiles leave in narrower registers,
+// each sum over i in increasing order; fewer vectors than a register holds
+// a row at a time. Every term alike.
+template <class V, int W, int C>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
                                   const double* work, int64_t m2, int32_t k0, int32_t k1) {
-  constexpr int R = 4, C = 3;
+  constexpr int R = 4;
   if (n >= W) {
     const double* l = block + nc;
-    const int64_t tiledVectors = n / W * W;
     int32_t k = k0;
-    for (; k + R <= k1; k += R) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, k, v);
-      for (; v < tiledVectors; v += W) ReduceTile<V, W, R, 1>(l, m, yf, n, work, m2, k, v);
-      for (; v < n; ++v) ReduceScalars<R>(l, m, yf, n, work, m2, k, v);
-    }
-    for (; k < k1; ++k) {
-      int64_t v = 0;
-      for (; v + C * W <= tiledVectors; v += C * W) ReduceTile<V, W, 1, C>(l, m, yf, n, work, m2, k, v);
-      for (; v < tiledVectors; v += W) ReduceTile<V, W, 1, 1>(l, m, yf, n, work, m2, k, v);
-      for (; v < n; ++v) ReduceScalars<1>(l, m, yf, n, work, m2, k, v);
-    }
+    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C>(l, m, yf, n, work, m2, k, 0);
+    for (; k < k1; ++k) ReduceStrips<V, W, 1, C>(l, m, yf, n, work, m2, k, 0);
     return;
   }
   for (int32_t k = k0; k < k1; ++k) {
@@ -711,27 +821,27 @@ using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, con
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                   double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V8, 8>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V8, 8, 4>(b, m, nc, y, n, w, i0, i1);
 }
 __attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                    double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V4, 4>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V4, 4, 3>(b, m, nc, y, n, w, i0, i1);
 }
 void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, double* w, int64_t i0,
                int64_t i1) {
-  GatherRowsT<V2, 2>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V2, 2, 3>(b, m, nc, y, n, w, i0, i1);
 }
 __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
                                                   const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V8, 8>(b, m, nc, y, n, w, m2, k0, k1);
+  ReduceColumnsT<V8, 8, 4>(b, m, nc, y, n, w, m2, k0, k1);
 }
 __attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
                                                    const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V4, 4>(b, m, nc, y, n, w, m2, k0, k1);
+  ReduceColumnsT<V4, 4, 3>(b, m, nc, y, n, w, m2, k0, k1);
 }
 void Reduce128(const double* b, int64_t m, int32_t nc, double* y, int64_t n, const double* w, int64_t m2,
                int32_t k0, int32_t k1) {
-  ReduceColumnsT<V2, 2>(b, m, nc, y, n, w, m2, k0, k1);
+  ReduceColumnsT<V2, 2, 3>(b, m, nc, y, n, w, m2, k0, k1);
 }
 
 // Rows of a gather taken by one thread at a time; a multiple of every
@@ -766,7 +876,7 @@ void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, doub
 
 // Rows below a supernode's columns gather into work, so that its block is
 // read column by column, contiguously.
-template <class V, int W>
+template <class V, int W, int R, int C>
 KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
                                 GatherFn gather) {
@@ -778,14 +888,13 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
-    for (int32_t k = 0; k < nc; ++k) {
-      const double* l = block + int64_t(k) * m;
-      const double* yk = yf + k * n;
-      if (n == 1)
-        SubtractScaled<V, W>(yf + k + 1, l + k + 1, yk[0], nc - k - 1);
-      else
-        for (int32_t i = k + 1; i < nc; ++i) SubtractScaled<V, W>(yf + i * n, yk, l[i], n);
-    }
+    if (n == 1)
+      for (int32_t k = 0; k < nc; ++k) {
+        const double* l = block + int64_t(k) * m;
+        SubtractScaled<V, W>(yf + k + 1, l + k + 1, yf[k], nc - k - 1);
+      }
+    else
+      LowerTriangleT<V, W, R, C>(block, m, nc, yf, n);
     if (m2 == 0) continue;
     // Kept from one supernode to the next; the gather writes every term.
     if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
@@ -799,7 +908,7 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
   }
 }
 
-template <class V, int W>
+template <class V, int W, int C>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                  double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
                                  ReduceFn reduce) {
@@ -816,14 +925,13 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
       for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
       ReduceColumns(reduce, block, m, nc, yf, n, work.data());
     }
-    for (int32_t k = nc - 1; k >= 0; --k) {
-      const double* l = block + int64_t(k) * m;
-      double* yk = yf + k * n;
-      if (n == 1)
-        yk[0] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
-      else
-        for (int32_t i = k + 1; i < nc; ++i) SubtractScaled<V, W>(yk, yf + i * n, l[i], n);
-    }
+    if (n == 1)
+      for (int32_t k = nc - 1; k >= 0; --k) {
+        const double* l = block + int64_t(k) * m;
+        yf[k] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
+      }
+    else
+      UpperTriangleT<V, W, C>(block, m, nc, yf, n);
   }
 }
 
@@ -832,27 +940,27 @@ using PassFn = void (*)(const TSupernodalStructure&, const double*, const int64_
 
 __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                    double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V8, 8>(s, f, b, y, n, w, r, Gather512);
+  ForwardPassT<V8, 8, 6, 4>(s, f, b, y, n, w, r, Gather512);
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V8, 8>(s, f, b, y, n, w, r, Reduce512);
+  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V4, 4>(s, f, b, y, n, w, r, Gather256);
+  ForwardPassT<V4, 4, 4, 2>(s, f, b, y, n, w, r, Gather256);
 }
 __attribute__((target("avx2,fma"))) void Backward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                      double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V4, 4>(s, f, b, y, n, w, r, Reduce256);
+  BackwardPassT<V4, 4, 4>(s, f, b, y, n, w, r, Reduce256);
 }
 void Forward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                 std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V2, 2>(s, f, b, y, n, w, r, Gather128);
+  ForwardPassT<V2, 2, 4, 2>(s, f, b, y, n, w, r, Gather128);
 }
 void Backward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                  std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V2, 2>(s, f, b, y, n, w, r, Reduce128);
+  BackwardPassT<V2, 2, 4>(s, f, b, y, n, w, r, Reduce128);
 }
 
 // Multiply-adds of one task of the update.

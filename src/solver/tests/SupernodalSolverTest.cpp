@@ -250,6 +250,26 @@ TEST(SupernodalSolverTest, SolvesManyVectorsAtOnceAsTheProfileSolverAndAlikeAfte
   SelectKernel("");
 }
 
+TEST(SupernodalSolverTest, SolvesEveryWidthOfAVectorSetAsTheProfileSolver) {
+  // Counts of vectors that end in each shape of register tile of each
+  // vector unit: fewer than one register, whole registers with and without
+  // a rest, several registers side by side with and without one; fronts of
+  // up to dozens of columns, tiles of rows with rows left over.
+  const int32_t counts[] = {2, 5, 7, 9, 12, 16, 23, 31, 40, 58, 70};
+  const Dense d = GridMatrix(20, 12, 6, 21);
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    SCOPED_TRACE(unit);
+    for (const int32_t cases : counts) {
+      SCOPED_TRACE(cases);
+      const BothPaths r = SolveBoth(d, cases, unsigned(cases));
+      ASSERT_EQ(r.supernodalCode, d.n + 1);
+      EXPECT_LE(RelativeDifference(r.supernodalX, r.profileX), 1e-10);
+    }
+  }
+  SelectKernel("");
+}
+
 TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSolver) {
   // K - s I with s between eigenvalues: the Sturm count of the eigen
   // solvers, which no order may change.
