@@ -137,8 +137,8 @@ std::string TMertekObj::FormatFromUnit(int32_t u, double x, bool showUnit, bool)
 }
 
 std::string TMertekObj::FormatDecimals(double x, int32_t d, bool, bool) const {
-  if (d == -1) return NumberText(BaseUnit, DisplayUnit, x, TFloatFormat::ffExponent, ExponentDigits, 1, true);
-  return NumberText(BaseUnit, DisplayUnit, x, TFloatFormat::ffFixed, FixedPrecision, d, true);
+  char buffer[kFloatTextMax];
+  return std::string(buffer, FormatDecimalsTo(buffer, x, d));
 }
 
 size_t TMertekObj::FormatDecimalsTo(char* buffer, double x, int32_t d) const {
