@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "foundation/settings/QuantityObjects.h"
@@ -139,20 +141,20 @@ bool TDBBetonacelGrid::RowRecord(int32_t row, TBetonacelRec& r) const {
   return store_->Get(row, &r);
 }
 
-double* TDBBetonacelGrid::ValueField(int32_t col) {
-  if (col < 2 || col > LastValueColumn()) return nullptr;
+size_t TDBBetonacelGrid::ValueOffset(int32_t col) const {
+  if (col < 2 || col > LastValueColumn()) return 0;
   switch (col) {
-    case 2: return &work_.E;
-    case 3: return &work_.Strength;
-    case 4: return &work_.Strain1;
-    case 5: return &work_.Strain2;
-    default: return &work_.Fifth;
+    case 2: return offsetof(TBetonacelRec, E);
+    case 3: return offsetof(TBetonacelRec, Strength);
+    case 4: return offsetof(TBetonacelRec, Strain1);
+    case 5: return offsetof(TBetonacelRec, Strain2);
+    default: return offsetof(TBetonacelRec, Fifth);
   }
 }
 
 bool TDBBetonacelGrid::SetRebarValue(int32_t col, bool fromText, double value) {
-  double* field = ValueField(col);
-  if (!field) return false;
+  const size_t at = ValueOffset(col);
+  if (!at) return false;
   if (fromText) {
     if (col == 2) {
       if (const TMertekObj* q = RebarQuantity("YOUNG")) value = q->DisplayToBase(value);
@@ -162,26 +164,34 @@ bool TDBBetonacelGrid::SetRebarValue(int32_t col, bool fromText, double value) {
       value /= 1000;  // typed per mille
     }
   }
-  if (*field == value) return false;
-  *field = value;
+  unsigned char* field = reinterpret_cast<unsigned char*>(&work_) + at;
+  double old;
+  std::memcpy(&old, field, sizeof old);
+  if (old == value) return false;
+  std::memcpy(field, &value, sizeof value);
   return true;
 }
 
 void TDBBetonacelGrid::GetRebarValueText(int32_t col, std::string& text) {
   text.clear();
-  const double* field = ValueField(col);
-  if (!field) return;
+  const size_t at = ValueOffset(col);
+  if (!at) return;
+  double field;
+  std::memcpy(&field, reinterpret_cast<const unsigned char*>(&work_) + at, sizeof field);
   const char* key = col == 2 ? "YOUNG" : col == 3 ? "LIMITSTRESS" : "LIMITINGSTRAIN";
   if (col == 6) {
-    text = FloatToStrF(*field, TFloatFormat::ffGeneral, 6, 2);
+    text = FloatToStrF(field, TFloatFormat::ffGeneral, 6, 2);
   } else if (const TMertekObj* q = RebarQuantity(key)) {
-    text = q->FormatValue(*field, false);
+    text = q->FormatValue(field, false);
   }
 }
 
 double TDBBetonacelGrid::GetRebarValue(int32_t col) {
-  const double* field = ValueField(col);
-  return field ? *field : 0;
+  const size_t at = ValueOffset(col);
+  if (!at) return 0;
+  double field;
+  std::memcpy(&field, reinterpret_cast<const unsigned char*>(&work_) + at, sizeof field);
+  return field;
 }
 
 void TDBBetonacelGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string& text) {

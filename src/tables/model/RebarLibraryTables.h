@@ -5,6 +5,7 @@
 // typed in the display units of their quantities, strain limits per mille.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,7 +62,9 @@ class TDBBetonacelGrid : public TKorvGrid {
   bool RowRecord(int32_t row, TBetonacelRec& r) const;
   TGridFrissites StoreWork(int32_t row, bool changed);
   std::string UniqueName(const std::string& name, int32_t row) const;
-  double* ValueField(int32_t col);
+  // The byte offset of a value column's field in the record, 0 for none:
+  // the record is packed, so its doubles are read and written by copy.
+  size_t ValueOffset(int32_t col) const;
 
   int32_t codeId_;
   std::string fileName_;
