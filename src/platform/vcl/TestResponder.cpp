@@ -301,7 +301,15 @@ bool OnPath(const std::string& program) {
 
 bool OnVirtualDisplay() { return std::getenv(kVirtualDisplayFlag) != nullptr; }
 
-std::vector<std::string> XvfbRunArgs(const std::string& screen) {
+std::string MakeXvfbAuthFile() {
+  std::string file = (std::filesystem::temp_directory_path() / "korvan-xauth-XXXXXX").string();
+  const int fd = mkstemp(file.data());
+  if (fd < 0) return {};
+  close(fd);
+  return file;
+}
+
+std::vector<std::string> XvfbRunArgs(const std::string& screen, const std::string& authFile) {
   const int first = 100 + static_cast<int>(getpid() % 4000) * 8;
   // xvfb-run starts the command once a signal says the server is ready; with
   // several servers starting side by side the command was seen to start too
@@ -309,7 +317,7 @@ std::vector<std::string> XvfbRunArgs(const std::string& screen) {
   static const char* const kAwaitServer =
       "n=0; while [ ! -S \"/tmp/.X11-unix/X${DISPLAY#:}\" ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done;"
       " exec \"$@\"";
-  return {"xvfb-run", "-a", "-n", std::to_string(first), "-s", screen, "sh", "-c", kAwaitServer, "sh"};
+  return {"xvfb-run", "-a", "-n", std::to_string(first), "-f", authFile, "-s", screen, "sh", "-c", kAwaitServer, "sh"};
 }
 
 namespace {
@@ -373,7 +381,13 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
     return -1;
   }
   close(fd);
-  std::vector<std::string> args = XvfbRunArgs("-screen 0 1024x768x24");
+  const std::string authFile = MakeXvfbAuthFile();
+  if (authFile.empty()) {
+    std::remove(reachedFile.c_str());
+    whyNot = "no file for the virtual display's authority can be made";
+    return -1;
+  }
+  std::vector<std::string> args = XvfbRunArgs("-screen 0 1024x768x24", authFile);
   args.insert(args.end(), {self, "--gtest_filter=" + gtestFilter, "--gtest_brief=1"});
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -400,10 +414,16 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
   // crashed after it had its display is reported at once.
   const int kRuns = 3;
   int code = 255;
+  // The child gets only the standard streams: a copy of the test runner's
+  // output held open by a server that outlived its run (a captured stream
+  // keeps one) would keep the runner waiting for the end of that output.
+  posix_spawn_file_actions_t streamsOnly;
+  posix_spawn_file_actions_init(&streamsOnly);
+  posix_spawn_file_actions_addclosefrom_np(&streamsOnly, 3);
   for (int run = 1; run <= kRuns; ++run) {
     truncate(reachedFile.c_str(), 0);
     pid_t pid;
-    if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    if (posix_spawnp(&pid, "xvfb-run", &streamsOnly, nullptr, argv.data(), envp.data()) != 0) {
       whyNot = "xvfb-run could not be started";
       code = -1;
       break;
@@ -435,7 +455,9 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
                    reached ? "after it had reached its display" : "and never reached its display", Ending(code).c_str());
     break;
   }
+  posix_spawn_file_actions_destroy(&streamsOnly);
   std::remove(reachedFile.c_str());
+  std::remove(authFile.c_str());
   return code;
 }
 

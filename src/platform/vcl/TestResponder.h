@@ -101,7 +101,14 @@ bool OnVirtualDisplay();
 // programs running side by side each start their own server: the search for a
 // free display begins at a number of this process's own, since two searches
 // from the same number can both take it and one server then fails to start.
-std::vector<std::string> XvfbRunArgs(const std::string& screen);
+// The server's authority is kept in authFile (from MakeXvfbAuthFile; the
+// caller removes it after the run), not in a folder xvfb-run makes: when
+// xvfb-run could not remove its folder it ended with a status of its own in
+// place of the command's and left the server running.
+std::vector<std::string> XvfbRunArgs(const std::string& screen, const std::string& authFile);
+// A new empty file for a virtual display's authority; empty when none can be
+// made.
+std::string MakeXvfbAuthFile();
 // The whole screen as shown, pop-up lists and menus included, saved as PNG.
 bool GrabScreenToPng(const std::string& fileName);
 // Handles events until the form's window is on the screen and drawn (at

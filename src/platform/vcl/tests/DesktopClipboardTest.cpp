@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -85,13 +86,17 @@ bool Role(const char* role) {
 TEST(DesktopClipboard, CopiesLeaveTheProcessAndPastesComeFromOtherPrograms) {
   if (std::getenv(kRole)) GTEST_SKIP() << "running as a child";
   if (!OnPath("Xvfb") || !OnPath("xvfb-run") || !OnPath("xauth")) GTEST_SKIP() << "no X display can be made here";
-  std::vector<std::string> args = XvfbRunArgs("-screen 0 640x480x24");
+  const std::string authFile = MakeXvfbAuthFile();
+  ASSERT_FALSE(authFile.empty());
+  std::vector<std::string> args = XvfbRunArgs("-screen 0 640x480x24", authFile);
   args.insert(args.end(), {Self(), "--gtest_filter=DesktopClipboardOwnerChild.*", "--gtest_brief=1"});
   pid_t pid = Spawn(args,
                     {"QT_QPA_PLATFORM=xcb", std::string(kRole) + "=owner"}, {"QT_QPA_PLATFORM", "DISPLAY"});
   ASSERT_GT(pid, 0);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const pid_t waited = waitpid(pid, &status, 0);
+  std::remove(authFile.c_str());
+  ASSERT_EQ(waited, pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

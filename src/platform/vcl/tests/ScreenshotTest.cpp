@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -62,7 +63,9 @@ TEST(Screenshot, EveryControlKindShowsOnAnXDisplay) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(n, 0);
   self[n] = 0;
-  std::vector<std::string> args = XvfbRunArgs("-screen 0 1024x768x24");
+  const std::string authFile = MakeXvfbAuthFile();
+  ASSERT_FALSE(authFile.empty());
+  std::vector<std::string> args = XvfbRunArgs("-screen 0 1024x768x24", authFile);
   args.insert(args.end(), {self, "--gtest_filter=ScreenshotChild.*", "--gtest_brief=1"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -81,9 +84,16 @@ TEST(Screenshot, EveryControlKindShowsOnAnXDisplay) {
   envp.push_back(nullptr);
   std::remove(PicturePath().c_str());
   pid_t pid;
-  ASSERT_EQ(posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_t streamsOnly;
+  posix_spawn_file_actions_init(&streamsOnly);
+  posix_spawn_file_actions_addclosefrom_np(&streamsOnly, 3);
+  const int spawned = posix_spawnp(&pid, "xvfb-run", &streamsOnly, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&streamsOnly);
+  ASSERT_EQ(spawned, 0);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  const pid_t waited = waitpid(pid, &status, 0);
+  std::remove(authFile.c_str());
+  ASSERT_EQ(waited, pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the controls did not all show on the X display";
   EXPECT_EQ(access(PicturePath().c_str(), R_OK), 0) << "no picture was written";

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace {
 // The file each start of a child adds a line to.
@@ -72,6 +74,47 @@ TEST(VirtualDisplayRun, OnlyAChildThatNeverReachedItsDisplayIsStartedAgain) {
         << said;
   }
   std::remove(log.c_str());
+}
+
+// The run of a child whose test runner's stream is captured (the test
+// runner keeps a copy of the real one open meanwhile): the child, and so its
+// display server, holds no descriptor but the standard streams, so no server
+// left behind can keep the runner waiting for the end of its output; and the
+// run leaves no file of its display's authority behind.
+TEST(VirtualDisplayRun, AChildHoldsOnlyTheStandardStreams) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  const auto authFiles = [] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+      n += e.path().filename().string().rfind("korvan-xauth-", 0) == 0;
+    return n;
+  };
+  const int before = authFiles();
+  testing::internal::CaptureStderr();
+  std::string why;
+  const int code = RunOnVirtualDisplay("VirtualDisplayRunChild.HoldsOnlyTheStandardStreams", why);
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_EQ(authFiles(), before);
+}
+
+TEST(VirtualDisplayRunChild, HoldsOnlyTheStandardStreams) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only as the child of a run on a virtual display";
+  std::vector<std::string> others;
+  // The listing's own descriptor is among those it lists: it is the one
+  // that points at the listed folder.
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(e.path().filename().string());
+    if (fd <= 2) continue;
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (target.rfind("/proc/", 0) == 0 && target.find("/fd") != std::string::npos) continue;
+    others.push_back(std::to_string(fd) + " -> " + target);
+  }
+  std::string list;
+  for (const std::string& o : others) list += o + "\n";
+  EXPECT_TRUE(others.empty()) << list;
 }
 
 TEST(VirtualDisplayRunChild, AbortsOnceItHasItsDisplay) {

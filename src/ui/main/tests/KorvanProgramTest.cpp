@@ -82,13 +82,16 @@ TEST_F(KorvanProgramTest, StartsShowsItsWindowAndShutsDownOnAnXDisplay) {
     ASSERT_TRUE(db.Save(model, false));
   }  // closed: the program gets the file for writing
   std::string said;
-  std::vector<std::string> command = XvfbRunArgs("-screen 0 1024x768x24");
+  const std::string authFile = MakeXvfbAuthFile();
+  ASSERT_FALSE(authFile.empty());
+  std::vector<std::string> command = XvfbRunArgs("-screen 0 1024x768x24", authFile);
   command.insert(command.end(), {program_.File("korvan"), "--smoke-test", model});
   // A server started beside others was now and then not reachable at once:
   // the toolkit then aborts before the program starts, and the run is repeated.
   int status = RunKorvan({}, command, &said);
   for (int retry = 0; retry < 2 && status == 134 && said.find("could not connect to display") != std::string::npos; ++retry)
     status = RunKorvan({}, command, &said);
+  std::remove(authFile.c_str());
   EXPECT_EQ(status, 0) << said;
   EXPECT_EQ(Count(said, "main window shown"), 1) << said;
   EXPECT_EQ(Count(said, "MessageBox"), 0) << "the model opens without a question or warning: " << said;
