@@ -739,7 +739,8 @@ bool TRudGrid::CellDialog(std::string& text) {
     // The dialog builds its blocks without limit moments: those of its limit
     // fields (the element's own when it was not told otherwise) are put
     // back, so that a change of a release does not wipe them.
-    for (int k = 0; k < 4; ++k) (k < 2 ? newStart : newEnd)[4 + k % 2].LimitMoment = limits[k];
+    TEndReleaseRec* const newBlocks[2] = {newStart, newEnd};
+    for (int k = 0; k < 4; ++k) newBlocks[k / 2][4 + k % 2].LimitMoment = limits[k];
     std::memcpy(start, newStart, sizeof newStart);
     std::memcpy(end, newEnd, sizeof newEnd);
     lines.PutAttr(n, r);
