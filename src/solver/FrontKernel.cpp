@@ -702,7 +702,7 @@ KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const do
                                 int64_t i, int64_t v) {
   for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
   if constexpr (C > 1) {
-    if (v < n) GatherStrips<V, W, R, C / 2>(l, m, nc, yf, n, work, i, v);
+    if (v < n) GatherStrips<V, W, R, C - 1>(l, m, nc, yf, n, work, i, v);
   } else if constexpr (W > 1) {
     if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, nc, yf, n, work, i, v);
   }
@@ -710,20 +710,21 @@ KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const do
 
 // work(i) = sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
 // below a supernode's columns (block: its rows x columns by columns):
-// several vectors in register tiles of rows and vectors (a single row's
-// tiles where fewer than four are left), up to C registers of vectors side
-// by side, the vectors the tiles leave in narrower registers; fewer
-// vectors than a register holds (and a single vector) a column at a time.
-// Each sum from zero, every term alike. What work held is not read, so
-// that it needs no clearing.
-template <class V, int W, int C>
+// several vectors in register tiles of R rows and vectors (then of four
+// rows, and a single row's tiles where fewer than four are left), up to C
+// registers of vectors side by side, the vectors the tiles leave in
+// narrower registers; fewer vectors than a register holds (and a single
+// vector) a column at a time. Each sum from zero, every term alike. What
+// work held is not read, so that it needs no clearing.
+template <class V, int W, int R, int C>
 KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                int64_t i0, int64_t i1) {
-  constexpr int R = 4;
   if (n >= W) {
     const double* l = block + nc;
     int64_t i = i0;
     for (; i + R <= i1; i += R) GatherStrips<V, W, R, C>(l, m, nc, yf, n, work, i, 0);
+    if constexpr (R > 4)
+      for (; i + 4 <= i1; i += 4) GatherStrips<V, W, 4, C>(l, m, nc, yf, n, work, i, 0);
     for (; i < i1; ++i) GatherStrips<V, W, 1, C>(l, m, nc, yf, n, work, i, 0);
     return;
   }
@@ -745,12 +746,13 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
 // Terms of a column ahead of a reduction tile that it asks for.
 constexpr int64_t kReduceAhead = 64;
 
-// y(k, v) -= sum over i < m2 of L(nc + i, k) work(i, v) for R columns
+// y(k, v) -= sum over i < m2 of L(nc + i, k) y(below[i], v) for R columns
 // from k and the C vectors of W values from v, in registers, the sum over
-// i in increasing order as the rank-one form reckons it.
+// i in increasing order as the rank-one form reckons it. The rows below are
+// read where they are, not copied together first.
 template <class V, int W, int R, int C>
-KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
-                              int32_t k, int64_t v) {
+KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                              const int32_t* below, int64_t m2, int32_t k, int64_t v) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
     std::memcpy(&acc[r][c], yf + (k + r) * n + v + c * W, sizeof(V));
@@ -760,8 +762,9 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
   for (int64_t i = 0; i < m2; ++i) {
     if (ahead && (i & 7) == 0)
       KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+    const double* yi = y + int64_t(below[i]) * n + v;
     V wv[C];
-    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], work + i * n + v + c * W, sizeof(V));
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], yi + c * W, sizeof(V));
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
       const double a = l[int64_t(k + r) * m + i];
       KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= wv[c] * a;
@@ -774,31 +777,35 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
 // The reduction's tiles of R columns from k for the vectors from v on:
 // strips of C registers and fewer, then narrower registers.
 template <class V, int W, int R, int C>
-KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
-                                int32_t k, int64_t v) {
-  for (; v + C * W <= n; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, k, v);
+KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                                const int32_t* below, int64_t m2, int32_t k, int64_t v) {
+  for (; v + C * W <= n; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, y, below, m2, k, v);
   if constexpr (C > 1) {
-    if (v < n) ReduceStrips<V, W, R, C / 2>(l, m, yf, n, work, m2, k, v);
+    if (v < n) ReduceStrips<V, W, R, C - 1>(l, m, yf, n, y, below, m2, k, v);
   } else if constexpr (W > 1) {
-    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, yf, n, work, m2, k, v);
+    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, yf, n, y, below, m2, k, v);
   }
 }
 
-// y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1:
-// several vectors in register tiles of columns and vectors (a single
-// column's tiles where fewer than four are left), up to C registers of
-// vectors side by side, the vectors the tiles leave in narrower registers,
-// each sum over i in increasing order; fewer vectors than a register holds
-// a row at a time. Every term alike.
-template <class V, int W, int C>
+// y(k) -= sum over i < m2 of L(nc + i, k) y(below[i]) for the columns k0 ..
+// k1 - 1: several vectors in register tiles of R columns and vectors (then
+// of four columns, and a single column's tiles where fewer than four are
+// left), up to C registers of vectors side by side, the vectors the tiles
+// leave in narrower registers, each sum over i in increasing order, the
+// rows below read in place; fewer vectors than a register holds a row at a
+// time from work, the rows below copied there in their order. Every term
+// alike.
+template <class V, int W, int R, int C>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
-                                  const double* work, int64_t m2, int32_t k0, int32_t k1) {
-  constexpr int R = 4;
+                                  const double* y, const int32_t* below, const double* work, int64_t m2, int32_t k0,
+                                  int32_t k1) {
   if (n >= W) {
     const double* l = block + nc;
     int32_t k = k0;
-    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C>(l, m, yf, n, work, m2, k, 0);
-    for (; k < k1; ++k) ReduceStrips<V, W, 1, C>(l, m, yf, n, work, m2, k, 0);
+    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C>(l, m, yf, n, y, below, m2, k, 0);
+    if constexpr (R > 4)
+      for (; k + 4 <= k1; k += 4) ReduceStrips<V, W, 4, C>(l, m, yf, n, y, below, m2, k, 0);
+    for (; k < k1; ++k) ReduceStrips<V, W, 1, C>(l, m, yf, n, y, below, m2, k, 0);
     return;
   }
   for (int32_t k = k0; k < k1; ++k) {
@@ -817,31 +824,34 @@ KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, do
 }
 
 using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, double*, int64_t, int64_t);
-using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, int64_t, int32_t, int32_t);
+using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, const int32_t*,
+                          const double*, int64_t, int32_t, int32_t);
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                   double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V8, 8, 4>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V8, 8, 8, 3>(b, m, nc, y, n, w, i0, i1);
 }
 __attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                    double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V4, 4, 3>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V4, 4, 4, 3>(b, m, nc, y, n, w, i0, i1);
 }
 void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, double* w, int64_t i0,
                int64_t i1) {
-  GatherRowsT<V2, 2, 3>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V2, 2, 4, 3>(b, m, nc, y, n, w, i0, i1);
 }
-__attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
-                                                  const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V8, 8, 4>(b, m, nc, y, n, w, m2, k0, k1);
+__attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
+                                                  const double* y, const int32_t* below, const double* w, int64_t m2,
+                                                  int32_t k0, int32_t k1) {
+  ReduceColumnsT<V8, 8, 8, 3>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
 }
-__attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
-                                                   const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V4, 4, 3>(b, m, nc, y, n, w, m2, k0, k1);
+__attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
+                                                   const double* y, const int32_t* below, const double* w, int64_t m2,
+                                                   int32_t k0, int32_t k1) {
+  ReduceColumnsT<V4, 4, 4, 3>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
 }
-void Reduce128(const double* b, int64_t m, int32_t nc, double* y, int64_t n, const double* w, int64_t m2,
-               int32_t k0, int32_t k1) {
-  ReduceColumnsT<V2, 2, 3>(b, m, nc, y, n, w, m2, k0, k1);
+void Reduce128(const double* b, int64_t m, int32_t nc, double* yf, int64_t n, const double* y, const int32_t* below,
+               const double* w, int64_t m2, int32_t k0, int32_t k1) {
+  ReduceColumnsT<V2, 2, 4, 3>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
 }
 
 // Rows of a gather taken by one thread at a time; a multiple of every
@@ -862,15 +872,16 @@ void GatherRows(GatherFn fn, const double* block, int64_t m, int32_t nc, const d
     for (int64_t r = 0; r < runs; ++r) run(r);
 }
 
-void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, double* yf, int64_t n, const double* work) {
+void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, double* yf, int64_t n, const double* y,
+                   const int32_t* below, const double* work) {
   const int64_t m2 = m - nc;
   const int32_t threads = ThreadsForWork(m2 * nc * n);
   if (threads <= 1) {
-    fn(block, m, nc, yf, n, work, m2, 0, nc);
+    fn(block, m, nc, yf, n, y, below, work, m2, 0, nc);
     return;
   }
   ParallelFor((nc + kReduceRun - 1) / kReduceRun, [&](int64_t r) {
-    fn(block, m, nc, yf, n, work, m2, int32_t(r) * kReduceRun, std::min(nc, int32_t(r + 1) * kReduceRun));
+    fn(block, m, nc, yf, n, y, below, work, m2, int32_t(r) * kReduceRun, std::min(nc, int32_t(r + 1) * kReduceRun));
   }, threads);
 }
 
@@ -908,6 +919,8 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
   }
 }
 
+// The rows below a supernode's columns are read in place by the tiles of
+// whole registers; fewer vectors copy them together first.
 template <class V, int W, int C>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                  double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
@@ -921,9 +934,11 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
     if (m2 > 0) {
-      if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
-      for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
-      ReduceColumns(reduce, block, m, nc, yf, n, work.data());
+      if (n < W) {
+        if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
+        for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
+      }
+      ReduceColumns(reduce, block, m, nc, yf, n, y, rows + nc, work.data());
     }
     if (n == 1)
       for (int32_t k = nc - 1; k >= 0; --k) {
