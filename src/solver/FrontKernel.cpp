@@ -607,24 +607,25 @@ KORVAN_INLINE void LowerTriangleTile(const double* block, int64_t m, double* yf,
 
 // The tiles of R rows from i0 for the vectors from v on: strips of C and
 // fewer registers, then narrower ones.
-template <class V, int W, int R, int C>
+template <class V, int W, int R, int C, bool Rest>
 KORVAN_INLINE void LowerTriangleStrips(const double* block, int64_t m, double* yf, int64_t n, int32_t i0, int64_t v) {
   for (; v + C * W <= n; v += C * W) LowerTriangleTile<V, W, R, C>(block, m, yf, n, i0, v);
   if constexpr (C > 1) {
-    if (v < n) LowerTriangleStrips<V, W, R, C / 2>(block, m, yf, n, i0, v);
-  } else if constexpr (W > 1) {
-    if (v < n) LowerTriangleStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(block, m, yf, n, i0, v);
+    if (v < n) LowerTriangleStrips<V, W, R, C / 2, Rest>(block, m, yf, n, i0, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) LowerTriangleStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(block, m, yf, n, i0, v);
   }
 }
 
 // y(i) -= sum over k < i of L(i, k) y(k) for the nc rows of a supernode
 // (its block: rows x columns by columns, leading dimension m), n > 1
-// vectors: tiles of R rows, the rows they leave one at a time.
-template <class V, int W, int R, int C>
+// vectors: tiles of R rows, the rows they leave one at a time; without
+// Rest only the vectors of whole registers.
+template <class V, int W, int R, int C, bool Rest = true>
 KORVAN_INLINE void LowerTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
   int32_t i = 0;
-  for (; i + R <= nc; i += R) LowerTriangleStrips<V, W, R, C>(block, m, yf, n, i, 0);
-  for (; i < nc; ++i) LowerTriangleStrips<V, W, 1, C>(block, m, yf, n, i, 0);
+  for (; i + R <= nc; i += R) LowerTriangleStrips<V, W, R, C, Rest>(block, m, yf, n, i, 0);
+  for (; i < nc; ++i) LowerTriangleStrips<V, W, 1, C, Rest>(block, m, yf, n, i, 0);
 }
 
 // y(k, v ..) -= sum over i > k of L(i, k) y(i, v ..) for C vectors of W
@@ -648,23 +649,24 @@ KORVAN_INLINE void UpperRowTile(const double* lk, int32_t k, int32_t nc, double*
 
 // The vectors from v on of row k: as many whole registers at once as are
 // left, up to C, then narrower ones.
-template <class V, int W, int C>
+template <class V, int W, int C, bool Rest>
 KORVAN_INLINE void UpperRowStrips(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
   for (; v + C * W <= n; v += C * W) UpperRowTile<V, W, C>(lk, k, nc, yf, n, v);
   if constexpr (C > 1) {
-    if (v < n) UpperRowStrips<V, W, C - 1>(lk, k, nc, yf, n, v);
-  } else if constexpr (W > 1) {
-    if (v < n) UpperRowStrips<typename TNarrower<V>::T, TNarrower<V>::W, 1>(lk, k, nc, yf, n, v);
+    if (v < n) UpperRowStrips<V, W, C - 1, Rest>(lk, k, nc, yf, n, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) UpperRowStrips<typename TNarrower<V>::T, TNarrower<V>::W, 1, Rest>(lk, k, nc, yf, n, v);
   }
 }
 
 // y(k) -= sum over i > k of L(i, k) y(i) for the nc rows of a supernode, k
 // decreasing, n > 1 vectors: each row's sums in registers, as many vectors
 // at once as the registers hold, so that the chain of a row's terms runs
-// in several registers side by side.
-template <class V, int W, int C>
+// in several registers side by side; without Rest only the vectors of
+// whole registers.
+template <class V, int W, int C, bool Rest = true>
 KORVAN_INLINE void UpperTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
-  for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C>(block + int64_t(k) * m, k, nc, yf, n, 0);
+  for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C, Rest>(block + int64_t(k) * m, k, nc, yf, n, 0);
 }
 
 // work(i, v) = sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
@@ -697,14 +699,14 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
 
 // The gather's tiles of R rows from i for the vectors from v on: strips
 // of C registers and fewer, then narrower registers.
-template <class V, int W, int R, int C>
+template <class V, int W, int R, int C, bool Rest>
 KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                 int64_t i, int64_t v) {
   for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
   if constexpr (C > 1) {
-    if (v < n) GatherStrips<V, W, R, C - 1>(l, m, nc, yf, n, work, i, v);
-  } else if constexpr (W > 1) {
-    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, nc, yf, n, work, i, v);
+    if (v < n) GatherStrips<V, W, R, C - 1, Rest>(l, m, nc, yf, n, work, i, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(l, m, nc, yf, n, work, i, v);
   }
 }
 
@@ -715,17 +717,18 @@ KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const do
 // registers of vectors side by side, the vectors the tiles leave in
 // narrower registers; fewer vectors than a register holds (and a single
 // vector) a column at a time. Each sum from zero, every term alike. What
-// work held is not read, so that it needs no clearing.
-template <class V, int W, int R, int C>
+// work held is not read, so that it needs no clearing. Without Rest only
+// the vectors of whole registers (n >= W).
+template <class V, int W, int R, int C, bool Rest = true>
 KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
                                int64_t i0, int64_t i1) {
   if (n >= W) {
     const double* l = block + nc;
     int64_t i = i0;
-    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C>(l, m, nc, yf, n, work, i, 0);
+    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C, Rest>(l, m, nc, yf, n, work, i, 0);
     if constexpr (R > 4)
-      for (; i + 4 <= i1; i += 4) GatherStrips<V, W, 4, C>(l, m, nc, yf, n, work, i, 0);
-    for (; i < i1; ++i) GatherStrips<V, W, 1, C>(l, m, nc, yf, n, work, i, 0);
+      for (; i + 4 <= i1; i += 4) GatherStrips<V, W, 4, C, Rest>(l, m, nc, yf, n, work, i, 0);
+    for (; i < i1; ++i) GatherStrips<V, W, 1, C, Rest>(l, m, nc, yf, n, work, i, 0);
     return;
   }
   std::fill(work + i0 * n, work + i1 * n, 0.0);
@@ -776,14 +779,14 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
 
 // The reduction's tiles of R columns from k for the vectors from v on:
 // strips of C registers and fewer, then narrower registers.
-template <class V, int W, int R, int C>
+template <class V, int W, int R, int C, bool Rest>
 KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t n, const double* y,
                                 const int32_t* below, int64_t m2, int32_t k, int64_t v) {
   for (; v + C * W <= n; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, y, below, m2, k, v);
   if constexpr (C > 1) {
-    if (v < n) ReduceStrips<V, W, R, C - 1>(l, m, yf, n, y, below, m2, k, v);
-  } else if constexpr (W > 1) {
-    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, yf, n, y, below, m2, k, v);
+    if (v < n) ReduceStrips<V, W, R, C - 1, Rest>(l, m, yf, n, y, below, m2, k, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(l, m, yf, n, y, below, m2, k, v);
   }
 }
 
@@ -794,18 +797,18 @@ KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t 
 // leave in narrower registers, each sum over i in increasing order, the
 // rows below read in place; fewer vectors than a register holds a row at a
 // time from work, the rows below copied there in their order. Every term
-// alike.
-template <class V, int W, int R, int C>
+// alike. Without Rest only the vectors of whole registers (n >= W).
+template <class V, int W, int R, int C, bool Rest = true>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
                                   const double* y, const int32_t* below, const double* work, int64_t m2, int32_t k0,
                                   int32_t k1) {
   if (n >= W) {
     const double* l = block + nc;
     int32_t k = k0;
-    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C>(l, m, yf, n, y, below, m2, k, 0);
+    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C, Rest>(l, m, yf, n, y, below, m2, k, 0);
     if constexpr (R > 4)
-      for (; k + 4 <= k1; k += 4) ReduceStrips<V, W, 4, C>(l, m, yf, n, y, below, m2, k, 0);
-    for (; k < k1; ++k) ReduceStrips<V, W, 1, C>(l, m, yf, n, y, below, m2, k, 0);
+      for (; k + 4 <= k1; k += 4) ReduceStrips<V, W, 4, C, Rest>(l, m, yf, n, y, below, m2, k, 0);
+    for (; k < k1; ++k) ReduceStrips<V, W, 1, C, Rest>(l, m, yf, n, y, below, m2, k, 0);
     return;
   }
   for (int32_t k = k0; k < k1; ++k) {
@@ -823,13 +826,104 @@ KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, do
   }
 }
 
+// The vectors past the last whole register of a 512-bit unit (fewer than
+// eight) in one register, its other lanes masked off, instead of one
+// double at a time: each lane reckons its terms as a single double does,
+// one multiply-add each in the same order, so that every term keeps its
+// bits. Entered from the unit's own functions only.
+#define KORVAN_512 __attribute__((target("avx512f")))
+
+KORVAN_512 KORVAN_INLINE V8 LoadPart(const double* p, __mmask8 part) { return _mm512_maskz_loadu_pd(part, p); }
+KORVAN_512 KORVAN_INLINE void StorePart(double* p, __mmask8 part, V8 x) { _mm512_mask_storeu_pd(p, part, x); }
+// The lanes of the vectors from v on.
+inline __mmask8 PartMask(int64_t n, int64_t v) { return __mmask8((1u << (n - v)) - 1); }
+
+// LowerTriangleTile for the part register at v.
+template <int R>
+KORVAN_512 KORVAN_INLINE void LowerPartTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0,
+                                            int64_t v, __mmask8 part) {
+  V8 acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (i0 + r) * n + v, part);
+  const bool ahead = R > 1 && v == 0;
+  for (int32_t k = 0; k < i0; ++k) {
+    const double* lk = block + int64_t(k) * m + i0;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
+    const V8 yv = LoadPart(yf + k * n + v, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= yv * lk[r];
+  }
+  KORVAN_UNROLL for (int q = 0; q < R; ++q) {
+    StorePart(yf + (i0 + q) * n + v, part, acc[q]);
+    const double* lq = block + int64_t(i0 + q) * m + i0;
+    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) acc[r] -= acc[q] * lq[r];
+  }
+}
+
+// LowerTriangleT's vectors past its whole registers, tiles of R rows.
+template <int R>
+KORVAN_512 void LowerTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  const int64_t v = n & ~int64_t(7);
+  if (v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  int32_t i = 0;
+  for (; i + R <= nc; i += R) LowerPartTile<R>(block, m, yf, n, i, v, part);
+  for (; i < nc; ++i) LowerPartTile<1>(block, m, yf, n, i, v, part);
+}
+
+// UpperTriangleT's vectors past its whole registers, row by row.
+KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  const int64_t v = n & ~int64_t(7);
+  if (v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  for (int32_t k = nc - 1; k >= 0; --k) {
+    const double* lk = block + int64_t(k) * m;
+    V8 acc = LoadPart(yf + k * n + v, part);
+    for (int32_t i = k + 1; i < nc; ++i) acc -= LoadPart(yf + i * n + v, part) * lk[i];
+    StorePart(yf + k * n + v, part, acc);
+  }
+}
+
+// GatherTile for the part register at v.
+template <int R>
+KORVAN_512 KORVAN_INLINE void GatherPartTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                             double* work, int64_t i, int64_t v, __mmask8 part) {
+  V8 acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = V8{};
+  for (int32_t k = 0; k < nc; ++k) {
+    const double* lk = l + int64_t(k) * m + i;
+    const V8 yv = LoadPart(yf + k * n + v, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] += yv * lk[r];
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(work + (i + r) * n + v, part, acc[r]);
+}
+
+// ReduceTile for the part register at v.
+template <int R>
+KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                                             const int32_t* below, int64_t m2, int32_t k, int64_t v, __mmask8 part) {
+  V8 acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (k + r) * n + v, part);
+  for (int64_t i = 0; i < m2; ++i) {
+    const V8 wv = LoadPart(y + int64_t(below[i]) * n + v, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= wv * l[int64_t(k + r) * m + i];
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(yf + (k + r) * n + v, part, acc[r]);
+}
+
 using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, double*, int64_t, int64_t);
 using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, const int32_t*,
                           const double*, int64_t, int32_t, int32_t);
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                   double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V8, 8, 8, 3>(b, m, nc, y, n, w, i0, i1);
+  GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, w, i0, i1);
+  const int64_t v = n & ~int64_t(7);
+  if (n < 8 || v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  const double* l = b + nc;
+  int64_t i = i0;
+  for (; i + 8 <= i1; i += 8) GatherPartTile<8>(l, m, nc, y, n, w, i, v, part);
+  for (; i + 4 <= i1; i += 4) GatherPartTile<4>(l, m, nc, y, n, w, i, v, part);
+  for (; i < i1; ++i) GatherPartTile<1>(l, m, nc, y, n, w, i, v, part);
 }
 __attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                    double* w, int64_t i0, int64_t i1) {
@@ -842,7 +936,15 @@ void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t 
 __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
                                                   const double* y, const int32_t* below, const double* w, int64_t m2,
                                                   int32_t k0, int32_t k1) {
-  ReduceColumnsT<V8, 8, 8, 3>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
+  ReduceColumnsT<V8, 8, 8, 3, false>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
+  const int64_t v = n & ~int64_t(7);
+  if (n < 8 || v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  const double* l = b + nc;
+  int32_t k = k0;
+  for (; k + 8 <= k1; k += 8) ReducePartTile<8>(l, m, yf, n, y, below, m2, k, v, part);
+  for (; k + 4 <= k1; k += 4) ReducePartTile<4>(l, m, yf, n, y, below, m2, k, v, part);
+  for (; k < k1; ++k) ReducePartTile<1>(l, m, yf, n, y, below, m2, k, v, part);
 }
 __attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
                                                    const double* y, const int32_t* below, const double* w, int64_t m2,
@@ -885,12 +987,16 @@ void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, doub
   }, threads);
 }
 
+// The vectors of a triangle past its whole registers, where the unit
+// reckons them apart (nullptr: the triangle's own strips take them).
+using TrianglePartFn = void (*)(const double*, int64_t, int32_t, double*, int64_t);
+
 // Rows below a supernode's columns gather into work, so that its block is
 // read column by column, contiguously.
 template <class V, int W, int R, int C>
 KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
-                                GatherFn gather) {
+                                GatherFn gather, TrianglePartFn lowerPart = nullptr) {
   const int64_t n = nv;
   const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
   for (int32_t t = range.First; t <= last; ++t) {
@@ -904,8 +1010,12 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
         const double* l = block + int64_t(k) * m;
         SubtractScaled<V, W>(yf + k + 1, l + k + 1, yf[k], nc - k - 1);
       }
-    else
+    else if (lowerPart) {
+      LowerTriangleT<V, W, R, C, false>(block, m, nc, yf, n);
+      lowerPart(block, m, nc, yf, n);
+    } else {
       LowerTriangleT<V, W, R, C>(block, m, nc, yf, n);
+    }
     if (m2 == 0) continue;
     // Kept from one supernode to the next; the gather writes every term.
     if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
@@ -924,7 +1034,7 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
 template <class V, int W, int C>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                  double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
-                                 ReduceFn reduce) {
+                                 ReduceFn reduce, TrianglePartFn upperPart = nullptr) {
   const int64_t n = nv;
   const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
   for (int32_t t = last; t >= range.First; --t) {
@@ -945,8 +1055,12 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
         const double* l = block + int64_t(k) * m;
         yf[k] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
       }
-    else
+    else if (upperPart) {
+      UpperTriangleT<V, W, C, false>(block, m, nc, yf, n);
+      upperPart(block, m, nc, yf, n);
+    } else {
       UpperTriangleT<V, W, C>(block, m, nc, yf, n);
+    }
   }
 }
 
@@ -955,11 +1069,11 @@ using PassFn = void (*)(const TSupernodalStructure&, const double*, const int64_
 
 __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                    double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V8, 8, 6, 4>(s, f, b, y, n, w, r, Gather512);
+  ForwardPassT<V8, 8, 6, 4>(s, f, b, y, n, w, r, Gather512, LowerTrianglePart<6>);
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512);
+  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512, UpperTrianglePart);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
