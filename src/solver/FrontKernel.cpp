@@ -827,10 +827,11 @@ KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, do
 }
 
 // The vectors past the last whole register of a 512-bit unit (fewer than
-// eight) in one register, its other lanes masked off, instead of one
-// double at a time: each lane reckons its terms as a single double does,
-// one multiply-add each in the same order, so that every term keeps its
-// bits. Entered from the unit's own functions only.
+// eight; a set of two to seven whole) in one register, its other lanes
+// masked off, instead of one double at a time: each lane reckons its terms
+// as a single double does, one multiply-add each in the same order, so
+// that every term keeps its bits. Entered from the unit's own functions
+// only.
 #define KORVAN_512 __attribute__((target("avx512f")))
 
 KORVAN_512 KORVAN_INLINE V8 LoadPart(const double* p, __mmask8 part) { return _mm512_maskz_loadu_pd(part, p); }
@@ -888,8 +889,10 @@ KORVAN_512 KORVAN_INLINE void GatherPartTile(const double* l, int64_t m, int32_t
                                              double* work, int64_t i, int64_t v, __mmask8 part) {
   V8 acc[R];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = V8{};
+  const bool ahead = R > 1 && v == 0;
   for (int32_t k = 0; k < nc; ++k) {
     const double* lk = l + int64_t(k) * m + i;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
     const V8 yv = LoadPart(yf + k * n + v, part);
     KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] += yv * lk[r];
   }
@@ -902,7 +905,10 @@ KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double*
                                              const int32_t* below, int64_t m2, int32_t k, int64_t v, __mmask8 part) {
   V8 acc[R];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (k + r) * n + v, part);
+  const bool ahead = R > 1 && v == 0;
   for (int64_t i = 0; i < m2; ++i) {
+    if (ahead && (i & 7) == 0)
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
     const V8 wv = LoadPart(y + int64_t(below[i]) * n + v, part);
     KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= wv * l[int64_t(k + r) * m + i];
   }
@@ -915,9 +921,9 @@ using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, con
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                   double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, w, i0, i1);
+  if (n == 1 || n >= 8) GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, w, i0, i1);
   const int64_t v = n & ~int64_t(7);
-  if (n < 8 || v == n) return;
+  if (n == 1 || v == n) return;
   const __mmask8 part = PartMask(n, v);
   const double* l = b + nc;
   int64_t i = i0;
@@ -936,9 +942,9 @@ void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t 
 __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
                                                   const double* y, const int32_t* below, const double* w, int64_t m2,
                                                   int32_t k0, int32_t k1) {
-  ReduceColumnsT<V8, 8, 8, 3, false>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
+  if (n == 1 || n >= 8) ReduceColumnsT<V8, 8, 8, 3, false>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
   const int64_t v = n & ~int64_t(7);
-  if (n < 8 || v == n) return;
+  if (n == 1 || v == n) return;
   const __mmask8 part = PartMask(n, v);
   const double* l = b + nc;
   int32_t k = k0;
@@ -1030,11 +1036,11 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
 }
 
 // The rows below a supernode's columns are read in place by the tiles of
-// whole registers; fewer vectors copy them together first.
+// registers, from inPlaceFrom vectors on; fewer are copied together first.
 template <class V, int W, int C>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                  double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
-                                 ReduceFn reduce, TrianglePartFn upperPart = nullptr) {
+                                 ReduceFn reduce, TrianglePartFn upperPart = nullptr, int64_t inPlaceFrom = W) {
   const int64_t n = nv;
   const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
   for (int32_t t = last; t >= range.First; --t) {
@@ -1044,7 +1050,7 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
     if (m2 > 0) {
-      if (n < W) {
+      if (n < inPlaceFrom) {
         if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
         for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
       }
@@ -1073,7 +1079,7 @@ __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512, UpperTrianglePart);
+  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512, UpperTrianglePart, 2);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
