@@ -669,13 +669,28 @@ KORVAN_INLINE void UpperTriangleT(const double* block, int64_t m, int32_t nc, do
   for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C, Rest>(block + int64_t(k) * m, k, nc, yf, n, 0);
 }
 
-// work(i, v) = sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
+// Where the gather's sums go: the sum of row i below a supernode's columns
+// is subtracted from the row of y it stands for, or, in a subtree's
+// forward pass, from that row's place in the subtree's buffer.
+struct TGatherTargets {
+  double* y;
+  const int32_t* rows;  // of the rows below the columns
+  int32_t outside;      // rows from it on go to the buffer (negative: none)
+  const int32_t* local;
+  double* buffer;
+  KORVAN_INLINE double* Row(int64_t i, int64_t n) const {
+    const int32_t row = rows[i];
+    return outside >= 0 && row >= outside ? buffer + int64_t(local[row]) * n : y + int64_t(row) * n;
+  }
+};
+
+// target(i, v) -= sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
 // and the C vectors of W values from v, in registers; each term's sum runs
 // from zero over k in increasing order, as the rank-one form below reckons
-// it.
+// it, and is then subtracted.
 template <class V, int W, int R, int C>
-KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                              int64_t i, int64_t v) {
+KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                              const TGatherTargets& to, int64_t i, int64_t v) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
   // The tile walks across the columns, a line of each far from the last,
@@ -693,42 +708,49 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
       KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] += yv[c] * a;
     }
   }
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
-    std::memcpy(work + (i + r) * n + v + c * W, &acc[r][c], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    double* t = to.Row(i + r, n) + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      V tv;
+      std::memcpy(&tv, t + c * W, sizeof(V));
+      tv -= acc[r][c];
+      std::memcpy(t + c * W, &tv, sizeof(V));
+    }
+  }
 }
 
 // The gather's tiles of R rows from i for the vectors from v on: strips
 // of C registers and fewer, then narrower registers.
 template <class V, int W, int R, int C, bool Rest>
-KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                                int64_t i, int64_t v) {
-  for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
+KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                const TGatherTargets& to, int64_t i, int64_t v) {
+  for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, to, i, v);
   if constexpr (C > 1) {
-    if (v < n) GatherStrips<V, W, R, C - 1, Rest>(l, m, nc, yf, n, work, i, v);
+    if (v < n) GatherStrips<V, W, R, C - 1, Rest>(l, m, nc, yf, n, to, i, v);
   } else if constexpr (W > 1 && Rest) {
-    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(l, m, nc, yf, n, work, i, v);
+    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(l, m, nc, yf, n, to, i, v);
   }
 }
 
-// work(i) = sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
+// target(i) -= sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
 // below a supernode's columns (block: its rows x columns by columns):
 // several vectors in register tiles of R rows and vectors (then of four
 // rows, and a single row's tiles where fewer than four are left), up to C
 // registers of vectors side by side, the vectors the tiles leave in
 // narrower registers; fewer vectors than a register holds (and a single
-// vector) a column at a time. Each sum from zero, every term alike. What
-// work held is not read, so that it needs no clearing. Without Rest only
-// the vectors of whole registers (n >= W).
+// vector) a column at a time into work (rows i0 .. i1 - 1 of it, what they
+// held not read), then subtracted. Each sum from zero, every term alike.
+// Without Rest only the vectors of whole registers (n >= W).
 template <class V, int W, int R, int C, bool Rest = true>
-KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                               int64_t i0, int64_t i1) {
+KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n,
+                               const TGatherTargets& to, double* work, int64_t i0, int64_t i1) {
   if (n >= W) {
     const double* l = block + nc;
     int64_t i = i0;
-    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C, Rest>(l, m, nc, yf, n, work, i, 0);
+    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C, Rest>(l, m, nc, yf, n, to, i, 0);
     if constexpr (R > 4)
-      for (; i + 4 <= i1; i += 4) GatherStrips<V, W, 4, C, Rest>(l, m, nc, yf, n, work, i, 0);
-    for (; i < i1; ++i) GatherStrips<V, W, 1, C, Rest>(l, m, nc, yf, n, work, i, 0);
+      for (; i + 4 <= i1; i += 4) GatherStrips<V, W, 4, C, Rest>(l, m, nc, yf, n, to, i, 0);
+    for (; i < i1; ++i) GatherStrips<V, W, 1, C, Rest>(l, m, nc, yf, n, to, i, 0);
     return;
   }
   std::fill(work + i0 * n, work + i1 * n, 0.0);
@@ -744,6 +766,7 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
       for (int64_t v = 0; v < n; ++v) wi[v] += yk[v] * l[i];
     }
   }
+  for (int64_t i = i0; i < i1; ++i) SubtractScaled<V, W>(to.Row(i, n), work + i * n, 1.0, n);
 }
 
 // Terms of a column ahead of a reduction tile that it asks for.
@@ -886,7 +909,7 @@ KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, do
 // GatherTile for the part register at v.
 template <int R>
 KORVAN_512 KORVAN_INLINE void GatherPartTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
-                                             double* work, int64_t i, int64_t v, __mmask8 part) {
+                                             const TGatherTargets& to, int64_t i, int64_t v, __mmask8 part) {
   V8 acc[R];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = V8{};
   const bool ahead = R > 1 && v == 0;
@@ -896,7 +919,10 @@ KORVAN_512 KORVAN_INLINE void GatherPartTile(const double* l, int64_t m, int32_t
     const V8 yv = LoadPart(yf + k * n + v, part);
     KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] += yv * lk[r];
   }
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(work + (i + r) * n + v, part, acc[r]);
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    double* t = to.Row(i + r, n) + v;
+    StorePart(t, part, LoadPart(t, part) - acc[r]);
+  }
 }
 
 // ReduceTile for the part register at v.
@@ -915,29 +941,30 @@ KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double*
   KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(yf + (k + r) * n + v, part, acc[r]);
 }
 
-using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, double*, int64_t, int64_t);
+using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, const TGatherTargets&, double*,
+                          int64_t, int64_t);
 using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, const int32_t*,
                           const double*, int64_t, int32_t, int32_t);
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
-                                                  double* w, int64_t i0, int64_t i1) {
-  if (n == 1 || n >= 8) GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, w, i0, i1);
+                                                  const TGatherTargets& to, double* w, int64_t i0, int64_t i1) {
+  if (n == 1 || n >= 8) GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, to, w, i0, i1);
   const int64_t v = n & ~int64_t(7);
   if (n == 1 || v == n) return;
   const __mmask8 part = PartMask(n, v);
   const double* l = b + nc;
   int64_t i = i0;
-  for (; i + 8 <= i1; i += 8) GatherPartTile<8>(l, m, nc, y, n, w, i, v, part);
-  for (; i + 4 <= i1; i += 4) GatherPartTile<4>(l, m, nc, y, n, w, i, v, part);
-  for (; i < i1; ++i) GatherPartTile<1>(l, m, nc, y, n, w, i, v, part);
+  for (; i + 8 <= i1; i += 8) GatherPartTile<8>(l, m, nc, y, n, to, i, v, part);
+  for (; i + 4 <= i1; i += 4) GatherPartTile<4>(l, m, nc, y, n, to, i, v, part);
+  for (; i < i1; ++i) GatherPartTile<1>(l, m, nc, y, n, to, i, v, part);
 }
 __attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
-                                                   double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V4, 4, 4, 3>(b, m, nc, y, n, w, i0, i1);
+                                                   const TGatherTargets& to, double* w, int64_t i0, int64_t i1) {
+  GatherRowsT<V4, 4, 4, 3>(b, m, nc, y, n, to, w, i0, i1);
 }
-void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, double* w, int64_t i0,
-               int64_t i1) {
-  GatherRowsT<V2, 2, 4, 3>(b, m, nc, y, n, w, i0, i1);
+void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, const TGatherTargets& to, double* w,
+               int64_t i0, int64_t i1) {
+  GatherRowsT<V2, 2, 4, 3>(b, m, nc, y, n, to, w, i0, i1);
 }
 __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
                                                   const double* y, const int32_t* below, const double* w, int64_t m2,
@@ -970,10 +997,11 @@ constexpr int32_t kReduceRun = 16;
 
 // The gather of a large supernode in runs of rows, the reduction in runs of
 // columns, on the worker threads; each term is reckoned as on one thread.
-void GatherRows(GatherFn fn, const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work) {
+void GatherRows(GatherFn fn, const double* block, int64_t m, int32_t nc, const double* yf, int64_t n,
+                const TGatherTargets& to, double* work) {
   const int64_t m2 = m - nc, runs = (m2 + kGatherRun - 1) / kGatherRun;
   const int32_t threads = ThreadsForWork(m2 * nc * n);
-  auto run = [&](int64_t r) { fn(block, m, nc, yf, n, work, r * kGatherRun, std::min(m2, (r + 1) * kGatherRun)); };
+  auto run = [&](int64_t r) { fn(block, m, nc, yf, n, to, work, r * kGatherRun, std::min(m2, (r + 1) * kGatherRun)); };
   if (threads > 1)
     ParallelFor(runs, run, threads);
   else
@@ -997,8 +1025,9 @@ void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, doub
 // reckons them apart (nullptr: the triangle's own strips take them).
 using TrianglePartFn = void (*)(const double*, int64_t, int32_t, double*, int64_t);
 
-// Rows below a supernode's columns gather into work, so that its block is
-// read column by column, contiguously.
+// Rows below a supernode's columns gather their sums in registers (few
+// vectors in work), so that its block is read column by column,
+// contiguously, and subtract them from their rows.
 template <class V, int W, int R, int C>
 KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
@@ -1023,15 +1052,11 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
       LowerTriangleT<V, W, R, C>(block, m, nc, yf, n);
     }
     if (m2 == 0) continue;
-    // Kept from one supernode to the next; the gather writes every term.
-    if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
-    GatherRows(gather, block, m, nc, yf, n, work.data());
-    for (int32_t i = 0; i < m2; ++i) {
-      const int32_t row = rows[nc + i];
-      double* target = range.Outside >= 0 && row >= range.Outside ? range.Buffer + int64_t(range.Local[row]) * n
-                                                                    : y + int64_t(row) * n;
-      SubtractScaled<V, W>(target, work.data() + i * n, 1.0, n);
-    }
+    // Kept from one supernode to the next; the gather writes every term
+    // it reads.
+    if (n < W && work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
+    const TGatherTargets to{y, rows + nc, range.Outside, range.Local, range.Buffer};
+    GatherRows(gather, block, m, nc, yf, n, to, work.data());
   }
 }
 
