@@ -1074,6 +1074,8 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
+    if (range.Pivots)
+      for (int32_t k = 0; k < nc; ++k) Divide<V, W>(yf + k * n, PivotDivisor(range.Pivots[f + k]), n);
     if (m2 > 0) {
       if (n < inPlaceFrom) {
         if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));

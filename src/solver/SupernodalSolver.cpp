@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -13,13 +12,6 @@
 #include "solver/WorkerPool.h"
 
 namespace solver {
-namespace {
-
-constexpr double kTinyPivot = 1e-30;
-// As in the profile solver: a pivot this small divides as kTinyPivot.
-double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ? kTinyPivot : d; }
-
-}  // namespace
 
 // The scratch of one thread's decomposition, kept from one decomposition
 // to the next so that none allocates: the map from equations to the rows of
@@ -454,15 +446,11 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   top.Skip = inSubtree_.data();
   std::vector<double>& work = solveScratch_[0].work;
   ForwardPass(s, factor_.get(), blockStart_.data(), y, n, work, top);
-  for (int32_t k = 0; k < neq; ++k) {
-    const double d = PivotDivisor(pivots_[size_t(k)]);
-    double* yk = y + int64_t(k) * n;
-    for (int32_t v = 0; v < n; ++v) yk[v] /= d;
-  }
   // Backward, the supernodes above the subtrees and the subtrees whole as
   // tasks of a team: each once its parent is done, when the rows it reads
   // above its columns are final. Siblings write apart and each supernode
   // reckons alike on any thread, so the order they run in changes nothing.
+  // Each supernode's rows are divided by their pivots as its step begins.
   int32_t tasks = 0;
   for (int32_t t = 0; t < s.SuperCount; ++t) tasks += !inSubtree_[size_t(t)];
   tasks += subtrees;
@@ -473,6 +461,7 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
     TPassRange range;
     range.First = inSubtree_[size_t(t)] ? subtreeFirst_[size_t(t)] : t;
     range.Last = t;
+    range.Pivots = pivots_.data();
     BackwardPass(s, factor_.get(), blockStart_.data(), y, n, solveScratch_[size_t(worker)].work, range);
     if (inSubtree_[size_t(t)]) return;
     for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c)
