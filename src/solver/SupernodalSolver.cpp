@@ -399,10 +399,21 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   if (neq <= 0 || n <= 0) return;
   // The vectors in the factor's order, in memory kept from one solution to
   // the next (a subspace iteration solves for its vectors at every step).
+  // The rows of a subtree are taken in by its forward task and given back
+  // by its backward one, while they are at hand, on the thread that takes
+  // it; those of the supernodes above before and after the passes.
   solveVectors_.Reserve(size_t(neq) * size_t(n));
   double* const y = solveVectors_.get();
-  for (int32_t k = 0; k < neq; ++k)
-    std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
+  auto takeIn = [&](int32_t first, int32_t end) {
+    for (int32_t k = first; k < end; ++k)
+      std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
+  };
+  auto giveBack = [&](int32_t first, int32_t end) {
+    for (int32_t k = first; k < end; ++k)
+      std::copy_n(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
+  };
+  for (int32_t t = 0; t < s.SuperCount; ++t)
+    if (!inSubtree_[size_t(t)]) takeIn(s.SuperFirst[size_t(t)], s.SuperFirst[size_t(t) + 1]);
   // The subtrees side by side, forward each sending its updates of the rows
   // above it to a buffer of its own, which are then added in their fixed
   // order; backward after the part above them. The sums do not depend on
@@ -431,6 +442,7 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
     range.Outside = s.SuperFirst[size_t(root) + 1];
     range.Local = scratch.local.data();
     range.Buffer = solveBuffers_[size_t(i)].data();
+    takeIn(s.SuperFirst[size_t(range.First)], range.Outside);
     ForwardPass(s, factor_.get(), blockStart_.data(), y, n, scratch.work, range);
   });
   for (int32_t i = 0; i < subtrees; ++i) {
@@ -463,12 +475,12 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
     range.Last = t;
     range.Pivots = pivots_.data();
     BackwardPass(s, factor_.get(), blockStart_.data(), y, n, solveScratch_[size_t(worker)].work, range);
+    // Its rows are final: the supernodes below only read them.
+    giveBack(s.SuperFirst[size_t(range.First)], s.SuperFirst[size_t(t) + 1]);
     if (inSubtree_[size_t(t)]) return;
     for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c)
       team.Ready(children_[size_t(c)], solvePriority_[size_t(children_[size_t(c)])]);
   });
-  for (int32_t k = 0; k < neq; ++k)
-    std::copy_n(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
 }
 
 }  // namespace solver
