@@ -941,6 +941,8 @@ KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double*
   KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(yf + (k + r) * n + v, part, acc[r]);
 }
 
+#undef KORVAN_512
+
 using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, const TGatherTargets&, double*,
                           int64_t, int64_t);
 using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, const int32_t*,
