@@ -607,24 +607,25 @@ KORVAN_INLINE void LowerTriangleTile(const double* block, int64_t m, double* yf,
 
 // The tiles of R rows from i0 for the vectors from v on: strips of C and
 // fewer registers, then narrower ones.
-template <class V, int W, int R, int C>
+template <class V, int W, int R, int C, bool Rest>
 KORVAN_INLINE void LowerTriangleStrips(const double* block, int64_t m, double* yf, int64_t n, int32_t i0, int64_t v) {
   for (; v + C * W <= n; v += C * W) LowerTriangleTile<V, W, R, C>(block, m, yf, n, i0, v);
   if constexpr (C > 1) {
-    if (v < n) LowerTriangleStrips<V, W, R, C / 2>(block, m, yf, n, i0, v);
-  } else if constexpr (W > 1) {
-    if (v < n) LowerTriangleStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(block, m, yf, n, i0, v);
+    if (v < n) LowerTriangleStrips<V, W, R, C / 2, Rest>(block, m, yf, n, i0, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) LowerTriangleStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(block, m, yf, n, i0, v);
   }
 }
 
 // y(i) -= sum over k < i of L(i, k) y(k) for the nc rows of a supernode
 // (its block: rows x columns by columns, leading dimension m), n > 1
-// vectors: tiles of R rows, the rows they leave one at a time.
-template <class V, int W, int R, int C>
+// vectors: tiles of R rows, the rows they leave one at a time; without
+// Rest only the vectors of whole registers.
+template <class V, int W, int R, int C, bool Rest = true>
 KORVAN_INLINE void LowerTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
   int32_t i = 0;
-  for (; i + R <= nc; i += R) LowerTriangleStrips<V, W, R, C>(block, m, yf, n, i, 0);
-  for (; i < nc; ++i) LowerTriangleStrips<V, W, 1, C>(block, m, yf, n, i, 0);
+  for (; i + R <= nc; i += R) LowerTriangleStrips<V, W, R, C, Rest>(block, m, yf, n, i, 0);
+  for (; i < nc; ++i) LowerTriangleStrips<V, W, 1, C, Rest>(block, m, yf, n, i, 0);
 }
 
 // y(k, v ..) -= sum over i > k of L(i, k) y(i, v ..) for C vectors of W
@@ -648,32 +649,48 @@ KORVAN_INLINE void UpperRowTile(const double* lk, int32_t k, int32_t nc, double*
 
 // The vectors from v on of row k: as many whole registers at once as are
 // left, up to C, then narrower ones.
-template <class V, int W, int C>
+template <class V, int W, int C, bool Rest>
 KORVAN_INLINE void UpperRowStrips(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
   for (; v + C * W <= n; v += C * W) UpperRowTile<V, W, C>(lk, k, nc, yf, n, v);
   if constexpr (C > 1) {
-    if (v < n) UpperRowStrips<V, W, C - 1>(lk, k, nc, yf, n, v);
-  } else if constexpr (W > 1) {
-    if (v < n) UpperRowStrips<typename TNarrower<V>::T, TNarrower<V>::W, 1>(lk, k, nc, yf, n, v);
+    if (v < n) UpperRowStrips<V, W, C - 1, Rest>(lk, k, nc, yf, n, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) UpperRowStrips<typename TNarrower<V>::T, TNarrower<V>::W, 1, Rest>(lk, k, nc, yf, n, v);
   }
 }
 
 // y(k) -= sum over i > k of L(i, k) y(i) for the nc rows of a supernode, k
 // decreasing, n > 1 vectors: each row's sums in registers, as many vectors
 // at once as the registers hold, so that the chain of a row's terms runs
-// in several registers side by side.
-template <class V, int W, int C>
+// in several registers side by side; without Rest only the vectors of
+// whole registers.
+template <class V, int W, int C, bool Rest = true>
 KORVAN_INLINE void UpperTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
-  for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C>(block + int64_t(k) * m, k, nc, yf, n, 0);
+  for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C, Rest>(block + int64_t(k) * m, k, nc, yf, n, 0);
 }
 
-// work(i, v) = sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
+// Where the gather's sums go: the sum of row i below a supernode's columns
+// is subtracted from the row of y it stands for, or, in a subtree's
+// forward pass, from that row's place in the subtree's buffer.
+struct TGatherTargets {
+  double* y;
+  const int32_t* rows;  // of the rows below the columns
+  int32_t outside;      // rows from it on go to the buffer (negative: none)
+  const int32_t* local;
+  double* buffer;
+  KORVAN_INLINE double* Row(int64_t i, int64_t n) const {
+    const int32_t row = rows[i];
+    return outside >= 0 && row >= outside ? buffer + int64_t(local[row]) * n : y + int64_t(row) * n;
+  }
+};
+
+// target(i, v) -= sum over k < nc of L(nc + i, k) y(k, v) for R rows from i
 // and the C vectors of W values from v, in registers; each term's sum runs
 // from zero over k in increasing order, as the rank-one form below reckons
-// it.
+// it, and is then subtracted.
 template <class V, int W, int R, int C>
-KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                              int64_t i, int64_t v) {
+KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                              const TGatherTargets& to, int64_t i, int64_t v) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
   // The tile walks across the columns, a line of each far from the last,
@@ -691,40 +708,49 @@ KORVAN_INLINE void GatherTile(const double* l, int64_t m, int32_t nc, const doub
       KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] += yv[c] * a;
     }
   }
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
-    std::memcpy(work + (i + r) * n + v + c * W, &acc[r][c], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    double* t = to.Row(i + r, n) + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      V tv;
+      std::memcpy(&tv, t + c * W, sizeof(V));
+      tv -= acc[r][c];
+      std::memcpy(t + c * W, &tv, sizeof(V));
+    }
+  }
 }
 
 // The gather's tiles of R rows from i for the vectors from v on: strips
 // of C registers and fewer, then narrower registers.
-template <class V, int W, int R, int C>
-KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                                int64_t i, int64_t v) {
-  for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, work, i, v);
+template <class V, int W, int R, int C, bool Rest>
+KORVAN_INLINE void GatherStrips(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                const TGatherTargets& to, int64_t i, int64_t v) {
+  for (; v + C * W <= n; v += C * W) GatherTile<V, W, R, C>(l, m, nc, yf, n, to, i, v);
   if constexpr (C > 1) {
-    if (v < n) GatherStrips<V, W, R, C / 2>(l, m, nc, yf, n, work, i, v);
-  } else if constexpr (W > 1) {
-    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, nc, yf, n, work, i, v);
+    if (v < n) GatherStrips<V, W, R, C - 1, Rest>(l, m, nc, yf, n, to, i, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) GatherStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(l, m, nc, yf, n, to, i, v);
   }
 }
 
-// work(i) = sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
+// target(i) -= sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
 // below a supernode's columns (block: its rows x columns by columns):
-// several vectors in register tiles of rows and vectors (a single row's
-// tiles where fewer than four are left), up to C registers of vectors side
-// by side, the vectors the tiles leave in narrower registers; fewer
-// vectors than a register holds (and a single vector) a column at a time.
-// Each sum from zero, every term alike. What work held is not read, so
-// that it needs no clearing.
-template <class V, int W, int C>
-KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
-                               int64_t i0, int64_t i1) {
-  constexpr int R = 4;
+// several vectors in register tiles of R rows and vectors (then of four
+// rows, and a single row's tiles where fewer than four are left), up to C
+// registers of vectors side by side, the vectors the tiles leave in
+// narrower registers; fewer vectors than a register holds (and a single
+// vector) a column at a time into work (rows i0 .. i1 - 1 of it, what they
+// held not read), then subtracted. Each sum from zero, every term alike.
+// Without Rest only the vectors of whole registers (n >= W).
+template <class V, int W, int R, int C, bool Rest = true>
+KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n,
+                               const TGatherTargets& to, double* work, int64_t i0, int64_t i1) {
   if (n >= W) {
     const double* l = block + nc;
     int64_t i = i0;
-    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C>(l, m, nc, yf, n, work, i, 0);
-    for (; i < i1; ++i) GatherStrips<V, W, 1, C>(l, m, nc, yf, n, work, i, 0);
+    for (; i + R <= i1; i += R) GatherStrips<V, W, R, C, Rest>(l, m, nc, yf, n, to, i, 0);
+    if constexpr (R > 4)
+      for (; i + 4 <= i1; i += 4) GatherStrips<V, W, 4, C, Rest>(l, m, nc, yf, n, to, i, 0);
+    for (; i < i1; ++i) GatherStrips<V, W, 1, C, Rest>(l, m, nc, yf, n, to, i, 0);
     return;
   }
   std::fill(work + i0 * n, work + i1 * n, 0.0);
@@ -740,17 +766,19 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
       for (int64_t v = 0; v < n; ++v) wi[v] += yk[v] * l[i];
     }
   }
+  for (int64_t i = i0; i < i1; ++i) SubtractScaled<V, W>(to.Row(i, n), work + i * n, 1.0, n);
 }
 
 // Terms of a column ahead of a reduction tile that it asks for.
 constexpr int64_t kReduceAhead = 64;
 
-// y(k, v) -= sum over i < m2 of L(nc + i, k) work(i, v) for R columns
+// y(k, v) -= sum over i < m2 of L(nc + i, k) y(below[i], v) for R columns
 // from k and the C vectors of W values from v, in registers, the sum over
-// i in increasing order as the rank-one form reckons it.
+// i in increasing order as the rank-one form reckons it. The rows below are
+// read where they are, not copied together first.
 template <class V, int W, int R, int C>
-KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
-                              int32_t k, int64_t v) {
+KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                              const int32_t* below, int64_t m2, int32_t k, int64_t v) {
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
     std::memcpy(&acc[r][c], yf + (k + r) * n + v + c * W, sizeof(V));
@@ -760,8 +788,9 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
   for (int64_t i = 0; i < m2; ++i) {
     if (ahead && (i & 7) == 0)
       KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+    const double* yi = y + int64_t(below[i]) * n + v;
     V wv[C];
-    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], work + i * n + v + c * W, sizeof(V));
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], yi + c * W, sizeof(V));
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
       const double a = l[int64_t(k + r) * m + i];
       KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= wv[c] * a;
@@ -773,32 +802,36 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
 
 // The reduction's tiles of R columns from k for the vectors from v on:
 // strips of C registers and fewer, then narrower registers.
-template <class V, int W, int R, int C>
-KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t n, const double* work, int64_t m2,
-                                int32_t k, int64_t v) {
-  for (; v + C * W <= n; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, work, m2, k, v);
+template <class V, int W, int R, int C, bool Rest>
+KORVAN_INLINE void ReduceStrips(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                                const int32_t* below, int64_t m2, int32_t k, int64_t v) {
+  for (; v + C * W <= n; v += C * W) ReduceTile<V, W, R, C>(l, m, yf, n, y, below, m2, k, v);
   if constexpr (C > 1) {
-    if (v < n) ReduceStrips<V, W, R, C / 2>(l, m, yf, n, work, m2, k, v);
-  } else if constexpr (W > 1) {
-    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1>(l, m, yf, n, work, m2, k, v);
+    if (v < n) ReduceStrips<V, W, R, C - 1, Rest>(l, m, yf, n, y, below, m2, k, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) ReduceStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(l, m, yf, n, y, below, m2, k, v);
   }
 }
 
-// y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1:
-// several vectors in register tiles of columns and vectors (a single
-// column's tiles where fewer than four are left), up to C registers of
-// vectors side by side, the vectors the tiles leave in narrower registers,
-// each sum over i in increasing order; fewer vectors than a register holds
-// a row at a time. Every term alike.
-template <class V, int W, int C>
+// y(k) -= sum over i < m2 of L(nc + i, k) y(below[i]) for the columns k0 ..
+// k1 - 1: several vectors in register tiles of R columns and vectors (then
+// of four columns, and a single column's tiles where fewer than four are
+// left), up to C registers of vectors side by side, the vectors the tiles
+// leave in narrower registers, each sum over i in increasing order, the
+// rows below read in place; fewer vectors than a register holds a row at a
+// time from work, the rows below copied there in their order. Every term
+// alike. Without Rest only the vectors of whole registers (n >= W).
+template <class V, int W, int R, int C, bool Rest = true>
 KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
-                                  const double* work, int64_t m2, int32_t k0, int32_t k1) {
-  constexpr int R = 4;
+                                  const double* y, const int32_t* below, const double* work, int64_t m2, int32_t k0,
+                                  int32_t k1) {
   if (n >= W) {
     const double* l = block + nc;
     int32_t k = k0;
-    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C>(l, m, yf, n, work, m2, k, 0);
-    for (; k < k1; ++k) ReduceStrips<V, W, 1, C>(l, m, yf, n, work, m2, k, 0);
+    for (; k + R <= k1; k += R) ReduceStrips<V, W, R, C, Rest>(l, m, yf, n, y, below, m2, k, 0);
+    if constexpr (R > 4)
+      for (; k + 4 <= k1; k += 4) ReduceStrips<V, W, 4, C, Rest>(l, m, yf, n, y, below, m2, k, 0);
+    for (; k < k1; ++k) ReduceStrips<V, W, 1, C, Rest>(l, m, yf, n, y, below, m2, k, 0);
     return;
   }
   for (int32_t k = k0; k < k1; ++k) {
@@ -816,32 +849,146 @@ KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, do
   }
 }
 
-using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, double*, int64_t, int64_t);
-using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, int64_t, int32_t, int32_t);
+// The vectors past the last whole register of a 512-bit unit (fewer than
+// eight; a set of two to seven whole) in one register, its other lanes
+// masked off, instead of one double at a time: each lane reckons its terms
+// as a single double does, one multiply-add each in the same order, so
+// that every term keeps its bits. Entered from the unit's own functions
+// only.
+#define KORVAN_512 __attribute__((target("avx512f")))
+
+KORVAN_512 KORVAN_INLINE V8 LoadPart(const double* p, __mmask8 part) { return _mm512_maskz_loadu_pd(part, p); }
+KORVAN_512 KORVAN_INLINE void StorePart(double* p, __mmask8 part, V8 x) { _mm512_mask_storeu_pd(p, part, x); }
+// The lanes of the vectors from v on.
+inline __mmask8 PartMask(int64_t n, int64_t v) { return __mmask8((1u << (n - v)) - 1); }
+
+// LowerTriangleTile for the part register at v.
+template <int R>
+KORVAN_512 KORVAN_INLINE void LowerPartTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0,
+                                            int64_t v, __mmask8 part) {
+  V8 acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (i0 + r) * n + v, part);
+  const bool ahead = R > 1 && v == 0;
+  for (int32_t k = 0; k < i0; ++k) {
+    const double* lk = block + int64_t(k) * m + i0;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
+    const V8 yv = LoadPart(yf + k * n + v, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= yv * lk[r];
+  }
+  KORVAN_UNROLL for (int q = 0; q < R; ++q) {
+    StorePart(yf + (i0 + q) * n + v, part, acc[q]);
+    const double* lq = block + int64_t(i0 + q) * m + i0;
+    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) acc[r] -= acc[q] * lq[r];
+  }
+}
+
+// LowerTriangleT's vectors past its whole registers, tiles of R rows.
+template <int R>
+KORVAN_512 void LowerTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  const int64_t v = n & ~int64_t(7);
+  if (v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  int32_t i = 0;
+  for (; i + R <= nc; i += R) LowerPartTile<R>(block, m, yf, n, i, v, part);
+  for (; i < nc; ++i) LowerPartTile<1>(block, m, yf, n, i, v, part);
+}
+
+// UpperTriangleT's vectors past its whole registers, row by row.
+KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  const int64_t v = n & ~int64_t(7);
+  if (v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  for (int32_t k = nc - 1; k >= 0; --k) {
+    const double* lk = block + int64_t(k) * m;
+    V8 acc = LoadPart(yf + k * n + v, part);
+    for (int32_t i = k + 1; i < nc; ++i) acc -= LoadPart(yf + i * n + v, part) * lk[i];
+    StorePart(yf + k * n + v, part, acc);
+  }
+}
+
+// GatherTile for the part register at v.
+template <int R>
+KORVAN_512 KORVAN_INLINE void GatherPartTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                             const TGatherTargets& to, int64_t i, int64_t v, __mmask8 part) {
+  V8 acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = V8{};
+  const bool ahead = R > 1 && v == 0;
+  for (int32_t k = 0; k < nc; ++k) {
+    const double* lk = l + int64_t(k) * m + i;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
+    const V8 yv = LoadPart(yf + k * n + v, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] += yv * lk[r];
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    double* t = to.Row(i + r, n) + v;
+    StorePart(t, part, LoadPart(t, part) - acc[r]);
+  }
+}
+
+// ReduceTile for the part register at v.
+template <int R>
+KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                                             const int32_t* below, int64_t m2, int32_t k, int64_t v, __mmask8 part) {
+  V8 acc[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (k + r) * n + v, part);
+  const bool ahead = R > 1 && v == 0;
+  for (int64_t i = 0; i < m2; ++i) {
+    if (ahead && (i & 7) == 0)
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+    const V8 wv = LoadPart(y + int64_t(below[i]) * n + v, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= wv * l[int64_t(k + r) * m + i];
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(yf + (k + r) * n + v, part, acc[r]);
+}
+
+#undef KORVAN_512
+
+using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, const TGatherTargets&, double*,
+                          int64_t, int64_t);
+using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, const int32_t*,
+                          const double*, int64_t, int32_t, int32_t);
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
-                                                  double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V8, 8, 4>(b, m, nc, y, n, w, i0, i1);
+                                                  const TGatherTargets& to, double* w, int64_t i0, int64_t i1) {
+  if (n == 1 || n >= 8) GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, to, w, i0, i1);
+  const int64_t v = n & ~int64_t(7);
+  if (n == 1 || v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  const double* l = b + nc;
+  int64_t i = i0;
+  for (; i + 8 <= i1; i += 8) GatherPartTile<8>(l, m, nc, y, n, to, i, v, part);
+  for (; i + 4 <= i1; i += 4) GatherPartTile<4>(l, m, nc, y, n, to, i, v, part);
+  for (; i < i1; ++i) GatherPartTile<1>(l, m, nc, y, n, to, i, v, part);
 }
 __attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
-                                                   double* w, int64_t i0, int64_t i1) {
-  GatherRowsT<V4, 4, 3>(b, m, nc, y, n, w, i0, i1);
+                                                   const TGatherTargets& to, double* w, int64_t i0, int64_t i1) {
+  GatherRowsT<V4, 4, 4, 3>(b, m, nc, y, n, to, w, i0, i1);
 }
-void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, double* w, int64_t i0,
-               int64_t i1) {
-  GatherRowsT<V2, 2, 3>(b, m, nc, y, n, w, i0, i1);
+void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, const TGatherTargets& to, double* w,
+               int64_t i0, int64_t i1) {
+  GatherRowsT<V2, 2, 4, 3>(b, m, nc, y, n, to, w, i0, i1);
 }
-__attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
-                                                  const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V8, 8, 4>(b, m, nc, y, n, w, m2, k0, k1);
+__attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
+                                                  const double* y, const int32_t* below, const double* w, int64_t m2,
+                                                  int32_t k0, int32_t k1) {
+  if (n == 1 || n >= 8) ReduceColumnsT<V8, 8, 8, 3, false>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
+  const int64_t v = n & ~int64_t(7);
+  if (n == 1 || v == n) return;
+  const __mmask8 part = PartMask(n, v);
+  const double* l = b + nc;
+  int32_t k = k0;
+  for (; k + 8 <= k1; k += 8) ReducePartTile<8>(l, m, yf, n, y, below, m2, k, v, part);
+  for (; k + 4 <= k1; k += 4) ReducePartTile<4>(l, m, yf, n, y, below, m2, k, v, part);
+  for (; k < k1; ++k) ReducePartTile<1>(l, m, yf, n, y, below, m2, k, v, part);
 }
-__attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
-                                                   const double* w, int64_t m2, int32_t k0, int32_t k1) {
-  ReduceColumnsT<V4, 4, 3>(b, m, nc, y, n, w, m2, k0, k1);
+__attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
+                                                   const double* y, const int32_t* below, const double* w, int64_t m2,
+                                                   int32_t k0, int32_t k1) {
+  ReduceColumnsT<V4, 4, 4, 3>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
 }
-void Reduce128(const double* b, int64_t m, int32_t nc, double* y, int64_t n, const double* w, int64_t m2,
-               int32_t k0, int32_t k1) {
-  ReduceColumnsT<V2, 2, 3>(b, m, nc, y, n, w, m2, k0, k1);
+void Reduce128(const double* b, int64_t m, int32_t nc, double* yf, int64_t n, const double* y, const int32_t* below,
+               const double* w, int64_t m2, int32_t k0, int32_t k1) {
+  ReduceColumnsT<V2, 2, 4, 3>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
 }
 
 // Rows of a gather taken by one thread at a time; a multiple of every
@@ -852,34 +999,41 @@ constexpr int32_t kReduceRun = 16;
 
 // The gather of a large supernode in runs of rows, the reduction in runs of
 // columns, on the worker threads; each term is reckoned as on one thread.
-void GatherRows(GatherFn fn, const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work) {
+void GatherRows(GatherFn fn, const double* block, int64_t m, int32_t nc, const double* yf, int64_t n,
+                const TGatherTargets& to, double* work) {
   const int64_t m2 = m - nc, runs = (m2 + kGatherRun - 1) / kGatherRun;
   const int32_t threads = ThreadsForWork(m2 * nc * n);
-  auto run = [&](int64_t r) { fn(block, m, nc, yf, n, work, r * kGatherRun, std::min(m2, (r + 1) * kGatherRun)); };
+  auto run = [&](int64_t r) { fn(block, m, nc, yf, n, to, work, r * kGatherRun, std::min(m2, (r + 1) * kGatherRun)); };
   if (threads > 1)
     ParallelFor(runs, run, threads);
   else
     for (int64_t r = 0; r < runs; ++r) run(r);
 }
 
-void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, double* yf, int64_t n, const double* work) {
+void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, double* yf, int64_t n, const double* y,
+                   const int32_t* below, const double* work) {
   const int64_t m2 = m - nc;
   const int32_t threads = ThreadsForWork(m2 * nc * n);
   if (threads <= 1) {
-    fn(block, m, nc, yf, n, work, m2, 0, nc);
+    fn(block, m, nc, yf, n, y, below, work, m2, 0, nc);
     return;
   }
   ParallelFor((nc + kReduceRun - 1) / kReduceRun, [&](int64_t r) {
-    fn(block, m, nc, yf, n, work, m2, int32_t(r) * kReduceRun, std::min(nc, int32_t(r + 1) * kReduceRun));
+    fn(block, m, nc, yf, n, y, below, work, m2, int32_t(r) * kReduceRun, std::min(nc, int32_t(r + 1) * kReduceRun));
   }, threads);
 }
 
-// Rows below a supernode's columns gather into work, so that its block is
-// read column by column, contiguously.
+// The vectors of a triangle past its whole registers, where the unit
+// reckons them apart (nullptr: the triangle's own strips take them).
+using TrianglePartFn = void (*)(const double*, int64_t, int32_t, double*, int64_t);
+
+// Rows below a supernode's columns gather their sums in registers (few
+// vectors in work), so that its block is read column by column,
+// contiguously, and subtract them from their rows.
 template <class V, int W, int R, int C>
 KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
-                                GatherFn gather) {
+                                GatherFn gather, TrianglePartFn lowerPart = nullptr) {
   const int64_t n = nv;
   const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
   for (int32_t t = range.First; t <= last; ++t) {
@@ -893,25 +1047,27 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
         const double* l = block + int64_t(k) * m;
         SubtractScaled<V, W>(yf + k + 1, l + k + 1, yf[k], nc - k - 1);
       }
-    else
+    else if (lowerPart) {
+      LowerTriangleT<V, W, R, C, false>(block, m, nc, yf, n);
+      lowerPart(block, m, nc, yf, n);
+    } else {
       LowerTriangleT<V, W, R, C>(block, m, nc, yf, n);
-    if (m2 == 0) continue;
-    // Kept from one supernode to the next; the gather writes every term.
-    if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
-    GatherRows(gather, block, m, nc, yf, n, work.data());
-    for (int32_t i = 0; i < m2; ++i) {
-      const int32_t row = rows[nc + i];
-      double* target = range.Outside >= 0 && row >= range.Outside ? range.Buffer + int64_t(range.Local[row]) * n
-                                                                    : y + int64_t(row) * n;
-      SubtractScaled<V, W>(target, work.data() + i * n, 1.0, n);
     }
+    if (m2 == 0) continue;
+    // Kept from one supernode to the next; the gather writes every term
+    // it reads.
+    if (n < W && work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
+    const TGatherTargets to{y, rows + nc, range.Outside, range.Local, range.Buffer};
+    GatherRows(gather, block, m, nc, yf, n, to, work.data());
   }
 }
 
+// The rows below a supernode's columns are read in place by the tiles of
+// registers, from inPlaceFrom vectors on; fewer are copied together first.
 template <class V, int W, int C>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                  double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
-                                 ReduceFn reduce) {
+                                 ReduceFn reduce, TrianglePartFn upperPart = nullptr, int64_t inPlaceFrom = W) {
   const int64_t n = nv;
   const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
   for (int32_t t = last; t >= range.First; --t) {
@@ -920,18 +1076,26 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
+    if (range.Pivots)
+      for (int32_t k = 0; k < nc; ++k) Divide<V, W>(yf + k * n, PivotDivisor(range.Pivots[f + k]), n);
     if (m2 > 0) {
-      if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
-      for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
-      ReduceColumns(reduce, block, m, nc, yf, n, work.data());
+      if (n < inPlaceFrom) {
+        if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
+        for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
+      }
+      ReduceColumns(reduce, block, m, nc, yf, n, y, rows + nc, work.data());
     }
     if (n == 1)
       for (int32_t k = nc - 1; k >= 0; --k) {
         const double* l = block + int64_t(k) * m;
         yf[k] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
       }
-    else
+    else if (upperPart) {
+      UpperTriangleT<V, W, C, false>(block, m, nc, yf, n);
+      upperPart(block, m, nc, yf, n);
+    } else {
       UpperTriangleT<V, W, C>(block, m, nc, yf, n);
+    }
   }
 }
 
@@ -940,11 +1104,11 @@ using PassFn = void (*)(const TSupernodalStructure&, const double*, const int64_
 
 __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                    double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V8, 8, 6, 4>(s, f, b, y, n, w, r, Gather512);
+  ForwardPassT<V8, 8, 6, 4>(s, f, b, y, n, w, r, Gather512, LowerTrianglePart<6>);
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512);
+  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512, UpperTrianglePart, 2);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {

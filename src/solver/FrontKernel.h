@@ -69,7 +69,10 @@ AddRunsFn AddRunsKernel();
 // the last), without those marked in Skip when it is given. In a forward
 // pass the rows from Outside on (when it is not negative) take their
 // updates, subtracted, in Buffer at row Local[row] instead of in y, so that
-// a subtree's pass writes nothing outside its own columns.
+// a subtree's pass writes nothing outside its own columns. In a backward
+// pass given Pivots (by column of the factor), each supernode's rows are
+// first divided by their pivots (one below 1e-30 in absolute value divides
+// as 1e-30), which completes the forward pass's z = D^-1 L^-1 y.
 struct TPassRange {
   int32_t First = 0;
   int32_t Last = -1;
@@ -77,6 +80,7 @@ struct TPassRange {
   int32_t Outside = -1;
   const int32_t* Local = nullptr;
   double* Buffer = nullptr;
+  const double* Pivots = nullptr;
 };
 
 // The passes of a solution L z = y and L^T x = z with the factor of the

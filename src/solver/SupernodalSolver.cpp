@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -13,13 +12,6 @@
 #include "solver/WorkerPool.h"
 
 namespace solver {
-namespace {
-
-constexpr double kTinyPivot = 1e-30;
-// As in the profile solver: a pivot this small divides as kTinyPivot.
-double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ? kTinyPivot : d; }
-
-}  // namespace
 
 // The scratch of one thread's decomposition, kept from one decomposition
 // to the next so that none allocates: the map from equations to the rows of
@@ -407,10 +399,21 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   if (neq <= 0 || n <= 0) return;
   // The vectors in the factor's order, in memory kept from one solution to
   // the next (a subspace iteration solves for its vectors at every step).
+  // The rows of a subtree are taken in by its forward task and given back
+  // by its backward one, while they are at hand, on the thread that takes
+  // it; those of the supernodes above before and after the passes.
   solveVectors_.Reserve(size_t(neq) * size_t(n));
   double* const y = solveVectors_.get();
-  for (int32_t k = 0; k < neq; ++k)
-    std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
+  auto takeIn = [&](int32_t first, int32_t end) {
+    for (int32_t k = first; k < end; ++k)
+      std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
+  };
+  auto giveBack = [&](int32_t first, int32_t end) {
+    for (int32_t k = first; k < end; ++k)
+      std::copy_n(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
+  };
+  for (int32_t t = 0; t < s.SuperCount; ++t)
+    if (!inSubtree_[size_t(t)]) takeIn(s.SuperFirst[size_t(t)], s.SuperFirst[size_t(t) + 1]);
   // The subtrees side by side, forward each sending its updates of the rows
   // above it to a buffer of its own, which are then added in their fixed
   // order; backward after the part above them. The sums do not depend on
@@ -439,6 +442,7 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
     range.Outside = s.SuperFirst[size_t(root) + 1];
     range.Local = scratch.local.data();
     range.Buffer = solveBuffers_[size_t(i)].data();
+    takeIn(s.SuperFirst[size_t(range.First)], range.Outside);
     ForwardPass(s, factor_.get(), blockStart_.data(), y, n, scratch.work, range);
   });
   for (int32_t i = 0; i < subtrees; ++i) {
@@ -454,15 +458,11 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   top.Skip = inSubtree_.data();
   std::vector<double>& work = solveScratch_[0].work;
   ForwardPass(s, factor_.get(), blockStart_.data(), y, n, work, top);
-  for (int32_t k = 0; k < neq; ++k) {
-    const double d = PivotDivisor(pivots_[size_t(k)]);
-    double* yk = y + int64_t(k) * n;
-    for (int32_t v = 0; v < n; ++v) yk[v] /= d;
-  }
   // Backward, the supernodes above the subtrees and the subtrees whole as
   // tasks of a team: each once its parent is done, when the rows it reads
   // above its columns are final. Siblings write apart and each supernode
   // reckons alike on any thread, so the order they run in changes nothing.
+  // Each supernode's rows are divided by their pivots as its step begins.
   int32_t tasks = 0;
   for (int32_t t = 0; t < s.SuperCount; ++t) tasks += !inSubtree_[size_t(t)];
   tasks += subtrees;
@@ -473,13 +473,14 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
     TPassRange range;
     range.First = inSubtree_[size_t(t)] ? subtreeFirst_[size_t(t)] : t;
     range.Last = t;
+    range.Pivots = pivots_.data();
     BackwardPass(s, factor_.get(), blockStart_.data(), y, n, solveScratch_[size_t(worker)].work, range);
+    // Its rows are final: the supernodes below only read them.
+    giveBack(s.SuperFirst[size_t(range.First)], s.SuperFirst[size_t(t) + 1]);
     if (inSubtree_[size_t(t)]) return;
     for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c)
       team.Ready(children_[size_t(c)], solvePriority_[size_t(children_[size_t(c)])]);
   });
-  for (int32_t k = 0; k < neq; ++k)
-    std::copy_n(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
 }
 
 }  // namespace solver

@@ -270,6 +270,43 @@ TEST(SupernodalSolverTest, SolvesEveryWidthOfAVectorSetAsTheProfileSolver) {
   SelectKernel("");
 }
 
+TEST(SupernodalSolverTest, SolvesEachVectorToTheSameBitsInASetOfAnyWidth) {
+  // A subspace iteration solves fewer vectors once some are locked: each
+  // vector's solution must not depend on whether it falls in a whole
+  // register of the set or in the part after the last one (in one
+  // register, lanes masked off, or in narrower ones), nor on how many
+  // vectors share its tiles. Widths from two on, each against the first
+  // of a set of 70 solved at once.
+  const int32_t widths[] = {2, 3, 5, 7, 8, 9, 13, 16, 17, 23, 31, 58};
+  const Dense d = GridMatrix(20, 12, 6, 21);
+  const TSymmetricMatrix a = d.Sparse();
+  const int32_t wide = 70;
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> rhs(size_t(d.n) * wide);
+  for (double& v : rhs) v = u(rng);
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    SCOPED_TRACE(unit);
+    TSupernodalSolver solver(a, d.group);
+    ASSERT_EQ(solver.Decompose(a), d.n + 1);
+    std::vector<double> all = rhs;
+    solver.Solve(all.data(), wide);
+    for (const int32_t n : widths) {
+      SCOPED_TRACE(n);
+      std::vector<double> x(size_t(d.n) * n);
+      for (int32_t e = 0; e < d.n; ++e)
+        std::copy_n(rhs.data() + size_t(e) * wide, n, x.data() + size_t(e) * n);
+      solver.Solve(x.data(), n);
+      int32_t differing = 0;
+      for (int32_t e = 0; e < d.n; ++e)
+        differing += std::memcmp(x.data() + size_t(e) * n, all.data() + size_t(e) * wide, size_t(n) * 8) != 0;
+      EXPECT_EQ(differing, 0);
+    }
+  }
+  SelectKernel("");
+}
+
 TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSolver) {
   // K - s I with s between eigenvalues: the Sturm count of the eigen
   // solvers, which no order may change.
