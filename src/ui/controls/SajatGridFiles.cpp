@@ -68,6 +68,9 @@ class TOut {
  public:
   explicit TOut(const std::string& fileName) : name_(fileName) {
     if (!f_.Open(fileName)) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+    // A large table's file is written for a while: the disk takes its bytes
+    // meanwhile, not all of them at the end.
+    f_.WriteBackAsWritten();
     buf_.reserve(kFlushSize + (size_t(64) << 10));
   }
   void Line(const std::string& s) {
