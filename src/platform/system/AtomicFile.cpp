@@ -17,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -331,9 +332,18 @@ bool AtomicFile::Write(const void* data, int64_t n) {
   }
   written_ += n;
   if (writeBackStep_ > 0 && flush_ && written_ - asked_ >= writeBackStep_) {
-    if (!flusher_) flusher_ = std::make_unique<Flusher>(fd_);
-    flusher_->Ask();
     asked_ = written_;
+    if (!flusher_) {
+      // Without a thread to flush on (the process may start no more), the
+      // commit's flush alone makes the file whole, as without the steps.
+      try {
+        flusher_ = std::make_unique<Flusher>(fd_);
+      } catch (const std::system_error&) {
+        writeBackStep_ = 0;
+        return true;
+      }
+    }
+    flusher_->Ask();
   }
   return true;
 }
