@@ -318,7 +318,15 @@ class TEarlyChunks {
     const char* const from = kept_.ChunkText(size_t(k));
     const size_t bytes = kept_.ChunkBytes(size_t(k));
     pending_.push_back(std::async(std::launch::async, [this, k, from, bytes] {
+      // The formatted bytes' room of an earlier chunk, its pages mapped in.
       TChunkBytes b;
+      {
+        std::lock_guard<std::mutex> lock(poolLock_);
+        if (!pool_.empty()) {
+          b = std::move(pool_.back());
+          pool_.pop_back();
+        }
+      }
       format_(guess_, from, bytes, kChunkRows, b);
       std::unique_lock<std::mutex> lock(turnLock_);
       turnMoved_.wait(lock, [this, k] { return turn_ == k; });
@@ -331,6 +339,9 @@ class TEarlyChunks {
       }
       ++turn_;
       turnMoved_.notify_all();
+      lock.unlock();
+      std::lock_guard<std::mutex> room(poolLock_);
+      pool_.push_back(std::move(b));
     }));
   }
 
@@ -348,6 +359,8 @@ class TEarlyChunks {
   std::condition_variable turnMoved_;
   int32_t turn_ = 0;
   std::exception_ptr failed_;
+  std::mutex poolLock_;
+  std::vector<TChunkBytes> pool_;
   // Last, so that the work still pending is waited for before what it uses goes.
   std::deque<std::future<void>> pending_;
 };
