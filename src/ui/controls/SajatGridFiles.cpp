@@ -829,13 +829,13 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
         chunk.widths[size_t(c)] = 0;
         TCellRun& kept = chunk.runs[size_t(c)];
         kept.Clear();
-        const auto given = [&](bool onWorkers) {
+        const auto runOf = [&](bool onWorkers) {
           hereRun.Clear();
-          const bool read = onWorkers ? ReadColumnRun(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun)
-                                      : ReadColumnRunHere(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun);
-          return read && hereRun.Count() == size_t(chunk.rows);
+          const bool got = onWorkers ? ReadColumnRun(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun)
+                                     : ReadColumnRunHere(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun);
+          return got && hereRun.Count() == size_t(chunk.rows);
         };
-        if (given(true) || given(false)) {
+        if (runOf(true) || runOf(false)) {
           runHere[size_t(c)] = 1;
           keepHere(c, chunk.firstRow, chunk.rows, hereRun, kept, chunk.widths[size_t(c)]);
         }
