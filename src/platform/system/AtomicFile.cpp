@@ -11,11 +11,14 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -160,7 +163,71 @@ std::string FollowLinks(const std::string& path) {
   return p;
 }
 
+// Flushes the file whenever asked, one flush at a time: a flush asked for
+// while one is under way is made after it, once, for all that was written
+// meanwhile; one asked for is made before the thread stops. After a failed
+// flush no more are made.
+class AtomicFile::Flusher {
+ public:
+  explicit Flusher(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~Flusher() { Stop(true); }
+  Flusher(const Flusher&) = delete;
+  Flusher& operator=(const Flusher&) = delete;
+
+  void Ask() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      asked_ = true;
+    }
+    moved_.notify_one();
+  }
+  // Waits for the flush under way, and for the one asked for unless the
+  // file is given up; the error number of a failed flush, 0 when none failed.
+  int Stop(bool givenUp) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+      if (givenUp) asked_ = false;
+    }
+    moved_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    while (error_ == 0) {
+      moved_.wait(hold, [this] { return asked_ || stop_; });
+      if (!asked_) return;
+      asked_ = false;
+      hold.unlock();
+      const int error = io::Sync(fd_) == 0 ? 0 : errno ? errno : EIO;
+      hold.lock();
+      error_ = error;
+    }
+  }
+
+  const int fd_;
+  std::mutex lock_;
+  std::condition_variable moved_;
+  bool asked_ = false, stop_ = false;
+  int error_ = 0;
+  // Last: started once the rest is made.
+  std::thread thread_;
+};
+
+AtomicFile::AtomicFile() = default;
+
 AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::StopFlusher(bool givenUp) {
+  if (!flusher_) return;
+  // The system tells a failed writing of a page to the first flush after it
+  // only: when that was the flushing thread's, the commit's flush would pass.
+  if (const int error = flusher_->Stop(givenUp); error != 0) Fail(error);
+  flusher_.reset();
+}
 
 void AtomicFile::Fail(int error) {
   if (error_ == 0) error_ = error ? error : EIO;
@@ -184,6 +251,7 @@ bool AtomicFile::Open(const std::string& path, bool followLinks, const std::stri
   Discard();
   error_ = 0;
   createFailed_ = false;
+  written_ = asked_ = 0;
   target_ = followLinks ? FollowLinks(path) : path;
 
   // The file keeps its permission bits; a new one gets what the umask allows.
@@ -262,6 +330,21 @@ bool AtomicFile::Write(const void* data, int64_t n) {
     Fail(errno);
     return false;
   }
+  written_ += n;
+  if (writeBackStep_ > 0 && flush_ && written_ - asked_ >= writeBackStep_) {
+    asked_ = written_;
+    if (!flusher_) {
+      // Without a thread to flush on (the process may start no more), the
+      // commit's flush alone makes the file whole, as without the steps.
+      try {
+        flusher_ = std::make_unique<Flusher>(fd_);
+      } catch (const std::system_error&) {
+        writeBackStep_ = 0;
+        return true;
+      }
+    }
+    flusher_->Ask();
+  }
   return true;
 }
 
@@ -290,6 +373,7 @@ bool AtomicFile::Commit() {
     Fail(EBADF);
     return false;
   }
+  StopFlusher(false);
   if (error_ == 0 && flush_ && io::Sync(fd_) != 0) Fail(errno);
   if (::close(fd_) != 0) Fail(errno);
   fd_ = -1;
@@ -305,6 +389,8 @@ bool AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
+  // Before the file it flushes is closed.
+  StopFlusher(true);
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());

@@ -11,13 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sys {
 
 class AtomicFile {
  public:
-  AtomicFile() = default;
+  AtomicFile();
   // Not committed: the sibling goes and the file stays as it was.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -52,6 +53,14 @@ class AtomicFile {
   // the commit still replaces it whole, but neither the file nor its folder
   // is flushed to the disk first (a crash ends the run that needed it).
   void SkipFlush() { flush_ = false; }
+  // For a large file written as a stream of blocks: each time step more
+  // bytes are written, those so far are flushed to the disk on a thread of
+  // the file's own while the writing goes on, so that Commit's flush waits
+  // only for the last of them instead of for the whole file after the
+  // writing. (The disk's own cache makes a flush cost what was written since
+  // the last one: a step of megabytes keeps the flushes few.) A failed flush
+  // fails the commit as its own would.
+  void WriteBackAsWritten(int64_t step = int64_t(8) << 20) { writeBackStep_ = step > 0 ? step : 0; }
   // Gives up: the sibling goes, the file stays as it was.
   void Discard();
 
@@ -67,11 +76,20 @@ class AtomicFile {
  private:
   bool Open(const std::string& path, bool followLinks, const std::string& original, bool workFile);
   void Fail(int error);
+  // Waits for the flush under way on the flushing thread (and for the one
+  // asked for, unless the file is given up) and ends it; a failure of its
+  // flushes fails the file.
+  void StopFlusher(bool givenUp);
 
+  class Flusher;
+  std::unique_ptr<Flusher> flusher_;
   int fd_ = -1;
   int error_ = 0;
   bool createFailed_ = false;
   bool flush_ = true;
+  int64_t writeBackStep_ = 0;  // 0: no flushes while written
+  int64_t written_ = 0;  // bytes appended by Write
+  int64_t asked_ = 0;    // of them, those the flushing thread was last asked to flush
   std::string target_;
   std::string temp_;
 };

@@ -549,7 +549,18 @@ bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t l
 }
 
 bool TSurfacePointGrid::ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
-  return !RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, true, run);
+  if (RunColumn(logicalColumn) && !RunNeedsThisThread(firstRow, count, logicalColumn)) return false;
+  return ReadRunTexts(firstRow, count, logicalColumn, true, run);
+}
+
+bool TSurfacePointGrid::RunNeedsThisThread(int32_t firstRow, int32_t count, int32_t logicalColumn) {
+  if (logicalColumn != 0 || HasSnapshot() || !cache_ || firstRow < 1 || count < 1) return false;
+  const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
+  const std::shared_ptr<const TSwapFIge::TRun> records =
+      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+  for (size_t at = size_t(firstRow - from); at < records->records.size(); ++at)
+    if (records->records[at].Point == 0) return true;
+  return false;
 }
 
 bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here,
@@ -573,6 +584,8 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
   char number[kFloatTextMax];
   std::string text;
   TRowView v;
+  // A refused run leaves run as it was.
+  const size_t textsBefore = run.texts.size(), endsBefore = run.ends.size();
   for (int32_t i = 0; i < count; ++i) {
     v.row = firstRow + i;
     if (i >= cached) {
@@ -594,7 +607,11 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
     v.record = records->records[at];
     if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
       // The heading's text, a program text: here as a single cell is read.
-      if (!here) return false;
+      if (!here) {
+        run.texts.resize(textsBefore);
+        run.ends.resize(endsBefore);
+        return false;
+      }
       ReadCell(v.row, logicalColumn, text);
     } else if (v.kind == rkSeparator || v.kind == rkMinMaxHeading) {
       text = SpecialRowCode(v.kind);

@@ -147,7 +147,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   // workers never ask the result store.
   void PrepareColumnRuns(int32_t firstRow, int32_t count) override;
   // The other columns' texts on the exports' own thread, from the records
-  // PrepareColumnRuns resolved, so that no row is resolved again for them.
+  // PrepareColumnRuns resolved, so that no row is resolved again for them;
+  // and the point column's where ReadColumnRun refuses the run (over the
+  // extremes' heading), so that its rows are not read cell by cell.
   bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
   // Goes to the first row of the point of that number.
   void GoToRow(int32_t number) override;
@@ -214,6 +216,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   bool FirstOfPoint(TRowView& v) const;
   // Columns whose texts need neither the text tables nor the model.
   bool RunColumn(int32_t col) const;
+  // A run of a column that ReadColumnRun refuses for a row that reads a
+  // program text (the extremes' heading in the point column).
+  bool RunNeedsThisThread(int32_t firstRow, int32_t count, int32_t logicalColumn);
   // The texts of a run of rows of a column from the run's records, as
   // ReadCell gives them; here on the exports' own thread, where the
   // extremes' heading may read its program text.

@@ -299,8 +299,9 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // only on the exports' own thread (it reads the model or the text
   // tables), each as ReadCell gives it, added to run; asked after
   // PrepareColumnRuns for the same run, so that the rows are found once for
-  // all such columns. False where the owner does not read the column so,
-  // whose cells are then read one by one.
+  // all such columns, and for a column of a run that ReadColumnRun refused
+  // (a row of it needs this thread). False where the owner does not read
+  // the column so, whose cells are then read one by one.
   virtual bool ReadColumnRunHere(int32_t /*firstRow*/, int32_t /*count*/, int32_t /*logicalColumn*/,
                                  TCellRun& /*run*/) {
     return false;

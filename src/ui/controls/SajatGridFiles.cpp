@@ -68,6 +68,9 @@ class TOut {
  public:
   explicit TOut(const std::string& fileName) : name_(fileName) {
     if (!f_.Open(fileName)) throw EFCreateError("Cannot create file \"" + fileName + "\"");
+    // A large table's file is written for a while: the disk takes its bytes
+    // meanwhile, not all of them at the end.
+    f_.WriteBackAsWritten();
     buf_.reserve(kFlushSize + (size_t(64) << 10));
   }
   void Line(const std::string& s) {
@@ -315,7 +318,15 @@ class TEarlyChunks {
     const char* const from = kept_.ChunkText(size_t(k));
     const size_t bytes = kept_.ChunkBytes(size_t(k));
     pending_.push_back(std::async(std::launch::async, [this, k, from, bytes] {
+      // The formatted bytes' room of an earlier chunk, its pages mapped in.
       TChunkBytes b;
+      {
+        std::lock_guard<std::mutex> lock(poolLock_);
+        if (!pool_.empty()) {
+          b = std::move(pool_.back());
+          pool_.pop_back();
+        }
+      }
       format_(guess_, from, bytes, kChunkRows, b);
       std::unique_lock<std::mutex> lock(turnLock_);
       turnMoved_.wait(lock, [this, k] { return turn_ == k; });
@@ -328,6 +339,9 @@ class TEarlyChunks {
       }
       ++turn_;
       turnMoved_.notify_all();
+      lock.unlock();
+      std::lock_guard<std::mutex> room(poolLock_);
+      pool_.push_back(std::move(b));
     }));
   }
 
@@ -345,6 +359,8 @@ class TEarlyChunks {
   std::condition_variable turnMoved_;
   int32_t turn_ = 0;
   std::exception_ptr failed_;
+  std::mutex poolLock_;
+  std::vector<TChunkBytes> pool_;
   // Last, so that the work still pending is waited for before what it uses goes.
   std::deque<std::future<void>> pending_;
 };
@@ -728,7 +744,35 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
   const int32_t texColumns = FixedColTEX ? FixedCols() : 0;
   const std::string_view invalid(kInvalidCell);
   TCellRun hereRun;
+  // The texts of a run read here (given), kept as the reading of each cell
+  // keeps them: printable ASCII without the copy (the invalid text empty,
+  // a number's minus printed), any other text the whole way.
+  const auto keepHere = [&read, &number, printed, texColumns, invalid](int32_t c, int32_t firstRow, int32_t rows,
+                                                                       const TCellRun& given, TCellRun& kept,
+                                                                       size_t& width) {
+    const bool minus = printed && number[size_t(c)];
+    for (int32_t i = 0; i < rows; ++i) {
+      const std::string_view text = given.Text(size_t(i));
+      if (c < texColumns || !IsPlainCellText(text)) {
+        kept.Add(read(firstRow + i, c, &text, width));
+      } else if (text == invalid) {
+        kept.Add({});
+      } else {
+        width = std::max(width, text.size());
+        if (minus && !text.empty() && text[0] == '-') {
+          kept.texts += kPrintMinusUtf8;
+          kept.texts.append(text.substr(1));
+          kept.ends.push_back(kept.texts.size());
+        } else {
+          kept.Add(text);
+        }
+      }
+    }
+  };
   std::vector<char> hereRead(static_cast<size_t>(n));
+  // The run columns of a chunk the workers could not read that were read
+  // here by runs.
+  std::vector<char> runHere(static_cast<size_t>(n));
   // The chunks' rooms go back and forth between this thread and the workers
   // and are used again, their runs' pages already mapped in; the texts they
   // lay out stay with the kept rows.
@@ -762,29 +806,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           continue;
         }
         hereRead[size_t(c)] = 1;
-        TCellRun& kept = chunk.runs[size_t(c)];
-        size_t& width = chunk.widths[size_t(c)];
-        const bool minus = printed && number[size_t(c)];
-        for (int32_t i = 0; i < chunk.rows; ++i) {
-          const std::string_view given = hereRun.Text(size_t(i));
-          // Printable ASCII is kept as the reading of a cell keeps it (the
-          // invalid text empty, a number's minus printed), without the
-          // copy; any other text takes the whole way.
-          if (c < texColumns || !IsPlainCellText(given)) {
-            kept.Add(read(chunk.firstRow + i, c, &given, width));
-          } else if (given == invalid) {
-            kept.Add({});
-          } else {
-            width = std::max(width, given.size());
-            if (minus && !given.empty() && given[0] == '-') {
-              kept.texts += kPrintMinusUtf8;
-              kept.texts.append(given.substr(1));
-              kept.ends.push_back(kept.texts.size());
-            } else {
-              kept.Add(given);
-            }
-          }
-        }
+        keepHere(c, chunk.firstRow, chunk.rows, hereRun, chunk.runs[size_t(c)], chunk.widths[size_t(c)]);
       }
       for (int32_t r = next; r < next + chunk.rows; ++r)
         for (int32_t c = 0; c < n; ++c)
@@ -797,12 +819,31 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     TExportChunk chunk = pending.front().get();
     pending.pop_front();
     if (!chunk.whole) {
+      // The run columns read here instead, each by the runs the owner
+      // gives for it (a worker's, or one for this thread where a row's text
+      // needs it), else cell by cell; a text the workers could not take
+      // (a markup conversion) takes the whole way here.
+      for (int32_t c = 0; c < n; ++c) {
+        runHere[size_t(c)] = 0;
+        if (!byRuns[size_t(c)]) continue;
+        chunk.widths[size_t(c)] = 0;
+        TCellRun& kept = chunk.runs[size_t(c)];
+        kept.Clear();
+        const auto runOf = [&](bool onWorkers) {
+          hereRun.Clear();
+          const bool got = onWorkers ? ReadColumnRun(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun)
+                                     : ReadColumnRunHere(chunk.firstRow, chunk.rows, logical[size_t(c)], hereRun);
+          return got && hereRun.Count() == size_t(chunk.rows);
+        };
+        if (runOf(true) || runOf(false)) {
+          runHere[size_t(c)] = 1;
+          keepHere(c, chunk.firstRow, chunk.rows, hereRun, kept, chunk.widths[size_t(c)]);
+        }
+      }
       chunk.texts.clear();
-      for (int32_t c = 0; c < n; ++c)
-        if (byRuns[size_t(c)]) chunk.widths[size_t(c)] = 0;
       for (int32_t i = 0; i < chunk.rows; ++i)
         for (int32_t c = 0; c < n; ++c) {
-          if (byRuns[size_t(c)]) {
+          if (byRuns[size_t(c)] && !runHere[size_t(c)]) {
             chunk.texts += read(chunk.firstRow + i, c, nullptr, chunk.widths[size_t(c)]);
           } else {
             chunk.texts.append(chunk.runs[size_t(c)].Text(size_t(i)));

@@ -162,6 +162,40 @@ TEST_F(AtomicFileTest, AFailureAnywhereLeavesTheOldFileByteIdentical) {
   EXPECT_EQ(Read(file), after);
 }
 
+// A file flushed to the disk while it is written (in blocks, a flush asked
+// for every few of them) is replaced whole; when the flushing thread's first
+// flush fails (the first of all, before the commit's own) or the next one,
+// the commit fails too and the old file stays, as when the commit's own
+// flush fails: a failure that only the flushing thread heard is not lost.
+TEST_F(AtomicFileTest, AFileFlushedWhileWrittenCommitsWholeOrNotAtAll) {
+  const std::string file = Path("table.txt");
+  const std::string before = "the last export";
+  Write(file, before);
+  constexpr size_t kBlock = size_t(64) << 10, kBlocks = 20;
+  std::string text(kBlock * kBlocks, ' ');
+  for (size_t i = 0; i < text.size(); i += 4093) text[i] = char('a' + i % 26);
+  const auto save = [&] {
+    sys::AtomicFile out;
+    if (!out.Open(file)) return false;
+    out.WriteBackAsWritten(int64_t(4 * kBlock));
+    for (size_t k = 0; k < kBlocks; ++k)
+      if (!out.Write(text.data() + k * kBlock, int64_t(kBlock))) return false;
+    return out.Commit();
+  };
+  for (int64_t at : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "flush " << at << " fails");
+    sys::ClearFileFaults();
+    sys::InjectFileFault(sys::FileFault::SyncFails, at);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(Read(file), before);
+    EXPECT_EQ(Names(), std::vector<std::string>{"table.txt"});
+  }
+  sys::ClearFileFaults();
+  EXPECT_TRUE(save());
+  EXPECT_TRUE(Read(file) == text);
+  EXPECT_EQ(Names(), std::vector<std::string>{"table.txt"});
+}
+
 // A work file that skips the flush is still replaced whole, and no flush is
 // made: one that would fail does not stop it. A rename that fails still
 // leaves the old file.

@@ -29,7 +29,7 @@ namespace {
 // in it at once and whether another thread than the table's asked.
 // cellByCell refuses every run, so that the exports read
 // cell by cell; the runs given otherwise are counted, those of the
-// exporting thread's own columns apart.
+// exporting thread's own columns apart, and so are the cells read alone.
 template <class Base, int32_t Count>
 class TRunsPointGrid : public Base {
  public:
@@ -50,6 +50,11 @@ class TRunsPointGrid : public Base {
     if (cellByCell || !Base::ReadColumnRunHere(firstRow, count, logicalColumn, run)) return false;
     ++hereRuns;
     return true;
+  }
+  std::atomic<int64_t> cells{0};
+  void ReadCell(int32_t row, int32_t logicalColumn, std::string& text) override {
+    ++cells;
+    Base::ReadCell(row, logicalColumn, text);
   }
 
  protected:
@@ -121,10 +126,15 @@ class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
     const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
     g->runs = 0;
     g->hereRuns = 0;
+    g->cells = 0;
     g->ExportText(runsName + ".txt");
     g->ExportDbf(runsName + ".dbf");
     EXPECT_GT(g->runs.load(), 12);
     EXPECT_GE(g->hereRuns, 4) << "two chunks or more of each export";
+    // Each export reads alone only the 16 rows it samples for the size of
+    // its texts and the extremes' heading: the chunk over the heading,
+    // which the workers cannot read, is read by runs on this thread too.
+    EXPECT_LE(g->cells.load(), 2 * (16 * int64_t(g->Columns.size()) + 1));
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");
     g->ExportDbf(cellsName + ".dbf");

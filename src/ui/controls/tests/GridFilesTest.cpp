@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -544,12 +545,27 @@ TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
 // thousands and none of the spread rows read ahead: the dBASE table and the
 // listing still place every row in the final widths, those written before it
 // too, whether the wide row comes early or late and whether the texts are
-// kept or read again.
+// kept or read again. The same where several rows, each in a later chunk of
+// rows, are each wider than the one before (the widths change again and
+// again while the rows are read).
 TEST(GridExports, ALateWideTextWidensEveryRecordAndLine) {
-  constexpr int32_t kRows = 30000;
-  for (const int32_t wideRow : {9001, 20000, 29999})
+  struct Case {
+    int32_t rows;
+    std::vector<int32_t> wideRows;
+  };
+  const Case cases[] = {{30000, {9001}},
+                        {30000, {20000}},
+                        {30000, {29999}},
+                        {60000, {9001, 17000, 25000}}};
+  for (const Case& k : cases)
     for (const size_t limit : {size_t(0), size_t(200) << 10}) {
-      SCOPED_TRACE("row " + std::to_string(wideRow) + ", limit " + std::to_string(limit));
+      SCOPED_TRACE("rows " + std::to_string(k.rows) + ", first wide row " + std::to_string(k.wideRows[0]) +
+                   " of " + std::to_string(k.wideRows.size()) + ", limit " + std::to_string(limit));
+      // Each wide row's name three characters longer than the one before.
+      std::map<int32_t, std::string> wide;
+      for (size_t i = 0; i < k.wideRows.size(); ++i)
+        wide[k.wideRows[i]] = "a much wider name" + std::string(3 * i, '+');
+      const size_t widest = wide.at(k.wideRows.back()).size();
       TForm form(nullptr);
       auto* grid = new TTmrDrawGrid(&form);
       grid->SetParent(&form);
@@ -558,34 +574,36 @@ TEST(GridExports, ALateWideTextWidensEveryRecordAndLine) {
       grid->SetColumn(1, true, true, okText, 12, 0, 0, "Name", "", -1);
       grid->SetColumn(2, true, true, okText, 12, 0, 1, "Mark", "", -1);
       grid->UpdateVisibleColumns(true);
-      const std::string wide = "a much wider name";
       grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
         if (c == 0) return std::to_string(r);
-        if (c == 1) return r == wideRow ? wide : "n" + std::to_string(r % 7);
+        if (c == 1) return wide.count(r) ? wide.at(r) : "n" + std::to_string(r % 7);
         return "m";
       };
-      grid->SetDataRowCount(kRows);
+      grid->SetDataRowCount(k.rows);
       grid->ExportKeepLimit = limit;
       ScratchFolder dir;
-      // The dBASE table's records: a blank, then 5, 17 and 4 bytes (the
-      // numbers to the right, the texts to the left), the wide row's with
-      // the whole text.
+      // The dBASE table's records: a blank, then 5, the widest name's and 4
+      // bytes (the numbers to the right, the texts to the left), each wide
+      // row's with its whole text.
       grid->ExportDbf(dir.File("wide.dbf"));
       const std::string dbf = dir.Read("wide.dbf");
-      const size_t header = 32 * 4 + 1, record = 1 + 5 + wide.size() + 4;
+      const size_t header = 32 * 4 + 1, record = 1 + 5 + widest + 4;
       ASSERT_GE(dbf.size(), header);
       EXPECT_EQ(uint8_t(dbf[10]) | uint8_t(dbf[11]) << 8, int(record));
-      EXPECT_EQ(dbf.size(), header + kRows * record);
-      const std::string number = std::to_string(wideRow);
-      EXPECT_EQ(dbf.substr(header + size_t(wideRow - 1) * record, record),
-                " " + std::string(5 - number.size(), ' ') + number + wide + "m   ");
+      EXPECT_EQ(dbf.size(), header + size_t(k.rows) * record);
+      for (const auto& [row, name] : wide) {
+        const std::string number = std::to_string(row);
+        EXPECT_EQ(dbf.substr(header + size_t(row - 1) * record, record),
+                  " " + std::string(5 - number.size(), ' ') + number + name + std::string(widest - name.size(), ' ') +
+                      "m   ");
+      }
 
       // The listing's lines.
       grid->ExportText(dir.File("wide.txt"));
       const std::string text = dir.Read("wide.txt");
       // Each line: the number, the name and the mark, each with a blank on
       // either side.
-      const size_t lineLength = (5 + 2) + (wide.size() + 2) + (4 + 2);
+      const size_t lineLength = (5 + 2) + (widest + 2) + (4 + 2);
       const std::string rule(lineLength, '-');
       size_t at = text.find("\r\n" + rule + "\r\n\r\n");
       ASSERT_NE(at, std::string::npos);
@@ -596,8 +614,14 @@ TEST(GridExports, ALateWideTextWidensEveryRecordAndLine) {
         ASSERT_EQ(next - at, lineLength) << "line " << rows + 1 << ": " << text.substr(at, next - at);
         ++rows;
       }
-      EXPECT_EQ(rows, kRows);
-      EXPECT_NE(text.find(" " + std::to_string(wideRow) + "  " + wide + "     m \r\n"), std::string::npos);
+      EXPECT_EQ(rows, k.rows);
+      for (const auto& [row, name] : wide) {
+        const std::string number = std::to_string(row);
+        EXPECT_NE(text.find(" " + std::string(5 - number.size(), ' ') + number + "  " + name +
+                            std::string(widest - name.size(), ' ') + "     m \r\n"),
+                  std::string::npos)
+            << row;
+      }
     }
 }
 
