@@ -146,6 +146,10 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   // alone, and a cut after them would take away groups of the cases.
   // Groups shared by every result have no combinations' part.
   const bool sharedGroups = SmoothingGroupsShared(file);
+  // The smoothed copies are written anew, perhaps with the same length: what
+  // was kept of them goes now and is folded from the new copy at the end.
+  for (const uint16_t id : {rblk::kKeptSmoothedSurfaceExtremes, rblk::kKeptCornerSurfaceExtremes})
+    if (file.GetBlockSize(id) > 0) file.DeleteBlock(id);
   if (combinations)
     for (const uint16_t id : kCutBlocks)
       if (!sharedGroups || id < rblk::kSmoothing || id >= rblk::kSmoothing + 6) DropCombinationPart(id);

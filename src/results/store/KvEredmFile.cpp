@@ -253,6 +253,12 @@ bool RemoveBucklingResults(TPackedFile& file, int32_t entry, bool testOnly) {
   return RemoveModeResults(file, kBuckling, entry, false);
 }
 
+void DropKeptSurfaceExtremes(TPackedFile& file) {
+  for (const uint16_t id : {kKeptSurfaceExtremes, kKeptSmoothedSurfaceExtremes, kKeptCornerSurfaceExtremes,
+                            kKeptSurfaceExtremesII, kKeptSmoothedSurfaceExtremesII})
+    if (Present(file, id)) file.DeleteBlock(id);
+}
+
 bool RemoveLinearStaticResults(TPackedFile& file, bool testOnly) {
   static constexpr uint16_t kFirst[] = {kNodeOrder, kResultIndex, kSteps, kEquilibrium, kLinearEnvelopeFlags};
   static constexpr uint16_t kRest[] = {kNodeDisplacements, kLineDisplacements, kSurfaceDisplacements,

@@ -101,6 +101,10 @@ bool RemoveVibrationIResults(TPackedFile& file, int32_t entry, bool testOnly);
 bool RemoveVibrationIIResults(TPackedFile& file, int32_t entry, bool testOnly);
 bool RemoveBucklingResults(TPackedFile& file, int32_t entry, bool testOnly);
 bool RemoveLinearStaticResults(TPackedFile& file, bool testOnly);
+// The extremes kept beside the surface forces of the two static sets
+// (blocks 591 to 595) go, for a change to the results that may not change
+// their force blocks' length.
+void DropKeptSurfaceExtremes(TPackedFile& file);
 // The results N + 1 .. N + K of the linear blocks, which follow the N load
 // case results.
 bool RemoveCombinationResults(TPackedFile& file, int32_t caseCount, int32_t storedCombinations, bool testOnly);
