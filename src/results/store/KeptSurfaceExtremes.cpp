@@ -109,10 +109,11 @@ bool ReadKeptExtremes(const TPackedFile& file, const TKeptExtremesKey& key, int3
   if (file.GetBlockSize(block) != bytes) return false;
   TKeptHead head{};
   if (!file.ReadBlockPart(block, 1, sizeof head, &head)) return false;
-  TKeptHead want = HeadOf(key, values);
+  const TKeptHead want = HeadOf(key, values);
   // Everything but the hashes of the content first: they cost reads.
   if (std::memcmp(&head, &want, offsetof(TKeptHead, SampleHash)) != 0) return false;
-  if (!SampleHash(file, key, want.SampleHash) || want.SampleHash != head.SampleHash) return false;
+  uint64_t sampled = 0;
+  if (!SampleHash(file, key, sampled) || sampled != head.SampleHash) return false;
   std::vector<float> l(static_cast<size_t>(floats)), h(static_cast<size_t>(floats));
   if (!file.ReadBlockPart(block, int64_t(sizeof head) + 1, floats * 4, l.data()) ||
       !file.ReadBlockPart(block, int64_t(sizeof head) + floats * 4 + 1, floats * 4, h.data()))
@@ -133,7 +134,9 @@ void WriteKeptExtremes(TPackedFile& file, const TKeptExtremesKey& key, int32_t v
   if (block == 0 || file.ReadOnly() || floats <= 0 || int64_t(lo.size()) != floats || int64_t(hi.size()) != floats)
     return;
   TKeptHead head = HeadOf(key, values);
-  if (!SampleHash(file, key, head.SampleHash)) return;
+  uint64_t sampled = 0;
+  if (!SampleHash(file, key, sampled)) return;
+  head.SampleHash = sampled;
   TFnv data;
   data.Add(lo.data(), lo.size() * sizeof(float));
   data.Add(hi.data(), hi.size() * sizeof(float));
