@@ -2,7 +2,8 @@
 // over 10^5 elements x 100 results (every node's displacements, every
 // truss's axial force) and 10^3 to 4 x 10^4 surface elements x 100 results (a
 // block of a model in memory holds less than 2 GiB; a saved model's file takes
-// the 2.9 GB of 10^5 x 100), the refill
+// the 2.9 GB of 10^5 x 100, with and without the extremes kept beside the
+// forces), the refill
 // of a result component combo whose list has not changed, and the rebuild of
 // the smoothed surface results of n surface elements x 20 results with a
 // combination (written to the model's result file on disk).
@@ -157,10 +158,13 @@ BENCHMARK(BM_AutoScaleSurfaceForces)
 // The first automatic scale on a saved model: the derived values are built
 // from the forces in the model's result file on disk. The third number 1:
 // the smoothed copy kept by the corners, whose edge middles and centres are
-// worked out as they are read; 0: whole records.
+// worked out as they are read; 0: whole records. The fourth 1: the results
+// were stored as the program stores them, the extremes kept beside them
+// (untimed), before the model is opened again; 0: a file written without
+// them.
 void BM_AutoScaleSurfaceForcesSaved(benchmark::State& state) {
   const int32_t side = int32_t(state.range(0)), results = int32_t(state.range(1));
-  const bool byCorners = state.range(2) != 0;
+  const bool byCorners = state.range(2) != 0, kept = state.range(3) != 0;
   const std::string folder =
       (std::filesystem::temp_directory_path() / ("korvan-scales-" + std::to_string(getpid()))).string();
   std::filesystem::create_directories(folder);
@@ -179,6 +183,7 @@ void BM_AutoScaleSurfaceForcesSaved(benchmark::State& state) {
       WriteRandom(*db.ResultFile(), rblk::kSmoothedSurfaceCorners, int64_t(side) * side * results * 32, 4);
     else
       WriteRandom(*db.ResultFile(), rblk::kSmoothedSurfaceForces, int64_t(side) * side * results * 72, 4);
+    if (kept) db.KeepSurfaceForceExtremes();
     db.ReopenCurrent();
     for (auto _ : state) db.AutoScaleSurfaceForces(10);
     state.SetItemsProcessed(state.iterations() * side * side * results);
@@ -186,14 +191,18 @@ void BM_AutoScaleSurfaceForcesSaved(benchmark::State& state) {
     const float *lo = nullptr, *hi = nullptr;
     state.counters["results"] = forces ? double(forces->ResultCount()) : 0;
     state.counters["extremes"] = forces && forces->GetResultExtremes(results, lo, hi) ? 1 : 0;
+    state.counters["kept"] = forces && forces->ExtremesFromKept() ? 1 : 0;
   }
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_AutoScaleSurfaceForcesSaved)
-    ->Args({100, 100, 0})
-    ->Args({200, 100, 0})
-    ->Args({200, 100, 1})
-    ->Args({317, 100, 0})
+    ->Args({100, 100, 0, 0})
+    ->Args({200, 100, 0, 0})
+    ->Args({200, 100, 1, 0})
+    ->Args({317, 100, 0, 0})
+    ->Args({100, 100, 0, 1})
+    ->Args({200, 100, 1, 1})
+    ->Args({317, 100, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -103,10 +103,13 @@ bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& 
   std::unique_ptr<TCalcWindow> window;
   // Also when the run raises: the window goes, the files are given back
   // and the model's pending changes say that results changed.
-  auto finish = [&] {
+  auto finish = [&](bool stored) {
     const bool settings = window && window->ModelSettingsChanged;
     CurrentCalcWindow = nullptr;
     window.reset();
+    // The surface forces' extremes go beside the forces the run stored,
+    // while the file is still open for writing.
+    if (stored) db.KeepSurfaceForceExtremes();
     // What the run stored belongs to the model file as it is saved.
     db.MarkResultsOwner();
     if (settings) CommitModelSettings(db);
@@ -122,10 +125,10 @@ bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& 
     CurrentCalcWindow = window.get();
     result = window->Execute();
   } catch (...) {
-    finish();
+    finish(false);
     throw;
   }
-  finish();
+  finish(result);
   ProcessMessages();
   return result;
 }

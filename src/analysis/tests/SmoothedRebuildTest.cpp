@@ -21,7 +21,9 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/system/FileFaults.h"
 #include "platform/system/SharedFile.h"
+#include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
 #include "results/store/SimitObj.h"
 
 namespace {
@@ -109,6 +111,51 @@ TEST_F(SmoothedRebuildTest, TheRebuildWritesWhatAFreshAnalysisWithTheNewSettings
   EXPECT_TRUE(Shown().empty());
   // The raw case records are the analysis's own throughout.
   EXPECT_EQ(ResultBlocks(*db.ResultFile())[rblk::kSurfaceForces], before.at(rblk::kSurfaceForces));
+}
+
+// The analysis and the rebuild keep the extremes of the smoothed forces
+// beside them. The new angles change the smoothing along the roof's fold
+// only, so the copy's length and most of its records stay as they were:
+// the rebuild folds the new copy instead of taking the old extremes, and a
+// later session's forces take the kept extremes, which equal the fold.
+TEST_F(SmoothedRebuildTest, TheExtremesKeptBesideTheSmoothedForcesAreThoseOfTheNewCopy) {
+  TKorvDataBase db;
+  Analyse(db, 30, "kept.kvs");
+  if (HasFatalFailure()) return;
+  ASSERT_GT(db.ResultFile()->GetBlockSize(rblk::kKeptCornerSurfaceExtremes), 0);
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
+  const TBlockImage after = ResultBlocks(*db.ResultFile());
+  ASSERT_EQ(after.at(rblk::kSmoothedSurfaceCorners).size(), before.at(rblk::kSmoothedSurfaceCorners).size());
+  ASSERT_NE(after.at(rblk::kSmoothedSurfaceCorners), before.at(rblk::kSmoothedSurfaceCorners));
+  // The forces folded from a copy of the file without the kept blocks.
+  TPackedFile bare;
+  bare.Create();
+  for (const auto& [id, bytes] : after)
+    if (id < rblk::kKeptSurfaceExtremes || id > rblk::kKeptSmoothedSurfaceExtremesII)
+      bare.WriteBlock(id, bytes.data(), int64_t(bytes.size()));
+  const int32_t surfaces = int32_t(db.SurfaceCount());
+  TFeluletIgeObj folded(db, surfaces, rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSmoothing);
+  folded.Open(bare);
+  ASSERT_FALSE(folded.ExtremesFromKept());
+  ASSERT_GT(folded.ResultCount(), 0);
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("kept.kvs"), true));
+  ASSERT_TRUE(reread.ResultSets());
+  ASSERT_TRUE(reread.ResultSets()->StatikaI->Prepare({42}));
+  const TFeluletIgeObj& kept = *reread.ResultSets()->StatikaI->SurfaceForces;
+  EXPECT_TRUE(kept.ExtremesFromKept());
+  ASSERT_EQ(kept.ResultCount(), folded.ResultCount());
+  for (int32_t r = 1; r <= folded.ResultCount(); ++r) {
+    const float *lo = nullptr, *hi = nullptr, *keptLo = nullptr, *keptHi = nullptr;
+    ASSERT_TRUE(folded.GetResultExtremes(r, lo, hi));
+    ASSERT_TRUE(kept.GetResultExtremes(r, keptLo, keptHi));
+    EXPECT_EQ(std::memcmp(lo, keptLo, sizeof(float) * TFeluletIgeObj::kResultExtremeValues), 0) << r;
+    EXPECT_EQ(std::memcmp(hi, keptHi, sizeof(float) * TFeluletIgeObj::kResultExtremeValues), 0) << r;
+  }
 }
 
 // A result file of the plain layout (blocks one after the other, as files

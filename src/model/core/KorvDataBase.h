@@ -494,6 +494,11 @@ class TKorvDataBase {
   // Cuts a block of the result file down to its load-case records; a block
   // that does not hold whole runs for every case and combination keeps all.
   void DropCombinationPart(uint16_t blockId);
+  // The extremes of every static result's surface forces and derived
+  // values, folded from the force block of the smoothing mode in use, kept
+  // in the result file beside it (while it is open for writing) for the
+  // automatic scale of a later session; those still kept are not folded again.
+  void KeepSurfaceForceExtremes();
 
   // --- Automatic result scales ---
   // Each scans its results over the model and stores the drawing scale of

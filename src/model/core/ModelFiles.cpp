@@ -738,6 +738,9 @@ bool TKorvDataBase::PurgeStaleResults(TPackedFile& resultFile, bool commit, bool
     if (testOnly) return true;
     throw EKorvError(ProgramText(kTextFileInUseTitle) + "|" + e.what());
   }
+  // Results trimmed, renumbered or superposed anew may keep their blocks'
+  // lengths: the extremes kept beside the surface forces go with the change.
+  if (changed && !testOnly) DropKeptSurfaceExtremes(resultFile);
   if (commit && !testOnly) {
     ClearChanges(kResultsStale);
     undo_->Clear();

@@ -16,6 +16,7 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SimitObj.h"
 #include "results/store/SmoothedCorners.h"
@@ -145,6 +146,10 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   // alone, and a cut after them would take away groups of the cases.
   // Groups shared by every result have no combinations' part.
   const bool sharedGroups = SmoothingGroupsShared(file);
+  // The smoothed copies are written anew, perhaps with the same length: what
+  // was kept of them goes now and is folded from the new copy at the end.
+  for (const uint16_t id : {rblk::kKeptSmoothedSurfaceExtremes, rblk::kKeptCornerSurfaceExtremes})
+    if (file.GetBlockSize(id) > 0) file.DeleteBlock(id);
   if (combinations)
     for (const uint16_t id : kCutBlocks)
       if (!sharedGroups || id < rblk::kSmoothing || id >= rblk::kSmoothing + 6) DropCombinationPart(id);
@@ -192,4 +197,28 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
                       return smoothing.SmoothedBedReactions(1, file, rblk::kSurfaceBeds, r, records);
                     });
   if (combinations) combinations_->RecombineSurfaceResults(file, caseCount);
+  KeepSurfaceForceExtremes();
+}
+
+void TKorvDataBase::KeepSurfaceForceExtremes() {
+  if (!resultFile_ || resultFile_->ReadOnly()) return;
+  // The forces smoothed now live in memory only: nothing to keep.
+  if (ModelSettings.SmoothingMode > 1) return;
+  const int32_t surfaces = int32_t(SurfaceCount());
+  if (surfaces <= 0) return;
+  struct TSetBlocks {
+    uint16_t forces, smoothed, groups;
+  };
+  try {
+    for (const TSetBlocks b :
+         {TSetBlocks{rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSmoothing},
+          TSetBlocks{rblk::kSurfaceForcesII, rblk::kSmoothedSurfaceForcesII, rblk::kSmoothingII}}) {
+      TFeluletIgeObj forces(*this, surfaces, b.forces, b.smoothed, b.groups);
+      forces.Open(*resultFile_);
+      if (forces.ResultCount() > 0 && !forces.ExtremesFromKept()) forces.KeepExtremes(*resultFile_);
+    }
+  } catch (const std::exception&) {
+    // Extremes that could not be kept are folded from the forces when asked:
+    // the results themselves are as they were stored.
+  }
 }

@@ -27,6 +27,7 @@
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultOwner.h"
+#include "results/store/KvEredmFile.h"
 
 namespace {
 
@@ -512,6 +513,10 @@ TEST_F(ModelFilesTest, PurgeRemovesWhatThePendingKindsMakeStale) {
     m.Create();
     TPackedFile results;
     fill(results);
+    // Extremes kept beside surface forces of either set: a purge that
+    // changes the results takes them, whatever it removed.
+    for (const uint16_t id : {rblk::kKeptSurfaceExtremes, rblk::kKeptSurfaceExtremesII})
+      results.WriteBlock(id, std::string(64, '\1').data(), 64);
     m.ClearChanges(kResultsStale);
     m.Changed({row.kind});
     bool changed = false;
@@ -521,6 +526,8 @@ TEST_F(ModelFilesTest, PurgeRemovesWhatThePendingKindsMakeStale) {
     for (uint16_t id : {340, 317, 341, 567, 217, 431})
       if (results.GetBlockSize(id) > 0) left.push_back(id);
     EXPECT_EQ(left, row.left) << row.kind;
+    for (const uint16_t id : {rblk::kKeptSurfaceExtremes, rblk::kKeptSurfaceExtremesII})
+      EXPECT_LE(results.GetBlockSize(id), 0) << row.kind << " " << id;
     EXPECT_FALSE(m.PendingChanges.Meets(kResultsStale)) << row.kind;
   }
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
@@ -75,6 +76,8 @@ void DeriveSurfaceRecord(const TKorvDataBase& db, const TFelIgeRec& in, TFelIgeD
 void TFeluletIgeObj::Open(TPackedFile& file) {
   extremesLo_.clear();
   extremesHi_.clear();
+  file_ = &file;
+  forcesSource_ = 0;
   forces_.reset();
   byCorners_ = false;
   cornerCounts_.clear();
@@ -86,12 +89,16 @@ void TFeluletIgeObj::Open(TPackedFile& file) {
   const int32_t bytes = int32_t(sizeof(TFelIgeRec));
   if (mode == 0) {
     forces_ = ViewBlock(file, forcesBlock_, bytes, count_);
+    forcesSource_ = forcesBlock_;
   } else if (mode == 1) {
     if (smoothedBlock_ == rblk::kSmoothedSurfaceForces && file.GetBlockSize(smoothedBlock_) <= 0 &&
-        file.GetBlockSize(rblk::kSmoothedSurfaceCorners) > 0)
+        file.GetBlockSize(rblk::kSmoothedSurfaceCorners) > 0) {
       OpenCorners(file);
-    else
+      forcesSource_ = rblk::kSmoothedSurfaceCorners;
+    } else {
       forces_ = ViewBlock(file, smoothedBlock_, bytes, count_);
+      forcesSource_ = smoothedBlock_;
+    }
   } else if (mode == 2) {
     if (!smoothedCache_) {
       TProgressRange progress(db_, kPhaseSmoothing, 0);
@@ -140,12 +147,42 @@ bool TFeluletIgeObj::ReadForces(int64_t first, int64_t n, TFelIgeRec* r, bool st
   return true;
 }
 
+TKeptExtremesKey TFeluletIgeObj::ExtremesKey() const {
+  TKeptExtremesKey key;
+  key.Source = forcesSource_;
+  key.RecordBytes = byCorners_ ? kCornerRecordBytes : int32_t(sizeof(TFelIgeRec));
+  key.Surfaces = count_;
+  key.Results = forces_ && count_ > 0 ? int32_t(forces_->Count() / count_) : 0;
+  key.DesignCode = db_.DesignCode().CodeId();
+  key.ByCorners = byCorners_;
+  key.CornerHash = byCorners_ ? KeptCornerHash(cornerCounts_) : 0;
+  return key;
+}
+
+bool TFeluletIgeObj::ExtremesCurrent() const { return extremesCode_ == int32_t(db_.DesignCode().CodeId()); }
+
+void TFeluletIgeObj::KeepExtremes(TPackedFile& file) const {
+  if (!forces_ || forcesSource_ == 0 || &file != file_ || !ExtremesCurrent()) return;
+  const TKeptExtremesKey key = ExtremesKey();
+  if (key.Results > 0 && int64_t(extremesLo_.size()) == int64_t(key.Results) * kResultExtremeValues)
+    WriteKeptExtremes(file, key, kResultExtremeValues, extremesLo_, extremesHi_);
+}
+
 void TFeluletIgeObj::BuildDerived() {
   derived_.reset();
   derivedOnRead_ = true;
   extremesLo_.clear();
   extremesHi_.clear();
+  extremesKept_ = false;
+  extremesCode_ = db_.DesignCode().CodeId();
   if (!forces_) return;
+  // Extremes kept beside the forces they were folded from, while they still
+  // match them, spare the pass over every record.
+  if (forcesSource_ != 0 && file_ &&
+      ReadKeptExtremes(*file_, ExtremesKey(), kResultExtremeValues, extremesLo_, extremesHi_)) {
+    extremesKept_ = true;
+    return;
+  }
   TProgressRange progress(db_, kPhaseDerived, double(forces_->Count()));
   constexpr int32_t kForces = kSurfacePoints * kSurfaceForceValues, kValues = kResultExtremeValues;
   const int64_t whole = count_ > 0 ? forces_->Count() / count_ : 0;
@@ -290,6 +327,10 @@ void TFeluletIgeObj::Clear() {
   derivedOnRead_ = false;
   extremesLo_.clear();
   extremesHi_.clear();
+  extremesCode_ = -1;
+  extremesKept_ = false;
+  file_ = nullptr;
+  forcesSource_ = 0;
   smoothing_.reset();
   forces_.reset();
   byCorners_ = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/stores/SwapFile.h"
+#include "results/store/KeptSurfaceExtremes.h"
 #include "results/store/SimitObj.h"
 
 class TKorvDataBase;
@@ -115,6 +116,16 @@ class TFeluletIgeObj {
   // null) for a result not covered or before the build.
   static constexpr int32_t kResultExtremeValues = kSurfacePoints * (kSurfaceForceValues + 11);
   bool GetResultExtremes(int32_t result, const float*& lo, const float*& hi) const;
+  // Whether the extremes were gathered with the model's design code, which
+  // derives the design forces among them.
+  bool ExtremesCurrent() const;
+  // Whether BuildDerived took the extremes from the result file's kept
+  // block instead of folding the forces.
+  bool ExtremesFromKept() const { return extremesKept_; }
+  // The extremes of a force block the file holds kept beside it (see
+  // KeptSurfaceExtremes.h); nothing for the forces smoothed now, or before
+  // the build.
+  void KeepExtremes(TPackedFile& file) const;
   int64_t SmoothingRuns() const { return smoothingRuns_; }
   // The smoothing groups read by Open (null before), which the bed
   // reactions smooth with too.
@@ -145,6 +156,13 @@ class TFeluletIgeObj {
   // Per whole result kResultExtremeValues minima and maxima, kept only while
   // they match the stores.
   std::vector<float> extremesLo_, extremesHi_;
+  int32_t extremesCode_ = -1;
+  bool extremesKept_ = false;
+  // The file Open viewed the forces in, and the block they come from (0:
+  // smoothed now, in memory).
+  const TPackedFile* file_ = nullptr;
+  uint16_t forcesSource_ = 0;
+  TKeptExtremesKey ExtremesKey() const;
 };
 
 // Minima as result 1, maxima as result 2, each value on its own: a value

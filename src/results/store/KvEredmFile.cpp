@@ -253,6 +253,12 @@ bool RemoveBucklingResults(TPackedFile& file, int32_t entry, bool testOnly) {
   return RemoveModeResults(file, kBuckling, entry, false);
 }
 
+void DropKeptSurfaceExtremes(TPackedFile& file) {
+  for (const uint16_t id : {kKeptSurfaceExtremes, kKeptSmoothedSurfaceExtremes, kKeptCornerSurfaceExtremes,
+                            kKeptSurfaceExtremesII, kKeptSmoothedSurfaceExtremesII})
+    if (Present(file, id)) file.DeleteBlock(id);
+}
+
 bool RemoveLinearStaticResults(TPackedFile& file, bool testOnly) {
   static constexpr uint16_t kFirst[] = {kNodeOrder, kResultIndex, kSteps, kEquilibrium, kLinearEnvelopeFlags};
   static constexpr uint16_t kRest[] = {kNodeDisplacements, kLineDisplacements, kSurfaceDisplacements,
@@ -274,6 +280,11 @@ bool RemoveLinearStaticResults(TPackedFile& file, bool testOnly) {
     if (testOnly) return true;
     file.DeleteBlock(id);
   }
+  // The extremes kept beside the forces go with them (they are no results
+  // to remove of their own).
+  if (!testOnly)
+    for (uint16_t id : {kKeptSurfaceExtremes, kKeptSmoothedSurfaceExtremes, kKeptCornerSurfaceExtremes})
+      if (Present(file, id)) file.DeleteBlock(id);
   return found;
 }
 
@@ -323,6 +334,8 @@ bool RemoveCombinationResults(TPackedFile& file, int32_t caseCount, int32_t stor
     else
       plan.Run(id, total, caseCount + 1, count);
   }
+  // The extremes kept beside the forces hold the combinations' too.
+  plan.Delete({kKeptSurfaceExtremes, kKeptSmoothedSurfaceExtremes, kKeptCornerSurfaceExtremes});
   plan.Apply();
   return true;
 }
@@ -395,6 +408,8 @@ bool RemoveNonlinearStaticResults(TPackedFile& file, int32_t entry, bool testOnl
     }
   }
   if (special) plan.Delete({kGoverningNodesII, kGoverningLinesII, kGoverningSurfacesII, kGoverningBeamsII});
+  // Kept extremes hold every result of the forces they were folded from.
+  plan.Delete({kKeptSurfaceExtremesII, kKeptSmoothedSurfaceExtremesII});
   plan.Apply();
   return present;
 }

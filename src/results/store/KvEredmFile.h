@@ -46,6 +46,11 @@ constexpr uint16_t kSmoothedSurfaceForces = 364, kSmoothedSurfaceForcesII = 365;
 // records, see SmoothedCorners.h), in place of block 364: a file holds one
 // of the two, and 364 where an older program wrote it beside this one.
 constexpr uint16_t kSmoothedSurfaceCorners = 590;
+// The extremes of every result folded from blocks 362, 364, 590, 363 and 365
+// (see KeptSurfaceExtremes.h); a reader that does not know them passes
+// them by.
+constexpr uint16_t kKeptSurfaceExtremes = 591, kKeptSmoothedSurfaceExtremes = 592, kKeptCornerSurfaceExtremes = 593;
+constexpr uint16_t kKeptSurfaceExtremesII = 594, kKeptSmoothedSurfaceExtremesII = 595;
 constexpr uint16_t kVibrationIShapes = 367, kVibrationIIShapes = 370, kBucklingShapes = 373;  // nodes, lines, surfaces
 constexpr uint16_t kNodeOrder = 392;
 constexpr uint16_t kSupportForces = 405, kSupportIndex = 406;
@@ -96,6 +101,10 @@ bool RemoveVibrationIResults(TPackedFile& file, int32_t entry, bool testOnly);
 bool RemoveVibrationIIResults(TPackedFile& file, int32_t entry, bool testOnly);
 bool RemoveBucklingResults(TPackedFile& file, int32_t entry, bool testOnly);
 bool RemoveLinearStaticResults(TPackedFile& file, bool testOnly);
+// The extremes kept beside the surface forces of the two static sets
+// (blocks 591 to 595) go, for a change to the results that may not change
+// their force blocks' length.
+void DropKeptSurfaceExtremes(TPackedFile& file);
 // The results N + 1 .. N + K of the linear blocks, which follow the N load
 // case results.
 bool RemoveCombinationResults(TPackedFile& file, int32_t caseCount, int32_t storedCombinations, bool testOnly);

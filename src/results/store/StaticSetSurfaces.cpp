@@ -50,7 +50,9 @@ bool TStatikaIEredmObj::PrepareSurfaces(const TDBChangeSet& request) {
     const bool governing = request.Has(kRequestGoverning[0]) || request.Has(kRequestGoverning[1]);
     if (request.Has(kRequestForces) || request.Has(kRequestEnvelope) || request.Has(kRequestRanges) || governing) {
       if (!SurfaceForces->Opened()) SurfaceForces->Open(*surfaceFile_);
-      if (!SurfaceForces->HasDerived()) SurfaceForces->BuildDerived();
+      // The extremes hold design forces: a model that took another design
+      // code since they were gathered gathers them again.
+      if (!SurfaceForces->HasDerived() || !SurfaceForces->ExtremesCurrent()) SurfaceForces->BuildDerived();
     }
     if (request.Has(kRequestEnvelope) && SurfaceForceEnvelope && !SurfaceForceEnvelope->Opened())
       SurfaceForceEnvelope->Prepare();
