@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/surfaces/SurfacePointIndex.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -95,6 +97,66 @@ std::string CountMessage(int32_t title, int32_t count, int64_t n) {
   if (at != std::string::npos) body.replace(at, 2, number);
   else body += number;
   return ProgramText(title) + "|" + body;
+}
+
+// Load i (1-based) of the returned bytes is 1 for a concentrated load on an
+// element that the check of surface loads keeps as it stands: its point lies
+// in its element and the load is valid there. Judged on worker threads before
+// that check, which then passes these loads by: their verdict reads only the
+// load itself and the element, node and reference tables, which the check
+// does not change. Empty when a table is not held whole in memory, where a
+// read may move a page and so cannot be shared by threads.
+std::vector<uint8_t> PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
+  TKorvDataBase& db = surfaces.Database();
+  const TDBTeherObj& loads = db.Loads();
+  const int64_t n = loads.Count();
+  std::vector<uint8_t> kept;
+  TTeherRec probe;
+  TCoordRec point;
+  TReferenceRec reference;
+  if (n == 0 || !loads.ReadRunInPlace(1, 1, &probe) || !db.Nodes().InMemory() ||
+      (db.Nodes().Count() > 0 && !db.Nodes().ReadRunInPlace(1, 1, &point)))
+    return kept;
+  // A reference table read once here has its page current, so that the
+  // threads' reads find it there and move nothing.
+  const TDBReferenciaObj& references = db.References();
+  if (references.Count() > 0 &&
+      (!references.ReadRunInPlace(1, 1, &reference) || !references.GetReference(1, reference)))
+    return kept;
+  kept.assign(size_t(n) + 1, 0);
+  constexpr int64_t kRun = 256, kRunsPerPiece = 32, kThreads = 4;
+  const int64_t pieces = (n + kRun * kRunsPerPiece - 1) / (kRun * kRunsPerPiece);
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+  solver::ParallelFor(
+      pieces,
+      [&](int64_t piece) {
+        try {
+          std::vector<uint8_t> run(size_t(kRun) * kLoadSize);
+          uint8_t judged[kLoadSize];
+          const int64_t end = std::min(n, (piece + 1) * kRun * kRunsPerPiece);
+          for (int64_t first = piece * kRun * kRunsPerPiece + 1; first <= end; first += kRun) {
+            const int64_t count = std::min(kRun, end - first + 1);
+            if (!loads.ReadRunInPlace(first, count, run.data())) return;
+            for (int64_t k = 0; k < count; ++k) {
+              const uint8_t* load = run.data() + size_t(k) * kLoadSize;
+              if (load[kLoadKind] != 33) continue;
+              std::memcpy(judged, load, kLoadSize);
+              if (surfaces.CheckSurfaceLoad(judged, cases) != TDBFeluletObj::lvKeep ||
+                  std::memcmp(judged, load, kLoadSize) != 0)
+                continue;
+              if (surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
+                  loads.IsValidSurfaceLoad(Record(load)))
+                kept[size_t(first + k)] = 1;
+            }
+          }
+        } catch (...) {
+          failures[size_t(piece)] = std::current_exception();
+        }
+      },
+      kThreads);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  return kept;
 }
 
 }  // namespace
@@ -457,7 +519,12 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // without a call, so that a few calls ahead lie further on in the table.
   constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
+  const std::vector<uint8_t> keptAsTheyStand = PointLoadsKeptAsTheyStand(*this, cases);
+  auto keptAsItStands = [&](int64_t i) {
+    return i >= 1 && size_t(i) < keptAsTheyStand.size() && keptAsTheyStand[size_t(i)] != 0;
+  };
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
+    if (keptAsItStands(i)) return nullptr;
     const uint8_t* a = loads.GetRecordPtr(i);
     if (!a) return nullptr;
     const uint8_t kind = a[kLoadKind];
@@ -469,6 +536,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
     // CheckSurfaceLoad keeps every load off a surface whose case exists as it is.
     constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, 33, 34});
     loads.DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+      if (keptAsItStands(i)) return false;
       if (const TSurfaceRec* e = surfaceAhead(i + kElementAhead)) __builtin_prefetch(e);
       if (const TSurfaceRec* e = surfaceAhead(i + kCornersAhead))
         for (int k = 0; k < CornersOf(*e); ++k) __builtin_prefetch(nodes.GetRecordPtr(e->Corners[k]));
