@@ -99,55 +99,69 @@ std::string CountMessage(int32_t title, int32_t count, int64_t n) {
   return ProgramText(title) + "|" + body;
 }
 
-// Load i (1-based) of the returned bytes is 1 for a concentrated load on an
-// element that the check of surface loads keeps as it stands: its point lies
-// in its element and the load is valid there. Judged on worker threads before
-// that check, which then passes these loads by: their verdict reads only the
-// load itself and the element, node and reference tables, which the check
-// does not change. Empty when a table is not held whole in memory, where a
-// read may move a page and so cannot be shared by threads.
-std::vector<uint8_t> PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
+// The loads the check of surface loads asks about: those of its kinds and
+// those of no case.
+bool AskedBySurfaceCheck(const uint8_t* load, int64_t cases) {
+  const uint8_t kind = load[kLoadKind];
+  const int32_t loadCase = Read<int32_t>(load, kLoadCase);
+  return (kind >= 15 && kind <= 19) || kind == 33 || kind == 34 || loadCase < 1 || loadCase > cases;
+}
+
+// The concentrated loads on elements that the check of surface loads keeps
+// as they stand (their point lies in their element and the load is valid
+// there), judged on worker threads before that check, which then passes
+// them by: their verdict reads only the load itself and the element, node
+// and reference tables, which the check does not change.
+struct TKeptPointLoads {
+  std::vector<uint8_t> kept;  // by load number, 1: kept as it stands; empty: none judged
+  bool allAsked = false;      // every load the check asks about is among them
+};
+
+// Nothing is judged when a table is not held whole in memory, where a read
+// may move a page and so cannot be shared by threads.
+TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
   TKorvDataBase& db = surfaces.Database();
   const TDBTeherObj& loads = db.Loads();
   const int64_t n = loads.Count();
-  std::vector<uint8_t> kept;
+  TKeptPointLoads result;
   TTeherRec probe;
   TCoordRec point;
   TReferenceRec reference;
-  if (n == 0 || !loads.ReadRunInPlace(1, 1, &probe) || !db.Nodes().InMemory() ||
-      (db.Nodes().Count() > 0 && !db.Nodes().ReadRunInPlace(1, 1, &point)))
-    return kept;
+  if (n == 0 || loads.RecordSize() != int32_t(kLoadSize) || !loads.ReadRunInPlace(1, 1, &probe) ||
+      !db.Nodes().InMemory() || (db.Nodes().Count() > 0 && !db.Nodes().ReadRunInPlace(1, 1, &point)))
+    return result;
   // A reference table read once here has its page current, so that the
   // threads' reads find it there and move nothing.
   const TDBReferenciaObj& references = db.References();
   if (references.Count() > 0 &&
       (!references.ReadRunInPlace(1, 1, &reference) || !references.GetReference(1, reference)))
-    return kept;
+    return result;
+  const uint8_t* const table = loads.PageMemory();
+  std::vector<uint8_t>& kept = result.kept;
   kept.assign(size_t(n) + 1, 0);
-  constexpr int64_t kRun = 256, kRunsPerPiece = 32, kThreads = 4;
-  const int64_t pieces = (n + kRun * kRunsPerPiece - 1) / (kRun * kRunsPerPiece);
+  constexpr int64_t kPieceLoads = 8192, kThreads = 4;
+  const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+  std::vector<uint8_t> someLeft(static_cast<size_t>(pieces), 0);  // an asked load not kept
   solver::ParallelFor(
       pieces,
       [&](int64_t piece) {
         try {
-          std::vector<uint8_t> run(size_t(kRun) * kLoadSize);
           uint8_t judged[kLoadSize];
-          const int64_t end = std::min(n, (piece + 1) * kRun * kRunsPerPiece);
-          for (int64_t first = piece * kRun * kRunsPerPiece + 1; first <= end; first += kRun) {
-            const int64_t count = std::min(kRun, end - first + 1);
-            if (!loads.ReadRunInPlace(first, count, run.data())) return;
-            for (int64_t k = 0; k < count; ++k) {
-              const uint8_t* load = run.data() + size_t(k) * kLoadSize;
-              if (load[kLoadKind] != 33) continue;
+          const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
+          for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) {
+            const uint8_t* load = table + size_t(i - 1) * kLoadSize;
+            if (!AskedBySurfaceCheck(load, cases)) continue;
+            bool stays = false;
+            if (load[kLoadKind] == 33) {
               std::memcpy(judged, load, kLoadSize);
-              if (surfaces.CheckSurfaceLoad(judged, cases) != TDBFeluletObj::lvKeep ||
-                  std::memcmp(judged, load, kLoadSize) != 0)
-                continue;
-              if (surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
-                  loads.IsValidSurfaceLoad(Record(load)))
-                kept[size_t(first + k)] = 1;
+              stays = surfaces.CheckSurfaceLoad(judged, cases) == TDBFeluletObj::lvKeep &&
+                      std::memcmp(judged, load, kLoadSize) == 0 &&
+                      surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
+                      loads.IsValidSurfaceLoad(Record(load));
             }
+            if (stays) kept[size_t(i)] = 1;
+            else someLeft[size_t(piece)] = 1;
           }
         } catch (...) {
           failures[size_t(piece)] = std::current_exception();
@@ -156,7 +170,8 @@ std::vector<uint8_t> PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, in
       kThreads);
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
-  return kept;
+  result.allAsked = std::find(someLeft.begin(), someLeft.end(), 1) == someLeft.end();
+  return result;
 }
 
 }  // namespace
@@ -519,7 +534,8 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // without a call, so that a few calls ahead lie further on in the table.
   constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
-  const std::vector<uint8_t> keptAsTheyStand = PointLoadsKeptAsTheyStand(*this, cases);
+  const TKeptPointLoads judged = PointLoadsKeptAsTheyStand(*this, cases);
+  const std::vector<uint8_t>& keptAsTheyStand = judged.kept;
   auto keptAsItStands = [&](int64_t i) {
     return i >= 1 && size_t(i) < keptAsTheyStand.size() && keptAsTheyStand[size_t(i)] != 0;
   };
@@ -533,6 +549,12 @@ void TDBFeluletObj::CheckSurfaceLoads() {
     return &Surface(s);
   };
   try {
+    // When every load the pass would ask about stays as it stands, the pass
+    // would change nothing.
+    if (judged.allAsked) {
+      db.ProgressEnd();
+      return;
+    }
     // CheckSurfaceLoad keeps every load off a surface whose case exists as it is.
     constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, 33, 34});
     loads.DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {

@@ -79,4 +79,40 @@ TEST(SurfacePointLoadCheckTest, LoadsStayMoveOrGoByTheirPointAndElement) {
   }
 }
 
+// Where every concentrated load lies in its element, a nodal load of no
+// case among them still goes, and without it nothing changes.
+TEST(SurfacePointLoadCheckTest, ALoadOfNoCaseGoesWhereEveryPointLoadStays) {
+  for (const bool withoutCase : {false, true}) {
+    SCOPED_TRACE(withoutCase);
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3, false);
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+    }
+    fixture::AddLoadCases(db, 1);
+    std::vector<TTeherRec> expected;
+    for (int32_t s = 1; s <= 4; ++s) {
+      TTeherRec r = fixture::MakeLoad(1, s, 33);
+      SetLoadSingle(r, 17, -float(s));
+      TVector3 centre;
+      db.Surfaces().GetCentre(s, centre);
+      SetLoadPoint(r, 33, centre);
+      db.Loads().AddLoad(r);
+      expected.push_back(r);
+      if (s != 2 || !withoutCase) continue;
+      TTeherRec nodal = fixture::MakeLoad(0, 5, 1);
+      SetLoadSingle(nodal, 17, -1);
+      db.Loads().AddLoad(nodal);
+    }
+    db.Surfaces().CheckSurfaceLoads();
+    const std::vector<TTeherRec> left = fixture::AllLoads(db);
+    ASSERT_EQ(left.size(), expected.size());
+    for (size_t k = 0; k < left.size(); ++k)
+      EXPECT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0) << "load " << k;
+  }
+}
+
 }  // namespace
