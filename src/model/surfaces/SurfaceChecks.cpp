@@ -143,6 +143,16 @@ TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t
   const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
   std::vector<uint8_t> someLeft(static_cast<size_t>(pieces), 0);  // an asked load not kept
+  // The loads name their elements in no order, in tables far larger than
+  // the caches: the element of a load a few ahead and, nearer, the corner
+  // points of another are fetched while this one is judged.
+  constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
+  const TDBCspObj& nodes = db.Nodes();
+  auto elementOf = [&](int64_t i) -> const TSurfaceRec* {
+    const uint8_t* load = table + size_t(i - 1) * kLoadSize;
+    const int32_t s = Read<int32_t>(load, kLoadEntity);
+    return load[kLoadKind] == 33 && s >= 1 && s <= surfaces.Count() ? &surfaces.Surface(s) : nullptr;
+  };
   solver::ParallelFor(
       pieces,
       [&](int64_t piece) {
@@ -150,6 +160,13 @@ TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t
           uint8_t judged[kLoadSize];
           const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
           for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) {
+            if (i + kElementAhead <= n)
+              if (const TSurfaceRec* e = elementOf(i + kElementAhead)) __builtin_prefetch(e);
+            if (i + kCornersAhead <= n)
+              if (const TSurfaceRec* e = elementOf(i + kCornersAhead))
+                for (int k = 0; k < TDBFeluletObj::CornersOf(*e); ++k)
+                  if (e->Corners[k] >= 1 && e->Corners[k] <= nodes.Count())
+                    __builtin_prefetch(&nodes.Coord(e->Corners[k]));
             const uint8_t* load = table + size_t(i - 1) * kLoadSize;
             if (!AskedBySurfaceCheck(load, cases)) continue;
             bool stays = false;
