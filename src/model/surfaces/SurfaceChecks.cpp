@@ -359,6 +359,9 @@ void TDBFeluletObj::CheckSurfaces() {
   int64_t invalid = 0, badReference = 0;
   bool reversed = false, kindsChanged = false;
   db.ProgressBegin(kTextCheckingSurfaces, double(n));
+  // A quadrilateral closed by a copy of its first corner, so that every
+  // turn is seen; made once for all of them.
+  TVector3A closed(5);
   try {
     for (int64_t i = 1; i <= n; ++i) {
       db.ProgressStep();
@@ -377,8 +380,8 @@ void TDBFeluletObj::CheckSurfaces() {
       if (corners == 4) {
         if (!IsPointInTrianglePlane(p[0], p[1], m, p[2]) || !IsPointInTrianglePlane(p[0], p[1], m, p[3]))
           st = csInvalid;
-        // Closed by a copy of the first corner, so that every turn is seen.
-        if (!IsPolygonConvex3D(TVector3A{p[0], p[1], p[2], p[3], p[0]}, 4) ||
+        for (int k = 0; k < 5; ++k) closed[size_t(k)] = p[k % 4];
+        if (!IsPolygonConvex3D(closed, 4) ||
             (ArePointsCollinear(p[0], p[1], p[2]) && ArePointsCollinear(p[0], p[1], p[3])))
           st = csInvalid;
       } else if (ArePointsCollinear(p[0], p[1], p[2])) {
