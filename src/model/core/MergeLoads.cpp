@@ -22,6 +22,7 @@
 #include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -148,17 +149,81 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     std::memcpy(&e, at + offsetof(TTeherRec, Entity), sizeof e);
     if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
   };
+  // The later loads of concentrated loads on elements in the global axes
+  // are judged on worker threads first, where the tables are held whole in
+  // memory: such a verdict reads only the two loads and the element and
+  // node tables, which this step does not change, and no load this step
+  // changes is read for another (a group's first stays as it is, and each
+  // later load changes at its own turn only). The other loads, and those
+  // that lose a part and keep the rest, are judged in turn below.
+  enum : uint8_t { kInTurn = 0, kAsItIs = 1, kDropped = 2 };
+  TTeherRec probe;
+  const bool pairsShared = loads.ReadRunInPlace(1, 1, &probe) && nodes_->InMemory();
+  const uint8_t* const records = loads.PageMemory();
+  const size_t recordBytes = size_t(loads.RecordSize());
+  auto recordAt = [&](int32_t i) { return records + size_t(i - 1) * recordBytes; };
+  auto inGlobalAxes = [](const uint8_t* at) {
+    return at[offsetof(TTeherRec, Kind)] == 33 && at[61] == 0;
+  };
+  std::vector<uint8_t> verdicts;  // of the loads of one case, by their place in it
+  constexpr int32_t kJudgingThreads = 4;
+  constexpr size_t kPieceLoads = 4096;
   for (size_t c = 0; c < byCase.size(); ++c) {
     TPointLoads& gathered = *byCase[c];
     const std::vector<int32_t>& inCase = gathered.loads;
     const std::vector<int32_t>& opener = openers[c];
+    verdicts.assign(inCase.size(), kInTurn);
+    if (pairsShared) {
+      const size_t pieces = (inCase.size() + kPieceLoads - 1) / kPieceLoads;
+      std::vector<std::exception_ptr> failed(pieces);
+      solver::ParallelFor(
+          int64_t(pieces),
+          [&](int64_t piece) {
+            try {
+              TTeherRec first, later, left;
+              const size_t end = std::min(inCase.size(), size_t(piece + 1) * kPieceLoads);
+              for (size_t k = size_t(piece) * kPieceLoads; k < end; ++k) {
+                if (const size_t a = k + kRecordsAhead; a < end && opener[a] != 0) {
+                  for (const int32_t i : {inCase[a], inCase[size_t(opener[a] - 1)]}) {
+                    __builtin_prefetch(recordAt(i));
+                    __builtin_prefetch(recordAt(i) + 64);
+                    __builtin_prefetch(recordAt(i) + sizeof(TTeherRec) - 1);
+                  }
+                }
+                if (const size_t a = k + kElementAhead; a < end && opener[a] != 0) {
+                  int32_t e;
+                  std::memcpy(&e, recordAt(inCase[a]) + offsetof(TTeherRec, Entity), sizeof e);
+                  if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
+                }
+                if (opener[k] == 0) continue;
+                const uint8_t* a = recordAt(inCase[size_t(opener[k] - 1)]);
+                const uint8_t* b = recordAt(inCase[k]);
+                if (!inGlobalAxes(a) || !inGlobalAxes(b)) continue;
+                std::memcpy(&first, a, sizeof first);
+                std::memcpy(&later, b, sizeof later);
+                if (!CompareConcentratedLoads(*this, first, later, left)) verdicts[k] = kAsItIs;
+                else if (!loads.IsValidSurfaceLoad(left)) verdicts[k] = kDropped;
+              }
+            } catch (...) {
+              failed[size_t(piece)] = std::current_exception();
+            }
+          },
+          kJudgingThreads);
+      for (const std::exception_ptr& failure : failed)
+        if (failure) std::rethrow_exception(failure);
+    }
+    auto inTurn = [&](size_t k) { return opener[k] != 0 && verdicts[k] == kInTurn; };
     for (size_t k = 0; k < inCase.size(); ++k) {
-      if (const size_t a = k + kRecordsAhead; a < inCase.size() && opener[a] != 0) {
+      if (const size_t a = k + kRecordsAhead; a < inCase.size() && inTurn(a)) {
         fetchRecord(inCase[a]);
         fetchRecord(inCase[size_t(opener[a] - 1)]);
       }
-      if (const size_t a = k + kElementAhead; a < inCase.size() && opener[a] != 0) fetchElement(inCase[a]);
-      if (opener[k] == 0) continue;
+      if (const size_t a = k + kElementAhead; a < inCase.size() && inTurn(a)) fetchElement(inCase[a]);
+      if (opener[k] == 0 || verdicts[k] == kAsItIs) continue;
+      if (verdicts[k] == kDropped) {
+        flagged[size_t(inCase[k])] = 1;
+        continue;
+      }
       loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
       loads.GetLoad(inCase[k], r);
       if (!CompareConcentratedLoads(*this, reference, r, reduced)) continue;
@@ -191,7 +256,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // Step 3 reads the tables on worker threads when each is held whole in
   // memory (a read of a store in pages moves its pages); otherwise on this
   // thread alone. Either way each load gets the same verdict.
-  TTeherRec probe;
   const bool shared = loads.ReadRunInPlace(1, 1, &probe) && lines_->Flags().InMemory();
   const uint8_t* const table = loads.PageMemory();
   const size_t recordSize = size_t(loads.RecordSize());
@@ -236,7 +300,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   };
   // Work shared out in pieces (on this thread alone unless shared); what a
   // piece writes is its own, so the order the pieces run in changes nothing.
-  constexpr int32_t kJudgingThreads = 4;
   auto inPieces = [&](int64_t count, const std::function<void(int64_t)>& body) {
     if (!shared) {
       for (int64_t p = 0; p < count; ++p) body(p);
