@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -190,6 +192,33 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
   return HasKind(asked.kinds, record[offsetof(TTeherRec, Kind)]) || loadCase < 1 || loadCase > asked.cases;
 }
 
+// Whether the filter lets any load through. A table held whole in memory is
+// read where it lies, in pieces on worker threads, each piece stopping once
+// one is found; a table in pages is read in turn.
+bool AnyLoadAsked(const TSwapFile& loads, const TAskedLoads& asked) {
+  const int64_t n = loads.Count();
+  TTeherRec probe;
+  if (!loads.ReadRunInPlace(1, 1, &probe)) {
+    for (int64_t i = 1; i <= n; ++i)
+      if (AsksAboutLoad(&asked, loads.GetRecordPtr(i))) return true;
+    return false;
+  }
+  const uint8_t* const table = loads.PageMemory();
+  const size_t size = size_t(loads.RecordSize());
+  constexpr int64_t kPieceLoads = int64_t(1) << 16;
+  constexpr int32_t kThreads = 4;
+  std::atomic<bool> found{false};
+  solver::ParallelFor(
+      (n + kPieceLoads - 1) / kPieceLoads,
+      [&](int64_t piece) {
+        const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
+        for (int64_t i = piece * kPieceLoads + 1; i <= last && !found.load(std::memory_order_relaxed); ++i)
+          if (AsksAboutLoad(&asked, table + size_t(i - 1) * size)) found.store(true, std::memory_order_relaxed);
+      },
+      kThreads);
+  return found.load();
+}
+
 }  // namespace
 
 int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt) {
@@ -252,6 +281,12 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
                                    const TLoadKinds* looksAt) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
+  // A test of kinds no load has, whose loads all have their case, is asked
+  // nothing: nothing is removed or rewritten.
+  if (looksAt && !AnyLoadAsked(*this, TAskedLoads{*looksAt, cases.Count()})) {
+    while (flags_.Count() < Count()) flags_.AddZero();
+    return 0;
+  }
   const bool outer = !deleting_;
   deleted_.assign(size_t(Count() + 1), 0);
   removedPerCase_.assign(size_t(cases.Count() + 1), 0);
