@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/LoadScan.h"
 #include "loads/data/LoadValues.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -18,7 +18,6 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
-#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -192,33 +191,6 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
   return HasKind(asked.kinds, record[offsetof(TTeherRec, Kind)]) || loadCase < 1 || loadCase > asked.cases;
 }
 
-// Whether the filter lets any load through. A table held whole in memory is
-// read where it lies, in pieces on worker threads, each piece stopping once
-// one is found; a table in pages is read in turn.
-bool AnyLoadAsked(const TSwapFile& loads, const TAskedLoads& asked) {
-  const int64_t n = loads.Count();
-  TTeherRec probe;
-  if (!loads.ReadRunInPlace(1, 1, &probe)) {
-    for (int64_t i = 1; i <= n; ++i)
-      if (AsksAboutLoad(&asked, loads.GetRecordPtr(i))) return true;
-    return false;
-  }
-  const uint8_t* const table = loads.PageMemory();
-  const size_t size = size_t(loads.RecordSize());
-  constexpr int64_t kPieceLoads = int64_t(1) << 16;
-  constexpr int32_t kThreads = 4;
-  std::atomic<bool> found{false};
-  solver::ParallelFor(
-      (n + kPieceLoads - 1) / kPieceLoads,
-      [&](int64_t piece) {
-        const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
-        for (int64_t i = piece * kPieceLoads + 1; i <= last && !found.load(std::memory_order_relaxed); ++i)
-          if (AsksAboutLoad(&asked, table + size_t(i - 1) * size)) found.store(true, std::memory_order_relaxed);
-      },
-      kThreads);
-  return found.load();
-}
-
 }  // namespace
 
 int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt) {
@@ -283,7 +255,8 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   TDBTeherEsetObj& cases = db_->LoadCases();
   // A test of kinds no load has, whose loads all have their case, is asked
   // nothing: nothing is removed or rewritten.
-  if (looksAt && !AnyLoadAsked(*this, TAskedLoads{*looksAt, cases.Count()})) {
+  const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
+  if (looksAt && !AnyStoredLoad(*this, [&asked](const uint8_t* load) { return AsksAboutLoad(&asked, load); })) {
     while (flags_.Count() < Count()) flags_.AddZero();
     return 0;
   }
@@ -297,7 +270,6 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
     if (byRecord) {
       removed = DeleteInPlace(context, predicate, looksAt);
     } else {
-      const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
       removed = TSwapFile::DeleteWhereAsked(
           context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
           looksAt ? AsksAboutLoad : nullptr, &asked);
