@@ -113,7 +113,12 @@ bool AskedBySurfaceCheck(const uint8_t* load, int64_t cases) {
 // them by: their verdict reads only the load itself and the element, node
 // and reference tables, which the check does not change.
 struct TKeptPointLoads {
-  std::vector<uint8_t> kept;  // by load number, 1: kept as it stands; empty: none judged
+  // Bit i - 1 for load i: kept as it stands; empty: none judged. (A piece
+  // of work covers whole words, so that no two threads write one.)
+  std::vector<uint64_t> kept;
+  bool Has(int64_t i) const {
+    return i >= 1 && size_t(i - 1) / 64 < kept.size() && (kept[size_t(i - 1) / 64] >> ((i - 1) % 64)) & 1;
+  }
   bool allAsked = false;      // every load the check asks about is among them
 };
 
@@ -137,9 +142,10 @@ TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t
       (!references.ReadRunInPlace(1, 1, &reference) || !references.GetReference(1, reference)))
     return result;
   const uint8_t* const table = loads.PageMemory();
-  std::vector<uint8_t>& kept = result.kept;
-  kept.assign(size_t(n) + 1, 0);
+  std::vector<uint64_t>& kept = result.kept;
+  kept.assign(size_t(n + 63) / 64, 0);
   constexpr int64_t kPieceLoads = 8192, kThreads = 4;
+  static_assert(kPieceLoads % 64 == 0, "a piece covers whole words of the bits");
   const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
   std::vector<uint8_t> someLeft(static_cast<size_t>(pieces), 0);  // an asked load not kept
@@ -177,7 +183,7 @@ TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t
                       surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
                       loads.IsValidSurfaceLoad(Record(load));
             }
-            if (stays) kept[size_t(i)] = 1;
+            if (stays) kept[size_t(i - 1) / 64] |= uint64_t(1) << ((i - 1) % 64);
             else someLeft[size_t(piece)] = 1;
           }
         } catch (...) {
@@ -555,10 +561,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
   const TKeptPointLoads judged = PointLoadsKeptAsTheyStand(*this, cases);
-  const std::vector<uint8_t>& keptAsTheyStand = judged.kept;
-  auto keptAsItStands = [&](int64_t i) {
-    return i >= 1 && size_t(i) < keptAsTheyStand.size() && keptAsTheyStand[size_t(i)] != 0;
-  };
+  auto keptAsItStands = [&](int64_t i) { return judged.Has(i); };
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
     if (keptAsItStands(i)) return nullptr;
     const uint8_t* a = loads.GetRecordPtr(i);
