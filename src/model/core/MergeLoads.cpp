@@ -157,9 +157,10 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // later load changes at its own turn only). The other loads, and those
   // that lose a part and keep the rest, are judged in turn below.
   enum : uint8_t { kInTurn = 0, kAsItIs = 1, kDropped = 2 };
+  // Where the records lie is asked again for each case, after the changes
+  // of the case before.
   TTeherRec probe;
-  const bool pairsShared = loads.ReadRunInPlace(1, 1, &probe) && nodes_->InMemory();
-  const uint8_t* const records = loads.PageMemory();
+  const uint8_t* records = nullptr;
   const size_t recordBytes = size_t(loads.RecordSize());
   auto recordAt = [&](int32_t i) { return records + size_t(i - 1) * recordBytes; };
   auto inGlobalAxes = [](const uint8_t* at) {
@@ -173,6 +174,8 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     const std::vector<int32_t>& inCase = gathered.loads;
     const std::vector<int32_t>& opener = openers[c];
     verdicts.assign(inCase.size(), kInTurn);
+    const bool pairsShared = loads.ReadRunInPlace(1, 1, &probe) && nodes_->InMemory();
+    records = loads.PageMemory();
     if (pairsShared) {
       const size_t pieces = (inCase.size() + kPieceLoads - 1) / kPieceLoads;
       std::vector<std::exception_ptr> failed(pieces);
