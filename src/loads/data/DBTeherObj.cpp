@@ -9,6 +9,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/LoadScan.h"
 #include "loads/data/LoadValues.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -252,6 +253,13 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
                                    const TLoadKinds* looksAt) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
+  // A test of kinds no load has, whose loads all have their case, is asked
+  // nothing: nothing is removed or rewritten.
+  const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
+  if (looksAt && !AnyStoredLoad(*this, [&asked](const uint8_t* load) { return AsksAboutLoad(&asked, load); })) {
+    while (flags_.Count() < Count()) flags_.AddZero();
+    return 0;
+  }
   const bool outer = !deleting_;
   deleted_.assign(size_t(Count() + 1), 0);
   removedPerCase_.assign(size_t(cases.Count() + 1), 0);
@@ -262,7 +270,6 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
     if (byRecord) {
       removed = DeleteInPlace(context, predicate, looksAt);
     } else {
-      const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
       removed = TSwapFile::DeleteWhereAsked(
           context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
           looksAt ? AsksAboutLoad : nullptr, &asked);

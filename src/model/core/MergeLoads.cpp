@@ -4,12 +4,15 @@
 // kept, lie on an element of the wrong kind or name no case go. What has
 // been seen is kept by what exists (entity, case and kind), never in tables
 // of every entity times every case.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -145,17 +149,84 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     std::memcpy(&e, at + offsetof(TTeherRec, Entity), sizeof e);
     if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
   };
+  // The later loads of concentrated loads on elements in the global axes
+  // are judged on worker threads first, where the tables are held whole in
+  // memory: such a verdict reads only the two loads and the element and
+  // node tables, which this step does not change, and no load this step
+  // changes is read for another (a group's first stays as it is, and each
+  // later load changes at its own turn only). The other loads, and those
+  // that lose a part and keep the rest, are judged in turn below.
+  enum : uint8_t { kInTurn = 0, kAsItIs = 1, kDropped = 2 };
+  // Where the records lie is asked again for each case, after the changes
+  // of the case before.
+  TTeherRec probe;
+  const uint8_t* records = nullptr;
+  const size_t recordBytes = size_t(loads.RecordSize());
+  auto recordAt = [&](int32_t i) { return records + size_t(i - 1) * recordBytes; };
+  auto inGlobalAxes = [](const uint8_t* at) {
+    return at[offsetof(TTeherRec, Kind)] == 33 && at[61] == 0;
+  };
+  std::vector<uint8_t> verdicts;  // of the loads of one case, by their place in it
+  constexpr int32_t kJudgingThreads = 4;
+  constexpr size_t kPieceLoads = 4096;
   for (size_t c = 0; c < byCase.size(); ++c) {
     TPointLoads& gathered = *byCase[c];
     const std::vector<int32_t>& inCase = gathered.loads;
     const std::vector<int32_t>& opener = openers[c];
+    verdicts.assign(inCase.size(), kInTurn);
+    const bool pairsShared = loads.ReadRunInPlace(1, 1, &probe) && nodes_->InMemory();
+    records = loads.PageMemory();
+    if (pairsShared) {
+      const size_t pieces = (inCase.size() + kPieceLoads - 1) / kPieceLoads;
+      std::vector<std::exception_ptr> failed(pieces);
+      solver::ParallelFor(
+          int64_t(pieces),
+          [&](int64_t piece) {
+            try {
+              TTeherRec first, later, left;
+              const size_t end = std::min(inCase.size(), size_t(piece + 1) * kPieceLoads);
+              for (size_t k = size_t(piece) * kPieceLoads; k < end; ++k) {
+                if (const size_t a = k + kRecordsAhead; a < end && opener[a] != 0) {
+                  for (const int32_t i : {inCase[a], inCase[size_t(opener[a] - 1)]}) {
+                    __builtin_prefetch(recordAt(i));
+                    __builtin_prefetch(recordAt(i) + 64);
+                    __builtin_prefetch(recordAt(i) + sizeof(TTeherRec) - 1);
+                  }
+                }
+                if (const size_t a = k + kElementAhead; a < end && opener[a] != 0) {
+                  int32_t e;
+                  std::memcpy(&e, recordAt(inCase[a]) + offsetof(TTeherRec, Entity), sizeof e);
+                  if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
+                }
+                if (opener[k] == 0) continue;
+                const uint8_t* a = recordAt(inCase[size_t(opener[k] - 1)]);
+                const uint8_t* b = recordAt(inCase[k]);
+                if (!inGlobalAxes(a) || !inGlobalAxes(b)) continue;
+                std::memcpy(&first, a, sizeof first);
+                std::memcpy(&later, b, sizeof later);
+                if (!CompareConcentratedLoads(*this, first, later, left)) verdicts[k] = kAsItIs;
+                else if (!loads.IsValidSurfaceLoad(left)) verdicts[k] = kDropped;
+              }
+            } catch (...) {
+              failed[size_t(piece)] = std::current_exception();
+            }
+          },
+          kJudgingThreads);
+      for (const std::exception_ptr& failure : failed)
+        if (failure) std::rethrow_exception(failure);
+    }
+    auto inTurn = [&](size_t k) { return opener[k] != 0 && verdicts[k] == kInTurn; };
     for (size_t k = 0; k < inCase.size(); ++k) {
-      if (const size_t a = k + kRecordsAhead; a < inCase.size() && opener[a] != 0) {
+      if (const size_t a = k + kRecordsAhead; a < inCase.size() && inTurn(a)) {
         fetchRecord(inCase[a]);
         fetchRecord(inCase[size_t(opener[a] - 1)]);
       }
-      if (const size_t a = k + kElementAhead; a < inCase.size() && opener[a] != 0) fetchElement(inCase[a]);
-      if (opener[k] == 0) continue;
+      if (const size_t a = k + kElementAhead; a < inCase.size() && inTurn(a)) fetchElement(inCase[a]);
+      if (opener[k] == 0 || verdicts[k] == kAsItIs) continue;
+      if (verdicts[k] == kDropped) {
+        flagged[size_t(inCase[k])] = 1;
+        continue;
+      }
       loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
       loads.GetLoad(inCase[k], r);
       if (!CompareConcentratedLoads(*this, reference, r, reduced)) continue;
@@ -185,12 +256,21 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ (h >> 31);
   };
+  // Step 3 reads the tables on worker threads when each is held whole in
+  // memory (a read of a store in pages moves its pages); otherwise on this
+  // thread alone. Either way each load gets the same verdict.
+  const bool shared = loads.ReadRunInPlace(1, 1, &probe) && lines_->Flags().InMemory();
+  const uint8_t* const table = loads.PageMemory();
+  const size_t recordSize = size_t(loads.RecordSize());
+  auto recordOf = [&](int64_t i) -> const uint8_t* {
+    return shared ? table + size_t(i - 1) * recordSize : loads.GetRecordPtr(i);
+  };
   auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
   enum : uint8_t { kStays = 0, kGoes = 1, kKeyed = 2 };
   // What a load's own record and the element tables decide; kKeyed with
   // its key when the loads kept before it decide.
   auto judge = [&](int64_t i, TSeen& key) -> uint8_t {
-    const uint8_t* at = loads.GetRecordPtr(i);
+    const uint8_t* at = recordOf(i);
     TTeherRec head;
     std::memcpy(&head, at, offsetof(TTeherRec, Kind) + 1);
     const uint8_t k = head.Kind;
@@ -221,62 +301,104 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     if (k == 31 || k == 33) return flagged[size_t(i)] != 0 ? kGoes : kStays;
     return kStays;
   };
+  // Work shared out in pieces (on this thread alone unless shared); what a
+  // piece writes is its own, so the order the pieces run in changes nothing.
+  auto inPieces = [&](int64_t count, const std::function<void(int64_t)>& body) {
+    if (!shared) {
+      for (int64_t p = 0; p < count; ++p) body(p);
+      return;
+    }
+    std::vector<std::exception_ptr> failed(static_cast<size_t>(count));
+    solver::ParallelFor(
+        count,
+        [&](int64_t p) {
+          try {
+            body(p);
+          } catch (...) {
+            failed[size_t(p)] = std::current_exception();
+          }
+        },
+        kJudgingThreads);
+    for (const std::exception_ptr& failure : failed)
+      if (failure) std::rethrow_exception(failure);
+  };
   // The keys go into buckets by their hash, in the order of the loads, so
   // that each bucket is judged in a table that stays in the caches: one
   // table of every key would be far larger than they are, and every look
-  // a miss.
+  // a miss. The loads are judged in runs, each run counting its keys per
+  // bucket, so that each run knows where in a bucket its keys go.
   std::vector<uint8_t> verdict(size_t(n) + 1, kStays);  // by load number
-  std::vector<uint32_t> keyedBucket;
-  keyedBucket.reserve(keyed);
   constexpr size_t kPerBucket = 2048;
   int bucketBits = 0;
   while ((size_t(1) << bucketBits) * kPerBucket < keyed) ++bucketBits;
+  const size_t buckets = size_t(1) << bucketBits;
   auto bucketOf = [bucketBits](uint64_t h) { return bucketBits == 0 ? 0 : size_t(h >> (64 - bucketBits)); };
-  std::vector<size_t> bucketStart((size_t(1) << bucketBits) + 1, 0);
-  TSeen key{};
-  for (int64_t i = 1; i <= n; ++i) {
-    const uint8_t v = judge(i, key);
-    verdict[size_t(i)] = v;
-    if (v != kKeyed) continue;
-    const size_t b = bucketOf(mixed(key));
-    keyedBucket.push_back(uint32_t(b));
-    ++bucketStart[b + 1];
+  constexpr int64_t kRunLoads = int64_t(1) << 16;
+  const int64_t runs = (n + kRunLoads - 1) / kRunLoads;
+  auto runBounds = [&](int64_t p) { return std::pair{p * kRunLoads + 1, std::min(n, (p + 1) * kRunLoads)}; };
+  // Keys of run p in bucket b, then where they go: [p * buckets + b].
+  std::vector<size_t> runPlace(size_t(runs) * buckets, 0);
+  inPieces(runs, [&](int64_t p) {
+    const auto [first, last] = runBounds(p);
+    size_t* inRun = runPlace.data() + size_t(p) * buckets;
+    TSeen key{};
+    for (int64_t i = first; i <= last; ++i) {
+      const uint8_t v = judge(i, key);
+      verdict[size_t(i)] = v;
+      if (v == kKeyed) ++inRun[bucketOf(mixed(key))];
+    }
+  });
+  std::vector<size_t> bucketStart(buckets + 1, 0);
+  for (size_t b = 0, at = 0; b < buckets; ++b) {
+    bucketStart[b] = at;
+    for (int64_t p = 0; p < runs; ++p) {
+      size_t& place = runPlace[size_t(p) * buckets + b];
+      const size_t count = place;
+      place = at;
+      at += count;
+    }
+    bucketStart[b + 1] = at;
   }
-  for (size_t b = 1; b < bucketStart.size(); ++b) bucketStart[b] += bucketStart[b - 1];
   struct TKeyedLoad {
     TSeen key;
     int32_t load;
   };
-  std::vector<TKeyedLoad> byBucket(keyedBucket.size());
-  {
-    std::vector<size_t> next(bucketStart.begin(), bucketStart.end() - 1);
-    size_t k = 0;
-    for (int64_t i = 1; i <= n; ++i) {
+  std::vector<TKeyedLoad> byBucket(bucketStart[buckets]);
+  inPieces(runs, [&](int64_t p) {
+    const auto [first, last] = runBounds(p);
+    size_t* next = runPlace.data() + size_t(p) * buckets;
+    TSeen key{};
+    for (int64_t i = first; i <= last; ++i) {
       if (verdict[size_t(i)] != kKeyed) continue;
       judge(i, key);
-      byBucket[next[keyedBucket[k++]]++] = TKeyedLoad{key, int32_t(i)};
+      byBucket[next[bucketOf(mixed(key))]++] = TKeyedLoad{key, int32_t(i)};
     }
-  }
-  std::vector<uint32_t>().swap(keyedBucket);
-  std::vector<int32_t> slots;  // into byBucket, -1: free
-  for (size_t b = 0; b + 1 < bucketStart.size(); ++b) {
-    const size_t first = bucketStart[b], last = bucketStart[b + 1];
-    size_t size = 16;
-    while (size < 2 * (last - first)) size *= 2;
-    slots.assign(size, -1);
-    const size_t mask = size - 1;
-    for (size_t e = first; e < last; ++e) {
-      const TKeyedLoad& x = byBucket[e];
-      size_t at = size_t(mixed(x.key)) & mask;
-      while (slots[at] >= 0 && !(byBucket[size_t(slots[at])].key == x.key)) at = (at + 1) & mask;
-      if (slots[at] >= 0) {
-        verdict[size_t(x.load)] = kGoes;
-      } else {
-        slots[at] = int32_t(e);
-        verdict[size_t(x.load)] = kStays;
+  });
+  std::vector<size_t>().swap(runPlace);
+  // Each bucket holds its loads in table order: the first of a key stays.
+  constexpr size_t kBucketsPerPiece = 64;
+  inPieces(int64_t((buckets + kBucketsPerPiece - 1) / kBucketsPerPiece), [&](int64_t piece) {
+    std::vector<int32_t> slots;  // into byBucket, -1: free
+    const size_t end = std::min(buckets, size_t(piece + 1) * kBucketsPerPiece);
+    for (size_t b = size_t(piece) * kBucketsPerPiece; b < end; ++b) {
+      const size_t first = bucketStart[b], last = bucketStart[b + 1];
+      size_t size = 16;
+      while (size < 2 * (last - first)) size *= 2;
+      slots.assign(size, -1);
+      const size_t mask = size - 1;
+      for (size_t e = first; e < last; ++e) {
+        const TKeyedLoad& x = byBucket[e];
+        size_t at = size_t(mixed(x.key)) & mask;
+        while (slots[at] >= 0 && !(byBucket[size_t(slots[at])].key == x.key)) at = (at + 1) & mask;
+        if (slots[at] >= 0) {
+          verdict[size_t(x.load)] = kGoes;
+        } else {
+          slots[at] = int32_t(e);
+          verdict[size_t(x.load)] = kStays;
+        }
       }
     }
-  }
+  });
   std::vector<TKeyedLoad>().swap(byBucket);
   // The loads that go are deleted in one pass.
   const int64_t dropped = loads.DeleteLoadsWhere([&](int64_t i, const TTeherRec&) { return verdict[size_t(i)] == kGoes; });

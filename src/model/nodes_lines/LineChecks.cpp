@@ -194,8 +194,10 @@ void TDBVonalObj::TrimLineLoads() {
   TKorvDataBase& db = *owner_;
   const double t = db.ModelTolerance();
   // Only the kinds trimmed below measure their line: the lengths of the
-  // lines under every other load are never asked.
-  db.Loads().DeleteMarkedByRecord(nullptr, [&](int64_t, TTeherRec& r, void*) {
+  // lines under every other load are never asked, and the others are kept
+  // as they are, whatever their case.
+  constexpr TLoadKinds kTrimmed = LoadKinds({3, 4, 20, 23, 24});
+  db.Loads().DeleteMarkedByRecordOfKinds(nullptr, [&](int64_t, TTeherRec& r, void*) {
     if (r.Entity < 1 || r.Entity > Count()) return false;
     if (r.Kind != 3 && r.Kind != 20 && r.Kind != 23 && r.Kind != 4 && r.Kind != 24) return false;
     const double L = GetLength(r.Entity);
@@ -222,7 +224,7 @@ void TDBVonalObj::TrimLineLoads() {
       default:
         return false;
     }
-  });
+  }, kTrimmed);
 }
 
 void TDBVonalObj::ValidateLineLoads() {

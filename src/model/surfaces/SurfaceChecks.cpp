@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/surfaces/SurfacePointIndex.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -95,6 +97,104 @@ std::string CountMessage(int32_t title, int32_t count, int64_t n) {
   if (at != std::string::npos) body.replace(at, 2, number);
   else body += number;
   return ProgramText(title) + "|" + body;
+}
+
+// The loads the check of surface loads asks about: those of its kinds and
+// those of no case.
+bool AskedBySurfaceCheck(const uint8_t* load, int64_t cases) {
+  const uint8_t kind = load[kLoadKind];
+  const int32_t loadCase = Read<int32_t>(load, kLoadCase);
+  return (kind >= 15 && kind <= 19) || kind == 33 || kind == 34 || loadCase < 1 || loadCase > cases;
+}
+
+// The concentrated loads on elements that the check of surface loads keeps
+// as they stand (their point lies in their element and the load is valid
+// there), judged on worker threads before that check, which then passes
+// them by: their verdict reads only the load itself and the element, node
+// and reference tables, which the check does not change.
+struct TKeptPointLoads {
+  // Bit i - 1 for load i: kept as it stands; empty: none judged. (A piece
+  // of work covers whole words, so that no two threads write one.)
+  std::vector<uint64_t> kept;
+  bool Has(int64_t i) const {
+    return i >= 1 && size_t(i - 1) / 64 < kept.size() && (kept[size_t(i - 1) / 64] >> ((i - 1) % 64)) & 1;
+  }
+  bool allAsked = false;      // every load the check asks about is among them
+};
+
+// Nothing is judged when a table is not held whole in memory, where a read
+// may move a page and so cannot be shared by threads.
+TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
+  TKorvDataBase& db = surfaces.Database();
+  const TDBTeherObj& loads = db.Loads();
+  const int64_t n = loads.Count();
+  TKeptPointLoads result;
+  TTeherRec probe;
+  TCoordRec point;
+  TReferenceRec reference;
+  if (n == 0 || loads.RecordSize() != int32_t(kLoadSize) || !loads.ReadRunInPlace(1, 1, &probe) ||
+      !db.Nodes().InMemory() || (db.Nodes().Count() > 0 && !db.Nodes().ReadRunInPlace(1, 1, &point)))
+    return result;
+  // A reference table read once here has its page current, so that the
+  // threads' reads find it there and move nothing.
+  const TDBReferenciaObj& references = db.References();
+  if (references.Count() > 0 &&
+      (!references.ReadRunInPlace(1, 1, &reference) || !references.GetReference(1, reference)))
+    return result;
+  const uint8_t* const table = loads.PageMemory();
+  std::vector<uint64_t>& kept = result.kept;
+  kept.assign(size_t(n + 63) / 64, 0);
+  constexpr int64_t kPieceLoads = 8192, kThreads = 4;
+  static_assert(kPieceLoads % 64 == 0, "a piece covers whole words of the bits");
+  const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+  std::vector<uint8_t> someLeft(static_cast<size_t>(pieces), 0);  // an asked load not kept
+  // The loads name their elements in no order, in tables far larger than
+  // the caches: the element of a load a few ahead and, nearer, the corner
+  // points of another are fetched while this one is judged.
+  constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
+  const TDBCspObj& nodes = db.Nodes();
+  auto elementOf = [&](int64_t i) -> const TSurfaceRec* {
+    const uint8_t* load = table + size_t(i - 1) * kLoadSize;
+    const int32_t s = Read<int32_t>(load, kLoadEntity);
+    return load[kLoadKind] == 33 && s >= 1 && s <= surfaces.Count() ? &surfaces.Surface(s) : nullptr;
+  };
+  solver::ParallelFor(
+      pieces,
+      [&](int64_t piece) {
+        try {
+          uint8_t judged[kLoadSize];
+          const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
+          for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) {
+            if (i + kElementAhead <= n)
+              if (const TSurfaceRec* e = elementOf(i + kElementAhead)) __builtin_prefetch(e);
+            if (i + kCornersAhead <= n)
+              if (const TSurfaceRec* e = elementOf(i + kCornersAhead))
+                for (int k = 0; k < TDBFeluletObj::CornersOf(*e); ++k)
+                  if (e->Corners[k] >= 1 && e->Corners[k] <= nodes.Count())
+                    __builtin_prefetch(&nodes.Coord(e->Corners[k]));
+            const uint8_t* load = table + size_t(i - 1) * kLoadSize;
+            if (!AskedBySurfaceCheck(load, cases)) continue;
+            bool stays = false;
+            if (load[kLoadKind] == 33) {
+              std::memcpy(judged, load, kLoadSize);
+              stays = surfaces.CheckSurfaceLoad(judged, cases) == TDBFeluletObj::lvKeep &&
+                      std::memcmp(judged, load, kLoadSize) == 0 &&
+                      surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
+                      loads.IsValidSurfaceLoad(Record(load));
+            }
+            if (stays) kept[size_t(i - 1) / 64] |= uint64_t(1) << ((i - 1) % 64);
+            else someLeft[size_t(piece)] = 1;
+          }
+        } catch (...) {
+          failures[size_t(piece)] = std::current_exception();
+        }
+      },
+      kThreads);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  result.allAsked = std::find(someLeft.begin(), someLeft.end(), 1) == someLeft.end();
+  return result;
 }
 
 }  // namespace
@@ -265,6 +365,9 @@ void TDBFeluletObj::CheckSurfaces() {
   int64_t invalid = 0, badReference = 0;
   bool reversed = false, kindsChanged = false;
   db.ProgressBegin(kTextCheckingSurfaces, double(n));
+  // A quadrilateral closed by a copy of its first corner, so that every
+  // turn is seen; made once for all of them.
+  TVector3A closed(5);
   try {
     for (int64_t i = 1; i <= n; ++i) {
       db.ProgressStep();
@@ -283,8 +386,8 @@ void TDBFeluletObj::CheckSurfaces() {
       if (corners == 4) {
         if (!IsPointInTrianglePlane(p[0], p[1], m, p[2]) || !IsPointInTrianglePlane(p[0], p[1], m, p[3]))
           st = csInvalid;
-        // Closed by a copy of the first corner, so that every turn is seen.
-        if (!IsPolygonConvex3D(TVector3A{p[0], p[1], p[2], p[3], p[0]}, 4) ||
+        for (int k = 0; k < 5; ++k) closed[size_t(k)] = p[k % 4];
+        if (!IsPolygonConvex3D(closed, 4) ||
             (ArePointsCollinear(p[0], p[1], p[2]) && ArePointsCollinear(p[0], p[1], p[3])))
           st = csInvalid;
       } else if (ArePointsCollinear(p[0], p[1], p[2])) {
@@ -457,7 +560,10 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // without a call, so that a few calls ahead lie further on in the table.
   constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
+  const TKeptPointLoads judged = PointLoadsKeptAsTheyStand(*this, cases);
+  auto keptAsItStands = [&](int64_t i) { return judged.Has(i); };
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
+    if (keptAsItStands(i)) return nullptr;
     const uint8_t* a = loads.GetRecordPtr(i);
     if (!a) return nullptr;
     const uint8_t kind = a[kLoadKind];
@@ -466,9 +572,16 @@ void TDBFeluletObj::CheckSurfaceLoads() {
     return &Surface(s);
   };
   try {
+    // When every load the pass would ask about stays as it stands, the pass
+    // would change nothing.
+    if (judged.allAsked) {
+      db.ProgressEnd();
+      return;
+    }
     // CheckSurfaceLoad keeps every load off a surface whose case exists as it is.
     constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, 33, 34});
     loads.DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+      if (keptAsItStands(i)) return false;
       if (const TSurfaceRec* e = surfaceAhead(i + kElementAhead)) __builtin_prefetch(e);
       if (const TSurfaceRec* e = surfaceAhead(i + kCornersAhead))
         for (int k = 0; k < CornersOf(*e); ++k) __builtin_prefetch(nodes.GetRecordPtr(e->Corners[k]));

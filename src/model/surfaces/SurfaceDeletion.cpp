@@ -15,6 +15,7 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "loads/data/LoadScan.h"
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -201,7 +202,21 @@ void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector
   TDBTeherObj& loads = database_->Loads();
   // Only the loads on surfaces are renumbered: the others are passed over in place.
   constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, kPointLoadKind, kPolygonLoadKind});
+  // The loads name their elements in no order, and the map is larger than
+  // the caches: the entry of a load a few ahead is fetched while this one
+  // is renumbered. (The loads after the current one stay as they are until
+  // the pass reaches them.)
+  constexpr int64_t kAhead = 16;
+  auto fetchAhead = [&](int64_t i) {
+    const uint8_t* a = loads.GetRecordPtr(i);
+    if (!a || !IsSurfaceLoad(a[offsetof(TTeherRec, Kind)])) return;
+    int32_t e;
+    std::memcpy(&e, a + offsetof(TTeherRec, Entity), sizeof e);
+    if (e >= 1 && e <= map.Count())
+      if (const uint8_t* entry = map.GetRecordPtr(e)) __builtin_prefetch(entry);
+  };
   loads.DeleteMarkedByRecordOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    fetchAhead(i + kAhead);
     if (!IsSurfaceLoad(r.Kind) || (r.Kind == kPointLoadKind && !points)) return false;
     r.Entity = Renumbered(map, r.Entity);
     if (r.Entity != 0) return false;
@@ -285,6 +300,8 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
   if (loads.Count() == 0) return 0;
   const int64_t n = Count();
   auto kept = [&](int64_t s) { return Renumbered(map, int32_t(s)) > 0; };
+  if (!AnyStoredLoad(loads, [](const uint8_t* load) { return load[offsetof(TTeherRec, Kind)] == kEdgeLoadKind; }))
+    return 0;
   // The edge loads first, read in place: when none lies on a surface that
   // goes, nothing is handed on and the surfaces at every line are not built.
   struct TEdgeLoad {

@@ -104,6 +104,47 @@ TEST_F(LoadTableTest, DeletingLoadsLowersTheCountsOfLiveCasesOnly) {
   EXPECT_EQ(CaseLoadCount(db, 2), 1);
 }
 
+// A deletion that asks about some kinds asks about every load of them and
+// every load of no case, wherever it lies in a table of many pieces of
+// work, and about nothing else; asked about nothing, it leaves every load.
+TEST_F(LoadTableTest, ADeletionOfKindsAsksAboutTheirLoadsAndThoseOfNoCaseOnly) {
+  struct TAsked {
+    const char* what;
+    int64_t at;  // where the one load of kind 5 or of no case lies, 0: none
+    int32_t loadCase;
+    uint8_t kind;
+  };
+  constexpr int64_t kLoads = 140000;
+  const TAsked table[] = {
+      {"no load asked", 0, 1, 1},          {"the first of kind 5", 1, 1, 5},
+      {"the last of kind 5", kLoads, 1, 5}, {"one of no case past a piece", 65537, 0, 1},
+      {"one of a case beyond them", 131072, 3, 1},
+  };
+  AddCases(db, 2);
+  for (const TAsked& c : table) {
+    SCOPED_TRACE(c.what);
+    std::vector<TTeherRec> loads;
+    for (int64_t i = 1; i <= kLoads; ++i) {
+      const bool odd = i == c.at;
+      loads.push_back(Load(odd ? c.loadCase : int32_t(1 + i % 2), odd ? c.kind : 1, int32_t(1 + i % 9), float(i)));
+    }
+    db.Loads().Clear();
+    db.Loads().AddLoads(loads);
+    std::vector<int64_t> asked;
+    db.Loads().DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec&, void*) {
+      asked.push_back(i);
+      return false;
+    }, LoadKinds({5}));
+    EXPECT_EQ(asked, c.at == 0 ? std::vector<int64_t>{} : std::vector<int64_t>{c.at});
+    ASSERT_EQ(db.Loads().Count(), kLoads);
+    TTeherRec r;
+    for (int64_t i = 1; i <= kLoads; i += 9973) {
+      db.Loads().GetLoad(i, r);
+      ASSERT_EQ(std::memcmp(&r, &loads[size_t(i - 1)], sizeof r), 0) << i;
+    }
+  }
+}
+
 TEST_F(LoadTableTest, DeletingACaseMovesLaterLoadsDownAndDropsItsResults) {
   AddCases(db, 4);
   for (int32_t c = 1; c <= 4; ++c) db.Loads().AddLoad(Load(c, 1, c));

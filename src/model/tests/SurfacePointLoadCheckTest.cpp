@@ -1,0 +1,118 @@
+// The check of concentrated loads on surface elements, whose loads that stay
+// as they stand are picked out on worker threads: a load in its element or
+// on its edge stays byte for byte, one whose point lies in another element
+// moves there, one under no element, one its element cannot take and one
+// of no case go; the same for any number of threads, in table order.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ModelFixture.h"
+#include "foundation/geometry/VectorGeom.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
+
+namespace {
+
+struct TPointLoadCase {
+  const char* what;
+  int32_t loadCase, element;
+  TVector3 point, force;
+  int32_t leftOn;  // the element it is left on, 0: it goes
+};
+
+// Plates of 2 x 2 unit cells: element 1 spans (0..1, 0..1), element 2
+// (1..2, 0..1). A plate takes a force across its plane only.
+const TPointLoadCase kCases[] = {
+    {"in its element", 1, 1, {0.5, 0.25, 0}, {0, 0, -1}, 1},
+    {"on its element's edge", 2, 1, {1.0, 0.5, 0}, {0, 0, 2}, 1},
+    {"in the next element", 1, 1, {1.5, 0.5, 0}, {0, 0, -3}, 2},
+    {"under no element", 2, 1, {5, 5, 0}, {0, 0, -4}, 0},
+    {"a force in the plate's plane", 1, 1, {0.5, 0.5, 0}, {5, 0, 0}, 0},
+    {"of no case", 3, 1, {0.5, 0.5, 0}, {0, 0, -6}, 0},
+};
+
+TEST(SurfacePointLoadCheckTest, LoadsStayMoveOrGoByTheirPointAndElement) {
+  struct TRestore {
+    ~TRestore() {
+      solver::ForcedThreadCount = 0;
+      solver::ForcedSharing = false;
+    }
+  } restore;
+  // Enough rounds of the cases that the loads fill several pieces of work.
+  constexpr int kRounds = 3000;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3, false);
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+    }
+    fixture::AddLoadCases(db, 2);
+    std::vector<TTeherRec> expected;
+    for (int pass = 0; pass < kRounds; ++pass)
+      for (const TPointLoadCase& c : kCases) {
+        TTeherRec r = fixture::MakeLoad(c.loadCase, c.element, 33);
+        SetLoadSingle(r, 9, float(c.force.x));
+        SetLoadSingle(r, 17, float(c.force.z));
+        SetLoadPoint(r, 33, c.point);
+        db.Loads().AddLoad(r);
+        if (c.leftOn == 0) continue;
+        r.Entity = c.leftOn;
+        expected.push_back(r);
+      }
+    db.Surfaces().CheckSurfaceLoads();
+    const std::vector<TTeherRec> left = fixture::AllLoads(db);
+    ASSERT_EQ(left.size(), expected.size());
+    for (size_t k = 0; k < left.size(); ++k)
+      ASSERT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0)
+          << "load " << k << ": " << kCases[k % 3].what;
+  }
+}
+
+// Where every concentrated load lies in its element, a nodal load of no
+// case among them still goes, and without it nothing changes.
+TEST(SurfacePointLoadCheckTest, ALoadOfNoCaseGoesWhereEveryPointLoadStays) {
+  for (const bool withoutCase : {false, true}) {
+    SCOPED_TRACE(withoutCase);
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3, false);
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+    }
+    fixture::AddLoadCases(db, 1);
+    std::vector<TTeherRec> expected;
+    for (int32_t s = 1; s <= 4; ++s) {
+      TTeherRec r = fixture::MakeLoad(1, s, 33);
+      SetLoadSingle(r, 17, -float(s));
+      TVector3 centre;
+      db.Surfaces().GetCentre(s, centre);
+      SetLoadPoint(r, 33, centre);
+      db.Loads().AddLoad(r);
+      expected.push_back(r);
+      if (s != 2 || !withoutCase) continue;
+      TTeherRec nodal = fixture::MakeLoad(0, 5, 1);
+      SetLoadSingle(nodal, 17, -1);
+      db.Loads().AddLoad(nodal);
+    }
+    db.Surfaces().CheckSurfaceLoads();
+    const std::vector<TTeherRec> left = fixture::AllLoads(db);
+    ASSERT_EQ(left.size(), expected.size());
+    for (size_t k = 0; k < left.size(); ++k)
+      EXPECT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0) << "load " << k;
+  }
+}
+
+}  // namespace
