@@ -227,6 +227,7 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
   // the exact one does.
   const double x0 = mn.X - t, y0 = mn.Y - t, x1 = mx.X + t, y1 = mx.Y + t;
   Cover({x0, y0}, {x1, y1});
+  const TSegmentCrossing crossing(A, B, mn, mx);
   fLineGrid.Visit({x0, y0}, {x1, y1}, [&](const TEdgeEntry& e) {
     if (e.maxX < x0 || e.minX > x1 || e.maxY < y0 || e.minY > y1) return true;
     uint32_t& stamp = fEdgeStamp[static_cast<size_t>(e.edge)];
@@ -235,9 +236,7 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
     const TEdge& edge = fEdges[static_cast<size_t>(e.edge)];
     // Nearly every edge is live and nearly none crosses: the crossing is
     // asked first, and the edge's lines are read only for a crossing.
-    if (TTopoClass::SegmentCrossesSegment(A, B, mn, mx, fStore.Pt(edge.p1), fStore.Pt(edge.p2)) &&
-        EdgeLive(e.edge))
-      crosses = true;
+    if (crossing.Crosses(fStore.Pt(edge.p1), fStore.Pt(edge.p2)) && EdgeLive(e.edge)) crosses = true;
     return !crosses;
   });
   return crosses;

@@ -1011,37 +1011,7 @@ bool TTopoClass::LineCrosses(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopo
 
 bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB, TTopoPoint C,
                                        TTopoPoint D) {
-  TTopoPoint mn, mx;
-  SegmentBox(C, D, mn, mx);
-  if (!BoxesOverlap(minAB, maxAB, mn, mx)) return false;
-  // Segments that share an end cross only where they overlap beyond it,
-  // which needs them on one line.
-  const bool ac = SamePoint(A, C), ad = SamePoint(A, D), bc = SamePoint(B, C), bd = SamePoint(B, D);
-  const bool shared = ac || ad || bc || bd;
-  // The same segment (a front line and its twin) never crosses, whichever
-  // way the tests below would go.
-  if ((ac && bd) || (ad && bc)) return false;
-  if (shared && (SurelyOffLine(A, B, C) || SurelyOffLine(A, B, D) || !Collinear(A, B, C, D))) return false;
-  if (!shared) {
-    // SegmentsIntersect without the collinearity where the lines meet
-    // inside both boxes: it decides only where they do not (the boxes
-    // overlap, as tested above).
-    TTopoPoint X;
-    if (LineIntersection(A, B, C, D, X) && BoxesOverlap(minAB, maxAB, X, X) && BoxesOverlap(mn, mx, X, X)) return true;
-    return !SurelyOffLine(A, B, C) && !SurelyOffLine(A, B, D) && Collinear(A, B, C, D);
-  }
-  // On one line (Collinear holds here) SegmentsIntersect finds the segments
-  // meeting wherever their boxes overlap, as they do for the boxes given;
-  // only with other boxes is it asked.
-  TTopoPoint minA, maxA;
-  SegmentBox(A, B, minA, maxA);
-  if (!BoxesOverlap(minA, maxA, mn, mx)) {
-    bool collinear;
-    TTopoPoint X;
-    if (!SegmentsIntersect(A, B, C, D, collinear, X)) return false;
-  }
-  if (SameSegment(A, B, C, D)) return false;
-  return PointOnSegment(C, A, B) || PointOnSegment(D, A, B);
+  return TSegmentCrossing(A, B, minAB, maxAB).Crosses(C, D);
 }
 
 bool TTopoClass::SegmentCrossesLines(TTopoPoint A, TTopoPoint B, const std::vector<int32_t>* polygons, bool all) {
