@@ -116,7 +116,14 @@ class TSegmentCrossing {
   __attribute__((always_inline)) bool Crosses(TTopoPoint C, TTopoPoint D) const {
     TTopoPoint mn, mx;
     SegmentBox(C, D, mn, mx);
-    if (!(mx.X + fT >= fMin.X && fMaxXT >= mn.X && mx.Y + fT >= fMin.Y && fMaxYT >= mn.Y)) return false;
+    return BoxMeets(mn, mx) && CrossesMeeting(C, D, mn, mx);
+  }
+  // BoxesOverlap(minAB, maxAB, minCD, maxCD).
+  __attribute__((always_inline)) bool BoxMeets(TTopoPoint minCD, TTopoPoint maxCD) const {
+    return maxCD.X + fT >= fMin.X && fMaxXT >= minCD.X && maxCD.Y + fT >= fMin.Y && fMaxYT >= minCD.Y;
+  }
+  // Crosses for a segment CD whose box (minCD, maxCD) meets the box given.
+  __attribute__((always_inline)) bool CrossesMeeting(TTopoPoint C, TTopoPoint D, TTopoPoint mn, TTopoPoint mx) const {
     const bool ac = Same(fA, C), ad = Same(fA, D), bc = Same(fB, C), bd = Same(fB, D);
     if ((ac && bd) || (ad && bc)) return false;
     const bool shared = ac || ad || bc || bd;
