@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -166,6 +167,38 @@ TEST(MeshIndex, ARegionsIndexAnswersAsTheScansInsideAndBeyondIt) {
     }
     EXPECT_TRUE(index.IndexesAll());
   }
+}
+
+// The lines behind the front are indexed too: a step's side between two
+// front points can run through meshed triangles alone. Here a tooth of two
+// triangles stands in a notch of the front, and the side from one corner of
+// the notch to the other crosses only the line between the triangles (the
+// apex at (1, 4) of a triangle on the front line (3, 4)-(2, 1) would lay
+// the new triangle over the tooth).
+TEST(MeshIndex, ASideThroughMeshedTrianglesAloneCrossesTheirLines) {
+  TopoMath::SetTolerance(1e-6);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  std::vector<int32_t> front;
+  for (TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {4, 0}, {4, 6}, {3, 4}, {2, 1}, {1, 4}, {0, 6}})
+    front.push_back(t.AddPoint(p.X, p.Y));
+  const int32_t top = t.AddPoint(2, 5);
+  const std::vector<int32_t> frontPolygons{t.AddPolygonFromPoints(front, false)};
+  t.AddPolygonFromPoints({front[4], front[3], top}, false);
+  t.AddPolygonFromPoints({front[4], top, front[5]}, false);
+  const TTopoPoint A{1, 4}, B{3, 4};
+  EXPECT_FALSE(t.SegmentCrossesLines(A, B, &frontPolygons, false));
+  EXPECT_TRUE(t.SegmentCrossesLines(A, B, nullptr, true));
+  for (const bool regional : {false, true}) {
+    SCOPED_TRACE(regional);
+    auto index = regional ? std::make_unique<TMeshSearch>(t, 0.5, std::vector<std::pair<TTopoPoint, TTopoPoint>>{{A, B}})
+                          : std::make_unique<TMeshSearch>(t, 0.5);
+    // As in a pass, which knows the front.
+    index->StartPass(t, frontPolygons);
+    EXPECT_TRUE(t.SegmentCrossesLines(A, B, nullptr, true));
+    EXPECT_TRUE(t.SegmentCrossesLines(B, A, nullptr, true));
+    index->EndPass();
+  }
+  TopoMath::SetTolerance(1e-5);
 }
 
 TEST(MeshIndex, GappedListBehavesAsAnArray) {
