@@ -1,7 +1,9 @@
 #include "mesher/MeshSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <iterator>
 
 using namespace TopoMath;
 
@@ -33,6 +35,7 @@ TMeshSearch::~TMeshSearch() {
 }
 
 void TMeshSearch::Rebuild() {
+  ++fRebuilds;
   TTopoPoint mn{0, 0}, mx{0, 0};
   for (int32_t p = 0; p < fStore.rPoints.Count(); ++p) {
     const TTopoPoint at = fStore.Pt(p);
@@ -242,11 +245,27 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
   points.clear();
   const double t = Tolerance();
   Cover({place.X - t, place.Y - t}, {place.X + t, place.Y + t});
+  // A step asks about each end of its front line twice, for the lines of
+  // its reference front and for those of the front as it is, with nothing
+  // indexed between: the second gets the first's answer.
+  const uint64_t x = std::bit_cast<uint64_t>(place.X), y = std::bit_cast<uint64_t>(place.Y);
+  for (const TPlaceAnswer& a : fPlaceAnswers)
+    if (a.indexed == fIndexedPoints && a.rebuilds == fRebuilds && a.x == x && a.y == y && a.count >= 0) {
+      points.assign(a.points, a.points + a.count);
+      return;
+    }
   fPointGrid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](const TPointEntry& e) {
     if (SamePoint({e.x, e.y}, place)) points.push_back(e.point);
     return true;
   });
   std::sort(points.begin(), points.end());
+  TPlaceAnswer& a = fPlaceAnswers[fNextPlaceAnswer];
+  fNextPlaceAnswer = 1 - fNextPlaceAnswer;
+  a = {x, y, fIndexedPoints, fRebuilds, -1, {}};
+  if (points.size() <= std::size(a.points)) {
+    a.count = static_cast<int32_t>(points.size());
+    std::copy(points.begin(), points.end(), a.points);
+  }
 }
 
 void TMeshSearch::PointsInBox(TTopoPoint min, TTopoPoint max, std::vector<int32_t>& points) {

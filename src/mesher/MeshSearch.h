@@ -119,6 +119,18 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   uint32_t fStamp = 0;
   int32_t fIndexedPoints = 0;
   int32_t fIndexedLines = 0;
+  uint32_t fRebuilds = 0;
+  // The last two answers of PointsAt, each for the points indexed when it
+  // was given (count -1: not kept).
+  struct TPlaceAnswer {
+    uint64_t x, y;  // the place's bits
+    int32_t indexed;
+    uint32_t rebuilds;
+    int32_t count;
+    int32_t points[5];
+  };
+  TPlaceAnswer fPlaceAnswers[2] = {{0, 0, 0, 0, -1, {}}, {0, 0, 0, 0, -1, {}}};
+  int32_t fNextPlaceAnswer = 0;
 
   // Front of the current pass, by point: the front lines at the point, the
   // front polygons that list it (once per listing) and the lines of the

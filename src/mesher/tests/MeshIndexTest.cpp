@@ -169,6 +169,31 @@ TEST(MeshIndex, ARegionsIndexAnswersAsTheScansInsideAndBeyondIt) {
   }
 }
 
+// A place asked about again gets the points indexed since: a point added
+// there while bound, and the points a region's index fills in when a
+// question beyond its region makes it index every cell.
+TEST(MeshIndex, APlaceAskedAgainGetsThePointsAddedThere) {
+  TopoMath::SetTolerance(1e-3);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  const int32_t a = t.AddPoint(0, 0), b = t.AddPoint(1, 0), c = t.AddPoint(0, 1), far = t.AddPoint(9, 9);
+  t.AddPolygonFromPoints({a, b, c}, false);
+  TMeshSearch index(t, 0.5, {{{-0.1, -0.1}, {1.1, 1.1}}});
+  std::vector<int32_t> found;
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, std::vector<int32_t>{b});
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, std::vector<int32_t>{b});
+  const int32_t beside = t.AddPoint(1.0005, 0);
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, (std::vector<int32_t>{b, beside}));
+  index.PointsAt({9, 9}, found);
+  EXPECT_EQ(found, std::vector<int32_t>{far});
+  EXPECT_TRUE(index.IndexesAll());
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, (std::vector<int32_t>{b, beside}));
+  TopoMath::SetTolerance(1e-5);
+}
+
 // The lines behind the front are indexed too: a step's side between two
 // front points can run through meshed triangles alone. Here a tooth of two
 // triangles stands in a notch of the front, and the side from one corner of
