@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <limits>
+#include <iterator>
 
 using namespace TopoMath;
 
@@ -35,6 +35,7 @@ TMeshSearch::~TMeshSearch() {
 }
 
 void TMeshSearch::Rebuild() {
+  ++fRebuilds;
   TTopoPoint mn{0, 0}, mx{0, 0};
   for (int32_t p = 0; p < fStore.rPoints.Count(); ++p) {
     const TTopoPoint at = fStore.Pt(p);
@@ -153,33 +154,14 @@ void TMeshSearch::IndexLine(int32_t line) {
   }
   fEdges.push_back({l.rP1id, l.rP2id, line, -1, -1});
   fEdgeStamp.push_back(0);
+  const TTopoPoint a = fStore.Pt(l.rP1id), b = fStore.Pt(l.rP2id);
   TTopoPoint mn, mx;
-  SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
-  // The cell keeps a box in single precision that holds the exact one.
-  const TEdgeEntry entry{Down(mn.X), Down(mn.Y), Up(mx.X), Up(mx.Y), edge};
+  SegmentBox(a, b, mn, mx);
+  const TEdgeEntry entry{mn.X, mn.Y, mx.X, mx.Y, edge, (a.X < b.X) != (a.Y < b.Y) ? 1 : 0};
   if (fAll)
     fLineGrid.AddBox(mn, mx, entry);
   else
     fLineGrid.AddBoxTo(mn, mx, entry, [this](size_t cell) { return fFilled[cell] != 0; });
-}
-
-// The next float below or above by its bits, as nextafter steps (the
-// library's call took a few hundred cycles of every line indexed): a float
-// of the other sign or zero steps through zero to the least one.
-float TMeshSearch::Down(double v) {
-  const float f = static_cast<float>(v);
-  if (!(static_cast<double>(f) > v)) return f;
-  if (f == 0) return -std::numeric_limits<float>::denorm_min();
-  const uint32_t bits = std::bit_cast<uint32_t>(f);
-  return std::bit_cast<float>(f > 0 ? bits - 1 : bits + 1);
-}
-
-float TMeshSearch::Up(double v) {
-  const float f = static_cast<float>(v);
-  if (!(static_cast<double>(f) < v)) return f;
-  if (f == 0) return std::numeric_limits<float>::denorm_min();
-  const uint32_t bits = std::bit_cast<uint32_t>(f);
-  return std::bit_cast<float>(f < 0 ? bits - 1 : bits + 1);
 }
 
 void TMeshSearch::LineEndsChanged(int32_t line) {
@@ -223,21 +205,20 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
     fStamp = 1;
   }
   bool crosses = false;
-  // The box test with the single precision boxes lets through everything
-  // the exact one does.
   const double x0 = mn.X - t, y0 = mn.Y - t, x1 = mx.X + t, y1 = mx.Y + t;
   Cover({x0, y0}, {x1, y1});
+  const TSegmentCrossing crossing(A, B, mn, mx);
   fLineGrid.Visit({x0, y0}, {x1, y1}, [&](const TEdgeEntry& e) {
-    if (e.maxX < x0 || e.minX > x1 || e.maxY < y0 || e.minY > y1) return true;
+    // The crossing test's own box test, before the segment's mark.
+    const TTopoPoint lo{e.minX, e.minY}, hi{e.maxX, e.maxY};
+    if (!crossing.BoxMeets(lo, hi)) return true;
     uint32_t& stamp = fEdgeStamp[static_cast<size_t>(e.edge)];
     if (stamp == fStamp) return true;
     stamp = fStamp;
-    const TEdge& edge = fEdges[static_cast<size_t>(e.edge)];
+    const TTopoPoint C{lo.X, e.falling ? hi.Y : lo.Y}, D{hi.X, e.falling ? lo.Y : hi.Y};
     // Nearly every edge is live and nearly none crosses: the crossing is
     // asked first, and the edge's lines are read only for a crossing.
-    if (TTopoClass::SegmentCrossesSegment(A, B, mn, mx, fStore.Pt(edge.p1), fStore.Pt(edge.p2)) &&
-        EdgeLive(e.edge))
-      crosses = true;
+    if (crossing.CrossesMeeting(C, D, lo, hi) && EdgeLive(e.edge)) crosses = true;
     return !crosses;
   });
   return crosses;
@@ -264,11 +245,27 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
   points.clear();
   const double t = Tolerance();
   Cover({place.X - t, place.Y - t}, {place.X + t, place.Y + t});
+  // A step asks about each end of its front line twice, for the lines of
+  // its reference front and for those of the front as it is, with nothing
+  // indexed between: the second gets the first's answer.
+  const uint64_t x = std::bit_cast<uint64_t>(place.X), y = std::bit_cast<uint64_t>(place.Y);
+  for (const TPlaceAnswer& a : fPlaceAnswers)
+    if (a.indexed == fIndexedPoints && a.rebuilds == fRebuilds && a.x == x && a.y == y && a.count >= 0) {
+      points.assign(a.points, a.points + a.count);
+      return;
+    }
   fPointGrid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](const TPointEntry& e) {
     if (SamePoint({e.x, e.y}, place)) points.push_back(e.point);
     return true;
   });
   std::sort(points.begin(), points.end());
+  TPlaceAnswer& a = fPlaceAnswers[fNextPlaceAnswer];
+  fNextPlaceAnswer = 1 - fNextPlaceAnswer;
+  a = {x, y, fIndexedPoints, fRebuilds, -1, {}};
+  if (points.size() <= std::size(a.points)) {
+    a.count = static_cast<int32_t>(points.size());
+    std::copy(points.begin(), points.end(), a.points);
+  }
 }
 
 void TMeshSearch::PointsInBox(TTopoPoint min, TTopoPoint max, std::vector<int32_t>& points) {

@@ -83,9 +83,14 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   // Lines are indexed as edges: a line and its reverse twin, or a second
   // line between the same two points, lie on the same segment and give the
   // same crossing answer, so the segment is tested once.
+  // The cell keeps the segment itself, as its box and the diagonal of the
+  // box it runs along: the crossing test needs nothing else, and the
+  // segments of a query are read one after another from the cells'
+  // blocks, not each from its points' records across the store.
   struct TEdgeEntry {
-    float minX, minY, maxX, maxY;
+    double minX, minY, maxX, maxY;
     int32_t edge;
+    int32_t falling;  // 1: from (minX, maxY) to (maxX, minY); 0: from (minX, minY) to (maxX, maxY)
   };
   struct TEdge {
     int32_t p1, p2;
@@ -109,13 +114,23 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   TRecentLine fRecent[3] = {};
   int32_t fRecentCount = 0, fRecentNext = 0;
   void ForgetRecent() { fRecentCount = fRecentNext = 0; }
-  static float Down(double v);
-  static float Up(double v);
   TArenaVector<uint32_t> fEdgeStamp;
   TArenaVector<int32_t> fLineEdge;  // by line
   uint32_t fStamp = 0;
   int32_t fIndexedPoints = 0;
   int32_t fIndexedLines = 0;
+  uint32_t fRebuilds = 0;
+  // The last two answers of PointsAt, each for the points indexed when it
+  // was given (count -1: not kept).
+  struct TPlaceAnswer {
+    uint64_t x, y;  // the place's bits
+    int32_t indexed;
+    uint32_t rebuilds;
+    int32_t count;
+    int32_t points[5];
+  };
+  TPlaceAnswer fPlaceAnswers[2] = {{0, 0, 0, 0, -1, {}}, {0, 0, 0, 0, -1, {}}};
+  int32_t fNextPlaceAnswer = 0;
 
   // Front of the current pass, by point: the front lines at the point, the
   // front polygons that list it (once per listing) and the lines of the

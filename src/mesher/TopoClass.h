@@ -146,6 +146,9 @@ class TTopoClass {
   int32_t AddTriangleAtLine(int32_t polygon, int32_t line, int32_t apex, TTopoPoint apexPlace);
   void RemoveSpike(int32_t polygon, int32_t pointPosition, int32_t linePosition1, int32_t linePosition2);
   int32_t SplitAtBridge(int32_t polygon);
+  // SplitAtBridge again and again until the polygon has no bridge left,
+  // with one index of its line starts: the polygons split off, in order.
+  std::vector<int32_t> SplitAtBridges(int32_t polygon);
   bool FindSmallestLoop(int32_t polygon, int32_t& start, int32_t& end, int32_t& length) const;
   void SplitPolygon(int32_t polygon);
   // SplitPolygon of each polygon in turn.
@@ -189,6 +192,9 @@ class TTopoClass {
   // The splitting of SplitPolygon before its clean-up; the polygon's lines
   // as they were.
   std::vector<int32_t> SplitPolygonApart(int32_t polygon);
+  // Splits the polygon at the bridge of the lines at positions first and
+  // last: the new polygon of the lines between, or -1 for none.
+  int32_t SplitAt(int32_t polygon, int32_t first, int32_t last);
   // CleanUp within a batch of clean-ups (0: none), by polygon the last batch
   // whose pass left it as it was.
   void CleanUp(const std::vector<int32_t>* lines, uint32_t batch);

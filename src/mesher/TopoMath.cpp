@@ -184,6 +184,32 @@ bool PointOnSegment(TTopoPoint X, TTopoPoint A, TTopoPoint B) {
   return SegmentsIntersect(A, B, X, probe, collinear, hit);
 }
 
+bool TSegmentCrossing::Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoPoint maxCD, bool shared) const {
+  const TTopoPoint A = fA, B = fB;
+  if (shared && !Collinear(A, B, C, D)) return false;
+  if (!shared) {
+    // SegmentsIntersect without the collinearity where the lines meet
+    // inside both boxes: it decides only where they do not (the boxes
+    // overlap, as tested before).
+    TTopoPoint X;
+    if (LineIntersection(A, B, C, D, X) && BoxesOverlap(fMin, fMax, X, X) && BoxesOverlap(minCD, maxCD, X, X))
+      return true;
+    return !OffLine(C) && !OffLine(D) && Collinear(A, B, C, D);
+  }
+  // On one line (Collinear holds here) SegmentsIntersect finds the segments
+  // meeting wherever their boxes overlap, as they do for the boxes given;
+  // only with other boxes is it asked.
+  TTopoPoint minA, maxA;
+  SegmentBox(A, B, minA, maxA);
+  if (!BoxesOverlap(minA, maxA, minCD, maxCD)) {
+    bool collinear;
+    TTopoPoint X;
+    if (!SegmentsIntersect(A, B, C, D, collinear, X)) return false;
+  }
+  if (SameSegment(A, B, C, D)) return false;
+  return PointOnSegment(C, A, B) || PointOnSegment(D, A, B);
+}
+
 double TriangleQuality(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   double a, b, c;
   TriangleAngles(A, B, C, c, b, a);

@@ -92,6 +92,65 @@ bool SegmentsIntersect(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S, b
                        TTopoPoint& X);
 bool PointOnSegment(TTopoPoint X, TTopoPoint A, TTopoPoint B);
 
+// Whether the segment AB crosses other segments, as TTopoClass's
+// SegmentCrossesSegment answers for each (ends shared within the tolerance
+// cross only where the segments overlap beyond them): what the tests of one
+// segment share is worked out once, for the index that asks it about every
+// line near the segment. The answers are those of the pairwise test, bit for
+// bit: the same sums in the same order.
+class TSegmentCrossing {
+ public:
+  // minAB, maxAB: the box the other segments' boxes must meet.
+  TSegmentCrossing(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB)
+      : fA(A), fB(B), fMin(minAB), fMax(maxAB), fT(detail::gTolerance), fTwoT(2 * detail::gTolerance),
+        fDx(B.X - A.X), fDy(B.Y - A.Y) {
+    fLen2 = fDx * fDx + fDy * fDy;
+    fHasDirection = fLen2 > 2e-12;
+    fSpan = std::fabs(fDx) + std::fabs(fDy);
+    fMaxXT = fMax.X + fT;
+    fMaxYT = fMax.Y + fT;
+  }
+  // Nearly every segment asked about shares an end with AB and leaves it at
+  // an angle, or lies clear of its box: those are answered here, the rest
+  // by Rest.
+  __attribute__((always_inline)) bool Crosses(TTopoPoint C, TTopoPoint D) const {
+    TTopoPoint mn, mx;
+    SegmentBox(C, D, mn, mx);
+    return BoxMeets(mn, mx) && CrossesMeeting(C, D, mn, mx);
+  }
+  // BoxesOverlap(minAB, maxAB, minCD, maxCD).
+  __attribute__((always_inline)) bool BoxMeets(TTopoPoint minCD, TTopoPoint maxCD) const {
+    return maxCD.X + fT >= fMin.X && fMaxXT >= minCD.X && maxCD.Y + fT >= fMin.Y && fMaxYT >= minCD.Y;
+  }
+  // Crosses for a segment CD whose box (minCD, maxCD) meets the box given.
+  __attribute__((always_inline)) bool CrossesMeeting(TTopoPoint C, TTopoPoint D, TTopoPoint mn, TTopoPoint mx) const {
+    const bool ac = Same(fA, C), ad = Same(fA, D), bc = Same(fB, C), bd = Same(fB, D);
+    if ((ac && bd) || (ad && bc)) return false;
+    const bool shared = ac || ad || bc || bd;
+    if (shared && (OffLine(C) || OffLine(D))) return false;
+    return Rest(C, D, mn, mx, shared);
+  }
+
+ private:
+  __attribute__((always_inline)) bool Same(TTopoPoint P, TTopoPoint Q) const {
+    return std::fabs(P.X - Q.X) <= fT && std::fabs(P.Y - Q.Y) <= fT;
+  }
+  // SurelyOffLine(A, B, X).
+  __attribute__((always_inline)) bool OffLine(TTopoPoint X) const {
+    if (!fHasDirection) return false;
+    const double rx = X.X - fA.X, ry = X.Y - fA.Y;
+    const double cross = fDx * ry - fDy * rx;
+    const double limit = fTwoT + 1e-9 * (fSpan + std::fabs(rx) + std::fabs(ry));
+    return cross * cross > 1.001 * limit * limit * fLen2;
+  }
+  // The segments on one line past a shared end, and those without one.
+  bool Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoPoint maxCD, bool shared) const;
+
+  TTopoPoint fA, fB, fMin, fMax;
+  double fT, fTwoT, fDx, fDy, fLen2 = 0, fSpan = 0, fMaxXT = 0, fMaxYT = 0;
+  bool fHasDirection = false;
+};
+
 // |60 - a| + |60 - b| + |60 - c| of a triangle's angles in degrees.
 double TriangleQuality(TTopoPoint A, TTopoPoint B, TTopoPoint C);
 // Nearest integer, halves to the even neighbour. Adding and taking away 2^52

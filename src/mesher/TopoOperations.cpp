@@ -439,33 +439,128 @@ void TTopoClass::RemoveSpike(int32_t F, int32_t p, int32_t l1, int32_t l2) {
   if (rPoints[tip].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(tip).rPolygonIdList.Remove(F);
 }
 
-int32_t TTopoClass::SplitAtBridge(int32_t F) {
-  const std::vector<int32_t> lines = rPolygons[F].rLineIdList.Items();
-  const int32_t n = static_cast<int32_t>(lines.size());
-  TTopoGrid starts(PlaceCell());
-  starts.Reserve(static_cast<size_t>(n));
-  for (int32_t j = 0; j < n; ++j) starts.Insert(j, LineP1(lines[static_cast<size_t>(j)]));
-  int32_t bi = -1, bj = -1;
-  for (int32_t i = n - 1; i >= 0 && bi < 0; --i) {
-    const int32_t li = lines[static_cast<size_t>(i)];
-    const TTopoPoint a = LineP1(li), b = LineP2(li);
-    int32_t best = -1;
-    VisitPlace(starts, b, [&](int32_t j) {
-      if (j <= i || j <= best) return;
-      const int32_t lj = lines[static_cast<size_t>(j)];
-      if (SamePoint(LineP1(lj), b) && SamePoint(LineP2(lj), a)) best = j;
-    });
-    if (best >= 0) {
-      bi = i;
-      bj = best;
+namespace {
+
+// The bridges of a polygon, a line and a later line back along it, in the
+// order in which SplitAtBridge finds them one split after another: the
+// last line that has a way back, with the last way back. A split takes the
+// lines from the bridge's first to its last out of the polygon and leaves
+// the order of the others; no line after the bridge's first has a way
+// back later in the polygon, then or after any later split, so the next
+// search goes on from the line before it, over the lines that are left,
+// with the one index of line starts made at the beginning.
+class TBridges {
+ public:
+  TBridges(const TTopoClass& store, int32_t polygon)
+      : fStore(store), fLines(store.rPolygons[polygon].rLineIdList.Items()), fStarts(PlaceCell()) {
+    const int32_t n = static_cast<int32_t>(fLines.size());
+    fStarts.Reserve(fLines.size());
+    for (int32_t j = 0; j < n; ++j) fStarts.Insert(j, store.LineP1(fLines[static_cast<size_t>(j)]));
+    fFrom = n - 1;
+  }
+
+  // The positions in the polygon as it is now of the next bridge's lines;
+  // false when there is none. The caller splits the polygon there.
+  bool Next(int32_t& first, int32_t& last) {
+    const TTopoClass& store = fStore;
+    const int32_t* lines = fLines.data();
+    const double t = Tolerance();
+    for (int32_t i = fFrom; i >= 0; --i) {
+      if (!Alive(i)) continue;
+      const int32_t li = lines[i];
+      const TTopoPoint a = store.LineP1(li), b = store.LineP2(li);
+      int32_t best = -1;
+      fStarts.Visit({b.X - t, b.Y - t}, {b.X + t, b.Y + t}, [&](int32_t j) {
+        if (j <= i || j <= best || !Alive(j)) return true;
+        const int32_t lj = lines[j];
+        if (SamePoint(store.LineP1(lj), b) && SamePoint(store.LineP2(lj), a)) best = j;
+        return true;
+      });
+      if (best < 0) continue;
+      fFrom = i - 1;
+      // Every line taken so far came after i.
+      first = i;
+      last = best - TakenBefore(best);
+      Take(i, best);
+      return true;
+    }
+    fFrom = -1;
+    return false;
+  }
+
+ private:
+  // Most polygons have no bridge: the lists of lines taken are made at the
+  // first.
+  bool Alive(int32_t j) const { return fAlive.empty() || fAlive[static_cast<size_t>(j)]; }
+  // The first line at j or after it that is still in the polygon.
+  int32_t AliveFrom(int32_t j) {
+    int32_t root = j;
+    while (fNextAlive[static_cast<size_t>(root)] != root) root = fNextAlive[static_cast<size_t>(root)];
+    while (fNextAlive[static_cast<size_t>(j)] != root) {
+      const int32_t next = fNextAlive[static_cast<size_t>(j)];
+      fNextAlive[static_cast<size_t>(j)] = root;
+      j = next;
+    }
+    return root;
+  }
+  // The lines from i to j that are still in the polygon leave it.
+  void Take(int32_t i, int32_t j) {
+    if (fAlive.empty()) {
+      fAlive.assign(fLines.size(), 1);
+      fNextAlive.resize(fLines.size() + 1);
+      for (size_t k = 0; k < fNextAlive.size(); ++k) fNextAlive[k] = static_cast<int32_t>(k);
+      fTakenCount.assign(fLines.size() + 1, 0);
+    }
+    for (int32_t k = AliveFrom(i); k <= j; k = AliveFrom(k + 1)) {
+      fAlive[static_cast<size_t>(k)] = 0;
+      fNextAlive[static_cast<size_t>(k)] = k + 1;
+      for (size_t x = static_cast<size_t>(k) + 1; x < fTakenCount.size(); x += x & (~x + 1)) ++fTakenCount[x];
     }
   }
-  if (bi < 0) return -2;
+  // How many of the lines before j have left the polygon.
+  int32_t TakenBefore(int32_t j) const {
+    int32_t sum = 0;
+    if (fTakenCount.empty()) return 0;
+    for (size_t x = static_cast<size_t>(j); x > 0; x -= x & (~x + 1)) sum += fTakenCount[x];
+    return sum;
+  }
+
+  const TTopoClass& fStore;
+  const std::vector<int32_t> fLines;  // the polygon's lines as they were
+  TTopoGrid fStarts;
+  std::vector<char> fAlive;
+  std::vector<int32_t> fNextAlive;   // towards the next line still in the polygon
+  std::vector<int32_t> fTakenCount;  // a Fenwick tree of the lines taken
+  int32_t fFrom = -1;
+};
+
+}  // namespace
+
+int32_t TTopoClass::SplitAtBridge(int32_t F) {
+  TBridges bridges(*this, F);
+  int32_t bi, bj;
+  if (!bridges.Next(bi, bj)) return -2;
+  return SplitAt(F, bi, bj);
+}
+
+std::vector<int32_t> TTopoClass::SplitAtBridges(int32_t F) {
+  std::vector<int32_t> made;
+  TBridges bridges(*this, F);
+  int32_t bi, bj;
+  while (bridges.Next(bi, bj)) {
+    const int32_t q = SplitAt(F, bi, bj);
+    if (q >= 0) made.push_back(q);
+  }
+  return made;
+}
+
+int32_t TTopoClass::SplitAt(int32_t F, int32_t bi, int32_t bj) {
+  const int32_t first = rPolygons[F].rLineIdList[bi], last = rPolygons[F].rLineIdList[bj];
   int32_t result = -1;
   if (bj - bi > 1) {
     const int32_t Q = rPolygons.AddEmpty();
     for (int32_t k = bi + 1; k < bj; ++k) {
-      const int32_t l = lines[static_cast<size_t>(k)];
+      const int32_t l = rPolygons[F].rLineIdList[k];
       const int32_t p = rPolygons[F].rPointIdList[k];
       PolyAddLine(Q, l);
       PolyAddPoint(Q, p);
@@ -482,12 +577,12 @@ int32_t TTopoClass::SplitAtBridge(int32_t F) {
     }
     result = Q;
   }
-  const int32_t endOfFirst = rLines[lines[static_cast<size_t>(bi)]].rP2id;
+  const int32_t endOfFirst = rLines[first].rP2id;
   for (int32_t k = bj; k >= bi; --k) {
     PolyDeleteLine(F, k);
     PolyDeletePoint(F, k);
   }
-  for (int32_t l : {lines[static_cast<size_t>(bi)], lines[static_cast<size_t>(bj)]})
+  for (int32_t l : {first, last})
     if (!rLines.W(l).rPolygonIdList.Remove(F)) ReportError(8, {LineP1(l), LineP2(l)});
   if (rPoints[endOfFirst].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(endOfFirst).rPolygonIdList.Remove(F);
   rPolygons.ClearCache(F);
@@ -578,11 +673,7 @@ void TTopoClass::SplitPolygons(const std::vector<int32_t>& front) {
 std::vector<int32_t> TTopoClass::SplitPolygonApart(int32_t F) {
   std::vector<int32_t> startLines = rPolygons[F].rLineIdList.Items();
   std::vector<int32_t> collected{F};
-  for (;;) {
-    const int32_t q = SplitAtBridge(F);
-    if (q == -2) break;
-    if (q >= 0) collected.push_back(q);
-  }
+  for (const int32_t q : SplitAtBridges(F)) collected.push_back(q);
   for (int32_t G : collected) {
     int32_t s, e, k;
     while (FindSmallestLoop(G, s, e, k)) {
@@ -1011,37 +1102,7 @@ bool TTopoClass::LineCrosses(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopo
 
 bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB, TTopoPoint C,
                                        TTopoPoint D) {
-  TTopoPoint mn, mx;
-  SegmentBox(C, D, mn, mx);
-  if (!BoxesOverlap(minAB, maxAB, mn, mx)) return false;
-  // Segments that share an end cross only where they overlap beyond it,
-  // which needs them on one line.
-  const bool ac = SamePoint(A, C), ad = SamePoint(A, D), bc = SamePoint(B, C), bd = SamePoint(B, D);
-  const bool shared = ac || ad || bc || bd;
-  // The same segment (a front line and its twin) never crosses, whichever
-  // way the tests below would go.
-  if ((ac && bd) || (ad && bc)) return false;
-  if (shared && (SurelyOffLine(A, B, C) || SurelyOffLine(A, B, D) || !Collinear(A, B, C, D))) return false;
-  if (!shared) {
-    // SegmentsIntersect without the collinearity where the lines meet
-    // inside both boxes: it decides only where they do not (the boxes
-    // overlap, as tested above).
-    TTopoPoint X;
-    if (LineIntersection(A, B, C, D, X) && BoxesOverlap(minAB, maxAB, X, X) && BoxesOverlap(mn, mx, X, X)) return true;
-    return !SurelyOffLine(A, B, C) && !SurelyOffLine(A, B, D) && Collinear(A, B, C, D);
-  }
-  // On one line (Collinear holds here) SegmentsIntersect finds the segments
-  // meeting wherever their boxes overlap, as they do for the boxes given;
-  // only with other boxes is it asked.
-  TTopoPoint minA, maxA;
-  SegmentBox(A, B, minA, maxA);
-  if (!BoxesOverlap(minA, maxA, mn, mx)) {
-    bool collinear;
-    TTopoPoint X;
-    if (!SegmentsIntersect(A, B, C, D, collinear, X)) return false;
-  }
-  if (SameSegment(A, B, C, D)) return false;
-  return PointOnSegment(C, A, B) || PointOnSegment(D, A, B);
+  return TSegmentCrossing(A, B, minAB, maxAB).Crosses(C, D);
 }
 
 bool TTopoClass::SegmentCrossesLines(TTopoPoint A, TTopoPoint B, const std::vector<int32_t>* polygons, bool all) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -166,6 +167,63 @@ TEST(MeshIndex, ARegionsIndexAnswersAsTheScansInsideAndBeyondIt) {
     }
     EXPECT_TRUE(index.IndexesAll());
   }
+}
+
+// A place asked about again gets the points indexed since: a point added
+// there while bound, and the points a region's index fills in when a
+// question beyond its region makes it index every cell.
+TEST(MeshIndex, APlaceAskedAgainGetsThePointsAddedThere) {
+  TopoMath::SetTolerance(1e-3);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  const int32_t a = t.AddPoint(0, 0), b = t.AddPoint(1, 0), c = t.AddPoint(0, 1), far = t.AddPoint(9, 9);
+  t.AddPolygonFromPoints({a, b, c}, false);
+  TMeshSearch index(t, 0.5, {{{-0.1, -0.1}, {1.1, 1.1}}});
+  std::vector<int32_t> found;
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, std::vector<int32_t>{b});
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, std::vector<int32_t>{b});
+  const int32_t beside = t.AddPoint(1.0005, 0);
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, (std::vector<int32_t>{b, beside}));
+  index.PointsAt({9, 9}, found);
+  EXPECT_EQ(found, std::vector<int32_t>{far});
+  EXPECT_TRUE(index.IndexesAll());
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, (std::vector<int32_t>{b, beside}));
+  TopoMath::SetTolerance(1e-5);
+}
+
+// The lines behind the front are indexed too: a step's side between two
+// front points can run through meshed triangles alone. Here a tooth of two
+// triangles stands in a notch of the front, and the side from one corner of
+// the notch to the other crosses only the line between the triangles (the
+// apex at (1, 4) of a triangle on the front line (3, 4)-(2, 1) would lay
+// the new triangle over the tooth).
+TEST(MeshIndex, ASideThroughMeshedTrianglesAloneCrossesTheirLines) {
+  TopoMath::SetTolerance(1e-6);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  std::vector<int32_t> front;
+  for (TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {4, 0}, {4, 6}, {3, 4}, {2, 1}, {1, 4}, {0, 6}})
+    front.push_back(t.AddPoint(p.X, p.Y));
+  const int32_t top = t.AddPoint(2, 5);
+  const std::vector<int32_t> frontPolygons{t.AddPolygonFromPoints(front, false)};
+  t.AddPolygonFromPoints({front[4], front[3], top}, false);
+  t.AddPolygonFromPoints({front[4], top, front[5]}, false);
+  const TTopoPoint A{1, 4}, B{3, 4};
+  EXPECT_FALSE(t.SegmentCrossesLines(A, B, &frontPolygons, false));
+  EXPECT_TRUE(t.SegmentCrossesLines(A, B, nullptr, true));
+  for (const bool regional : {false, true}) {
+    SCOPED_TRACE(regional);
+    auto index = regional ? std::make_unique<TMeshSearch>(t, 0.5, std::vector<std::pair<TTopoPoint, TTopoPoint>>{{A, B}})
+                          : std::make_unique<TMeshSearch>(t, 0.5);
+    // As in a pass, which knows the front.
+    index->StartPass(t, frontPolygons);
+    EXPECT_TRUE(t.SegmentCrossesLines(A, B, nullptr, true));
+    EXPECT_TRUE(t.SegmentCrossesLines(B, A, nullptr, true));
+    index->EndPass();
+  }
+  TopoMath::SetTolerance(1e-5);
 }
 
 TEST(MeshIndex, GappedListBehavesAsAnArray) {
@@ -463,6 +521,75 @@ TEST(MeshIndex, FrontsSplitInOneBatchEndAsSplitOneByOne) {
   EXPECT_FALSE(m.Stopped());
   // The fronts met and were split.
   EXPECT_GT(splits, 0);
+}
+
+// A polygon split at all its bridges with one index of its line starts ends
+// as split at one bridge after another, each found afresh: the fronts of a
+// plate with many openings after each pass, whose fronts meet, and a
+// polygon with two bridges back and forth, one of them nested three deep
+// with a loop at its end: four pairs of a line and its way back; and a
+// line whose later way back leaves with an earlier bridge.
+TEST(MeshIndex, APolygonSplitAtAllItsBridgesEndsAsSplitAtOneAfterAnother) {
+  auto compare = [](const TTopoClass& store, int32_t polygon) {
+    TTopoClass all("all", nullptr, nullptr), each("each", nullptr, nullptr);
+    all.Assign(&store, false);
+    each.Assign(&store, false);
+    const std::vector<int32_t> made = all.SplitAtBridges(polygon);
+    std::vector<int32_t> madeEach;
+    int32_t splits = 0;
+    for (int32_t q; (q = each.SplitAtBridge(polygon)) != -2; ++splits)
+      if (q >= 0) madeEach.push_back(q);
+    EXPECT_EQ(made, madeEach);
+    EXPECT_EQ(FirstDifference(all, each), "");
+    return splits;
+  };
+  TopoMath::SetTolerance(1e-3);
+  TTopoClass built("built", nullptr, nullptr);
+  auto point = [&](double x, double y) { return built.AddPoint(x, y); };
+  const int32_t c0 = point(0, 0), c1 = point(10, 0), c2 = point(10, 10), c3 = point(0, 10);
+  // Along the bottom from c0 to a, out to d and round the loop d e f, back
+  // to a; on to b, out to g and back; on to c1.
+  const int32_t a = point(3, 0), p1 = point(3, 1), p2 = point(3, 2), d = point(3, 3), e = point(4, 4), f = point(2, 4);
+  const int32_t b = point(7, 0), g = point(7, 2);
+  std::vector<int32_t> lines;
+  for (const auto& [from, to] : std::vector<std::pair<int32_t, int32_t>>{
+           {c0, a}, {a, p1}, {p1, p2}, {p2, d}, {d, e}, {e, f}, {f, d}, {d, p2}, {p2, p1}, {p1, a},
+           {a, b}, {b, g}, {g, b}, {b, c1}, {c1, c2}, {c2, c3}, {c3, c0}})
+    lines.push_back(built.AddLine(from, to));
+  const int32_t polygon = built.AddPolygonFromLines(lines, false);
+  EXPECT_EQ(compare(built, polygon), 4);
+  // A line with two ways back, the later one inside a bridge found first:
+  // from c0 to a, out to p and back, out to x, through p and a round to x
+  // and back to a, on to c1. After the bridge a-x .. x-a only p-a right
+  // after a-p is a way back.
+  TTopoClass twice("twice", nullptr, nullptr);
+  for (const TTopoPoint q : {TTopoPoint{0, 0}, {3, 0}, {3, 2}, {5, 2}, {4, 4}, {10, 0}, {10, 10}, {0, 10}})
+    twice.AddPoint(q.X, q.Y);
+  lines.clear();
+  for (const auto& [from, to] : std::vector<std::pair<int32_t, int32_t>>{
+           {0, 1}, {1, 2}, {2, 1}, {1, 3}, {3, 2}, {2, 1}, {1, 4}, {4, 3}, {3, 1}, {1, 5}, {5, 6}, {6, 7}, {7, 0}})
+    lines.push_back(twice.AddLine(from, to));
+  EXPECT_EQ(compare(twice, twice.AddPolygonFromLines(lines, false)), 2);
+
+  TMeshExchangeFolder folder;
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 4, 4, 0.2, false)};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) polygons.push_back(Box(0.5 + i, 0.5 + j, 0.8 + i, 0.8 + j, 0.2, true));
+  WriteMeshInput(folder.InputFile(), polygons, {});
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  m.LoadInput(folder.InputFile());
+  m.InitFront(true, false);
+  int32_t splits = 0;
+  for (int pass = 0; pass < 8 && !m.rFrontPolys.empty(); ++pass) {
+    while (m.AdvanceStep()) {
+    }
+    for (int32_t k : m.rFrontPolys) splits += compare(*m.rNewTopoData, k);
+    if (!m.EndPass()) break;
+  }
+  EXPECT_FALSE(m.Stopped());
+  EXPECT_GT(splits, 0);
+  TopoMath::SetTolerance(1e-5);
 }
 
 // A front left as it was by the clean-up after another front's split, and
