@@ -429,6 +429,88 @@ void TileStore128(const TTarget& U, const TOperands& Packed, const TOperands& Pl
   TileBlockT<V2, 2, 4, 2, true>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
 }
 
+// One panel's operands of a tile, as TileBlockT takes them: its packed
+// rows and groups of columns, its plain rows, the scaled columns after the
+// last whole group, and its columns' count.
+struct TPanelOperands {
+  TOperands packed, plain;
+  const double* Wt = nullptr;
+  int32_t kc = 0;
+};
+
+// A tile of R vectors of rows and C columns (as Tile) taking the sums of
+// count panels one after another, each as Tile reckons it; with Store the
+// first panel's are stored. The target's terms stay in the first-level
+// cache from one panel to the next.
+template <class V, int W, int R, int C, bool Packed>
+KORVAN_INLINE void PanelsTile(const TTarget& U, const TPanelOperands* ops, int32_t count, bool store, int64_t ldw,
+                              int32_t i0, int32_t j0, int32_t rowEnd = INT32_MAX) {
+  for (int32_t g = 0; g < count; ++g) {
+    const TPanelOperands& o = ops[g];
+    const TOperands& L = Packed ? o.packed : o.plain;
+    if (g == 0 && store)
+      Tile<V, W, R, C, true>(U, L, o.Wt, ldw, o.kc, i0, j0, rowEnd);
+    else
+      Tile<V, W, R, C, false>(U, L, o.Wt, ldw, o.kc, i0, j0, rowEnd);
+  }
+}
+
+// The rows i0 .. i1 - 1 of C columns from j0 in the tiles Columns takes,
+// each tile taking every panel's sums before the next.
+template <class V, int W, int C, int R, bool Packed>
+KORVAN_INLINE void PanelsColumns(const TTarget& U, int32_t i0, int32_t i1, const TPanelOperands* ops, int32_t count,
+                                 bool store, int64_t ldw, int32_t j0) {
+  if constexpr (R > 2)
+    for (; i0 + R * W <= i1; i0 += R * W) PanelsTile<V, W, R, C, Packed>(U, ops, count, store, ldw, i0, j0);
+  for (; i0 + 2 * W <= i1; i0 += 2 * W) PanelsTile<V, W, 2, C, Packed>(U, ops, count, store, ldw, i0, j0);
+  if (i0 + W <= i1) {
+    PanelsTile<V, W, 1, C, Packed>(U, ops, count, store, ldw, i0, j0);
+    i0 += W;
+  }
+  if (i0 >= i1) return;
+  if constexpr (Packed) {
+    PanelsTile<V, W, 1, C, Packed>(U, ops, count, store, ldw, i0, j0, i1);
+  } else {
+    for (int32_t g = 0; g < count; ++g) {
+      const TPanelOperands& o = ops[g];
+      if (g == 0 && store)
+        Terms<true>(U, o.plain.L, o.plain.ldl, o.Wt, ldw, o.kc, i0, i1, j0, j0 + C, o.plain.WFirst);
+      else
+        Terms<false>(U, o.plain.L, o.plain.ldl, o.Wt, ldw, o.kc, i0, i1, j0, j0 + C, o.plain.WFirst);
+    }
+  }
+}
+
+// TileBlockT for the panels ops[0 .. count - 1] one after another (with
+// Store the first one's sums stored): each term takes the same sums in the
+// same order as from TileBlockT panel by panel, but the target is swept
+// once for all of them instead of once per panel.
+template <class V, int W, int C, int R>
+KORVAN_INLINE void PanelsBlockT(const TTarget& U, const TPanelOperands* ops, int32_t count, bool store, int64_t ldw,
+                                int32_t r0, int32_t r1, int32_t j0, int32_t j1) {
+  int32_t j = j0;
+  for (; j + C <= j1; j += C) PanelsColumns<V, W, C, R, true>(U, std::max(r0, j), r1, ops, count, store, ldw, j);
+  for (; j < j1; ++j) PanelsColumns<V, W, 1, 2, false>(U, std::max(r0, j), r1, ops, count, store, ldw, j);
+}
+
+using PanelsBlockFn = void (*)(const TTarget&, const TPanelOperands*, int32_t, bool, int64_t, int32_t, int32_t,
+                               int32_t, int32_t);
+
+__attribute__((target("avx512f"))) void PanelsBlock512(const TTarget& U, const TPanelOperands* ops, int32_t count,
+                                                       bool store, int64_t ldw, int32_t r0, int32_t r1, int32_t j0,
+                                                       int32_t j1) {
+  PanelsBlockT<V8, 8, 8, 3>(U, ops, count, store, ldw, r0, r1, j0, j1);
+}
+__attribute__((target("avx2,fma"))) void PanelsBlock256(const TTarget& U, const TPanelOperands* ops, int32_t count,
+                                                        bool store, int64_t ldw, int32_t r0, int32_t r1, int32_t j0,
+                                                        int32_t j1) {
+  PanelsBlockT<V4, 4, 4, 3>(U, ops, count, store, ldw, r0, r1, j0, j1);
+}
+void PanelsBlock128(const TTarget& U, const TPanelOperands* ops, int32_t count, bool store, int64_t ldw, int32_t r0,
+                    int32_t r1, int32_t j0, int32_t j1) {
+  PanelsBlockT<V2, 2, 4, 2>(U, ops, count, store, ldw, r0, r1, j0, j1);
+}
+
 // A panel's kc columns of `rows` rows (column k at L + k m) packed for the
 // tiles that read them: in runs of W rows, each run's columns one after
 // another (the last run filled up with zeros), at packed; and, each column
@@ -1133,11 +1215,18 @@ constexpr int32_t kTiledColumns = 32;
 // not its terms (two forms of four panels of kTile columns take about the
 // scaled factors of a pass of kStoreDepth columns and their packed form).
 constexpr int32_t kPackedPanels = 4;
+// Panels whose updates a tile of a front's update takes at once, so that
+// its terms are fetched from memory and written back once for all of them;
+// when later panels pack over earlier ones, up to half the panels packed
+// at once, so that a panel packed over the first ones of a run waits only
+// for tiles that the run before it released.
+constexpr int32_t kFusedPanels = 2;
 
 struct TTileKernels {
   PanelFn panel;
   PanelRowsFn rows;
   TileBlockFn update, store;
+  PanelsBlockFn panels;
   PackPanelFn pack;
   int32_t width;  // doubles of a vector
   int32_t group;  // columns of a tile
@@ -1162,6 +1251,7 @@ class TTiledFront {
     panels_ = (nc + kTile - 1) / kTile;
     blocks_ = panels_ + int32_t((m - nc + kTile - 1) / kTile);
     ring_ = std::clamp(ring, 1, std::max(panels_, 1));
+    fused_ = ring_ < panels_ ? std::max(1, std::min(kFusedPanels, ring_ / 2)) : kFusedPanels;
     const int64_t b = blocks_;
     // The packed rows of block i of panel p at (slot of p) + (rows before
     // i less those to the end of p) times p's columns.
@@ -1196,7 +1286,14 @@ class TTiledFront {
       for (int32_t i = p + 1; i < blocks_; ++i) init(Key(p, p, i), 1 + (p > 0) + (p >= ring_));
       int64_t updates = 0;
       for (int32_t j = p + 1; j < blocks_; ++j)
-        for (int32_t i = j; i < blocks_; ++i, ++updates) init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
+        for (int32_t i = j; i < blocks_; ++i, ++updates) {
+          // A tile of the update waits for the rows of each panel of its
+          // run and for the run before.
+          if (j < panels_)
+            init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
+          else if (p == RunStart(p))
+            init(Key(j, p, i), (i == j ? 1 : 2) * (RunEnd(p) - p) + (p > 0));
+        }
       unread_[size_t(p)].store(updates, std::memory_order_relaxed);
     }
     return pieces;
@@ -1206,7 +1303,9 @@ class TTiledFront {
   void Run(int64_t piece, std::vector<int64_t>& ready) {
     const int64_t b = blocks_;
     const int32_t i = int32_t(piece % b), p = int32_t(piece / b % b), j = int32_t(piece / b / b);
-    if (j > p)
+    if (j > p && j >= panels_)
+      UpdateRun(p, j, i);
+    else if (j > p)
       Update(p, j, i);
     else if (i == p)
       Diagonal(p);
@@ -1214,24 +1313,36 @@ class TTiledFront {
       Rows(p, i);
     // The pieces that waited for this one.
     if (j > p) {
-      if (p + 1 < j && p + 1 < panels_)
+      const int32_t end = j >= panels_ ? RunEnd(p) : p + 1;  // the panels it read
+      if (j >= panels_) {
+        if (end < panels_) Release(Key(j, end, i), ready);
+      } else if (p + 1 < j) {
         Release(Key(j, p + 1, i), ready);
-      else if (p + 1 == j && j < panels_)
+      } else {
         Release(Key(j, j, i), ready);
-      // The last tile to read panel p frees its slot for panel p + ring.
-      const int32_t next = p + ring_;
-      if (unread_[size_t(p)].fetch_sub(1, std::memory_order_acq_rel) == 1 && next < panels_)
-        for (int32_t r = next + 1; r < blocks_; ++r) Release(Key(next, next, r), ready);
+      }
+      // The last tile to read panel q frees its slot for panel q + ring.
+      for (int32_t q = p; q < end; ++q) {
+        const int32_t next = q + ring_;
+        if (unread_[size_t(q)].fetch_sub(1, std::memory_order_acq_rel) == 1 && next < panels_)
+          for (int32_t r = next + 1; r < blocks_; ++r) Release(Key(next, next, r), ready);
+      }
     } else if (i == p) {
       for (int32_t r = p + 1; r < blocks_; ++r) Release(Key(p, p, r), ready);
     } else {
-      for (int32_t c = p + 1; c <= i; ++c) Release(Key(c, p, i), ready);  // rows i of the tiles right of it
-      for (int32_t r = i + 1; r < blocks_; ++r) Release(Key(i, p, r), ready);  // block i's columns
+      // Rows i of the tiles right of it, and block i's columns; a tile of
+      // the update waits under its run's first panel.
+      const int32_t run = RunStart(p);
+      for (int32_t c = p + 1; c <= i; ++c) Release(Key(c, c < panels_ ? p : run, i), ready);
+      for (int32_t r = i + 1; r < blocks_; ++r) Release(Key(i, i < panels_ ? p : run, r), ready);
     }
   }
 
  private:
   int64_t Key(int32_t j, int32_t p, int32_t i) const { return (int64_t(j) * blocks_ + p) * blocks_ + i; }
+  // The run of panels a tile of the update takes at once that p is in.
+  int32_t RunStart(int32_t p) const { return p / fused_ * fused_; }
+  int32_t RunEnd(int32_t p) const { return std::min(panels_, RunStart(p) + fused_); }
   int32_t Start(int32_t b) const { return b < panels_ ? b * kTile : nc_ + (b - panels_) * kTile; }
   int32_t End(int32_t b) const {
     return b < panels_ ? std::min(nc_, (b + 1) * kTile) : int32_t(std::min<int64_t>(m_, Start(b) + kTile));
@@ -1291,10 +1402,35 @@ class TTiledFront {
                                                     r0 - shift + rows, j0 - shift, j0 - shift + width);
   }
 
+  // The run of panels from p applied to the tile of block row i and block
+  // column j of the update, each term taking their sums in their order (the
+  // first run's first panel stores them).
+  void UpdateRun(int32_t p, int32_t j, int32_t i) {
+    const int32_t j0 = Start(j), width = End(j) - j0, r0 = Start(i), rows = End(i) - r0, group = k_.group;
+    const int32_t whole = width / group * group, tail = width - whole, count = RunEnd(p) - p;
+    double rest[kFusedPanels][8 * kTile];
+    TPanelOperands ops[kFusedPanels];
+    for (int32_t g = 0; g < count; ++g) {
+      const int32_t k0 = Start(p + g), kc = End(p + g) - k0;
+      const double* dd = Scale(p + g) + kTile * kTile;
+      const double* const L = F_ + int64_t(k0) * m_;
+      for (int32_t k = 0; k < kc; ++k)
+        for (int32_t c = 0; c < tail; ++c) rest[g][k * tail + c] = L[int64_t(k) * m_ + j0 + whole + c] * dd[k];
+      ops[g].packed = TOperands{L + nc_, m_, packed_ + PackedAt(p + g, i), packedW_ + PackedAt(p + g, j), j0 - nc_,
+                                r0 - nc_};
+      ops[g].plain = TOperands{L + nc_, m_};
+      ops[g].plain.WFirst = j0 + whole - nc_;
+      ops[g].Wt = rest[g];
+      ops[g].kc = kc;
+    }
+    k_.panels(TTarget{U_, m_ - nc_, true}, ops, count, p == 0, std::max(tail, 1), r0 - nc_, r0 - nc_ + rows,
+              j0 - nc_, j0 - nc_ + width);
+  }
+
   const TTileKernels k_;
   const int64_t m_;
   const int32_t nc_;
-  int32_t panels_ = 0, blocks_ = 0, ring_ = 1;
+  int32_t panels_ = 0, blocks_ = 0, ring_ = 1, fused_ = 1;
   int64_t slot_ = 0;  // doubles of each slot of one packed form
   std::vector<int64_t> rowsBefore_;
   double *F_ = nullptr, *pivots_ = nullptr, *U_ = nullptr, *scale_ = nullptr, *packed_ = nullptr,
@@ -1305,9 +1441,9 @@ class TTiledFront {
 
 TTileKernels TileKernels() {
   const std::string_view unit = KernelName();
-  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PackPanel512, 8, 8}
-         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PackPanel256, 4, 4}
-                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PackPanel128, 2, 4};
+  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PanelsBlock512, PackPanel512, 8, 8}
+         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PanelsBlock256, PackPanel256, 4, 4}
+                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PanelsBlock128, PackPanel128, 2, 4};
 }
 
 }  // namespace

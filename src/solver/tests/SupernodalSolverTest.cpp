@@ -363,12 +363,16 @@ TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyN
   // Around the tile's width (96) in columns and in the update's rows: one
   // panel, a last panel or block of one column, no update at all, an
   // update of one row, indefinite pivots; more panels than are packed at
-  // once.
-  const int32_t sizes[][2] = {{96, 96},   {130, 32},  {193, 97},  {290, 192},
-                              {289, 288}, {400, 150}, {385, 384}, {700, 500}};
+  // once; an odd number of panels over an update of several blocks, so
+  // that its tiles take the panels two at a time and the last one alone
+  // (also while later panels pack over earlier ones).
+  const int32_t sizes[][2] = {{96, 96},   {130, 32},  {193, 97},  {290, 192},  {289, 288},
+                              {400, 150}, {385, 384}, {700, 500}, {480, 280}, {600, 450}};
   // Threads, and panels packed at once (0: the kernels' own choice): fewer
   // than the front has, so that later panels pack over earlier ones as soon
-  // as their last tile has read them. The first run is the reference.
+  // as their last tile has read them; the update's tiles take the panels
+  // two at a time, or one at a time where one or two panels are packed and
+  // later ones pack over them. The first run is the reference.
   const int32_t runs[][2] = {{1, 0}, {3, 0}, {8, 0}, {8, 1}, {3, 2}, {1, 1}, {2, 3}};
   for (const char* unit : {"avx512f", "avx2", "sse2"}) {
     if (!SelectKernel(unit)) continue;
