@@ -296,7 +296,8 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
       const double x = w[c * np + j + q];
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] -= acc[r][q] * x;
     }
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] /= dd[j + c];
+    const double inv = 1.0 / dd[j + c];
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) DivideExactly(acc[r][c], dd[j + c], inv);
   }
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
