@@ -268,16 +268,30 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
   }
 }
 
+// Where the rows below a panel go besides the front, laid out for the
+// update's tiles that read them: the rows of a block of `rows` rows in runs
+// of `width` rows (a vector), each run's kc columns one after another, the
+// last run filled up with zeros; and each column times its pivot's divisor
+// in whole groups of `group` rows (a tile's columns), each group's columns
+// one after another. Row 0 is the block's first.
+struct TPackedRows {
+  double* packed;
+  double* packedW;
+  int32_t rows, kc, width, group;
+};
+
 // A tile of R vectors of rows (or one row, V a double) below a panel of np
 // columns from k0 whose own rows are factored, columns j .. j + CC - 1:
 // each term is its assembled value less its row's factors to the left times
 // the panel's scaled factors (wt, row j's k-th at wt[j np + k]), subtracted
 // in increasing k, then divided by its pivot. The rows stay in registers
 // and the first-level cache while their columns pass, instead of a sweep
-// through the rows per column.
+// through the rows per column. With to, the tile's rows (row `row` of its
+// block first) are also written packed, each term as it stands and times
+// its divisor, while they are in registers.
 template <class V, int W, int R, int CC>
 KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j, const double* wt,
-                                 const double* dd) {
+                                 const double* dd, const TPackedRows* to, int64_t row) {
   V acc[R][CC];
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(&acc[r][c], base + (j + c) * m + r * W, sizeof(V));
@@ -301,35 +315,54 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
   }
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
+  if (to == nullptr) return;
+  KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
+    const int64_t k = j + c;
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const int64_t v = row + r * W, run = v / to->width * to->width, group = v / to->group * to->group;
+      std::memcpy(to->packed + run * to->kc + k * to->width + (v - run), &acc[r][c], sizeof(V));
+      if (group + to->group <= to->rows) {
+        const V x = acc[r][c] * dd[k];
+        std::memcpy(to->packedW + group * to->kc + k * to->group + (v - group), &x, sizeof(V));
+      }
+    }
+  }
 }
 
 // The panel's columns in groups of CC: a term's subtractions run over the
 // columns before it in their order whichever group takes it, so the groups'
 // width leaves every term as it is.
 template <class V, int W, int R, int CC = 4>
-KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd) {
+KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd,
+                                const TPackedRows* to, int64_t row) {
   int32_t j = 0;
-  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd);
+  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd, to, row);
   if constexpr (CC > 4)
-    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd);
-  for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd);
+    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd, to, row);
+  for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd, to, row);
 }
 
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
 // once its own rows are factored, in tiles of rows; each row's terms are
-// reckoned alike whichever tile takes it.
+// reckoned alike whichever tile takes it. With to (a block of rows from
+// r0), packed as well, the last run's rows past the block's zeros.
 template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
-                             const double* dd) {
+                             const double* dd, const TPackedRows* to) {
   double* const base = F + int64_t(k0) * m;
   int64_t i = r0;
-  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R, CC>(base + i, m, np, wt, dd);
-  for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd);
-  for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd);
+  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R, CC>(base + i, m, np, wt, dd, to, i - r0);
+  for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd, to, i - r0);
+  for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd, to, i - r0);
+  if (to == nullptr || to->rows % to->width == 0) return;
+  const int64_t run = to->rows / to->width * to->width;
+  for (int32_t k = 0; k < to->kc; ++k)
+    for (int64_t v = to->rows; v < run + to->width; ++v) to->packed[run * to->kc + k * to->width + (v - run)] = 0.0;
 }
 
 using PanelFn = void (*)(double*, int64_t, int64_t, int32_t, int32_t, double*, double*);
-using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*, const double*);
+using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*, const double*,
+                             const TPackedRows*);
 using SchurFn = void (*)(const TTarget&, int32_t, const TOperands&, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
@@ -338,9 +371,10 @@ __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t r
   FactorPanel<V8, 8, 8, 3>(F, m, rows, k0, k1, p, w);
 }
 __attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t np,
-                                                     int64_t r0, int64_t r1, const double* wt, const double* dd) {
+                                                     int64_t r0, int64_t r1, const double* wt, const double* dd,
+                                                     const TPackedRows* to) {
   // 24 accumulators of the 32 vector registers.
-  PanelRows<V8, 8, 3, 8>(F, m, k0, np, r0, r1, wt, dd);
+  PanelRows<V8, 8, 3, 8>(F, m, k0, np, r0, r1, wt, dd, to);
 }
 __attribute__((target("avx512f"))) void Schur512(const TTarget& U, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -356,8 +390,9 @@ __attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t 
   FactorPanel<V4, 4, 4, 2>(F, m, rows, k0, k1, p, w);
 }
 __attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t np,
-                                                      int64_t r0, int64_t r1, const double* wt, const double* dd) {
-  PanelRows<V4, 4, 3>(F, m, k0, np, r0, r1, wt, dd);
+                                                      int64_t r0, int64_t r1, const double* wt, const double* dd,
+                                                      const TPackedRows* to) {
+  PanelRows<V4, 4, 3>(F, m, k0, np, r0, r1, wt, dd, to);
 }
 __attribute__((target("avx2,fma"))) void Schur256(const TTarget& U, int32_t m2, const TOperands& L,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -372,8 +407,8 @@ void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double
   FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
 }
 void PanelRows128(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1,
-                  const double* wt, const double* dd) {
-  PanelRows<V2, 2, 2>(F, m, k0, np, r0, r1, wt, dd);
+                  const double* wt, const double* dd, const TPackedRows* to) {
+  PanelRows<V2, 2, 2>(F, m, k0, np, r0, r1, wt, dd, to);
 }
 void Schur128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
@@ -510,56 +545,6 @@ __attribute__((target("avx2,fma"))) void PanelsBlock256(const TTarget& U, const 
 void PanelsBlock128(const TTarget& U, const TPanelOperands* ops, int32_t count, bool store, int64_t ldw, int32_t r0,
                     int32_t r1, int32_t j0, int32_t j1) {
   PanelsBlockT<V2, 2, 4, 2>(U, ops, count, store, ldw, r0, r1, j0, j1);
-}
-
-// A panel's kc columns of `rows` rows (column k at L + k m) packed for the
-// tiles that read them: in runs of W rows, each run's columns one after
-// another (the last run filled up with zeros), at packed; and, each column
-// times its pivot's divisor dd[k], in groups of G rows, each group's
-// columns one after another (whole groups only), at packedW. Each term is
-// copied, or taken times its divisor, as it stands.
-template <class V, int W, int G>
-KORVAN_INLINE void PackPanelT(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd,
-                              double* packed, double* packedW) {
-  static_assert(G % W == 0);
-  double* to = packed;
-  int32_t v = 0;
-  for (; v + W <= rows; v += W)
-    for (int32_t k = 0; k < kc; ++k, to += W) std::memcpy(to, L + int64_t(k) * m + v, sizeof(V));
-  if (v < rows) {
-    const int32_t own = rows - v;
-    for (int32_t k = 0; k < kc; ++k, to += W) {
-      const double* from = L + int64_t(k) * m + v;
-      for (int32_t q = 0; q < own; ++q) to[q] = from[q];
-      for (int32_t q = own; q < W; ++q) to[q] = 0.0;
-    }
-  }
-  to = packedW;
-  for (int32_t g = 0; g + G <= rows; g += G)
-    for (int32_t k = 0; k < kc; ++k, to += G) {
-      const double* from = L + int64_t(k) * m + g;
-      KORVAN_UNROLL for (int q = 0; q < G; q += W) {
-        V x;
-        std::memcpy(&x, from + q, sizeof(V));
-        x *= dd[k];
-        std::memcpy(to + q, &x, sizeof(V));
-      }
-    }
-}
-
-using PackPanelFn = void (*)(const double*, int64_t, int32_t, int32_t, const double*, double*, double*);
-
-__attribute__((target("avx512f"))) void PackPanel512(const double* L, int64_t m, int32_t kc, int32_t rows,
-                                                     const double* dd, double* packed, double* packedW) {
-  PackPanelT<V8, 8, 8>(L, m, kc, rows, dd, packed, packedW);
-}
-__attribute__((target("avx2,fma"))) void PackPanel256(const double* L, int64_t m, int32_t kc, int32_t rows,
-                                                      const double* dd, double* packed, double* packedW) {
-  PackPanelT<V4, 4, 4>(L, m, kc, rows, dd, packed, packedW);
-}
-void PackPanel128(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd, double* packed,
-                  double* packedW) {
-  PackPanelT<V2, 2, 4>(L, m, kc, rows, dd, packed, packedW);
 }
 
 // target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
@@ -1178,7 +1163,7 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
     const int64_t runs = (below + kPanelRowRun - 1) / kPanelRowRun;
     const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(np) * np / 2) : 1;
     auto run = [&](int64_t r) {
-      k.rows(F, m, a, np, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), wt, dd);
+      k.rows(F, m, a, np, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), wt, dd, nullptr);
     };
     if (threads > 1)
       ParallelFor(runs, run, threads);
@@ -1228,7 +1213,6 @@ struct TTileKernels {
   PanelRowsFn rows;
   TileBlockFn update, store;
   PanelsBlockFn panels;
-  PackPanelFn pack;
   int32_t width;  // doubles of a vector
   int32_t group;  // columns of a tile
 };
@@ -1375,8 +1359,8 @@ class TTiledFront {
     const int32_t k0 = Start(p), kc = End(p) - k0, r0 = Start(i), rows = End(i) - r0;
     const double* wt = Scale(p);
     const double* dd = wt + kTile * kTile;
-    k_.rows(F_, m_, k0, kc, r0, r0 + rows, wt, dd);
-    k_.pack(F_ + int64_t(k0) * m_ + r0, m_, kc, rows, dd, packed_ + PackedAt(p, i), packedW_ + PackedAt(p, i));
+    const TPackedRows to{packed_ + PackedAt(p, i), packedW_ + PackedAt(p, i), rows, kc, k_.width, k_.group};
+    k_.rows(F_, m_, k0, kc, r0, r0 + rows, wt, dd, &to);
   }
 
   // Panel p's factors applied to the tile of block row i and block column
@@ -1442,9 +1426,9 @@ class TTiledFront {
 
 TTileKernels TileKernels() {
   const std::string_view unit = KernelName();
-  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PanelsBlock512, PackPanel512, 8, 8}
-         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PanelsBlock256, PackPanel256, 4, 4}
-                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PanelsBlock128, PackPanel128, 2, 4};
+  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PanelsBlock512, 8, 8}
+         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PanelsBlock256, 4, 4}
+                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PanelsBlock128, 2, 4};
 }
 
 }  // namespace
