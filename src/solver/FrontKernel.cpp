@@ -268,16 +268,30 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
   }
 }
 
+// Where the rows below a panel go besides the front, laid out for the
+// update's tiles that read them: the rows of a block of `rows` rows in runs
+// of `width` rows (a vector), each run's kc columns one after another, the
+// last run filled up with zeros; and each column times its pivot's divisor
+// in whole groups of `group` rows (a tile's columns), each group's columns
+// one after another. Row 0 is the block's first.
+struct TPackedRows {
+  double* packed;
+  double* packedW;
+  int32_t rows, kc, width, group;
+};
+
 // A tile of R vectors of rows (or one row, V a double) below a panel of np
 // columns from k0 whose own rows are factored, columns j .. j + CC - 1:
 // each term is its assembled value less its row's factors to the left times
 // the panel's scaled factors (wt, row j's k-th at wt[j np + k]), subtracted
 // in increasing k, then divided by its pivot. The rows stay in registers
 // and the first-level cache while their columns pass, instead of a sweep
-// through the rows per column.
+// through the rows per column. With to, the tile's rows (row `row` of its
+// block first) are also written packed, each term as it stands and times
+// its divisor, while they are in registers.
 template <class V, int W, int R, int CC>
 KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j, const double* wt,
-                                 const double* dd) {
+                                 const double* dd, const TPackedRows* to, int64_t row) {
   V acc[R][CC];
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(&acc[r][c], base + (j + c) * m + r * W, sizeof(V));
@@ -296,39 +310,59 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
       const double x = w[c * np + j + q];
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] -= acc[r][q] * x;
     }
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] /= dd[j + c];
+    const double inv = 1.0 / dd[j + c];
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) DivideExactly(acc[r][c], dd[j + c], inv);
   }
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
+  if (to == nullptr) return;
+  KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
+    const int64_t k = j + c;
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const int64_t v = row + r * W, run = v / to->width * to->width, group = v / to->group * to->group;
+      std::memcpy(to->packed + run * to->kc + k * to->width + (v - run), &acc[r][c], sizeof(V));
+      if (group + to->group <= to->rows) {
+        const V x = acc[r][c] * dd[k];
+        std::memcpy(to->packedW + group * to->kc + k * to->group + (v - group), &x, sizeof(V));
+      }
+    }
+  }
 }
 
 // The panel's columns in groups of CC: a term's subtractions run over the
 // columns before it in their order whichever group takes it, so the groups'
 // width leaves every term as it is.
 template <class V, int W, int R, int CC = 4>
-KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd) {
+KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd,
+                                const TPackedRows* to, int64_t row) {
   int32_t j = 0;
-  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd);
+  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd, to, row);
   if constexpr (CC > 4)
-    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd);
-  for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd);
+    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd, to, row);
+  for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd, to, row);
 }
 
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
 // once its own rows are factored, in tiles of rows; each row's terms are
-// reckoned alike whichever tile takes it.
+// reckoned alike whichever tile takes it. With to (a block of rows from
+// r0), packed as well, the last run's rows past the block's zeros.
 template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
-                             const double* dd) {
+                             const double* dd, const TPackedRows* to) {
   double* const base = F + int64_t(k0) * m;
   int64_t i = r0;
-  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R, CC>(base + i, m, np, wt, dd);
-  for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd);
-  for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd);
+  for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R, CC>(base + i, m, np, wt, dd, to, i - r0);
+  for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd, to, i - r0);
+  for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd, to, i - r0);
+  if (to == nullptr || to->rows % to->width == 0) return;
+  const int64_t run = to->rows / to->width * to->width;
+  for (int32_t k = 0; k < to->kc; ++k)
+    for (int64_t v = to->rows; v < run + to->width; ++v) to->packed[run * to->kc + k * to->width + (v - run)] = 0.0;
 }
 
 using PanelFn = void (*)(double*, int64_t, int64_t, int32_t, int32_t, double*, double*);
-using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*, const double*);
+using PanelRowsFn = void (*)(double*, int64_t, int32_t, int32_t, int64_t, int64_t, const double*, const double*,
+                             const TPackedRows*);
 using SchurFn = void (*)(const TTarget&, int32_t, const TOperands&, const double*, int64_t, int32_t, int32_t,
                          int32_t);
 
@@ -337,9 +371,10 @@ __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int64_t r
   FactorPanel<V8, 8, 8, 3>(F, m, rows, k0, k1, p, w);
 }
 __attribute__((target("avx512f"))) void PanelRows512(double* F, int64_t m, int32_t k0, int32_t np,
-                                                     int64_t r0, int64_t r1, const double* wt, const double* dd) {
+                                                     int64_t r0, int64_t r1, const double* wt, const double* dd,
+                                                     const TPackedRows* to) {
   // 24 accumulators of the 32 vector registers.
-  PanelRows<V8, 8, 3, 8>(F, m, k0, np, r0, r1, wt, dd);
+  PanelRows<V8, 8, 3, 8>(F, m, k0, np, r0, r1, wt, dd, to);
 }
 __attribute__((target("avx512f"))) void Schur512(const TTarget& U, int32_t m2, const TOperands& L,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -355,8 +390,9 @@ __attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int64_t 
   FactorPanel<V4, 4, 4, 2>(F, m, rows, k0, k1, p, w);
 }
 __attribute__((target("avx2,fma"))) void PanelRows256(double* F, int64_t m, int32_t k0, int32_t np,
-                                                      int64_t r0, int64_t r1, const double* wt, const double* dd) {
-  PanelRows<V4, 4, 3>(F, m, k0, np, r0, r1, wt, dd);
+                                                      int64_t r0, int64_t r1, const double* wt, const double* dd,
+                                                      const TPackedRows* to) {
+  PanelRows<V4, 4, 3>(F, m, k0, np, r0, r1, wt, dd, to);
 }
 __attribute__((target("avx2,fma"))) void Schur256(const TTarget& U, int32_t m2, const TOperands& L,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
@@ -371,8 +407,8 @@ void Panel128(double* F, int64_t m, int64_t rows, int32_t k0, int32_t k1, double
   FactorPanel<V2, 2, 4, 2>(F, m, rows, k0, k1, p, w);
 }
 void PanelRows128(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1,
-                  const double* wt, const double* dd) {
-  PanelRows<V2, 2, 2>(F, m, k0, np, r0, r1, wt, dd);
+                  const double* wt, const double* dd, const TPackedRows* to) {
+  PanelRows<V2, 2, 2>(F, m, k0, np, r0, r1, wt, dd, to);
 }
 void Schur128(const TTarget& U, int32_t m2, const TOperands& L, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
@@ -429,54 +465,86 @@ void TileStore128(const TTarget& U, const TOperands& Packed, const TOperands& Pl
   TileBlockT<V2, 2, 4, 2, true>(U, Packed, Plain, Wt, ldw, kc, r0, r1, j0, j1);
 }
 
-// A panel's kc columns of `rows` rows (column k at L + k m) packed for the
-// tiles that read them: in runs of W rows, each run's columns one after
-// another (the last run filled up with zeros), at packed; and, each column
-// times its pivot's divisor dd[k], in groups of G rows, each group's
-// columns one after another (whole groups only), at packedW. Each term is
-// copied, or taken times its divisor, as it stands.
-template <class V, int W, int G>
-KORVAN_INLINE void PackPanelT(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd,
-                              double* packed, double* packedW) {
-  static_assert(G % W == 0);
-  double* to = packed;
-  int32_t v = 0;
-  for (; v + W <= rows; v += W)
-    for (int32_t k = 0; k < kc; ++k, to += W) std::memcpy(to, L + int64_t(k) * m + v, sizeof(V));
-  if (v < rows) {
-    const int32_t own = rows - v;
-    for (int32_t k = 0; k < kc; ++k, to += W) {
-      const double* from = L + int64_t(k) * m + v;
-      for (int32_t q = 0; q < own; ++q) to[q] = from[q];
-      for (int32_t q = own; q < W; ++q) to[q] = 0.0;
+// One panel's operands of a tile, as TileBlockT takes them: its packed
+// rows and groups of columns, its plain rows, the scaled columns after the
+// last whole group, and its columns' count.
+struct TPanelOperands {
+  TOperands packed, plain;
+  const double* Wt = nullptr;
+  int32_t kc = 0;
+};
+
+// A tile of R vectors of rows and C columns (as Tile) taking the sums of
+// count panels one after another, each as Tile reckons it; with Store the
+// first panel's are stored. The target's terms stay in the first-level
+// cache from one panel to the next.
+template <class V, int W, int R, int C, bool Packed>
+KORVAN_INLINE void PanelsTile(const TTarget& U, const TPanelOperands* ops, int32_t count, bool store, int64_t ldw,
+                              int32_t i0, int32_t j0, int32_t rowEnd = INT32_MAX) {
+  for (int32_t g = 0; g < count; ++g) {
+    const TPanelOperands& o = ops[g];
+    const TOperands& L = Packed ? o.packed : o.plain;
+    if (g == 0 && store)
+      Tile<V, W, R, C, true>(U, L, o.Wt, ldw, o.kc, i0, j0, rowEnd);
+    else
+      Tile<V, W, R, C, false>(U, L, o.Wt, ldw, o.kc, i0, j0, rowEnd);
+  }
+}
+
+// The rows i0 .. i1 - 1 of C columns from j0 in the tiles Columns takes,
+// each tile taking every panel's sums before the next.
+template <class V, int W, int C, int R, bool Packed>
+KORVAN_INLINE void PanelsColumns(const TTarget& U, int32_t i0, int32_t i1, const TPanelOperands* ops, int32_t count,
+                                 bool store, int64_t ldw, int32_t j0) {
+  if constexpr (R > 2)
+    for (; i0 + R * W <= i1; i0 += R * W) PanelsTile<V, W, R, C, Packed>(U, ops, count, store, ldw, i0, j0);
+  for (; i0 + 2 * W <= i1; i0 += 2 * W) PanelsTile<V, W, 2, C, Packed>(U, ops, count, store, ldw, i0, j0);
+  if (i0 + W <= i1) {
+    PanelsTile<V, W, 1, C, Packed>(U, ops, count, store, ldw, i0, j0);
+    i0 += W;
+  }
+  if (i0 >= i1) return;
+  if constexpr (Packed) {
+    PanelsTile<V, W, 1, C, Packed>(U, ops, count, store, ldw, i0, j0, i1);
+  } else {
+    for (int32_t g = 0; g < count; ++g) {
+      const TPanelOperands& o = ops[g];
+      if (g == 0 && store)
+        Terms<true>(U, o.plain.L, o.plain.ldl, o.Wt, ldw, o.kc, i0, i1, j0, j0 + C, o.plain.WFirst);
+      else
+        Terms<false>(U, o.plain.L, o.plain.ldl, o.Wt, ldw, o.kc, i0, i1, j0, j0 + C, o.plain.WFirst);
     }
   }
-  to = packedW;
-  for (int32_t g = 0; g + G <= rows; g += G)
-    for (int32_t k = 0; k < kc; ++k, to += G) {
-      const double* from = L + int64_t(k) * m + g;
-      KORVAN_UNROLL for (int q = 0; q < G; q += W) {
-        V x;
-        std::memcpy(&x, from + q, sizeof(V));
-        x *= dd[k];
-        std::memcpy(to + q, &x, sizeof(V));
-      }
-    }
 }
 
-using PackPanelFn = void (*)(const double*, int64_t, int32_t, int32_t, const double*, double*, double*);
+// TileBlockT for the panels ops[0 .. count - 1] one after another (with
+// Store the first one's sums stored): each term takes the same sums in the
+// same order as from TileBlockT panel by panel, but the target is swept
+// once for all of them instead of once per panel.
+template <class V, int W, int C, int R>
+KORVAN_INLINE void PanelsBlockT(const TTarget& U, const TPanelOperands* ops, int32_t count, bool store, int64_t ldw,
+                                int32_t r0, int32_t r1, int32_t j0, int32_t j1) {
+  int32_t j = j0;
+  for (; j + C <= j1; j += C) PanelsColumns<V, W, C, R, true>(U, std::max(r0, j), r1, ops, count, store, ldw, j);
+  for (; j < j1; ++j) PanelsColumns<V, W, 1, 2, false>(U, std::max(r0, j), r1, ops, count, store, ldw, j);
+}
 
-__attribute__((target("avx512f"))) void PackPanel512(const double* L, int64_t m, int32_t kc, int32_t rows,
-                                                     const double* dd, double* packed, double* packedW) {
-  PackPanelT<V8, 8, 8>(L, m, kc, rows, dd, packed, packedW);
+using PanelsBlockFn = void (*)(const TTarget&, const TPanelOperands*, int32_t, bool, int64_t, int32_t, int32_t,
+                               int32_t, int32_t);
+
+__attribute__((target("avx512f"))) void PanelsBlock512(const TTarget& U, const TPanelOperands* ops, int32_t count,
+                                                       bool store, int64_t ldw, int32_t r0, int32_t r1, int32_t j0,
+                                                       int32_t j1) {
+  PanelsBlockT<V8, 8, 8, 3>(U, ops, count, store, ldw, r0, r1, j0, j1);
 }
-__attribute__((target("avx2,fma"))) void PackPanel256(const double* L, int64_t m, int32_t kc, int32_t rows,
-                                                      const double* dd, double* packed, double* packedW) {
-  PackPanelT<V4, 4, 4>(L, m, kc, rows, dd, packed, packedW);
+__attribute__((target("avx2,fma"))) void PanelsBlock256(const TTarget& U, const TPanelOperands* ops, int32_t count,
+                                                        bool store, int64_t ldw, int32_t r0, int32_t r1, int32_t j0,
+                                                        int32_t j1) {
+  PanelsBlockT<V4, 4, 4, 3>(U, ops, count, store, ldw, r0, r1, j0, j1);
 }
-void PackPanel128(const double* L, int64_t m, int32_t kc, int32_t rows, const double* dd, double* packed,
-                  double* packedW) {
-  PackPanelT<V2, 2, 4>(L, m, kc, rows, dd, packed, packedW);
+void PanelsBlock128(const TTarget& U, const TPanelOperands* ops, int32_t count, bool store, int64_t ldw, int32_t r0,
+                    int32_t r1, int32_t j0, int32_t j1) {
+  PanelsBlockT<V2, 2, 4, 2>(U, ops, count, store, ldw, r0, r1, j0, j1);
 }
 
 // target[place[i] .. ] += u[i ..] for the rows first .. count - 1 of a
@@ -1259,7 +1327,7 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
     const int64_t runs = (below + kPanelRowRun - 1) / kPanelRowRun;
     const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(np) * np / 2) : 1;
     auto run = [&](int64_t r) {
-      k.rows(F, m, a, np, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), wt, dd);
+      k.rows(F, m, a, np, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), wt, dd, nullptr);
     };
     if (threads > 1)
       ParallelFor(runs, run, threads);
@@ -1297,12 +1365,18 @@ constexpr int32_t kTiledColumns = 32;
 // not its terms (two forms of four panels of kTile columns take about the
 // scaled factors of a pass of kStoreDepth columns and their packed form).
 constexpr int32_t kPackedPanels = 4;
+// Panels whose updates a tile of a front's update takes at once, so that
+// its terms are fetched from memory and written back once for all of them;
+// when later panels pack over earlier ones, up to half the panels packed
+// at once, so that a panel packed over the first ones of a run waits only
+// for tiles that the run before it released.
+constexpr int32_t kFusedPanels = 2;
 
 struct TTileKernels {
   PanelFn panel;
   PanelRowsFn rows;
   TileBlockFn update, store;
-  PackPanelFn pack;
+  PanelsBlockFn panels;
   int32_t width;  // doubles of a vector
   int32_t group;  // columns of a tile
 };
@@ -1326,6 +1400,7 @@ class TTiledFront {
     panels_ = (nc + kTile - 1) / kTile;
     blocks_ = panels_ + int32_t((m - nc + kTile - 1) / kTile);
     ring_ = std::clamp(ring, 1, std::max(panels_, 1));
+    fused_ = ring_ < panels_ ? std::max(1, std::min(kFusedPanels, ring_ / 2)) : kFusedPanels;
     const int64_t b = blocks_;
     // The packed rows of block i of panel p at (slot of p) + (rows before
     // i less those to the end of p) times p's columns.
@@ -1360,7 +1435,14 @@ class TTiledFront {
       for (int32_t i = p + 1; i < blocks_; ++i) init(Key(p, p, i), 1 + (p > 0) + (p >= ring_));
       int64_t updates = 0;
       for (int32_t j = p + 1; j < blocks_; ++j)
-        for (int32_t i = j; i < blocks_; ++i, ++updates) init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
+        for (int32_t i = j; i < blocks_; ++i, ++updates) {
+          // A tile of the update waits for the rows of each panel of its
+          // run and for the run before.
+          if (j < panels_)
+            init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
+          else if (p == RunStart(p))
+            init(Key(j, p, i), (i == j ? 1 : 2) * (RunEnd(p) - p) + (p > 0));
+        }
       unread_[size_t(p)].store(updates, std::memory_order_relaxed);
     }
     return pieces;
@@ -1370,7 +1452,9 @@ class TTiledFront {
   void Run(int64_t piece, std::vector<int64_t>& ready) {
     const int64_t b = blocks_;
     const int32_t i = int32_t(piece % b), p = int32_t(piece / b % b), j = int32_t(piece / b / b);
-    if (j > p)
+    if (j > p && j >= panels_)
+      UpdateRun(p, j, i);
+    else if (j > p)
       Update(p, j, i);
     else if (i == p)
       Diagonal(p);
@@ -1378,24 +1462,36 @@ class TTiledFront {
       Rows(p, i);
     // The pieces that waited for this one.
     if (j > p) {
-      if (p + 1 < j && p + 1 < panels_)
+      const int32_t end = j >= panels_ ? RunEnd(p) : p + 1;  // the panels it read
+      if (j >= panels_) {
+        if (end < panels_) Release(Key(j, end, i), ready);
+      } else if (p + 1 < j) {
         Release(Key(j, p + 1, i), ready);
-      else if (p + 1 == j && j < panels_)
+      } else {
         Release(Key(j, j, i), ready);
-      // The last tile to read panel p frees its slot for panel p + ring.
-      const int32_t next = p + ring_;
-      if (unread_[size_t(p)].fetch_sub(1, std::memory_order_acq_rel) == 1 && next < panels_)
-        for (int32_t r = next + 1; r < blocks_; ++r) Release(Key(next, next, r), ready);
+      }
+      // The last tile to read panel q frees its slot for panel q + ring.
+      for (int32_t q = p; q < end; ++q) {
+        const int32_t next = q + ring_;
+        if (unread_[size_t(q)].fetch_sub(1, std::memory_order_acq_rel) == 1 && next < panels_)
+          for (int32_t r = next + 1; r < blocks_; ++r) Release(Key(next, next, r), ready);
+      }
     } else if (i == p) {
       for (int32_t r = p + 1; r < blocks_; ++r) Release(Key(p, p, r), ready);
     } else {
-      for (int32_t c = p + 1; c <= i; ++c) Release(Key(c, p, i), ready);  // rows i of the tiles right of it
-      for (int32_t r = i + 1; r < blocks_; ++r) Release(Key(i, p, r), ready);  // block i's columns
+      // Rows i of the tiles right of it, and block i's columns; a tile of
+      // the update waits under its run's first panel.
+      const int32_t run = RunStart(p);
+      for (int32_t c = p + 1; c <= i; ++c) Release(Key(c, c < panels_ ? p : run, i), ready);
+      for (int32_t r = i + 1; r < blocks_; ++r) Release(Key(i, i < panels_ ? p : run, r), ready);
     }
   }
 
  private:
   int64_t Key(int32_t j, int32_t p, int32_t i) const { return (int64_t(j) * blocks_ + p) * blocks_ + i; }
+  // The run of panels a tile of the update takes at once that p is in.
+  int32_t RunStart(int32_t p) const { return p / fused_ * fused_; }
+  int32_t RunEnd(int32_t p) const { return std::min(panels_, RunStart(p) + fused_); }
   int32_t Start(int32_t b) const { return b < panels_ ? b * kTile : nc_ + (b - panels_) * kTile; }
   int32_t End(int32_t b) const {
     return b < panels_ ? std::min(nc_, (b + 1) * kTile) : int32_t(std::min<int64_t>(m_, Start(b) + kTile));
@@ -1427,8 +1523,8 @@ class TTiledFront {
     const int32_t k0 = Start(p), kc = End(p) - k0, r0 = Start(i), rows = End(i) - r0;
     const double* wt = Scale(p);
     const double* dd = wt + kTile * kTile;
-    k_.rows(F_, m_, k0, kc, r0, r0 + rows, wt, dd);
-    k_.pack(F_ + int64_t(k0) * m_ + r0, m_, kc, rows, dd, packed_ + PackedAt(p, i), packedW_ + PackedAt(p, i));
+    const TPackedRows to{packed_ + PackedAt(p, i), packedW_ + PackedAt(p, i), rows, kc, k_.width, k_.group};
+    k_.rows(F_, m_, k0, kc, r0, r0 + rows, wt, dd, &to);
   }
 
   // Panel p's factors applied to the tile of block row i and block column
@@ -1455,10 +1551,35 @@ class TTiledFront {
                                                     r0 - shift + rows, j0 - shift, j0 - shift + width);
   }
 
+  // The run of panels from p applied to the tile of block row i and block
+  // column j of the update, each term taking their sums in their order (the
+  // first run's first panel stores them).
+  void UpdateRun(int32_t p, int32_t j, int32_t i) {
+    const int32_t j0 = Start(j), width = End(j) - j0, r0 = Start(i), rows = End(i) - r0, group = k_.group;
+    const int32_t whole = width / group * group, tail = width - whole, count = RunEnd(p) - p;
+    double rest[kFusedPanels][8 * kTile];
+    TPanelOperands ops[kFusedPanels];
+    for (int32_t g = 0; g < count; ++g) {
+      const int32_t k0 = Start(p + g), kc = End(p + g) - k0;
+      const double* dd = Scale(p + g) + kTile * kTile;
+      const double* const L = F_ + int64_t(k0) * m_;
+      for (int32_t k = 0; k < kc; ++k)
+        for (int32_t c = 0; c < tail; ++c) rest[g][k * tail + c] = L[int64_t(k) * m_ + j0 + whole + c] * dd[k];
+      ops[g].packed = TOperands{L + nc_, m_, packed_ + PackedAt(p + g, i), packedW_ + PackedAt(p + g, j), j0 - nc_,
+                                r0 - nc_};
+      ops[g].plain = TOperands{L + nc_, m_};
+      ops[g].plain.WFirst = j0 + whole - nc_;
+      ops[g].Wt = rest[g];
+      ops[g].kc = kc;
+    }
+    k_.panels(TTarget{U_, m_ - nc_, true}, ops, count, p == 0, std::max(tail, 1), r0 - nc_, r0 - nc_ + rows,
+              j0 - nc_, j0 - nc_ + width);
+  }
+
   const TTileKernels k_;
   const int64_t m_;
   const int32_t nc_;
-  int32_t panels_ = 0, blocks_ = 0, ring_ = 1;
+  int32_t panels_ = 0, blocks_ = 0, ring_ = 1, fused_ = 1;
   int64_t slot_ = 0;  // doubles of each slot of one packed form
   std::vector<int64_t> rowsBefore_;
   double *F_ = nullptr, *pivots_ = nullptr, *U_ = nullptr, *scale_ = nullptr, *packed_ = nullptr,
@@ -1469,9 +1590,9 @@ class TTiledFront {
 
 TTileKernels TileKernels() {
   const std::string_view unit = KernelName();
-  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PackPanel512, 8, 8}
-         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PackPanel256, 4, 4}
-                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PackPanel128, 2, 4};
+  return unit == "avx512f" ? TTileKernels{Panel512, PanelRows512, TileUpdate512, TileStore512, PanelsBlock512, 8, 8}
+         : unit == "avx2"  ? TTileKernels{Panel256, PanelRows256, TileUpdate256, TileStore256, PanelsBlock256, 4, 4}
+                           : TTileKernels{Panel128, PanelRows128, TileUpdate128, TileStore128, PanelsBlock128, 2, 4};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 
 namespace solver {
 namespace {
@@ -20,6 +21,48 @@ typedef double V2 __attribute__((vector_size(16)));
 constexpr double kTinyPivot = 1e-30;
 
 KORVAN_INLINE double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ? kTinyPivot : d; }
+
+// x /= d for each term, rounded as the division rounds it, given inv =
+// 1 / d (rounded): the product q = x inv is within a unit in the last place
+// of the quotient, and one step q + (x - q d) inv, the remainder exact in a
+// multiply-add, rounds to the quotient itself. The division unit takes
+// many times as long per term as the multiply-add units. Where a term (not
+// zero) or the divisor lies outside the range in which no step overflows
+// or loses bits below the normal numbers, the division itself; without
+// multiply-adds (and for single terms) the division. The vector forms are
+// inlined into their unit's kernels, which alone call them.
+template <class V>
+KORVAN_INLINE void DivideExactly(V& x, double d, double) {
+  x /= d;
+}
+inline __attribute__((target("avx512f"))) void DivideExactly(V8& x, double d, double inv) {
+  const __m512d v = reinterpret_cast<__m512d>(x), a = _mm512_abs_pd(v);
+  const __mmask8 zero = _mm512_cmp_pd_mask(a, _mm512_setzero_pd(), _CMP_EQ_OQ);
+  const __mmask8 kept = _mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p500), _CMP_LE_OQ) &
+                        (_mm512_cmp_pd_mask(a, _mm512_set1_pd(0x1p-500), _CMP_GE_OQ) | zero);
+  if (kept != 0xFF || !(std::fabs(d) <= 0x1p400 && std::fabs(d) >= 0x1p-400)) {
+    x /= d;
+    return;
+  }
+  // A zero term keeps the product's sign, which the step's sum of zeros
+  // would lose.
+  const __m512d r = _mm512_set1_pd(inv), q = _mm512_mul_pd(v, r);
+  x = reinterpret_cast<V8>(
+      _mm512_mask_blend_pd(zero, _mm512_fmadd_pd(_mm512_fnmadd_pd(q, _mm512_set1_pd(d), v), r, q), q));
+}
+inline __attribute__((target("avx2,fma"))) void DivideExactly(V4& x, double d, double inv) {
+  const __m256d v = reinterpret_cast<__m256d>(x), a = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
+  const __m256d zero = _mm256_cmp_pd(a, _mm256_setzero_pd(), _CMP_EQ_OQ);
+  const __m256d kept = _mm256_and_pd(_mm256_cmp_pd(a, _mm256_set1_pd(0x1p500), _CMP_LE_OQ),
+                                     _mm256_or_pd(_mm256_cmp_pd(a, _mm256_set1_pd(0x1p-500), _CMP_GE_OQ), zero));
+  if (_mm256_movemask_pd(kept) != 0xF || !(std::fabs(d) <= 0x1p400 && std::fabs(d) >= 0x1p-400)) {
+    x /= d;
+    return;
+  }
+  const __m256d r = _mm256_set1_pd(inv), q = _mm256_mul_pd(v, r);
+  x = reinterpret_cast<V4>(
+      _mm256_blendv_pd(_mm256_fmadd_pd(_mm256_fnmadd_pd(q, _mm256_set1_pd(d), v), r, q), q, zero));
+}
 
 template <class V, int W>
 KORVAN_INLINE double DotRunT(const double* a, const double* b, int64_t n) {

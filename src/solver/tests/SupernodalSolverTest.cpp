@@ -19,6 +19,7 @@
 #include "solver/BlockSolver.h"
 #include "solver/FillOrdering.h"
 #include "solver/FrontKernel.h"
+#include "solver/KernelVector.h"
 #include "solver/ProfileKernel.h"
 #include "solver/SolverHooks.h"
 #include "solver/SupernodalAnalysis.h"
@@ -400,12 +401,16 @@ TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyN
   // Around the tile's width (96) in columns and in the update's rows: one
   // panel, a last panel or block of one column, no update at all, an
   // update of one row, indefinite pivots; more panels than are packed at
-  // once.
-  const int32_t sizes[][2] = {{96, 96},   {130, 32},  {193, 97},  {290, 192},
-                              {289, 288}, {400, 150}, {385, 384}, {700, 500}};
+  // once; an odd number of panels over an update of several blocks, so
+  // that its tiles take the panels two at a time and the last one alone
+  // (also while later panels pack over earlier ones).
+  const int32_t sizes[][2] = {{96, 96},   {130, 32},  {193, 97},  {290, 192},  {289, 288},
+                              {400, 150}, {385, 384}, {700, 500}, {480, 280}, {600, 450}};
   // Threads, and panels packed at once (0: the kernels' own choice): fewer
   // than the front has, so that later panels pack over earlier ones as soon
-  // as their last tile has read them. The first run is the reference.
+  // as their last tile has read them; the update's tiles take the panels
+  // two at a time, or one at a time where one or two panels are packed and
+  // later ones pack over them. The first run is the reference.
   const int32_t runs[][2] = {{1, 0}, {3, 0}, {8, 0}, {8, 1}, {3, 2}, {1, 1}, {2, 3}};
   for (const char* unit : {"avx512f", "avx2", "sse2"}) {
     if (!SelectKernel(unit)) continue;
@@ -464,6 +469,82 @@ TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyN
 // row's term lands on its place and nothing beside a run changes, for runs
 // shorter than, as long as and longer than a vector of every unit, with
 // their last part of each length, from the first row or from inside a run.
+// The kernels' division of a vector of terms by one divisor, through its
+// reciprocal, on each vector unit that has it.
+__attribute__((target("avx512f"))) void DivideVector512(double* x, double d) {
+  V8 v;
+  std::memcpy(&v, x, sizeof(v));
+  DivideExactly(v, d, 1.0 / d);
+  std::memcpy(x, &v, sizeof(v));
+}
+__attribute__((target("avx2,fma"))) void DivideVector256(double* x, double d) {
+  V4 v;
+  std::memcpy(&v, x, sizeof(v));
+  DivideExactly(v, d, 1.0 / d);
+  std::memcpy(x, &v, sizeof(v));
+}
+
+TEST(FrontKernelTest, DividesThroughTheReciprocalToTheBitsOfTheDivision) {
+  // Divisors of all-ones significands, just above a power of two, small
+  // and large pivots, and past the ends of the range that skips the
+  // division; terms of both signs and zeros, at and past the ends of that
+  // range, below the normal numbers, infinite and not a number; then
+  // random terms and divisors, and terms one unit beside exact multiples
+  // of the divisor, whose quotients round near a tie.
+  const double divisors[] = {1.0,    3.0,         0x1.fffffffffffffp0, 0x1.0000000000001p0, -7.5,   1e-30,
+                             -1e-30, 1e30,        0x1p400,             0x1.0000000000001p400, 0x1p-400, 0x1p-401,
+                             -0x1p401, 0x1.9999999999999p-4};
+  const double terms[] = {0.0,      -0.0,     1.0,         std::nextafter(1.0, 2.0), -3.0,     0x1p500,
+                          0x1p501, -0x1p-500, 0x1p-501,    1e-310,                    HUGE_VAL, -HUGE_VAL,
+                          std::nan(""), 0x1.fffffffffffffp1023, 0x1p-1022, 0x1.8p-520};
+  std::vector<std::pair<double, std::array<double, 8>>> cases;
+  for (const double d : divisors)
+    for (const double x : terms) {
+      // The term alone among ordinary ones, and in a vector of its own.
+      cases.push_back({d, {x, 1.0, 2.5, -7.0, 0.1, 3e5, -1e-3, 42.0}});
+      cases.push_back({d, {x, x, x, x, x, x, x, x}});
+    }
+  std::mt19937_64 rng(17);
+  std::uniform_real_distribution<double> significand(1.0, 2.0);
+  std::uniform_int_distribution<int> exponent(-60, 60), sign(0, 1);
+  auto random = [&] { return (sign(rng) ? -1.0 : 1.0) * std::ldexp(significand(rng), exponent(rng)); };
+  for (int n = 0; n < 50000; ++n) {
+    const double d = random();
+    std::array<double, 8> x;
+    for (int w = 0; w < 8; ++w) {
+      const double product = d * random();
+      x[size_t(w)] = w % 2 == 0 ? random() : std::nextafter(product, w % 4 == 1 ? HUGE_VAL : -HUGE_VAL);
+    }
+    cases.push_back({d, x});
+  }
+  const struct {
+    const char* unit;
+    bool present;
+    int width;
+    void (*divide)(double*, double);
+  } units[] = {{"avx512f", __builtin_cpu_supports("avx512f") != 0, 8, DivideVector512},
+               {"avx2", __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"), 4, DivideVector256}};
+  for (const auto& u : units) {
+    if (!u.present) continue;
+    int64_t differing = 0;
+    for (const auto& [d, x] : cases)
+      for (int first = 0; first < 8; first += u.width) {
+        double got[8];
+        std::copy(x.begin(), x.end(), got);
+        u.divide(got + first, d);
+        for (int w = first; w < first + u.width; ++w) {
+          const double expected = x[size_t(w)] / d;
+          const bool same = std::isnan(expected) ? std::isnan(got[w])
+                                                 : std::memcmp(&got[w], &expected, sizeof(double)) == 0;
+          if (!same && ++differing <= 5)
+            ADD_FAILURE() << u.unit << ": " << x[size_t(w)] << " / " << d << " gave " << got[w] << ", not "
+                          << expected;
+        }
+      }
+    EXPECT_EQ(differing, 0) << u.unit;
+  }
+}
+
 TEST(FrontKernelTest, AddsEachRunOfAnUpdateColumnAndNothingBesideIt) {
   const int32_t lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 23, 24, 30, 6, 6, 1};
   // Rows of the column, and for each its place and the end of its run;
