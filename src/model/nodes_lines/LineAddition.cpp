@@ -71,20 +71,33 @@ void TDBVonalObj::AppendToBatch(TLineBatch& batch, const TNewLine& line) {
   std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
   if (line.Kind < kindCounts_.size()) ++kindCounts_[line.Kind];
   batch.Rib = batch.Rib || line.Kind == lkRib;
+  ++batch.Added;
+  constexpr size_t kRun = 4096;
+  if (batch.Attrs.size() == kRun) WriteBatchRun(batch);
 }
 
-void TDBVonalObj::EndBatch(const TLineBatch& batch) {
-  const int64_t k = int64_t(batch.Attrs.size());
+void TDBVonalObj::WriteBatchRun(TLineBatch& batch) {
+  const int64_t n = int64_t(batch.Attrs.size());
+  if (n == 0) return;
+  flags_.PutRange(flags_.Count() + 1, n, batch.Flags.data());
+  flags2_.PutRange(flags2_.Count() + 1, n, batch.Flags2.data());
+  attrs_.PutRange(attrs_.Count() + 1, n, batch.Attrs.data());
+  fpAttrs_.PutRange(fpAttrs_.Count() + 1, n, batch.Fps.data());
+  batch.Flags.clear();
+  batch.Flags2.clear();
+  batch.Attrs.clear();
+  batch.Fps.clear();
+}
+
+void TDBVonalObj::EndBatch(TLineBatch& batch) {
+  WriteBatchRun(batch);
+  const int64_t k = batch.Added;
   if (k == 0) return;
   const int64_t first = Count() - k + 1;
   // A store in step with the lines before them stays so, one that is not
   // is left alone, as AppendLine leaves it.
   for (TChainFile* chain : {&interfaceChain_, &surfaceChain_, &domainChain_, &supportChain_, &supportChain2_})
     if (chain->Count() == first - 1) chain->ZeroRange(first, k);
-  flags_.PutRange(flags_.Count() + 1, k, batch.Flags.data());
-  flags2_.PutRange(flags2_.Count() + 1, k, batch.Flags2.data());
-  attrs_.PutRange(attrs_.Count() + 1, k, batch.Attrs.data());
-  fpAttrs_.PutRange(fpAttrs_.Count() + 1, k, batch.Fps.data());
   TLineRCParamRec rc;
   InitRCParams(rc);
   rcParams_.FillRange(rcParams_.Count() + 1, k, &rc);

@@ -131,6 +131,42 @@ TEST(LineAdding, LinesAddedTogetherEndAsAddedOneByOne) {
     EXPECT_EQ(together.Lines().FindLineAt(added[k].a, added[k].b), int32_t(k) + 2);
 }
 
+// Many lines added together (more than are kept in memory at once before
+// they are written) end as when each is added alone.
+TEST(LineAdding, ManyLinesAddedTogetherEndAsAddedOneByOne) {
+  constexpr int32_t kNodes = 200, kLines = 10000;
+  auto model = [](TKorvDataBase& db) {
+    db.Create();
+    for (int i = 0; i < kNodes; ++i) db.Nodes().AddNode({double(i % 20), double(i / 20), 0}, 0, false, 0);
+    db.Nodes().GetLineChain();
+  };
+  auto record = [](int32_t k, TDBVonalObj::TNewLine& r) {
+    r = TDBVonalObj::TNewLine{};
+    r.Nodes = {1 + k % kNodes, 1 + (k * 7 + 3) % kNodes};
+    r.Kind = uint8_t(k % 4);
+    r.MeshLine = k % 3 == 0;
+    r.Attr.Direction = 1;
+    r.Attr.Section = k % 5;
+  };
+  TKorvDataBase alone, together;
+  model(alone);
+  model(together);
+  TDBVonalObj::TNewLine r;
+  for (int32_t k = 0; k < kLines; ++k) {
+    record(k, r);
+    alone.Lines().AddLine(r.Nodes, r.Kind, r.MeshLine, r.Fp, r.Attr);
+  }
+  int32_t next = 0;
+  together.Lines().AddLines([&](TDBVonalObj::TNewLine& l) {
+    if (next == kLines) return false;
+    record(next++, l);
+    return true;
+  });
+  ASSERT_EQ(together.Lines().Count(), kLines);
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(together), fixture::TablesImage(alone)), "");
+  EXPECT_TRUE(together.PendingChanges == alone.PendingChanges);
+}
+
 TEST_F(LineTableTest, LineInfoResolvesTheElementEnds) {
   fixture::AddLine(db, 1, 2, lkBeam);
   fixture::AddLine(db, 3, 4, lkPlain);
