@@ -1097,7 +1097,7 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   }
   TKorvDataBase other;
   other.Create();
-  if (!other.Open(fileName, true)) return kmOpenFailed;
+  if (!other.OpenTables(fileName)) return kmOpenFailed;
   // Refused before anything is added: the combination record holds a fixed
   // number of cases.
   if (db.LoadCases().Count() + KvsAppendedCases(db, other, {}) > kMaxCombinationCases) {

@@ -665,7 +665,7 @@ bool TDBTeherObj::HasPolygon(const TTeherRec& r) const {
   return p >= 1 && p <= polygons_.Count();
 }
 
-int64_t TDBTeherObj::PurgeDegeneratePolygons() {
+std::vector<int32_t> TDBTeherObj::DegeneratePolygons() const {
   // A polyline needs two vertices and finite coordinates to be drawn, laid
   // on the elements and converted.
   std::vector<int32_t> bad;
@@ -681,6 +681,11 @@ int64_t TDBTeherObj::PurgeDegeneratePolygons() {
     for (const TVector3& v : vertices) sound = sound && finite(v);
     if (!sound) bad.push_back(int32_t(p));
   }
+  return bad;
+}
+
+int64_t TDBTeherObj::PurgeDegeneratePolygons() {
+  const std::vector<int32_t> bad = DegeneratePolygons();
   if (bad.empty()) return 0;
   const int64_t before = Count();
   StartPolygonMap();
@@ -692,8 +697,16 @@ int64_t TDBTeherObj::PurgeDegeneratePolygons() {
 }
 
 int64_t TDBTeherObj::RemoveInvalidLoads() {
-  db_->ProcessChanges({ckLineElements});
   const int64_t cases = db_->LoadCases().Count();
+  // What is unfit is told by stored fields alone; the derived line data are
+  // brought up to date only before something goes.
+  {
+    bool any = !DegeneratePolygons().empty();
+    TTeherRec r;
+    for (int64_t i = 1; i <= Count() && !any; ++i) any = GetLoad(i, r) && IsUnfitLoad(r, cases);
+    if (!any) return 0;
+  }
+  db_->ProcessChanges({ckLineElements});
   const int64_t purged = PurgeDegeneratePolygons();
   std::vector<int64_t> bad;
   TTeherRec r;

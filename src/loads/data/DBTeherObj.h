@@ -232,8 +232,9 @@ class TDBTeherObj : public TSwapFile {
   bool IsUnfitLoad(const TTeherRec& r, int64_t cases) const;
   // Whether the polyline piece's polygon is in the list.
   bool HasPolygon(const TTeherRec& r) const;
-  // Polygons without two finite vertices go for good with their pieces;
-  // answers the number of pieces removed.
+  // Polygons without two finite vertices, which PurgeDegeneratePolygons
+  // removes for good with their pieces; it answers the number of pieces removed.
+  std::vector<int32_t> DegeneratePolygons() const;
   int64_t PurgeDegeneratePolygons();
   // The deletion under every marked deletion: counts and notices are
   // gathered per load and handed on once, the flag words follow.

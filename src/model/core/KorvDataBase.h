@@ -532,8 +532,11 @@ class TKorvDataBase {
 
   // --- Model file sections ---
   void WriteSections(TPackedFile& model, TPackedFile* result, uint16_t mask, bool setChangedTime);
+  // tablesOnly: a whole read makes no result sets and leaves the data derived
+  // from the tables (edge flags, element, support and bed numbers) pending,
+  // rebuilt where something asks for it.
   void ReadSections(TPackedFile& model, TPackedFile* result, uint16_t mask, bool& fixed,
-                    bool check);
+                    bool check, bool tablesOnly = false);
   // The checks run on a model read from a file; true when they found errors.
   bool CheckModel();
 
@@ -556,6 +559,12 @@ class TKorvDataBase {
   void ReopenCurrent();
   bool BackupModelFile();
   bool Open(const std::string& fileName, bool readOnly);
+  // The file's tables, read and checked as Open reads and checks them, read
+  // only, for a reader that copies them: no result sets are made over the
+  // result file, and the data derived from the tables stay pending (built
+  // where something asks for them) instead of being built for results that
+  // are never shown.
+  bool OpenTables(const std::string& fileName);
   bool OpenSilently(const std::string& fileName);
   bool Save(const std::string& fileName, bool keepResults);
   bool SaveAs(const std::string& fileName, int32_t targetVersion, bool copyResults);
@@ -749,6 +758,8 @@ class TKorvDataBase {
   // and an empty one stands in its place.
   void RefuseForeignResults(const std::string& kve);
   void ShowRefusedResults() const;
+  // Open, and OpenTables with tablesOnly.
+  bool OpenModelFile(const std::string& fileName, bool readOnly, bool tablesOnly);
   // The refused result file kve, looked at afresh against the model file
   // kvs, is kept beside and emptied, so that new results never go into it.
   // False (with a message) when it cannot be kept.

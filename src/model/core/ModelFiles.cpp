@@ -348,6 +348,12 @@ bool TKorvDataBase::BackupModelFile() {
 }
 
 bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
+  return OpenModelFile(fileName, readOnly, false);
+}
+
+bool TKorvDataBase::OpenTables(const std::string& fileName) { return OpenModelFile(fileName, true, true); }
+
+bool TKorvDataBase::OpenModelFile(const std::string& fileName, bool readOnly, bool tablesOnly) {
   std::string name = fileName;
   std::unique_ptr<TPackedFile> upgradedModel, upgradedResult;
   int32_t oldMajor = 7, oldMinor = 0;
@@ -384,11 +390,11 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
       // A file of this version tidied in memory carries the mark of its
       // results; older files were written before the mark existed.
       if (oldMajor == 7 && oldMinor == 0) RefuseForeignResults(kve);
-      CreateResultSets();
+      if (!tablesOnly) CreateResultSets();
     } else {
       FromStream = false;
       StreamName.clear();
-      if (!OpenPair(name, true) || !modelFile_) throw std::runtime_error(name);
+      if (!OpenPair(name, !tablesOnly) || !modelFile_) throw std::runtime_error(name);
     }
     if (OnBeforeRead) OnBeforeRead(modelFile_.get(), resultFile_.get(), kWholeModelMask);
     // A damaged file is read as far as it is whole and is never written over;
@@ -396,7 +402,7 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
     // block. A converted image holds the blocks of its old version.
     const bool damaged = ModelFileCut();
     bool fixed = false;
-    ReadSections(*modelFile_, resultFile_.get(), kWholeModelMask, fixed, true);
+    ReadSections(*modelFile_, resultFile_.get(), kWholeModelMask, fixed, true, tablesOnly);
     if (FromStream) {
       FileMajor = oldMajor;
       FileMinor = oldMinor;
@@ -404,7 +410,9 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
     ReadOnly = readOnly || damaged;
     PendingChanges = kAfterLoadChanges;
     if (FromStream) Changed({ckModified});
-    ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports, ckLoadData});
+    // The loads' derived marks are part of the records a reader copies.
+    if (tablesOnly) ProcessChanges({ckLoadData});
+    else ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports, ckLoadData});
     if (OnAfterRead) OnAfterRead(modelFile_.get(), resultFile_.get(), kWholeModelMask);
     if (!FromStream) ClearChanges({ckModified});
     if (fixed || damaged) Changed({ckModified});

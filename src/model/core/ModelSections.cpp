@@ -241,7 +241,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
 }
 
 void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask, bool& fixed,
-                                 bool check) {
+                                 bool check, bool tablesOnly) {
   ++changeSerial_;
   fixed = false;
   // A read that is checked reports what it repaired, and only that.
@@ -381,7 +381,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   kept_->TakeUnknown(file);
   ProgressBarStep();
 
-  if (whole) CreateResultSets();
+  if (whole && !tablesOnly) CreateResultSets();
   if (check) {
     if (owners::RepairBackground(*this)) fixed = true;
     // The checks start a fresh error list: what the tables repaired while
@@ -410,7 +410,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
       ShowErrors(kErrorListOnOpen);
     }
   }
-  ProcessChanges({ckLineElements, ckSurfaceElements, ckSupports});
+  if (!tablesOnly) ProcessChanges({ckLineElements, ckSurfaceElements, ckSupports});
   // Drawings that changed on disk since the model was saved are offered again.
   if (whole) background_->ReloadChangedDXFFiles();
   ProgressBarStep();

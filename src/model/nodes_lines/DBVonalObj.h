@@ -297,14 +297,11 @@ class TDBVonalObj : public TVonalObj {
   template <class TNext>
   void AddLines(TNext&& next) {
     const uint64_t serial = ChangeSerialNow();
-    bool any = false, rib = false;
+    TLineBatch batch;
     TNewLine l;
-    while (next(l)) {
-      AppendLine(l.Nodes, l.Kind, l.MeshLine, l.Fp, l.Attr);
-      any = true;
-      rib = rib || l.Kind == lkRib;
-    }
-    if (any) NoteLinesAdded(serial, rib);
+    while (next(l)) AppendToBatch(batch, l);
+    EndBatch(batch);
+    if (batch.Added > 0) NoteLinesAdded(serial, batch.Rib);
   }
 
   // --- Dividing and reversing ---
@@ -521,6 +518,23 @@ class TDBVonalObj : public TVonalObj {
                      const TLineAttrRec& attr);
   void NoteLinesAdded(uint64_t serial, bool rib);
   uint64_t ChangeSerialNow() const;
+  // The stores of lines added together besides their end nodes, written a
+  // run of lines at a time (record by record they cost more than the
+  // lines): AppendToBatch appends the line's nodes, so that its index is
+  // known at once, and keeps the rest until the run is full; EndBatch
+  // writes what is left and the stores whose records are the same for every
+  // new line, as AppendLine would have, line by line. The run stays small,
+  // so that the records kept take no fresh memory of their own.
+  struct TLineBatch {
+    std::vector<uint16_t> Flags, Flags2;
+    std::vector<TLineAttrRec> Attrs;
+    std::vector<TLineFpAttrRec> Fps;
+    int64_t Added = 0;
+    bool Rib = false;
+  };
+  void AppendToBatch(TLineBatch& batch, const TNewLine& line);
+  void WriteBatchRun(TLineBatch& batch);
+  void EndBatch(TLineBatch& batch);
   void LoadWhole(TPackedFile& file);
   void SaveWhole(TPackedFile& file);
   void ForScope(int64_t which, const std::function<void(int64_t)>& f);

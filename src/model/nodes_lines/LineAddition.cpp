@@ -62,6 +62,65 @@ int64_t TDBVonalObj::AppendLine(const TLineNodeRec& nodes, uint8_t kind, bool me
   return n;
 }
 
+void TDBVonalObj::AppendToBatch(TLineBatch& batch, const TNewLine& line) {
+  PutLine(Count() + 1, line.Nodes);
+  batch.Flags.push_back(uint16_t(KindFlag(line.Kind) | kLineBreak));
+  batch.Flags2.push_back(line.MeshLine ? uint16_t(kLine2SurfaceEdge | kLine2MeshLine) : uint16_t(0));
+  batch.Attrs.push_back(line.Attr);
+  TLineFpAttrRec& fp = batch.Fps.emplace_back(line.Fp);
+  std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
+  if (line.Kind < kindCounts_.size()) ++kindCounts_[line.Kind];
+  batch.Rib = batch.Rib || line.Kind == lkRib;
+  ++batch.Added;
+  constexpr size_t kRun = 4096;
+  if (batch.Attrs.size() == kRun) WriteBatchRun(batch);
+}
+
+void TDBVonalObj::WriteBatchRun(TLineBatch& batch) {
+  const int64_t n = int64_t(batch.Attrs.size());
+  if (n == 0) return;
+  flags_.PutRange(flags_.Count() + 1, n, batch.Flags.data());
+  flags2_.PutRange(flags2_.Count() + 1, n, batch.Flags2.data());
+  attrs_.PutRange(attrs_.Count() + 1, n, batch.Attrs.data());
+  fpAttrs_.PutRange(fpAttrs_.Count() + 1, n, batch.Fps.data());
+  batch.Flags.clear();
+  batch.Flags2.clear();
+  batch.Attrs.clear();
+  batch.Fps.clear();
+}
+
+void TDBVonalObj::EndBatch(TLineBatch& batch) {
+  WriteBatchRun(batch);
+  const int64_t k = batch.Added;
+  if (k == 0) return;
+  const int64_t first = Count() - k + 1;
+  // A store in step with the lines before them stays so, one that is not
+  // is left alone, as AppendLine leaves it.
+  for (TChainFile* chain : {&interfaceChain_, &surfaceChain_, &domainChain_, &supportChain_, &supportChain2_})
+    if (chain->Count() == first - 1) chain->ZeroRange(first, k);
+  TLineRCParamRec rc;
+  InitRCParams(rc);
+  rcParams_.FillRange(rcParams_.Count() + 1, k, &rc);
+  archRefs_.ZeroRange(archRefs_.Count() + 1, k);
+  beamDesignIdx_.ZeroRange(beamDesignIdx_.Count() + 1, k);
+  if (bedNumbers_.Count() == first - 1) bedNumbers_.ZeroRange(first, k);
+  const TLineJointRec none{};
+  joints_.FillRange(joints_.Count() + 1, k, &none);
+  TDBCspObj& nodeTable = owner_->Nodes();
+  const bool nodeIndex = nodeTable.IsLineChainValid();
+  TChainFile* chain = nodeIndex ? &nodeTable.GetLineChain() : nullptr;
+  for (int64_t i = first; i <= Count(); ++i) {
+    const int32_t n = int32_t(i);
+    SyncBeamMaterial(n);
+    if (!chain) continue;
+    const TLineNodeRec& nodes = Line(i);
+    if (nodes.N1 >= 1 && nodes.N1 <= nodeTable.Count() && nodes.N2 >= 1 && nodes.N2 <= nodeTable.Count()) {
+      chain->Append(nodes.N1, &n);
+      chain->Append(nodes.N2, &n);
+    }
+  }
+}
+
 // --- Changing and copying line properties ---
 
 bool TDBVonalObj::SetAttr(int64_t i, const TLineAttrRec& r) {

@@ -69,12 +69,14 @@ int32_t PieceCount(double length, double h) {
 
 bool TDBVonalObj::ValidateAttributes() {
   TKorvDataBase& db = *owner_;
-  db.ProcessChanges({ckLineElements});
   SelectAll(false);
   bool clean = true;
-  // By kind (trusses, beams, ribs): the element numbers of the bars that
-  // stay bars without a material or section, and of the ribs whose
-  // attachment names what does not exist.
+  // By kind (trusses, beams, ribs): the bars that stay bars without a
+  // material or section, and the ribs whose attachment names what does not
+  // exist. The lines are listed by their element numbers, which are brought
+  // up to date only when there is something to list: the checks themselves
+  // read stored fields alone, and after a read or a merge that rebuild of
+  // the whole table's derived data is due to the next reader anyway.
   std::vector<int32_t> incomplete[3], detached[3];
   std::vector<int64_t> incompleteLines;
   bool incompleteReset[3] = {false, false, false};
@@ -98,7 +100,7 @@ bool TDBVonalObj::ValidateAttributes() {
     }
     if (attachmentBad) {
       flags_.SetFlags(i, kFlagsSelected);
-      detached[kind].push_back(a.ElementNumber);
+      detached[kind].push_back(int32_t(i));
       continue;
     }
     bool fixed = false;
@@ -107,7 +109,7 @@ bool TDBVonalObj::ValidateAttributes() {
     // then. An index past the table is forgotten, so that a material added
     // later cannot slip into it unseen.
     if (a.Material <= 0 || a.Material > materials || a.Section <= 0 || a.Section > sections) {
-      incomplete[kind].push_back(a.ElementNumber);
+      incomplete[kind].push_back(int32_t(i));
       incompleteLines.push_back(i);
       if (a.Material < 0 || a.Material > materials) a.Material = 0, fixed = true, incompleteReset[kind] = true;
       if (a.Section < 0 || a.Section > sections) a.Section = 0, fixed = true, incompleteReset[kind] = true;
@@ -120,6 +122,16 @@ bool TDBVonalObj::ValidateAttributes() {
       PutAttr(i, a);
       clean = false;
     }
+  }
+  bool listed = false;
+  for (int k = 0; k < 3; ++k) listed = listed || !incomplete[k].empty() || !detached[k].empty();
+  if (listed) {
+    // The repairs above change no kind, so the numbers are those the
+    // table had before them.
+    db.ProcessChanges({ckLineElements});
+    for (int k = 0; k < 3; ++k)
+      for (std::vector<int32_t>* list : {&incomplete[k], &detached[k]})
+        for (int32_t& line : *list) line = Attr(line).ElementNumber;
   }
   TDBErrorList& errors = db.Errors();
   // Beams, ribs, trusses: the order the list has always had.

@@ -117,10 +117,12 @@ class TDBFeluletObj : public TSwapFile {
     bool any = false;
     TSurfaceRec r{};
     while (next(r)) {
-      AppendSurface(r);
+      AppendSurface(r, false);
       any = true;
     }
-    if (any) NoteSurfacesAdded(serial);
+    if (!any) return;
+    EndSurfaceEntries();
+    NoteSurfacesAdded(serial);
   }
   // Stores r over surface i; false when nothing changed.
   bool SetSurface(int64_t i, const TSurfaceRec& r);
@@ -383,8 +385,12 @@ class TDBFeluletObj : public TSwapFile {
 
  private:
   // AddSurface without its notice of the change, and the notice for
-  // surfaces added since the change serial was serial.
-  int64_t AppendSurface(const TSurfaceRec& r);
+  // surfaces added since the change serial was serial. Without entries the
+  // new surface's empty entry in the placed bars is left to
+  // EndSurfaceEntries, which makes those of surfaces added together in one
+  // step (entry by entry, the five stores cost more than the surfaces).
+  int64_t AppendSurface(const TSurfaceRec& r, bool entries = true);
+  void EndSurfaceEntries();
   void NoteSurfacesAdded(uint64_t serial);
   uint64_t ChangeSerialNow() const;
   void CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const;

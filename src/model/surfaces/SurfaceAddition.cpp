@@ -30,7 +30,9 @@ void TDBFeluletObj::NoteSurfacesAdded(uint64_t serial) {
   NamingIndexKept(serial);  // nothing names the new surfaces yet
 }
 
-int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec) {
+void TDBFeluletObj::EndSurfaceEntries() { distribution_.AddElementEntry(Count()); }
+
+int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec, bool entries) {
   TKorvDataBase& db = *database_;
   TSurfaceRec r = rec;
   // Numbered as the next recount will number it: after every element
@@ -51,7 +53,7 @@ int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec) {
   TReinforcementParamRec params{};
   std::memcpy(&params.Thickness, &r.Thickness, 4);
   params_.Append(&params);
-  distribution_.AddElementEntry(s);
+  if (entries) distribution_.AddElementEntry(s);
   if (foundationNumbers_.Count() == s - 1) foundationNumbers_.Add(0);
   if (r.Kind < 5) ++kindCounts_[r.Kind];
   if (elementIndexCount_ == s - 1) {

@@ -120,6 +120,34 @@ TEST_F(LineChecksTest, BarsWithoutMaterialOrSectionStayBarsWithTheirLoadsAndAreN
   EXPECT_EQ(ErrorCount(102), 0);
 }
 
+// The list names the bars by the numbers of the kinds as they are now, also
+// when a kind changed since the lines were last numbered: the first beam
+// turned truss leaves the incomplete beam the first beam and makes the
+// incomplete truss the second truss.
+TEST_F(LineChecksTest, BarsAreNamedByTheirNumbersAfterTheLastChangeOfKind) {
+  const int64_t turned = Bar(lkBeam);
+  Bar(lkPlain);
+  const int64_t beam = Bar(lkBeam, 0);
+  const int64_t truss = Bar(lkTruss, 0);
+  ASSERT_TRUE(db.ProcessChanges({ckLineElements, ckLineFlags}));
+  ASSERT_EQ(db.Lines().Attr(beam).ElementNumber, 2);
+  ASSERT_EQ(db.Lines().Attr(truss).ElementNumber, 1);
+  db.Lines().SetKind(turned, lkTruss);
+  db.Changed({ckLineElements});
+  EXPECT_TRUE(db.Lines().ValidateAttributes()) << "nothing to repair, only bars to name";
+  TErrorRecA all;
+  db.Errors().GetAll(all);
+  std::vector<int32_t> beams, trusses;
+  for (const TErrorRec& e : all) {
+    if (e.Id == 101) beams = e.Integers;
+    if (e.Id == 100) trusses = e.Integers;
+  }
+  EXPECT_EQ(beams, std::vector<int32_t>{1});
+  EXPECT_EQ(trusses, std::vector<int32_t>{2});
+  EXPECT_EQ(db.Lines().Attr(beam).ElementNumber, 1);
+  EXPECT_EQ(db.Lines().Attr(truss).ElementNumber, 2);
+}
+
 TEST_F(LineChecksTest, LinesWithoutNodesGoBeforeAttributesAreChecked) {
   Bar(lkBeam);
   Bar(lkBeam, 5, 0, 2);

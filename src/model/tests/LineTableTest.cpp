@@ -8,6 +8,8 @@
 
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -69,7 +71,9 @@ TEST_F(LineTableTest, SetKindKeepsTheEdgeBits) {
 }
 
 // Lines added together end as when each is added alone: the same tables,
-// the same changes pending, and the node index that was current finds them.
+// the same changes pending, and the node index that was current finds them;
+// a concrete bar's RC record takes its material, also with the line indexes
+// current before the lines come.
 TEST(LineAdding, LinesAddedTogetherEndAsAddedOneByOne) {
   struct TLine {
     int32_t a, b;
@@ -78,13 +82,20 @@ TEST(LineAdding, LinesAddedTogetherEndAsAddedOneByOne) {
     int32_t material;
   };
   const TLine added[] = {{1, 2, lkPlain, false, 0}, {2, 3, lkBeam, false, 1}, {3, 4, lkRib, false, 1},
-                         {4, 1, lkPlain, true, 0},  {1, 3, lkTruss, false, 0}};
+                         {4, 1, lkPlain, true, 0},  {1, 3, lkTruss, false, 0}, {2, 5, lkBeam, false, 2}};
   auto model = [](TKorvDataBase& db) {
     db.Create();
-    for (int i = 0; i < 4; ++i) db.Nodes().AddNode({double(i), double(i % 2), 0}, 0, false, 0);
+    for (int i = 0; i < 5; ++i) db.Nodes().AddNode({double(i), double(i % 2), 0}, 0, false, 0);
+    TMaterialRec steel{}, concrete{};
+    steel.Kind = mkSteel;
+    concrete.Kind = mkConcrete;
+    db.Materials().AddMaterial(steel);
+    db.Materials().AddMaterial(concrete);
     fixture::AddLine(db, 2, 4);
     db.Nodes().GetLineChain();  // current before the lines come
-    db.ProcessChanges({ckLineElements, ckLineFlags});
+    db.ProcessChanges({ckLineElements, ckLineFlags, ckSupports});
+    db.Lines().GetSurfaceChain();
+    db.Lines().GetInterfaceChain();
   };
   auto record = [](const TLine& l, TDBVonalObj::TNewLine& r) {
     r.Nodes = {l.a, l.b};
@@ -112,9 +123,48 @@ TEST(LineAdding, LinesAddedTogetherEndAsAddedOneByOne) {
   });
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(together), fixture::TablesImage(alone)), "");
   EXPECT_TRUE(together.PendingChanges == alone.PendingChanges);
+  TLineRCParamRec rc;
+  together.Lines().RCParams().GetParams(7, rc);
+  EXPECT_EQ(rc.Material, 2) << "the concrete beam's RC record";
   ASSERT_TRUE(together.Nodes().IsLineChainValid());
   for (size_t k = 0; k < std::size(added); ++k)
     EXPECT_EQ(together.Lines().FindLineAt(added[k].a, added[k].b), int32_t(k) + 2);
+}
+
+// Many lines added together (more than are kept in memory at once before
+// they are written) end as when each is added alone.
+TEST(LineAdding, ManyLinesAddedTogetherEndAsAddedOneByOne) {
+  constexpr int32_t kNodes = 200, kLines = 10000;
+  auto model = [](TKorvDataBase& db) {
+    db.Create();
+    for (int i = 0; i < kNodes; ++i) db.Nodes().AddNode({double(i % 20), double(i / 20), 0}, 0, false, 0);
+    db.Nodes().GetLineChain();
+  };
+  auto record = [](int32_t k, TDBVonalObj::TNewLine& r) {
+    r = TDBVonalObj::TNewLine{};
+    r.Nodes = {1 + k % kNodes, 1 + (k * 7 + 3) % kNodes};
+    r.Kind = uint8_t(k % 4);
+    r.MeshLine = k % 3 == 0;
+    r.Attr.Direction = 1;
+    r.Attr.Section = k % 5;
+  };
+  TKorvDataBase alone, together;
+  model(alone);
+  model(together);
+  TDBVonalObj::TNewLine r;
+  for (int32_t k = 0; k < kLines; ++k) {
+    record(k, r);
+    alone.Lines().AddLine(r.Nodes, r.Kind, r.MeshLine, r.Fp, r.Attr);
+  }
+  int32_t next = 0;
+  together.Lines().AddLines([&](TDBVonalObj::TNewLine& l) {
+    if (next == kLines) return false;
+    record(next++, l);
+    return true;
+  });
+  ASSERT_EQ(together.Lines().Count(), kLines);
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(together), fixture::TablesImage(alone)), "");
+  EXPECT_TRUE(together.PendingChanges == alone.PendingChanges);
 }
 
 TEST_F(LineTableTest, LineInfoResolvesTheElementEnds) {

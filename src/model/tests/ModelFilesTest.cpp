@@ -23,8 +23,10 @@
 #include "model/core/ModelFileCheck.h"
 #include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "platform/system/FileFaults.h"
 #include "model/stores/DBErrorList.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultOwner.h"
 #include "results/store/KvEredmFile.h"
@@ -136,6 +138,48 @@ TEST_F(ModelFilesTest, SaveAsOpenHoldsEveryTable) {
   b.Create();
   ASSERT_TRUE(b.Open(File("copy.kvs"), false));
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), fixture::TablesImage(b)), "");
+}
+
+// Reading only the tables (as a merge of the file does) makes no result sets
+// and leaves the derived data pending; once they are built, the model is the
+// one opening gives, repairs and error list included: a whole file, and one
+// whose surface names a corner past the nodes and whose beam has no section.
+TEST_F(ModelFilesTest, TheTablesReadAloneAreTheModelOpeningGives) {
+  fixture::FillEveryTable(db);
+  ASSERT_TRUE(db.Save(File("whole"), false));
+  TKorvDataBase repaired;
+  repaired.Create();
+  fixture::BuildGrid(repaired, 3, 3);
+  fixture::AddLine(repaired, 1, 5, lkBeam, 0);
+  ASSERT_TRUE(repaired.Save(File("clean"), false));
+  repaired.Surfaces().SurfaceRef(1).Corners[1] = 99;
+  TPackedFile image;
+  image.Create();
+  repaired.WriteSections(image, nullptr, kWholeModelMask, false);
+  image.SaveToFile(File("repaired.kvs"));
+  for (const char* name : {"whole.kvs", "repaired.kvs"}) {
+    SCOPED_TRACE(name);
+    TKorvDataBase opened, tables;
+    opened.Create();
+    tables.Create();
+    ASSERT_TRUE(opened.Open(File(name), false));
+    ASSERT_TRUE(tables.OpenTables(File(name)));
+    EXPECT_EQ(tables.ResultSets(), nullptr);
+    EXPECT_FALSE(tables.ResultSetsExist());
+    EXPECT_TRUE(tables.ReadOnly);
+    TErrorRecA openedErrors, tablesErrors;
+    opened.Errors().GetAll(openedErrors);
+    tables.Errors().GetAll(tablesErrors);
+    ASSERT_EQ(tablesErrors.size(), openedErrors.size());
+    for (size_t k = 0; k < openedErrors.size(); ++k) {
+      EXPECT_EQ(tablesErrors[k].Id, openedErrors[k].Id);
+      EXPECT_EQ(tablesErrors[k].Value, openedErrors[k].Value);
+      EXPECT_EQ(tablesErrors[k].Integers, openedErrors[k].Integers);
+    }
+    EXPECT_EQ(tables.PendingChanges.Has(ckModified), opened.PendingChanges.Has(ckModified));
+    tables.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports, ckLoadData});
+    EXPECT_EQ(fixture::Difference(fixture::TablesImage(opened), fixture::TablesImage(tables)), "");
+  }
 }
 
 TEST_F(ModelFilesTest, BackupCopiesTheModelFile) {
