@@ -282,24 +282,30 @@ inline double BareSolveSeconds(const std::string& base, double* cpu = nullptr,
 
 // The solver alone on the input of an eigenvalue run: for a buckling run
 // the static run on the first input, then the eigenvalue problem on the
-// second, as the run's solve phase does.
-inline double BareEigenSolveSeconds(const std::string& base, double* cpu = nullptr, uint64_t* hash = nullptr) {
+// second, as the run's solve phase does. phases: the wall time of the
+// runs' phases, when given (a buckling run's two runs add up by phase).
+inline double BareEigenSolveSeconds(const std::string& base, double* cpu = nullptr, uint64_t* hash = nullptr,
+                                    std::map<std::string, double>* phases = nullptr) {
   const bool second = sys::FileExists(base + ".in2") && sys::FileSize(base + ".in2") > 0;
   const auto saved = std::filesystem::current_path();
   const auto start = Clock::now();
   const std::clock_t cpuStart = std::clock();
   {
-    BareSolverModel m;
+    BareSolverModel m(phases);
     m.Create(base);
+    m.BeginRun();
     m.Run();
+    m.ShowStep(std::string(), 0, 1);
     if (hash) *hash = m.ResultHash();
   }
   if (second && solver::ErrorMessage.Code == 0) {
     std::filesystem::copy_file(base + ".in", base + ".in1", std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(base + ".in2", base + ".in", std::filesystem::copy_options::overwrite_existing);
-    BareSolverModel m;
+    BareSolverModel m(phases);
     m.Create(base);
+    m.BeginRun();
     m.Run();
+    m.ShowStep(std::string(), 0, 1);
     if (hash) *hash ^= m.ResultHash();
   }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
@@ -411,7 +417,7 @@ inline void BM_SlabRoad(benchmark::State& state) {
     std::map<std::string, double> barePhases;
     uint64_t hash = 0;
     const double bare = kind == 0 ? BareSolveSeconds(folder + "bare", &bareCpu, &barePhases, &hash)
-                                  : BareEigenSolveSeconds(folder + "bare", &bareCpu, &hash);
+                                  : BareEigenSolveSeconds(folder + "bare", &bareCpu, &hash, &barePhases);
     // The low 48 bits, which a counter holds exactly.
     state.counters["bare_result_hash"] = double(hash & ((uint64_t(1) << 48) - 1));
     setting.BareCpuCounters(state, runs, bareCpu);

@@ -41,13 +41,6 @@ void TBuckling::Run() {
   // the saved stresses one store.
   const double vectorBytes = 8.0 * (4.0 * neq + 6.0 * m.Nodes->Count);
   const double caseBytes = CaseArrayBytes(0, 0, false, 1) + vectorBytes * double(q);
-  // On the supernodal path both matrices are held in the elements' sparse
-  // pattern, with no profile beside them.
-  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, 2, c.MaxIterations + 2);
-  const bool inMemory = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize() &&
-                                   caseBytes + 16.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
-  eq.SupernodalAllowed = true;
-  eq.BytesInUse = caseBytes + (inMemory ? 16.0 * double(eq.MatrixSize()) : 0.0);
   TMatrixArray K, B;
   std::vector<double> X, eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
   TScratchFile kFile, bFile;
@@ -55,6 +48,7 @@ void TBuckling::Run() {
   double* Bm = nullptr;
   TScratchFile* kf = nullptr;
   TScratchFile* bf = nullptr;
+  bool inMemory = false;
   auto stopped = [&] { return ErrorMessage.Code != 0 || m.Stopped(); };
   auto close = [&] {
     m.ShowStepText(kTextClosing);
@@ -77,10 +71,59 @@ void TBuckling::Run() {
   m.OverallProgress(0);
   m.ShowStepText(kTextInitializing);
   if (!MemoryFits(caseBytes)) return close();
+  // On the supernodal path both matrices are held in the elements' sparse
+  // pattern, with no profile beside them. The pattern's ordering and
+  // analysis take a while and need nothing of the subspace nor of the
+  // static run's saved stresses: these are made and read beside them.
+  // Whether the profiles fit in memory is measured before any of it, as
+  // the plan measures its own.
+  const bool planned = !ForceMatrixFile;
+  const bool profilesFit = !ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize() &&
+                           caseBytes + 16.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes());
+  if (planned) eq.StartSparsePlan(caseBytes, 2, c.MaxIterations + 2);
+  eq.SupernodalAllowed = true;
+  X.assign(size_t(neq) * size_t(q), 0.0);
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    TElement& kind = kinds.Items(k);
+    kind.GeometricNonlinear = kind.MaterialNonlinear = false;
+  }
+  m.OverallProgress(1);
+  m.EndStep();
+
+  // The saved stresses, negated, make the geometric assembly give -Kg.
+  if (!stopped())
+    for (int32_t k = 1; k <= kinds.Count(); ++k) {
+      TElement& kind = kinds.Items(k);
+      kind.NewStateStore(kind.Stresses);
+      if (kind.HasGeometricStiffness) {
+        kind.LoadState();
+        kind.NegateState();
+      }
+    }
+  m.OverallProgress(2);
+
+  // A stopped run leaves the plan to the next one; otherwise it is waited
+  // for, and its refusal is the run's error, as when it was made first.
+  if (m.Stopped()) return close();
+  bool sparse = false;
+  if (planned) {
+    try {
+      sparse = eq.FinishSparsePlan();
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
   // Off the supernodal path the matrices are profiles, which need their
   // addresses.
-  if (!sparse && !eq.RequireProfile()) return close();
-  X.assign(size_t(neq) * size_t(q), 0.0);
+  if (!sparse && !eq.ProfileAddressed()) {
+    ErrorMessage.Clear();
+    eq.RequireProfile();
+    return close();
+  }
+  if (stopped()) return close();
+  inMemory = sparse || profilesFit;
+  eq.BytesInUse = caseBytes + (inMemory ? 16.0 * double(eq.MatrixSize()) : 0.0);
   if (inMemory) {
     eq.NewMatrix(K);
     eq.NewMatrix(B);
@@ -91,24 +134,6 @@ void TBuckling::Run() {
         throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(ext));
     kf = &kFile, bf = &bFile;
   }
-  for (int32_t k = 1; k <= kinds.Count(); ++k) {
-    TElement& kind = kinds.Items(k);
-    kind.GeometricNonlinear = kind.MaterialNonlinear = false;
-  }
-  m.OverallProgress(1);
-  m.EndStep();
-  if (stopped()) return close();
-
-  // The saved stresses, negated, make the geometric assembly give -Kg.
-  for (int32_t k = 1; k <= kinds.Count(); ++k) {
-    TElement& kind = kinds.Items(k);
-    kind.NewStateStore(kind.Stresses);
-    if (kind.HasGeometricStiffness) {
-      kind.LoadState();
-      kind.NegateState();
-    }
-  }
-  m.OverallProgress(2);
   assemble(true, K, kFile);
   if (!stopped()) assemble(false, B, bFile);
   if (!stopped()) eq.ApplyNodalPenalties(Km, kf);

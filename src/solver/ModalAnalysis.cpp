@@ -61,13 +61,6 @@ void TModal::Run() {
       CaseArrayBytes(c.LoadsToMasses ? 1 : 0, (c.LoadsToMasses ? 1 : 0) + (c.SecondOrder ? 1 : 0) + 1, false,
                      c.SecondOrder ? 1 : 0) +
       vectorBytes * double(q) + 8.0 * neq;
-  // On the supernodal path the stiffness and a consistent mass are held in
-  // the elements' sparse pattern, with no profile beside them.
-  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, profiles, c.MaxIterations + 2);
-  const bool inMemory = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles &&
-                                   caseBytes + 8.0 * double(eq.ProfileSize()) * profiles <= double(MemoryLimitBytes()));
-  eq.SupernodalAllowed = true;
-  eq.BytesInUse = caseBytes + (inMemory ? 8.0 * double(eq.MatrixSize()) * profiles : 0.0);
   TMatrixArray K, M;
   std::vector<double> X, P;
   std::vector<double> eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
@@ -89,31 +82,27 @@ void TModal::Run() {
   m.OverallProgress(0);
   m.ShowStepText(kTextInitializing);
   if (!MemoryFits(caseBytes)) return close();
-  // Off the supernodal path the matrices are profiles, which need their
-  // addresses.
-  if (!sparse && !eq.RequireProfile()) return close();
+  // On the supernodal path the stiffness and a consistent mass are held in
+  // the elements' sparse pattern, with no profile beside them. The
+  // pattern's ordering and analysis take a while and need nothing of what
+  // comes before the matrices: the vectors, the element kinds' preparation,
+  // a second order run's saved state and, with a diagonal mass (a vector
+  // over the equations), the nodal loads and masses are made beside them.
+  // A consistent mass has the matrices' layout: its nodal terms follow the
+  // plan.
+  // Whether the profiles fit in memory is measured before any of it, as
+  // the plan measures its own.
+  const bool planned = !ForceMatrixFile;
+  const bool profilesFit = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles &&
+                           caseBytes + 8.0 * double(eq.ProfileSize()) * profiles <= double(MemoryLimitBytes());
+  if (planned) eq.StartSparsePlan(caseBytes, profiles, c.MaxIterations + 2);
+  eq.SupernodalAllowed = true;
   double* Km = nullptr;
   double* Mm = nullptr;
   TScratchFile* kf = nullptr;
   TScratchFile* mf = nullptr;
-  if (inMemory) {
-    eq.NewMatrix(K);
-    Km = K.data();
-  } else {
-    if (!kFile.Create(m.IOFile->WorkFileName(".st0"), true))
-      throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".st0"));
-    kf = &kFile;
-  }
-  if (massKind == 2 && !inMemory) {
-    if (!mFile.Create(m.IOFile->WorkFileName(".mss"), true))
-      throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".mss"));
-    eq.ClearMatrixFile(mFile, false);
-    mf = &mFile;
-  } else {
-    if (massKind == 2)
-      eq.NewMatrix(M);
-    else
-      M.assign(size_t(neq), 0.0);
+  if (massKind != 2) {
+    M.assign(size_t(neq), 0.0);
     Mm = M.data();
   }
   if (c.LoadsToMasses) eq.NewVectors(P);
@@ -127,9 +116,8 @@ void TModal::Run() {
   if (c.LoadsToMasses) nodes.NewNodeArray(nodes.LoadArray);
   m.OverallProgress(1);
   m.EndStep();
-  if (stopped()) return close();
 
-  if (c.SecondOrder) {
+  if (c.SecondOrder && !stopped()) {
     nodes.NewNodeArray(nodes.TotalDisplacements);
     for (int32_t k = 1; k <= kinds.Count(); ++k) {
       TElement& kind = kinds.Items(k);
@@ -138,9 +126,55 @@ void TModal::Run() {
     }
   }
   m.OverallProgress(2);
+  auto assembleNodalTerms = [&] {
+    if (c.LoadsToMasses) nodes.AssembleNodalLoads(P.data(), Mm, mf, c.MassDefinition);
+    nodes.AssembleNodalMasses(c.MassDefinition, mf, Mm);
+  };
+  if (massKind != 2 && !stopped()) assembleNodalTerms();
 
-  if (c.LoadsToMasses) nodes.AssembleNodalLoads(P.data(), Mm, mf, c.MassDefinition);
-  nodes.AssembleNodalMasses(c.MassDefinition, mf, Mm);
+  // A stopped run leaves the plan to the next one; otherwise it is waited
+  // for, and its refusal is the run's error before any of the work beside
+  // it, as when it was made first.
+  if (m.Stopped()) return close();
+  bool sparse = false;
+  if (planned) {
+    try {
+      sparse = eq.FinishSparsePlan();
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+  // Off the supernodal path the matrices are profiles, which need their
+  // addresses.
+  if (!sparse && !eq.ProfileAddressed()) {
+    ErrorMessage.Clear();
+    eq.RequireProfile();
+    return close();
+  }
+  if (stopped()) return close();
+  const bool inMemory = sparse || profilesFit;
+  eq.BytesInUse = caseBytes + (inMemory ? 8.0 * double(eq.MatrixSize()) * profiles : 0.0);
+  if (inMemory) {
+    eq.NewMatrix(K);
+    Km = K.data();
+  } else {
+    if (!kFile.Create(m.IOFile->WorkFileName(".st0"), true))
+      throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".st0"));
+    kf = &kFile;
+  }
+  if (massKind == 2) {
+    if (!inMemory) {
+      if (!mFile.Create(m.IOFile->WorkFileName(".mss"), true))
+        throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".mss"));
+      eq.ClearMatrixFile(mFile, false);
+      mf = &mFile;
+    } else {
+      eq.NewMatrix(M);
+      Mm = M.data();
+    }
+    assembleNodalTerms();
+  }
   m.OverallProgress(3);
   if (stopped()) return close();
 

@@ -6,7 +6,8 @@
 // profile path; unforced, the path of the lower estimated cost is taken
 // where its factor fits the memory bound; a run neither path can hold is
 // refused before it starts, with the memory it needs and the memory there
-// is; the plan made beside the loads changes nothing of the run.
+// is; the plan made beside the loads, or beside a vibration or buckling
+// run's preparation, changes nothing of the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -268,6 +269,7 @@ TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
   const std::pair<const char*, std::string> models[] = {
       {"lumped masses", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 1 0 60 8 16 1e-10 1e-10")},
       {"consistent masses", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 2 0 60 8 16 1e-10 1e-10")},
+      {"consistent masses and loads", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 2 1 60 8 16 1e-10 1e-10")},
       {"buckling", AsAnalysis(pressed, 3, "BUCKLING ANALYSIS CONTROL", "0 1 60 4 10 1e-10 1e-10")},
   };
   for (const auto& [name, text] : models) {
@@ -287,6 +289,80 @@ TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
     EXPECT_LE(PathDifference(profile.model->eigenvalues, supernodal.model->eigenvalues), 1e-10);
     // The supernodal run holds its matrices sparse, not in profiles.
     EXPECT_LT(supernodal.model->Equilibrium->BytesInUse, profile.model->Equilibrium->BytesInUse);
+  }
+}
+
+TEST_F(FactorPathTest, ModalAndBucklingPlansMadeBesideTheirPreparationGiveTheRunsOfOneThread) {
+  // On one thread the ordering and analysis of a vibration or buckling run
+  // are made when the run waits for them; on more, on a thread of their
+  // own beside the vectors, the saved state and a diagonal mass's nodal
+  // terms. The order, the eigenvalues, the mode shapes and the steps shown
+  // are the same to the bit; a plan refused for memory with no profile to
+  // fall back on ends both with the same error before any stiffness is
+  // assembled.
+  InputWriter grillage = Grillage(12);
+  InputWriter pressed = Tower(8, 10);
+  pressed.Restart = 1;
+  const std::string saved = pressed.Text();
+  struct Case {
+    const char* name;
+    std::string text;
+    bool buckling;
+  };
+  const Case cases[] = {
+      {"lumped masses", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 1 0 60 8 16 1e-10 1e-10"), false},
+      {"lumped masses and loads", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 1 1 60 8 16 1e-10 1e-10"),
+       false},
+      {"consistent masses and loads",
+       AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 2 1 60 8 16 1e-10 1e-10"), false},
+      {"buckling", AsAnalysis(pressed, 3, "BUCKLING ANALYSIS CONTROL", "0 1 60 4 10 1e-10 1e-10"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.buckling) {
+      ASSERT_EQ(On(TFactorPath::Profile, saved).error.Code, 0);
+    }
+    ForcedThreadCount = 1;
+    const Run alone = On(TFactorPath::Supernodal, c.text);
+    ForcedThreadCount = 4;
+    const Run beside = On(TFactorPath::Supernodal, c.text);
+    ForcedThreadCount = 0;
+    ASSERT_EQ(alone.error.Code, 0);
+    ASSERT_EQ(beside.error.Code, 0);
+    ASSERT_NE(alone.model->Equilibrium->Supernodal(), nullptr);
+    ASSERT_NE(beside.model->Equilibrium->Supernodal(), nullptr);
+    EXPECT_EQ(alone.model->Equilibrium->Supernodal()->FillOrder(), beside.model->Equilibrium->Supernodal()->FillOrder());
+    ASSERT_FALSE(alone.model->eigenvalues.empty());
+    EXPECT_EQ(alone.model->eigenvalues, beside.model->eigenvalues);
+    EXPECT_EQ(alone.model->iterations, beside.model->iterations);
+    ASSERT_FALSE(alone.model->displacements.empty());
+    EXPECT_EQ(alone.model->displacements, beside.model->displacements);
+    EXPECT_EQ(alone.model->steps, beside.model->steps);
+    EXPECT_EQ(alone.model->Equilibrium->BytesInUse, beside.model->Equilibrium->BytesInUse);
+
+    // The factor's working memory grows with the threads: the room is short
+    // of what one thread needs, and the profile beyond its addresses.
+    const uint64_t noRoom = uint64_t(alone.model->Equilibrium->BytesInUse) +
+                            uint64_t(alone.model->Equilibrium->Supernodal()->WorkingBytes()) / 2;
+    TEquilibrium::ProfileTermLimit = alone.model->Equilibrium->ProfileSize() - 1;
+    ForcedMemoryLimit = noRoom;
+    ForcedThreadCount = 1;
+    const Run refusedAlone = On(std::nullopt, c.text);
+    ForcedThreadCount = 4;
+    const Run refusedBeside = On(std::nullopt, c.text);
+    ForcedThreadCount = 0;
+    ForcedMemoryLimit = 0;
+    TEquilibrium::ProfileTermLimit = TEquilibrium::kMaxProfileTerms;
+    EXPECT_EQ(refusedAlone.error.Code, kErrOutOfMemory);
+    for (const Run* r : {&refusedAlone, &refusedBeside}) {
+      EXPECT_EQ(r->error.Code, refusedAlone.error.Code);
+      // The megabytes it needed beyond the room, and the room there was.
+      EXPECT_GT(int64_t(r->error.Item) * 1048576, int64_t(noRoom));
+      EXPECT_EQ(r->error.Element, refusedAlone.error.Element);
+      EXPECT_TRUE(r->model->eigenvalues.empty());
+      EXPECT_TRUE(r->model->displacements.empty());
+      for (const std::string& step : r->model->steps) EXPECT_EQ(step.find("stiffness"), std::string::npos) << step;
+    }
   }
 }
 
