@@ -48,22 +48,33 @@ struct TCount {
 // tolerance of x is counted with its points beside it (and its centre for
 // an edge), and its point is taken. `values` and `open` start at the layer's
 // first element, of which `inLayer` are in the buffer.
+// A point is only ever taken by a corner (edge) at its own node (line), and
+// never opened again, so once a node's (line's) points are all taken every
+// later corner there counts nothing: `closed` (a byte per node or line and
+// layer) notes that, and the later corners skip the walk.
 template <bool kEdge>
 uint8_t CountAround(const TSurfaceNeighbour* around, size_t count, const TFelRajzRec* values, uint8_t* open,
-                    int64_t inLayer, float x) {
+                    int64_t inLayer, float x, uint8_t& closed) {
+  if (closed) return 0;
   TCount c;
+  bool left = false;
   for (size_t a = 0; a < count; ++a) {
     const TSurfaceNeighbour& o = around[a];
     if (o.record >= inLayer) continue;
     uint8_t& point = open[size_t(o.record) * 8 + size_t(o.point)];
+    if (!point) continue;
     const float* p = values[o.record].Values;
-    if (!point || !Same(x, p[o.point], kCornerTolerance)) continue;
+    if (!Same(x, p[o.point], kCornerTolerance)) {
+      left = true;
+      continue;
+    }
     c.total += kEdge ? 3 : 2;
     c.Neighbour(p[o.side1], x);
     c.Neighbour(p[o.side2], x);
     if (kEdge) c.Neighbour(p[o.centre], x);
     point = 0;
   }
+  if (!left) closed = 1;
   return c.Decision();
 }
 
@@ -412,6 +423,10 @@ void TViewData::BuildSurfaceExtremes() {
   const TSurfaceNeighbourRows& atNodes = scope.Topology().NodeNeighbours();
   const TSurfaceNeighbourRows& onLines = scope.Topology().LineNeighbours();
   auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
+  // Whether every point at a node (on a line) is taken, per layer.
+  const size_t nodeRows = size_t(atNodes.Rows()) + 1, lineRows = size_t(onLines.Rows()) + 1;
+  sys::TLargeVector<uint8_t> nodeClosed(nodeRows * size_t(layers), 0), lineClosed(lineRows * size_t(layers), 0);
+  uint8_t none = 0;
   for (int64_t m = 1; m <= surfaces; ++m) {
     const TResultSurface& r = table[size_t(m)];
     if (r.Kind == 0) continue;
@@ -432,7 +447,8 @@ void TViewData::BuildSurfaceExtremes() {
         const int64_t base = int64_t(layer) * surfaces;
         flags[size_t(base + m - 1)].Bytes[2 * i - 2] = CountAround<false>(around, aroundCount, values + base,
                                                                   visit.data() + size_t(base) * 8, records - base,
-                                                                  at(base, m, 2 * i - 1));
+                                                                  at(base, m, 2 * i - 1),
+                                                                  nodeIn ? nodeClosed[size_t(layer) * nodeRows + size_t(node)] : none);
       }
       // Edge i: the elements on its line.
       const int32_t line = r.Edges[i - 1];
@@ -443,7 +459,8 @@ void TViewData::BuildSurfaceExtremes() {
         const int64_t base = int64_t(layer) * surfaces;
         flags[size_t(base + m - 1)].Bytes[2 * i - 1] = CountAround<true>(along, alongCount, values + base,
                                                                  visit.data() + size_t(base) * 8, records - base,
-                                                                 at(base, m, 2 * i));
+                                                                 at(base, m, 2 * i),
+                                                                 lineIn ? lineClosed[size_t(layer) * lineRows + size_t(line)] : none);
       }
     }
     // The centre: all boundary points strictly above or all below it.

@@ -266,6 +266,51 @@ TEST_F(ResultLabels, EachSideOfAnEnvelopeIsLabelledOnItsOwn) {
     }
 }
 
+// Four plates meet at node 5 with the corner values of each case there, on
+// both sides of an envelope, every other point at 1: each group of equal
+// corner values is labelled once, on its first element, when it lies above
+// or below the points beside it; a corner labelled on one side leaves the
+// other side's corners to their own values.
+TEST_F(ResultLabels, ACornerIsLabelledOnceForEachValueMetThere) {
+  fixture::BuildGrid(db, 3, 3, false);
+  for (int64_t s = 1; s <= 4; ++s) {
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    r.Kind = ekPlate;
+    db.Surfaces().PutSurface(s, r);
+  }
+  struct TCase {
+    float corner[2][4];
+    uint8_t label[2][4];
+  };
+  const TCase cases[] = {
+      {{{10, 10, 3, 3}, {10, 10, 10, 10}}, {{1, 0, 1, 0}, {1, 0, 0, 0}}},
+      {{{10, 10, 10, 10}, {3, 3, 10, 10}}, {{1, 0, 0, 0}, {1, 0, 1, 0}}},
+      {{{10, 3, 10, 3}, {3, 10, 10, 10}}, {{1, 1, 0, 0}, {1, 1, 0, 0}}},
+      // Below the points beside it, a corner is a minimum; level with
+      // them, it is no extreme.
+      {{{0.5f, 10, 10, 10}, {1, 1, 1, 1}}, {{1, 1, 0, 0}, {0, 0, 0, 0}}},
+      {{{1, 1, 10, 1}, {10, 1, 1, 10}}, {{0, 0, 1, 0}, {1, 0, 0, 0}}},
+  };
+  for (const TCase& c : cases) {
+    view->ClearResultBuffers();
+    for (int32_t side = 0; side < 2; ++side)
+      for (int64_t s = 1; s <= 4; ++s) {
+        TFelRajzRec r{};
+        for (float& x : r.Values) x = 1;
+        r.Values[2 * db.Surfaces().IndexOfCorner(s, 5) - 2] = c.corner[side][s - 1];
+        view->SurfaceValues.Append(&r);
+      }
+    view->BuildSurfaceExtremes();
+    for (int32_t side = 0; side < 2; ++side)
+      for (int64_t s = 1; s <= 4; ++s) {
+        uint8_t flags[9];
+        ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, side * 4 + s, flags));
+        EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(s, 5) - 2], c.label[side][s - 1])
+            << c.corner[0][0] << " " << c.corner[1][0] << ": side " << side << ", element " << s;
+      }
+  }
+}
+
 // A run's count byte allows 255 points while its data may hold fewer, and
 // a drawing takes at most its own limit: reads stop at both.
 TEST_F(ResultLabels, LineRunsAreReadNoFurtherThanTheirDataOrTheReadersLimit) {
