@@ -153,7 +153,6 @@ const TCsr& TResultTopology::NodeSurfaces() {
       BuildCsr(lines, lineSurfaceCsr_, [&](const auto& put) { each(true, put); });
       csrSurfaceReading_ = surfaceReading_;
       csrNodes_ = nodes, csrLines_ = lines;
-      ++csrMaking_;
       csrKept_ = true;
     }
   }
@@ -184,41 +183,61 @@ TSurfaceNeighbour OnEdge(int32_t record, int32_t k, int32_t n) {
   return {record, uint8_t(2 * k + 1), uint8_t(2 * k), uint8_t(k == n - 1 ? 0 : 2 * k + 2), uint8_t(2 * n)};
 }
 
-// The neighbours in rows 1 to `count` (those the list has) of a list of
-// elements by node (by line with `kEdges`).
-template <bool kEdges>
-void GatherNeighbours(const TCsr& rows, int64_t count, const TResultSurface* table, int64_t surfaces,
-                      TSurfaceNeighbourRows& out) {
-  const int64_t listed = rows.offsets.empty() ? 0 : int64_t(rows.offsets.size()) - 1;
-  count = std::max<int64_t>(std::min(count, listed), 0);
-  out.start.assign(size_t(count) + 1, 0);
-  out.items.resize(rows.values.size());
-  size_t n = 0;
-  for (int64_t r = 1; r <= count; ++r) {
-    for (const int32_t* h = rows.begin(r); h != rows.end(r); ++h) {
-      if (*h < 1 || *h > surfaces) continue;
-      const TResultSurface& o = table[size_t(*h)];
-      const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(kEdges ? o.Edges : o.Corners, nh, int32_t(r));
-      if (k < nh) out.items[n++] = kEdges ? OnEdge(*h - 1, k, nh) : AtCorner(*h - 1, k, nh);
+// The neighbours at nodes 1 to `nodes` and on lines 1 to `lines` of the
+// elements of 3 or 4 corners in the table, each row in element order: the
+// rows are counted in one pass over the table and filled in a second. An
+// element that names a node (line) at two corners (edges) is met there at
+// the first of them, once for each.
+void GatherNeighbourRows(const TResultSurface* table, int64_t surfaces, int64_t nodes, int64_t lines,
+                         TSurfaceNeighbourRows& atNodes, TSurfaceNeighbourRows& onLines) {
+  nodes = std::max<int64_t>(nodes, 0), lines = std::max<int64_t>(lines, 0);
+  const int32_t count = int32_t(std::clamp<int64_t>(surfaces, 0, INT32_MAX));
+  // Counted one place on, so that the filling pass moves each row's start
+  // up to the next one's in place.
+  atNodes.start.assign(size_t(nodes) + 2, 0);
+  onLines.start.assign(size_t(lines) + 2, 0);
+  int64_t* nodeAt = atNodes.start.data();
+  int64_t* lineAt = onLines.start.data();
+  for (int32_t s = 1; s <= count; ++s) {
+    const TResultSurface& r = table[size_t(s)];
+    if (r.N != 3 && r.N != 4) continue;
+    for (int k = 0; k < r.N; ++k) {
+      if (r.Corners[k] >= 1 && r.Corners[k] <= nodes) ++nodeAt[size_t(r.Corners[k]) + 1];
+      if (r.Edges[k] >= 1 && r.Edges[k] <= lines) ++lineAt[size_t(r.Edges[k]) + 1];
     }
-    out.start[size_t(r)] = int64_t(n);
   }
-  out.items.resize(n);
+  for (size_t k = 2; k < atNodes.start.size(); ++k) nodeAt[k] += nodeAt[k - 1];
+  for (size_t k = 2; k < onLines.start.size(); ++k) lineAt[k] += lineAt[k - 1];
+  atNodes.items.resize(size_t(atNodes.start.back()));
+  onLines.items.resize(size_t(onLines.start.back()));
+  TSurfaceNeighbour* nodeItems = atNodes.items.data();
+  TSurfaceNeighbour* lineItems = onLines.items.data();
+  for (int32_t s = 1; s <= count; ++s) {
+    const TResultSurface& r = table[size_t(s)];
+    if (r.N != 3 && r.N != 4) continue;
+    const int32_t n = r.N;
+    for (int32_t k = 0; k < n; ++k) {
+      if (const int32_t c = r.Corners[k]; c >= 1 && c <= nodes)
+        nodeItems[nodeAt[size_t(c)]++] = AtCorner(s - 1, CornerOrEdgeIndex(r.Corners, n, c), n);
+      if (const int32_t e = r.Edges[k]; e >= 1 && e <= lines)
+        lineItems[lineAt[size_t(e)]++] = OnEdge(s - 1, CornerOrEdgeIndex(r.Edges, n, e), n);
+    }
+  }
+  atNodes.start.pop_back();
+  onLines.start.pop_back();
 }
 
 }  // namespace
 
 const TSurfaceNeighbourRows& TResultTopology::NodeNeighbours() {
   if (!neighbours_) {
-    // Made of the element chains (which hold for the table and counts read
-    // in this build) and the table alone.
-    const TCsr& nodeSurfaces = NodeSurfaces();
-    if (!rowsKept_ || rowsCsrMaking_ != csrMaking_) {
-      const sys::TLargeVector<TResultSurface>& table = Surfaces();
-      const int64_t surfaces = int64_t(table.size()) - 1;
-      GatherNeighbours<false>(nodeSurfaces, csrNodes_, table.data(), surfaces, nodeNeighbours_);
-      GatherNeighbours<true>(lineSurfaceCsr_, csrLines_, table.data(), surfaces, lineNeighbours_);
-      rowsCsrMaking_ = csrMaking_;
+    // Made of the table and the node and line counts alone.
+    const sys::TLargeVector<TResultSurface>& table = Surfaces();
+    const int64_t nodes = db_.Nodes().Count(), lines = db_.Lines().Count();
+    if (!rowsKept_ || rowsSurfaceReading_ != surfaceReading_ || rowsNodes_ != nodes || rowsLines_ != lines) {
+      GatherNeighbourRows(table.data(), int64_t(table.size()) - 1, nodes, lines, nodeNeighbours_, lineNeighbours_);
+      rowsSurfaceReading_ = surfaceReading_;
+      rowsNodes_ = nodes, rowsLines_ = lines;
       rowsKept_ = true;
     }
   }

@@ -3,6 +3,7 @@
 // at their joints, and the bounded reads of the buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/ResultBufferRecords.h"
+#include "ui/views/ResultWalk.h"
 #include "ui/views/ViewData.h"
 
 namespace {
@@ -309,6 +311,39 @@ TEST_F(ResultLabels, ACornerIsLabelledOnceForEachValueMetThere) {
             << c.corner[0][0] << " " << c.corner[1][0] << ": side " << side << ", element " << s;
       }
   }
+}
+
+// The elements at each node and on each line follow the element table as
+// it reads in each build, told of a change or not: element 4 of the grid
+// given its node 9 in place of node 5 leaves node 5 and meets node 9 at the
+// first of its two corners there, once for each.
+TEST_F(ResultLabels, NeighbourRowsFollowTheElementTable) {
+  fixture::BuildGrid(db, 3, 3, false);
+  TResultTopology topology(db);
+  auto records = [&](int32_t node) {
+    const TSurfaceNeighbourRows& rows = topology.NodeNeighbours();
+    std::vector<std::pair<int32_t, int32_t>> out;  // (record, point)
+    for (size_t k = 0; k < rows.Size(node); ++k) out.push_back({rows.Begin(node)[k].record, rows.Begin(node)[k].point});
+    return out;
+  };
+  auto corner = [&](int64_t s, int32_t node) { return 2 * (db.Surfaces().IndexOfCorner(s, node) - 1); };
+  using TRow = std::vector<std::pair<int32_t, int32_t>>;
+  ASSERT_EQ(records(5), (TRow{{0, corner(1, 5)}, {1, corner(2, 5)}, {2, corner(3, 5)}, {3, corner(4, 5)}}));
+  const int32_t at5 = db.Surfaces().IndexOfCorner(4, 5), at9 = db.Surfaces().IndexOfCorner(4, 9);
+  ASSERT_GT(at5, 0);
+  ASSERT_GT(at9, 0);
+  const int32_t first9 = 2 * (std::min(at5, at9) - 1);
+  const TRow before9 = records(9);
+  TSurfaceRec r = db.Surfaces().Surface(4);
+  r.Corners[at5 - 1] = 9;
+  db.Surfaces().PutSurface(4, r);
+  topology.Renew();
+  EXPECT_EQ(records(5), (TRow{{0, corner(1, 5)}, {1, corner(2, 5)}, {2, corner(3, 5)}}));
+  TRow after9 = before9;
+  after9.erase(std::remove_if(after9.begin(), after9.end(), [](const auto& e) { return e.first == 3; }), after9.end());
+  after9.push_back({3, first9});
+  after9.push_back({3, first9});
+  EXPECT_EQ(records(9), after9);
 }
 
 // A run's count byte allows 255 points while its data may hold fewer, and
