@@ -244,23 +244,28 @@ void TViewData::BuildNodeExtremes() {
   sys::TLargeVector<float> copy;
   const float* values = StoreRecords(NodeValues, copy);
   const int32_t layers = LabelLayers(records, nodes);
-  for (int32_t layer = 0; layer < layers; ++layer) {
-    const int64_t base = int64_t(layer) * nodes;
-    for (int64_t n = 1; n <= nodes && base + n <= records; ++n) {
-      const float x = values[size_t(base + n - 1)];
-      bool any = false, allHigher = true, allLower = true;
-      for (const int32_t* l = nodeLines.begin(n); l != nodeLines.end(n); ++l) {
-        if (*l < 1 || *l >= int64_t(ends.size())) continue;
-        const TResultLine& e = ends[size_t(*l)];
-        const int64_t far = e.StartNode == n ? e.EndNode : e.StartNode;
-        if (far < 1 || far > nodes) continue;
-        const float y = values[size_t(base + far - 1)];
-        any = true;
-        if (!(y > x)) allHigher = false;
-        if (!(y < x)) allLower = false;
+  // Each node's far ends are found once for both layers; a far end that
+  // the buffer holds no value of (a buffer shorter than the node table) is
+  // no neighbour.
+  const int64_t inFirst = std::min(nodes, records);
+  for (int64_t n = 1; n <= inFirst; ++n) {
+    const int32_t shown = layers == 2 ? 2 : 1;
+    float x[2] = {values[size_t(n - 1)], shown == 2 ? values[size_t(nodes + n - 1)] : 0.0f};
+    bool any[2] = {false, false}, allHigher[2] = {true, true}, allLower[2] = {true, true};
+    for (const int32_t* l = nodeLines.begin(n); l != nodeLines.end(n); ++l) {
+      if (*l < 1 || *l >= int64_t(ends.size())) continue;
+      const TResultLine& e = ends[size_t(*l)];
+      const int64_t far = e.StartNode == n ? e.EndNode : e.StartNode;
+      if (far < 1 || far > inFirst) continue;
+      for (int32_t layer = 0; layer < shown; ++layer) {
+        const float y = values[size_t(int64_t(layer) * nodes + far - 1)];
+        any[layer] = true;
+        if (!(y > x[layer])) allHigher[layer] = false;
+        if (!(y < x[layer])) allLower[layer] = false;
       }
-      if (any && (allHigher || allLower)) flags[size_t(base + n - 1)] = 1;
     }
+    for (int32_t layer = 0; layer < shown; ++layer)
+      if (any[layer] && (allHigher[layer] || allLower[layer])) flags[size_t(int64_t(layer) * nodes + n - 1)] = 1;
   }
   NodeExtremes.Clear();
   if (records > 0) NodeExtremes.PutRange(1, records, flags.data());

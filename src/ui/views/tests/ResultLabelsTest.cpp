@@ -188,6 +188,10 @@ TEST_F(ResultLabels, NodeExtremesNeedEveryNeighbourStrictlyAboveOrBelow) {
       {{1, 5, 2, 2, 7, 9, 1, 4, 3, 0}, {1, 1, 0, 0, 0, 1, 1, 1, 1, 0}},
       // Three layers: only the first is looked at.
       {{1, 5, 2, 2, 7, 9, 1, 4, 3, 0, 1, 5, 1, 5, 1}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      // A buffer shorter than the node table: node 4 has no value and is
+      // no neighbour of node 3, which stands below node 2 alone (the room
+      // the buffer keeps after a clear still holds the last case's values).
+      {{1, 5, 2}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     view->ClearResultBuffers();
