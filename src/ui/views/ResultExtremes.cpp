@@ -15,6 +15,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 #include "ui/views/ResultWalk.h"
 #include "ui/views/ViewData.h"
 
@@ -431,55 +432,51 @@ void TViewData::BuildSurfaceExtremes() {
   // Whether every point at a node (on a line) is taken, per layer.
   const size_t nodeRows = size_t(atNodes.Rows()) + 1, lineRows = size_t(onLines.Rows()) + 1;
   sys::TLargeVector<uint8_t> nodeClosed(nodeRows * size_t(layers), 0), lineClosed(lineRows * size_t(layers), 0);
-  uint8_t none = 0;
-  for (int64_t m = 1; m <= surfaces; ++m) {
-    const TResultSurface& r = table[size_t(m)];
-    if (r.Kind == 0) continue;
-    const int32_t n = corners(m);
-    // The layers that hold the element.
-    int32_t shown = 0;
-    while (shown < layers && int64_t(shown) * surfaces + m <= records) ++shown;
-    if (shown == 0) continue;
-    for (int32_t i = 1; i <= n; ++i) {
-      // Corner i: every element meeting at its node whose corner value is x.
-      // The elements on the lines ending in the node are those with a
-      // corner there; each is compared once.
-      const int32_t node = r.Corners[i - 1];
-      const bool nodeIn = node >= 1 && node <= atNodes.Rows();
-      const TSurfaceNeighbour* around = nodeIn ? atNodes.Begin(node) : nullptr;
-      const size_t aroundCount = nodeIn ? atNodes.Size(node) : 0;
-      for (int32_t layer = 0; layer < shown; ++layer) {
-        const int64_t base = int64_t(layer) * surfaces;
-        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = CountAround<false>(around, aroundCount, values + base,
-                                                                  visit.data() + size_t(base) * 8, records - base,
-                                                                  at(base, m, 2 * i - 1),
-                                                                  nodeIn ? nodeClosed[size_t(layer) * nodeRows + size_t(node)] : none);
+  // The layers share nothing they write (their values, visits, flags and
+  // notes lie apart), so each may run on a thread of its own; within a
+  // layer the elements are walked in order.
+  auto pass = [&](int32_t layer) {
+    const int64_t base = int64_t(layer) * surfaces;
+    uint8_t* open = visit.data() + size_t(base) * 8;
+    uint8_t* nodeDone = nodeClosed.data() + size_t(layer) * nodeRows;
+    uint8_t* lineDone = lineClosed.data() + size_t(layer) * lineRows;
+    uint8_t none = 0;
+    for (int64_t m = 1; m <= surfaces && base + m <= records; ++m) {
+      const TResultSurface& r = table[size_t(m)];
+      if (r.Kind == 0) continue;
+      const int32_t n = corners(m);
+      TFelSzelsoRec& f = flags[size_t(base + m - 1)];
+      for (int32_t i = 1; i <= n; ++i) {
+        // Corner i: every element meeting at its node whose corner value is
+        // x. The elements on the lines ending in the node are those with a
+        // corner there; each is compared once.
+        const int32_t node = r.Corners[i - 1];
+        const bool nodeIn = node >= 1 && node <= atNodes.Rows();
+        f.Bytes[2 * i - 2] = CountAround<false>(nodeIn ? atNodes.Begin(node) : nullptr, nodeIn ? atNodes.Size(node) : 0,
+                                                values + base, open, records - base, at(base, m, 2 * i - 1),
+                                                nodeIn ? nodeDone[node] : none);
+        // Edge i: the elements on its line.
+        const int32_t line = r.Edges[i - 1];
+        const bool lineIn = line >= 1 && line <= onLines.Rows();
+        f.Bytes[2 * i - 1] = CountAround<true>(lineIn ? onLines.Begin(line) : nullptr, lineIn ? onLines.Size(line) : 0,
+                                               values + base, open, records - base, at(base, m, 2 * i),
+                                               lineIn ? lineDone[line] : none);
       }
-      // Edge i: the elements on its line.
-      const int32_t line = r.Edges[i - 1];
-      const bool lineIn = line >= 1 && line <= onLines.Rows();
-      const TSurfaceNeighbour* along = lineIn ? onLines.Begin(line) : nullptr;
-      const size_t alongCount = lineIn ? onLines.Size(line) : 0;
-      for (int32_t layer = 0; layer < shown; ++layer) {
-        const int64_t base = int64_t(layer) * surfaces;
-        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = CountAround<true>(along, alongCount, values + base,
-                                                                 visit.data() + size_t(base) * 8, records - base,
-                                                                 at(base, m, 2 * i),
-                                                                 lineIn ? lineClosed[size_t(layer) * lineRows + size_t(line)] : none);
-      }
-    }
-    // The centre: all boundary points strictly above or all below it.
-    for (int32_t layer = 0; layer < shown; ++layer) {
-      const int64_t base = int64_t(layer) * surfaces;
+      // The centre: all boundary points strictly above or all below it.
       const float c = at(base, m, 2 * n + 1);
       bool higher = true, lower = true;
       for (int32_t p = 1; p <= 2 * n; ++p) {
         if (!(at(base, m, p) > c)) higher = false;
         if (!(at(base, m, p) < c)) lower = false;
       }
-      flags[size_t(base + m - 1)].Bytes[2 * n] = higher || lower ? 1 : 0;
+      f.Bytes[2 * n] = higher || lower ? 1 : 0;
     }
-  }
+  };
+  // About two dozen neighbour visits an element.
+  const int32_t threads = std::clamp(solver::ThreadsForWork(records * 24), 1, layers);
+  if (threads > 1) solver::ParallelFor(layers, [&](int64_t layer) { pass(int32_t(layer)); }, threads);
+  else
+    for (int32_t layer = 0; layer < layers; ++layer) pass(layer);
   SurfaceExtremes.Clear();
   if (records > 0) SurfaceExtremes.PutRange(1, records, flags.data());
   SurfaceExtremesDone = true;

@@ -15,6 +15,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "solver/WorkerPool.h"
 #include "ui/views/ResultBufferRecords.h"
 #include "ui/views/ResultWalk.h"
 #include "ui/views/ViewData.h"
@@ -297,23 +298,31 @@ TEST_F(ResultLabels, ACornerIsLabelledOnceForEachValueMetThere) {
       {{{0.5f, 10, 10, 10}, {1, 1, 1, 1}}, {{1, 1, 0, 0}, {0, 0, 0, 0}}},
       {{{1, 1, 10, 1}, {10, 1, 1, 10}}, {{0, 0, 1, 0}, {1, 0, 0, 0}}},
   };
-  for (const TCase& c : cases) {
-    view->ClearResultBuffers();
-    for (int32_t side = 0; side < 2; ++side)
-      for (int64_t s = 1; s <= 4; ++s) {
-        TFelRajzRec r{};
-        for (float& x : r.Values) x = 1;
-        r.Values[2 * db.Surfaces().IndexOfCorner(s, 5) - 2] = c.corner[side][s - 1];
-        view->SurfaceValues.Append(&r);
-      }
-    view->BuildSurfaceExtremes();
-    for (int32_t side = 0; side < 2; ++side)
-      for (int64_t s = 1; s <= 4; ++s) {
-        uint8_t flags[9];
-        ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, side * 4 + s, flags));
-        EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(s, 5) - 2], c.label[side][s - 1])
-            << c.corner[0][0] << " " << c.corner[1][0] << ": side " << side << ", element " << s;
-      }
+  // Alone and with the two sides on two threads.
+  for (const bool shared : {false, true}) {
+    for (const TCase& c : cases) {
+      solver::ForcedSharing = shared;
+      solver::ForcedThreadCount = shared ? 2 : 0;
+      view->ClearResultBuffers();
+      for (int32_t side = 0; side < 2; ++side)
+        for (int64_t s = 1; s <= 4; ++s) {
+          TFelRajzRec r{};
+          for (float& x : r.Values) x = 1;
+          r.Values[2 * db.Surfaces().IndexOfCorner(s, 5) - 2] = c.corner[side][s - 1];
+          view->SurfaceValues.Append(&r);
+        }
+      view->BuildSurfaceExtremes();
+      solver::ForcedSharing = false;
+      solver::ForcedThreadCount = 0;
+      for (int32_t side = 0; side < 2; ++side)
+        for (int64_t s = 1; s <= 4; ++s) {
+          uint8_t flags[9];
+          ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, side * 4 + s, flags));
+          EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(s, 5) - 2], c.label[side][s - 1])
+              << c.corner[0][0] << " " << c.corner[1][0] << ": side " << side << ", element " << s
+              << (shared ? ", two threads" : "");
+        }
+    }
   }
 }
 
