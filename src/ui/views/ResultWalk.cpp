@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/nodes_lines/LineRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 #include "foundation/stores/PackedField.h"
 
 void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
@@ -183,48 +184,41 @@ TSurfaceNeighbour OnEdge(int32_t record, int32_t k, int32_t n) {
   return {record, uint8_t(2 * k + 1), uint8_t(2 * k), uint8_t(k == n - 1 ? 0 : 2 * k + 2), uint8_t(2 * n)};
 }
 
-// The neighbours at nodes 1 to `nodes` and on lines 1 to `lines` of the
+// The neighbours at nodes (on lines with `kEdges`) 1 to `rows` of the
 // elements of 3 or 4 corners in the table, each row in element order: the
 // rows are counted in one pass over the table and filled in a second. An
 // element that names a node (line) at two corners (edges) is met there at
 // the first of them, once for each.
-void GatherNeighbourRows(const TResultSurface* table, int64_t surfaces, int64_t nodes, int64_t lines,
-                         TSurfaceNeighbourRows& atNodes, TSurfaceNeighbourRows& onLines) {
-  nodes = std::max<int64_t>(nodes, 0), lines = std::max<int64_t>(lines, 0);
+template <bool kEdges>
+void GatherNeighbourRows(const TResultSurface* table, int64_t surfaces, int64_t rows, TSurfaceNeighbourRows& out) {
+  rows = std::max<int64_t>(rows, 0);
   const int32_t count = int32_t(std::clamp<int64_t>(surfaces, 0, INT32_MAX));
   // Counted one place on, so that the filling pass moves each row's start
   // up to the next one's in place.
-  atNodes.start.assign(size_t(nodes) + 2, 0);
-  onLines.start.assign(size_t(lines) + 2, 0);
-  int64_t* nodeAt = atNodes.start.data();
-  int64_t* lineAt = onLines.start.data();
+  out.start.assign(size_t(rows) + 2, 0);
+  int64_t* at = out.start.data();
   for (int32_t s = 1; s <= count; ++s) {
     const TResultSurface& r = table[size_t(s)];
     if (r.N != 3 && r.N != 4) continue;
-    for (int k = 0; k < r.N; ++k) {
-      if (r.Corners[k] >= 1 && r.Corners[k] <= nodes) ++nodeAt[size_t(r.Corners[k]) + 1];
-      if (r.Edges[k] >= 1 && r.Edges[k] <= lines) ++lineAt[size_t(r.Edges[k]) + 1];
-    }
+    const int32_t(&refs)[4] = kEdges ? r.Edges : r.Corners;
+    for (int k = 0; k < r.N; ++k)
+      if (refs[k] >= 1 && refs[k] <= rows) ++at[size_t(refs[k]) + 1];
   }
-  for (size_t k = 2; k < atNodes.start.size(); ++k) nodeAt[k] += nodeAt[k - 1];
-  for (size_t k = 2; k < onLines.start.size(); ++k) lineAt[k] += lineAt[k - 1];
-  atNodes.items.resize(size_t(atNodes.start.back()));
-  onLines.items.resize(size_t(onLines.start.back()));
-  TSurfaceNeighbour* nodeItems = atNodes.items.data();
-  TSurfaceNeighbour* lineItems = onLines.items.data();
+  for (size_t k = 2; k < out.start.size(); ++k) at[k] += at[k - 1];
+  out.items.resize(size_t(out.start.back()));
+  TSurfaceNeighbour* items = out.items.data();
   for (int32_t s = 1; s <= count; ++s) {
     const TResultSurface& r = table[size_t(s)];
     if (r.N != 3 && r.N != 4) continue;
     const int32_t n = r.N;
-    for (int32_t k = 0; k < n; ++k) {
-      if (const int32_t c = r.Corners[k]; c >= 1 && c <= nodes)
-        nodeItems[nodeAt[size_t(c)]++] = AtCorner(s - 1, CornerOrEdgeIndex(r.Corners, n, c), n);
-      if (const int32_t e = r.Edges[k]; e >= 1 && e <= lines)
-        lineItems[lineAt[size_t(e)]++] = OnEdge(s - 1, CornerOrEdgeIndex(r.Edges, n, e), n);
-    }
+    const int32_t(&refs)[4] = kEdges ? r.Edges : r.Corners;
+    for (int32_t k = 0; k < n; ++k)
+      if (const int32_t c = refs[k]; c >= 1 && c <= rows) {
+        const int32_t first = CornerOrEdgeIndex(refs, n, c);
+        items[at[size_t(c)]++] = kEdges ? OnEdge(s - 1, first, n) : AtCorner(s - 1, first, n);
+      }
   }
-  atNodes.start.pop_back();
-  onLines.start.pop_back();
+  out.start.pop_back();
 }
 
 }  // namespace
@@ -235,7 +229,15 @@ const TSurfaceNeighbourRows& TResultTopology::NodeNeighbours() {
     const sys::TLargeVector<TResultSurface>& table = Surfaces();
     const int64_t nodes = db_.Nodes().Count(), lines = db_.Lines().Count();
     if (!rowsKept_ || rowsSurfaceReading_ != surfaceReading_ || rowsNodes_ != nodes || rowsLines_ != lines) {
-      GatherNeighbourRows(table.data(), int64_t(table.size()) - 1, nodes, lines, nodeNeighbours_, lineNeighbours_);
+      // The node rows and the line rows are made apart, on two threads
+      // when the table is large enough.
+      const int64_t surfaces = int64_t(table.size()) - 1;
+      auto make = [&](int64_t edges) {
+        if (edges) GatherNeighbourRows<true>(table.data(), surfaces, lines, lineNeighbours_);
+        else GatherNeighbourRows<false>(table.data(), surfaces, nodes, nodeNeighbours_);
+      };
+      if (solver::ThreadsForWork(surfaces * 16) > 1) solver::ParallelFor(2, make, 2);
+      else make(0), make(1);
       rowsSurfaceReading_ = surfaceReading_;
       rowsNodes_ = nodes, rowsLines_ = lines;
       rowsKept_ = true;

@@ -329,7 +329,8 @@ TEST_F(ResultLabels, ACornerIsLabelledOnceForEachValueMetThere) {
 // The elements at each node and on each line follow the element table as
 // it reads in each build, told of a change or not: element 4 of the grid
 // given its node 9 in place of node 5 leaves node 5 and meets node 9 at the
-// first of its two corners there, once for each.
+// first of its two corners there, once for each, while its edges stay on
+// their lines.
 TEST_F(ResultLabels, NeighbourRowsFollowTheElementTable) {
   fixture::BuildGrid(db, 3, 3, false);
   TResultTopology topology(db);
@@ -351,12 +352,26 @@ TEST_F(ResultLabels, NeighbourRowsFollowTheElementTable) {
   r.Corners[at5 - 1] = 9;
   db.Surfaces().PutSurface(4, r);
   topology.Renew();
+  // Made again with the node rows and the line rows on two threads.
+  solver::ForcedSharing = true;
+  solver::ForcedThreadCount = 2;
+  topology.NodeNeighbours();
+  solver::ForcedSharing = false;
+  solver::ForcedThreadCount = 0;
   EXPECT_EQ(records(5), (TRow{{0, corner(1, 5)}, {1, corner(2, 5)}, {2, corner(3, 5)}}));
   TRow after9 = before9;
   after9.erase(std::remove_if(after9.begin(), after9.end(), [](const auto& e) { return e.first == 3; }), after9.end());
   after9.push_back({3, first9});
   after9.push_back({3, first9});
   EXPECT_EQ(records(9), after9);
+  const TSurfaceNeighbourRows& onLines = topology.LineNeighbours();
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t line = r.Edges[k];
+    bool met = false;
+    for (size_t j = 0; j < onLines.Size(line); ++j)
+      met |= onLines.Begin(line)[j].record == 3 && onLines.Begin(line)[j].point == 2 * k + 1;
+    EXPECT_TRUE(met) << "edge " << k;
+  }
 }
 
 // A run's count byte allows 255 points while its data may hold fewer, and
