@@ -15,6 +15,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 #include "ui/views/ResultWalk.h"
 #include "ui/views/ViewData.h"
 
@@ -48,22 +49,33 @@ struct TCount {
 // tolerance of x is counted with its points beside it (and its centre for
 // an edge), and its point is taken. `values` and `open` start at the layer's
 // first element, of which `inLayer` are in the buffer.
+// A point is only ever taken by a corner (edge) at its own node (line), and
+// never opened again, so once a node's (line's) points are all taken every
+// later corner there counts nothing: `closed` (a byte per node or line and
+// layer) notes that, and the later corners skip the walk.
 template <bool kEdge>
 uint8_t CountAround(const TSurfaceNeighbour* around, size_t count, const TFelRajzRec* values, uint8_t* open,
-                    int64_t inLayer, float x) {
+                    int64_t inLayer, float x, uint8_t& closed) {
+  if (closed) return 0;
   TCount c;
+  bool left = false;
   for (size_t a = 0; a < count; ++a) {
     const TSurfaceNeighbour& o = around[a];
     if (o.record >= inLayer) continue;
     uint8_t& point = open[size_t(o.record) * 8 + size_t(o.point)];
+    if (!point) continue;
     const float* p = values[o.record].Values;
-    if (!point || !Same(x, p[o.point], kCornerTolerance)) continue;
+    if (!Same(x, p[o.point], kCornerTolerance)) {
+      left = true;
+      continue;
+    }
     c.total += kEdge ? 3 : 2;
     c.Neighbour(p[o.side1], x);
     c.Neighbour(p[o.side2], x);
     if (kEdge) c.Neighbour(p[o.centre], x);
     point = 0;
   }
+  if (!left) closed = 1;
   return c.Decision();
 }
 
@@ -233,23 +245,28 @@ void TViewData::BuildNodeExtremes() {
   sys::TLargeVector<float> copy;
   const float* values = StoreRecords(NodeValues, copy);
   const int32_t layers = LabelLayers(records, nodes);
-  for (int32_t layer = 0; layer < layers; ++layer) {
-    const int64_t base = int64_t(layer) * nodes;
-    for (int64_t n = 1; n <= nodes && base + n <= records; ++n) {
-      const float x = values[size_t(base + n - 1)];
-      bool any = false, allHigher = true, allLower = true;
-      for (const int32_t* l = nodeLines.begin(n); l != nodeLines.end(n); ++l) {
-        if (*l < 1 || *l >= int64_t(ends.size())) continue;
-        const TResultLine& e = ends[size_t(*l)];
-        const int64_t far = e.StartNode == n ? e.EndNode : e.StartNode;
-        if (far < 1 || far > nodes) continue;
-        const float y = values[size_t(base + far - 1)];
-        any = true;
-        if (!(y > x)) allHigher = false;
-        if (!(y < x)) allLower = false;
+  // Each node's far ends are found once for both layers; a far end that
+  // the buffer holds no value of (a buffer shorter than the node table) is
+  // no neighbour.
+  const int64_t inFirst = std::min(nodes, records);
+  for (int64_t n = 1; n <= inFirst; ++n) {
+    const int32_t shown = layers == 2 ? 2 : 1;
+    float x[2] = {values[size_t(n - 1)], shown == 2 ? values[size_t(nodes + n - 1)] : 0.0f};
+    bool any[2] = {false, false}, allHigher[2] = {true, true}, allLower[2] = {true, true};
+    for (const int32_t* l = nodeLines.begin(n); l != nodeLines.end(n); ++l) {
+      if (*l < 1 || *l >= int64_t(ends.size())) continue;
+      const TResultLine& e = ends[size_t(*l)];
+      const int64_t far = e.StartNode == n ? e.EndNode : e.StartNode;
+      if (far < 1 || far > inFirst) continue;
+      for (int32_t layer = 0; layer < shown; ++layer) {
+        const float y = values[size_t(int64_t(layer) * nodes + far - 1)];
+        any[layer] = true;
+        if (!(y > x[layer])) allHigher[layer] = false;
+        if (!(y < x[layer])) allLower[layer] = false;
       }
-      if (any && (allHigher || allLower)) flags[size_t(base + n - 1)] = 1;
     }
+    for (int32_t layer = 0; layer < shown; ++layer)
+      if (any[layer] && (allHigher[layer] || allLower[layer])) flags[size_t(int64_t(layer) * nodes + n - 1)] = 1;
   }
   NodeExtremes.Clear();
   if (records > 0) NodeExtremes.PutRange(1, records, flags.data());
@@ -412,52 +429,54 @@ void TViewData::BuildSurfaceExtremes() {
   const TSurfaceNeighbourRows& atNodes = scope.Topology().NodeNeighbours();
   const TSurfaceNeighbourRows& onLines = scope.Topology().LineNeighbours();
   auto at = [&](int64_t base, int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
-  for (int64_t m = 1; m <= surfaces; ++m) {
-    const TResultSurface& r = table[size_t(m)];
-    if (r.Kind == 0) continue;
-    const int32_t n = corners(m);
-    // The layers that hold the element.
-    int32_t shown = 0;
-    while (shown < layers && int64_t(shown) * surfaces + m <= records) ++shown;
-    if (shown == 0) continue;
-    for (int32_t i = 1; i <= n; ++i) {
-      // Corner i: every element meeting at its node whose corner value is x.
-      // The elements on the lines ending in the node are those with a
-      // corner there; each is compared once.
-      const int32_t node = r.Corners[i - 1];
-      const bool nodeIn = node >= 1 && node <= atNodes.Rows();
-      const TSurfaceNeighbour* around = nodeIn ? atNodes.Begin(node) : nullptr;
-      const size_t aroundCount = nodeIn ? atNodes.Size(node) : 0;
-      for (int32_t layer = 0; layer < shown; ++layer) {
-        const int64_t base = int64_t(layer) * surfaces;
-        flags[size_t(base + m - 1)].Bytes[2 * i - 2] = CountAround<false>(around, aroundCount, values + base,
-                                                                  visit.data() + size_t(base) * 8, records - base,
-                                                                  at(base, m, 2 * i - 1));
+  // Whether every point at a node (on a line) is taken, per layer.
+  const size_t nodeRows = size_t(atNodes.Rows()) + 1, lineRows = size_t(onLines.Rows()) + 1;
+  sys::TLargeVector<uint8_t> nodeClosed(nodeRows * size_t(layers), 0), lineClosed(lineRows * size_t(layers), 0);
+  // The layers share nothing they write (their values, visits, flags and
+  // notes lie apart), so each may run on a thread of its own; within a
+  // layer the elements are walked in order.
+  auto pass = [&](int32_t layer) {
+    const int64_t base = int64_t(layer) * surfaces;
+    uint8_t* open = visit.data() + size_t(base) * 8;
+    uint8_t* nodeDone = nodeClosed.data() + size_t(layer) * nodeRows;
+    uint8_t* lineDone = lineClosed.data() + size_t(layer) * lineRows;
+    uint8_t none = 0;
+    for (int64_t m = 1; m <= surfaces && base + m <= records; ++m) {
+      const TResultSurface& r = table[size_t(m)];
+      if (r.Kind == 0) continue;
+      const int32_t n = corners(m);
+      TFelSzelsoRec& f = flags[size_t(base + m - 1)];
+      for (int32_t i = 1; i <= n; ++i) {
+        // Corner i: every element meeting at its node whose corner value is
+        // x. The elements on the lines ending in the node are those with a
+        // corner there; each is compared once.
+        const int32_t node = r.Corners[i - 1];
+        const bool nodeIn = node >= 1 && node <= atNodes.Rows();
+        f.Bytes[2 * i - 2] = CountAround<false>(nodeIn ? atNodes.Begin(node) : nullptr, nodeIn ? atNodes.Size(node) : 0,
+                                                values + base, open, records - base, at(base, m, 2 * i - 1),
+                                                nodeIn ? nodeDone[node] : none);
+        // Edge i: the elements on its line.
+        const int32_t line = r.Edges[i - 1];
+        const bool lineIn = line >= 1 && line <= onLines.Rows();
+        f.Bytes[2 * i - 1] = CountAround<true>(lineIn ? onLines.Begin(line) : nullptr, lineIn ? onLines.Size(line) : 0,
+                                               values + base, open, records - base, at(base, m, 2 * i),
+                                               lineIn ? lineDone[line] : none);
       }
-      // Edge i: the elements on its line.
-      const int32_t line = r.Edges[i - 1];
-      const bool lineIn = line >= 1 && line <= onLines.Rows();
-      const TSurfaceNeighbour* along = lineIn ? onLines.Begin(line) : nullptr;
-      const size_t alongCount = lineIn ? onLines.Size(line) : 0;
-      for (int32_t layer = 0; layer < shown; ++layer) {
-        const int64_t base = int64_t(layer) * surfaces;
-        flags[size_t(base + m - 1)].Bytes[2 * i - 1] = CountAround<true>(along, alongCount, values + base,
-                                                                 visit.data() + size_t(base) * 8, records - base,
-                                                                 at(base, m, 2 * i));
-      }
-    }
-    // The centre: all boundary points strictly above or all below it.
-    for (int32_t layer = 0; layer < shown; ++layer) {
-      const int64_t base = int64_t(layer) * surfaces;
+      // The centre: all boundary points strictly above or all below it.
       const float c = at(base, m, 2 * n + 1);
       bool higher = true, lower = true;
       for (int32_t p = 1; p <= 2 * n; ++p) {
         if (!(at(base, m, p) > c)) higher = false;
         if (!(at(base, m, p) < c)) lower = false;
       }
-      flags[size_t(base + m - 1)].Bytes[2 * n] = higher || lower ? 1 : 0;
+      f.Bytes[2 * n] = higher || lower ? 1 : 0;
     }
-  }
+  };
+  // About two dozen neighbour visits an element.
+  const int32_t threads = std::clamp(solver::ThreadsForWork(records * 24), 1, layers);
+  if (threads > 1) solver::ParallelFor(layers, [&](int64_t layer) { pass(int32_t(layer)); }, threads);
+  else
+    for (int32_t layer = 0; layer < layers; ++layer) pass(layer);
   SurfaceExtremes.Clear();
   if (records > 0) SurfaceExtremes.PutRange(1, records, flags.data());
   SurfaceExtremesDone = true;

@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/nodes_lines/LineRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 #include "foundation/stores/PackedField.h"
 
 void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
@@ -153,7 +154,6 @@ const TCsr& TResultTopology::NodeSurfaces() {
       BuildCsr(lines, lineSurfaceCsr_, [&](const auto& put) { each(true, put); });
       csrSurfaceReading_ = surfaceReading_;
       csrNodes_ = nodes, csrLines_ = lines;
-      ++csrMaking_;
       csrKept_ = true;
     }
   }
@@ -184,41 +184,62 @@ TSurfaceNeighbour OnEdge(int32_t record, int32_t k, int32_t n) {
   return {record, uint8_t(2 * k + 1), uint8_t(2 * k), uint8_t(k == n - 1 ? 0 : 2 * k + 2), uint8_t(2 * n)};
 }
 
-// The neighbours in rows 1 to `count` (those the list has) of a list of
-// elements by node (by line with `kEdges`).
+// The neighbours at nodes (on lines with `kEdges`) 1 to `rows` of the
+// elements of 3 or 4 corners in the table, each row in element order: the
+// rows are counted in one pass over the table and filled in a second. An
+// element that names a node (line) at two corners (edges) is met there at
+// the first of them, once for each.
 template <bool kEdges>
-void GatherNeighbours(const TCsr& rows, int64_t count, const TResultSurface* table, int64_t surfaces,
-                      TSurfaceNeighbourRows& out) {
-  const int64_t listed = rows.offsets.empty() ? 0 : int64_t(rows.offsets.size()) - 1;
-  count = std::max<int64_t>(std::min(count, listed), 0);
-  out.start.assign(size_t(count) + 1, 0);
-  out.items.resize(rows.values.size());
-  size_t n = 0;
-  for (int64_t r = 1; r <= count; ++r) {
-    for (const int32_t* h = rows.begin(r); h != rows.end(r); ++h) {
-      if (*h < 1 || *h > surfaces) continue;
-      const TResultSurface& o = table[size_t(*h)];
-      const int32_t nh = o.N == 3 ? 3 : 4, k = CornerOrEdgeIndex(kEdges ? o.Edges : o.Corners, nh, int32_t(r));
-      if (k < nh) out.items[n++] = kEdges ? OnEdge(*h - 1, k, nh) : AtCorner(*h - 1, k, nh);
-    }
-    out.start[size_t(r)] = int64_t(n);
+void GatherNeighbourRows(const TResultSurface* table, int64_t surfaces, int64_t rows, TSurfaceNeighbourRows& out) {
+  rows = std::max<int64_t>(rows, 0);
+  const int32_t count = int32_t(std::clamp<int64_t>(surfaces, 0, INT32_MAX));
+  // Counted one place on, so that the filling pass moves each row's start
+  // up to the next one's in place.
+  out.start.assign(size_t(rows) + 2, 0);
+  int64_t* at = out.start.data();
+  for (int32_t s = 1; s <= count; ++s) {
+    const TResultSurface& r = table[size_t(s)];
+    if (r.N != 3 && r.N != 4) continue;
+    const int32_t(&refs)[4] = kEdges ? r.Edges : r.Corners;
+    for (int k = 0; k < r.N; ++k)
+      if (refs[k] >= 1 && refs[k] <= rows) ++at[size_t(refs[k]) + 1];
   }
-  out.items.resize(n);
+  for (size_t k = 2; k < out.start.size(); ++k) at[k] += at[k - 1];
+  out.items.resize(size_t(out.start.back()));
+  TSurfaceNeighbour* items = out.items.data();
+  for (int32_t s = 1; s <= count; ++s) {
+    const TResultSurface& r = table[size_t(s)];
+    if (r.N != 3 && r.N != 4) continue;
+    const int32_t n = r.N;
+    const int32_t(&refs)[4] = kEdges ? r.Edges : r.Corners;
+    for (int32_t k = 0; k < n; ++k)
+      if (const int32_t c = refs[k]; c >= 1 && c <= rows) {
+        const int32_t first = CornerOrEdgeIndex(refs, n, c);
+        items[at[size_t(c)]++] = kEdges ? OnEdge(s - 1, first, n) : AtCorner(s - 1, first, n);
+      }
+  }
+  out.start.pop_back();
 }
 
 }  // namespace
 
 const TSurfaceNeighbourRows& TResultTopology::NodeNeighbours() {
   if (!neighbours_) {
-    // Made of the element chains (which hold for the table and counts read
-    // in this build) and the table alone.
-    const TCsr& nodeSurfaces = NodeSurfaces();
-    if (!rowsKept_ || rowsCsrMaking_ != csrMaking_) {
-      const sys::TLargeVector<TResultSurface>& table = Surfaces();
+    // Made of the table and the node and line counts alone.
+    const sys::TLargeVector<TResultSurface>& table = Surfaces();
+    const int64_t nodes = db_.Nodes().Count(), lines = db_.Lines().Count();
+    if (!rowsKept_ || rowsSurfaceReading_ != surfaceReading_ || rowsNodes_ != nodes || rowsLines_ != lines) {
+      // The node rows and the line rows are made apart, on two threads
+      // when the table is large enough.
       const int64_t surfaces = int64_t(table.size()) - 1;
-      GatherNeighbours<false>(nodeSurfaces, csrNodes_, table.data(), surfaces, nodeNeighbours_);
-      GatherNeighbours<true>(lineSurfaceCsr_, csrLines_, table.data(), surfaces, lineNeighbours_);
-      rowsCsrMaking_ = csrMaking_;
+      auto make = [&](int64_t edges) {
+        if (edges) GatherNeighbourRows<true>(table.data(), surfaces, lines, lineNeighbours_);
+        else GatherNeighbourRows<false>(table.data(), surfaces, nodes, nodeNeighbours_);
+      };
+      if (solver::ThreadsForWork(surfaces * 16) > 1) solver::ParallelFor(2, make, 2);
+      else make(0), make(1);
+      rowsSurfaceReading_ = surfaceReading_;
+      rowsNodes_ = nodes, rowsLines_ = lines;
       rowsKept_ = true;
     }
   }

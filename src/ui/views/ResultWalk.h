@@ -122,11 +122,11 @@ class TResultTopology {
   // What the kept chains and rows were made from: the two nodes of each
   // line and the node count of the node chain; the element table's reading
   // (counted up whenever it reads otherwise) and the node and line counts of
-  // the element chains; the element chains' making, of the rows.
+  // the element chains, and of the rows.
   sys::TLargeVector<int32_t> lineEnds_;
   int64_t lineChainNodes_ = -1;
-  uint64_t surfaceReading_ = 0, csrSurfaceReading_ = 0, csrMaking_ = 0, rowsCsrMaking_ = 0;
-  int64_t csrNodes_ = -1, csrLines_ = -1;
+  uint64_t surfaceReading_ = 0, csrSurfaceReading_ = 0, rowsSurfaceReading_ = 0;
+  int64_t csrNodes_ = -1, csrLines_ = -1, rowsNodes_ = -1, rowsLines_ = -1;
   bool lineChainKept_ = false, csrKept_ = false, rowsKept_ = false;
 };
 

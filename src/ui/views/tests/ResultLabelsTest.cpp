@@ -3,6 +3,7 @@
 // at their joints, and the bounded reads of the buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -14,7 +15,9 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "solver/WorkerPool.h"
 #include "ui/views/ResultBufferRecords.h"
+#include "ui/views/ResultWalk.h"
 #include "ui/views/ViewData.h"
 
 namespace {
@@ -186,6 +189,10 @@ TEST_F(ResultLabels, NodeExtremesNeedEveryNeighbourStrictlyAboveOrBelow) {
       {{1, 5, 2, 2, 7, 9, 1, 4, 3, 0}, {1, 1, 0, 0, 0, 1, 1, 1, 1, 0}},
       // Three layers: only the first is looked at.
       {{1, 5, 2, 2, 7, 9, 1, 4, 3, 0, 1, 5, 1, 5, 1}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      // A buffer shorter than the node table: node 4 has no value and is
+      // no neighbour of node 3, which stands below node 2 alone (the room
+      // the buffer keeps after a clear still holds the last case's values).
+      {{1, 5, 2}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     view->ClearResultBuffers();
@@ -264,6 +271,107 @@ TEST_F(ResultLabels, EachSideOfAnEnvelopeIsLabelledOnItsOwn) {
       EXPECT_EQ(flags[2 * c - 2], side == 0 && s == 1 ? 1 : 0) << side << " " << s;
       EXPECT_EQ(flags[8], 1) << side << " " << s;
     }
+}
+
+// Four plates meet at node 5 with the corner values of each case there, on
+// both sides of an envelope, every other point at 1: each group of equal
+// corner values is labelled once, on its first element, when it lies above
+// or below the points beside it; a corner labelled on one side leaves the
+// other side's corners to their own values.
+TEST_F(ResultLabels, ACornerIsLabelledOnceForEachValueMetThere) {
+  fixture::BuildGrid(db, 3, 3, false);
+  for (int64_t s = 1; s <= 4; ++s) {
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    r.Kind = ekPlate;
+    db.Surfaces().PutSurface(s, r);
+  }
+  struct TCase {
+    float corner[2][4];
+    uint8_t label[2][4];
+  };
+  const TCase cases[] = {
+      {{{10, 10, 3, 3}, {10, 10, 10, 10}}, {{1, 0, 1, 0}, {1, 0, 0, 0}}},
+      {{{10, 10, 10, 10}, {3, 3, 10, 10}}, {{1, 0, 0, 0}, {1, 0, 1, 0}}},
+      {{{10, 3, 10, 3}, {3, 10, 10, 10}}, {{1, 1, 0, 0}, {1, 1, 0, 0}}},
+      // Below the points beside it, a corner is a minimum; level with
+      // them, it is no extreme.
+      {{{0.5f, 10, 10, 10}, {1, 1, 1, 1}}, {{1, 1, 0, 0}, {0, 0, 0, 0}}},
+      {{{1, 1, 10, 1}, {10, 1, 1, 10}}, {{0, 0, 1, 0}, {1, 0, 0, 0}}},
+  };
+  // Alone and with the two sides on two threads.
+  for (const bool shared : {false, true}) {
+    for (const TCase& c : cases) {
+      solver::ForcedSharing = shared;
+      solver::ForcedThreadCount = shared ? 2 : 0;
+      view->ClearResultBuffers();
+      for (int32_t side = 0; side < 2; ++side)
+        for (int64_t s = 1; s <= 4; ++s) {
+          TFelRajzRec r{};
+          for (float& x : r.Values) x = 1;
+          r.Values[2 * db.Surfaces().IndexOfCorner(s, 5) - 2] = c.corner[side][s - 1];
+          view->SurfaceValues.Append(&r);
+        }
+      view->BuildSurfaceExtremes();
+      solver::ForcedSharing = false;
+      solver::ForcedThreadCount = 0;
+      for (int32_t side = 0; side < 2; ++side)
+        for (int64_t s = 1; s <= 4; ++s) {
+          uint8_t flags[9];
+          ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, side * 4 + s, flags));
+          EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(s, 5) - 2], c.label[side][s - 1])
+              << c.corner[0][0] << " " << c.corner[1][0] << ": side " << side << ", element " << s
+              << (shared ? ", two threads" : "");
+        }
+    }
+  }
+}
+
+// The elements at each node and on each line follow the element table as
+// it reads in each build, told of a change or not: element 4 of the grid
+// given its node 9 in place of node 5 leaves node 5 and meets node 9 at the
+// first of its two corners there, once for each, while its edges stay on
+// their lines.
+TEST_F(ResultLabels, NeighbourRowsFollowTheElementTable) {
+  fixture::BuildGrid(db, 3, 3, false);
+  TResultTopology topology(db);
+  auto records = [&](int32_t node) {
+    const TSurfaceNeighbourRows& rows = topology.NodeNeighbours();
+    std::vector<std::pair<int32_t, int32_t>> out;  // (record, point)
+    for (size_t k = 0; k < rows.Size(node); ++k) out.push_back({rows.Begin(node)[k].record, rows.Begin(node)[k].point});
+    return out;
+  };
+  auto corner = [&](int64_t s, int32_t node) { return 2 * (db.Surfaces().IndexOfCorner(s, node) - 1); };
+  using TRow = std::vector<std::pair<int32_t, int32_t>>;
+  ASSERT_EQ(records(5), (TRow{{0, corner(1, 5)}, {1, corner(2, 5)}, {2, corner(3, 5)}, {3, corner(4, 5)}}));
+  const int32_t at5 = db.Surfaces().IndexOfCorner(4, 5), at9 = db.Surfaces().IndexOfCorner(4, 9);
+  ASSERT_GT(at5, 0);
+  ASSERT_GT(at9, 0);
+  const int32_t first9 = 2 * (std::min(at5, at9) - 1);
+  const TRow before9 = records(9);
+  TSurfaceRec r = db.Surfaces().Surface(4);
+  r.Corners[at5 - 1] = 9;
+  db.Surfaces().PutSurface(4, r);
+  topology.Renew();
+  // Made again with the node rows and the line rows on two threads.
+  solver::ForcedSharing = true;
+  solver::ForcedThreadCount = 2;
+  topology.NodeNeighbours();
+  solver::ForcedSharing = false;
+  solver::ForcedThreadCount = 0;
+  EXPECT_EQ(records(5), (TRow{{0, corner(1, 5)}, {1, corner(2, 5)}, {2, corner(3, 5)}}));
+  TRow after9 = before9;
+  after9.erase(std::remove_if(after9.begin(), after9.end(), [](const auto& e) { return e.first == 3; }), after9.end());
+  after9.push_back({3, first9});
+  after9.push_back({3, first9});
+  EXPECT_EQ(records(9), after9);
+  const TSurfaceNeighbourRows& onLines = topology.LineNeighbours();
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t line = r.Edges[k];
+    bool met = false;
+    for (size_t j = 0; j < onLines.Size(line); ++j)
+      met |= onLines.Begin(line)[j].record == 3 && onLines.Begin(line)[j].point == 2 * k + 1;
+    EXPECT_TRUE(met) << "edge " << k;
+  }
 }
 
 // A run's count byte allows 255 points while its data may hold fewer, and
