@@ -9,6 +9,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "mesher/DomainMeshDriver.h"

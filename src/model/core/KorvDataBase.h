@@ -19,8 +19,6 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/OwnedPtr.h"
-#include "foundation/stores/PackedFile.h"
-#include "foundation/stores/SwapFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/ModelRecords.h"
 
@@ -93,6 +91,9 @@ struct TSteelDesignSectionRec;
 template <int32_t N>
 struct TElementValueRec;
 class TSwapLong;
+// The model and result files and the view stores are held by pointer only.
+class TPackedFile;
+class TSwapFile;
 
 // How far the support at a node of a chain of bars reaches into the bar
 // before and the bar after it.

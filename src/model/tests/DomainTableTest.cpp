@@ -3,6 +3,7 @@
 // whose runs are damaged or whose side tables are short is repaired.
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -14,6 +14,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/stores/PackedFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -3,6 +3,7 @@
 // and the division count of the line division tool.
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"

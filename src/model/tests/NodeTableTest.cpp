@@ -3,6 +3,7 @@
 // chains and queries read the lines and surfaces at each node.
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -10,6 +10,7 @@
 #include "ModelFixture.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"

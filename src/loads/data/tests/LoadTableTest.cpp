@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
