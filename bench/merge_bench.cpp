@@ -24,6 +24,7 @@
 
 #include "ProcessMemory.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/CoincidentPoints.h"

@@ -12,7 +12,6 @@
 
 #include "foundation/geometry/AzonPoliList.h"
 #include "foundation/stores/FlagsObj.h"
-#include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "platform/types/GraphicsTypes.h"
 #include "platform/system/Object.h"
@@ -20,6 +19,7 @@
 #include "sections/SzelvenyRec.h"
 
 // Block ids of the six stores in a library file and in an undo snapshot.
+class TPackedFile;
 class TPaintDevice;
 class TSzelvListUndo;
 

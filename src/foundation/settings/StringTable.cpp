@@ -5,6 +5,7 @@
 #include "foundation/text/KorvError.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/SystemErrorTexts.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFileError.h"
 #include "platform/system/SysFiles.h"
 

@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "foundation/stores/IndexedFile.h"
-#include "foundation/stores/PackedFile.h"
+
+class TPackedFile;
 
 #pragma pack(push, 1)
 // One record of an index block; record n belongs to text id n.

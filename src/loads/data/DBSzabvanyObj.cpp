@@ -8,6 +8,7 @@
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/text/TextMarks.h"
 #include "loads/data/LabelText.h"
 #include "loads/data/DesignFormulas.h"

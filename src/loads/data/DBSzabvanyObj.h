@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "foundation/settings/Mertek.h"
-#include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/CodeModel.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
 #include "loads/data/DesignRecords.h"
+
+class TPackedFile;
 
 constexpr int32_t kDesignParamSize = 257;
 using TDesignParams = std::array<uint8_t, kDesignParamSize>;

@@ -14,6 +14,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
 
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"

@@ -9,6 +9,7 @@
 
 #include "ModelFixture.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/ChangeSet.h"

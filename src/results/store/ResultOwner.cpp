@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/stores/PackedFile.h"
+
 bool ReadPairMark(const TPackedFile& file, TPairMark& mark) {
   return file.ReadBlock(rblk::kPairMark, mark.Words, int32_t(sizeof mark.Words));
 }

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "foundation/stores/PackedFile.h"
+class TPackedFile;
 
 namespace rblk {
 constexpr uint16_t kPairMark = 4000;  // in the model file and the result file

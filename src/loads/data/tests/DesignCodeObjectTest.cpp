@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/NationalCodes.h"
 #include "loads/data/tests/FakeCodeModel.h"
 

@@ -16,6 +16,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherCsoportObj.h"

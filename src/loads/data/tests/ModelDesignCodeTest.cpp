@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/PackedFile.h"
 #include "loads/data/DesignCodeChange.h"
 #include "loads/data/NationalCodes.h"
 #include "model/core/KorvDataBase.h"

@@ -10,6 +10,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "platform/vcl/TestResponder.h"
