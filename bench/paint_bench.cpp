@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/devices/DevWPnl.h"
+#include "platform/gdi/Bitmap.h"
 
 namespace {
 

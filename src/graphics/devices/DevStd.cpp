@@ -3,6 +3,8 @@
 #include "graphics/devices/DevDXF.h"
 
 #include "foundation/geometry/ArcGeom.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

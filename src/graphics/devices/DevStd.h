@@ -20,9 +20,12 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/LengthFactors.h"
 #include "foundation/stores/SwapFile.h"
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Canvas.h"
 #include "platform/types/GraphicsTypes.h"
+
+// The device draws through the canvases and bitmap it is lent or owns, held
+// by pointer only.
+class TBitmap;
+class TCanvas;
 
 // A point of the drawing plane, world units.
 struct TPoint2D {
