@@ -9,7 +9,6 @@
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/FloatText.h"
 #include "loads/data/DBTeherObj.h"
-#include "model/core/KorvDataBase.h"
 #include "tables/model/ColumnDefinitions.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
-#include "model/core/KorvDataBase.h"
 #include "results/texts/TypeTexts.h"
 #include "tables/model/BarLoadCells.h"
 #include "tables/model/ColumnDefinitions.h"

@@ -5,7 +5,6 @@
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
-#include "model/core/KorvDataBase.h"
 #include "tables/model/BarLoadCells.h"
 #include "tables/model/ColumnDefinitions.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
-#include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/texts/TypeTexts.h"
 #include "tables/model/BarLoadCells.h"

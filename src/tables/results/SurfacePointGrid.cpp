@@ -16,7 +16,6 @@
 #include "foundation/stores/ChainFile.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/CheckedFormat.h"
-#include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "results/store/SMinMaxObj.h"
 #include "results/texts/ResultLabels.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "model/core/KorvDataBase.h"
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Form.h"
 #include "reports/Printer.h"

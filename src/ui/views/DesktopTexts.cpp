@@ -1,6 +1,5 @@
 #include "ui/views/DesktopTexts.h"
 
-#include "model/core/KorvDataBase.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ViewChangeSet.h"
 #include "ui/views/Views.h"
