@@ -106,21 +106,7 @@ void TBuckling::Run() {
   // for, and its refusal is the run's error, as when it was made first.
   if (m.Stopped()) return close();
   bool sparse = false;
-  if (planned) {
-    try {
-      sparse = eq.FinishSparsePlan();
-    } catch (...) {
-      close();
-      throw;
-    }
-  }
-  // Off the supernodal path the matrices are profiles, which need their
-  // addresses.
-  if (!sparse && !eq.ProfileAddressed()) {
-    ErrorMessage.Clear();
-    eq.RequireProfile();
-    return close();
-  }
+  if (!eq.AwaitMatrixLayout(planned, sparse, close)) return close();
   if (stopped()) return close();
   inMemory = sparse || profilesFit;
   eq.BytesInUse = caseBytes + (inMemory ? 16.0 * double(eq.MatrixSize()) : 0.0);

@@ -463,6 +463,26 @@ void TEquilibrium::BeginPlan(double bytesBeside, int32_t matrices, int32_t solve
                           });
 }
 
+bool TEquilibrium::AwaitMatrixLayout(bool planned, bool& sparse, const std::function<void()>& close) {
+  sparse = false;
+  if (planned) {
+    try {
+      sparse = FinishSparsePlan();
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+  // Off the supernodal path the matrices are profiles, which need their
+  // addresses.
+  if (!sparse && !ProfileAddressed()) {
+    ErrorMessage.Clear();
+    RequireProfile();
+    return false;
+  }
+  return true;
+}
+
 bool TEquilibrium::FinishSparsePlan() {
   if (!pending_) return false;
   const std::unique_ptr<TPendingSparsePlan> plan = std::move(pending_);

@@ -120,6 +120,12 @@ class TEquilibrium {
   // waited for and dropped by the next one or by the object's end.
   void StartSparsePlan(double bytesBeside, int32_t matrices = 1, int32_t solvePasses = 2);
   bool FinishSparsePlan();
+  // For a run that makes its matrices once its preparation is done: waits
+  // for the plan when one was started (an error of its analysis is thrown
+  // after close has run) and sets sparse to whether the supernodal path was
+  // taken. False when the run cannot go on: off that path the profile has no
+  // addresses, and RequireProfile's error is the run's.
+  bool AwaitMatrixLayout(bool planned, bool& sparse, const std::function<void()>& close);
   void DropSparseMatrix();
   // The fill order of the planned supernodal analysis kept in the work
   // file ".ord" for a later run of the same model (a buckling or second

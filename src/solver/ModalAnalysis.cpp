@@ -137,21 +137,7 @@ void TModal::Run() {
   // it, as when it was made first.
   if (m.Stopped()) return close();
   bool sparse = false;
-  if (planned) {
-    try {
-      sparse = eq.FinishSparsePlan();
-    } catch (...) {
-      close();
-      throw;
-    }
-  }
-  // Off the supernodal path the matrices are profiles, which need their
-  // addresses.
-  if (!sparse && !eq.ProfileAddressed()) {
-    ErrorMessage.Clear();
-    eq.RequireProfile();
-    return close();
-  }
+  if (!eq.AwaitMatrixLayout(planned, sparse, close)) return close();
   if (stopped()) return close();
   const bool inMemory = sparse || profilesFit;
   eq.BytesInUse = caseBytes + (inMemory ? 8.0 * double(eq.MatrixSize()) * profiles : 0.0);
