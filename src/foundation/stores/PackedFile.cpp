@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/stores/Fnv1a.h"
 #include "foundation/stores/SwapFileError.h"
 #include "foundation/stores/SwapMngr.h"
 #include "platform/system/SharedFile.h"
@@ -26,14 +27,9 @@ constexpr uint32_t kLayoutVersion = 1, kLayoutVersion64 = 2;
 // before it.
 constexpr int64_t kHeaderEnd = 1 + kHead + TPackedFile::kHeaderBytes;
 
-uint64_t CheckSum(const void* data, size_t n) {
-  // 64-bit FNV-1a: enough to tell a slot or a directory written whole from
-  // one torn or overwritten.
-  uint64_t h = 14695981039346656037ull;
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  return h;
-}
+// Enough to tell a slot or a directory written whole from one torn or
+// overwritten.
+uint64_t CheckSum(const void* data, size_t n) { return Fnv1a(data, n); }
 
 bool SlotHolds(const TPackedHeaderSlot& s) {
   return std::memcmp(s.Magic, kLayoutMagic, sizeof s.Magic) == 0 &&

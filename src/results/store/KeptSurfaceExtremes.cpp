@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "foundation/stores/Fnv1a.h"
 #include "foundation/stores/PackedFile.h"
 #include "results/store/KvEredmFile.h"
 
@@ -36,11 +37,8 @@ static_assert(sizeof(TKeptHead) == 64);
 constexpr char kMagic[4] = {'K', 'S', 'F', 'X'};
 
 struct TFnv {
-  uint64_t h = 14695981039346656037ull;
-  void Add(const void* data, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
+  uint64_t h = kFnv1aBasis;
+  void Add(const void* data, size_t n) { h = Fnv1a(data, n, h); }
 };
 
 // The hash of the force block's sampled records (the first, the last and
