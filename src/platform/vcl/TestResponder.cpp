@@ -302,7 +302,10 @@ bool OnPath(const std::string& program) {
 bool OnVirtualDisplay() { return std::getenv(kVirtualDisplayFlag) != nullptr; }
 
 std::string MakeXvfbAuthFile() {
-  std::string file = (std::filesystem::temp_directory_path() / "korvan-xauth-XXXXXX").string();
+  // Named after the process, so that a test can tell its own from those of
+  // test programs running beside it.
+  std::string file =
+      (std::filesystem::temp_directory_path() / ("korvan-xauth-" + std::to_string(getpid()) + "-XXXXXX")).string();
   const int fd = mkstemp(file.data());
   if (fd < 0) return {};
   close(fd);

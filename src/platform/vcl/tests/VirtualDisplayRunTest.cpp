@@ -83,10 +83,13 @@ TEST(VirtualDisplayRun, OnlyAChildThatNeverReachedItsDisplayIsStartedAgain) {
 // run leaves no file of its display's authority behind.
 TEST(VirtualDisplayRun, AChildHoldsOnlyTheStandardStreams) {
   if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
-  const auto authFiles = [] {
+  // This process's own authority files (programs running beside it make
+  // theirs).
+  const std::string own = "korvan-xauth-" + std::to_string(getpid()) + "-";
+  const auto authFiles = [&own] {
     int n = 0;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-      n += e.path().filename().string().rfind("korvan-xauth-", 0) == 0;
+      n += e.path().filename().string().rfind(own, 0) == 0;
     return n;
   };
   const int before = authFiles();
