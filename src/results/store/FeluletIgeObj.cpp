@@ -436,7 +436,10 @@ bool TFeluletIgeObj::GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& 
 void TBurkFeluletIgeObj::Clear() {
   TFeluletIgeObj::Clear();
   source_.reset();
+  preparedCode_ = -1;
 }
+
+bool TBurkFeluletIgeObj::DesignCodeCurrent() const { return preparedCode_ == int32_t(db_.DesignCode().CodeId()); }
 
 bool TBurkFeluletIgeObj::GetSource(int32_t extreme, int32_t surface, TFelIgeSourceRec& r) const {
   if (extreme >= 1 && extreme <= 2 && surface >= 1 && surface <= count_ &&
@@ -454,6 +457,7 @@ void TBurkFeluletIgeObj::Prepare() {
   derived_->Create(int32_t(sizeof(TFelIgeDerivRec)));
   source_ = std::make_unique<TSwapFile>();
   source_->Create(int32_t(sizeof(TFelIgeSourceRec)));
+  preparedCode_ = db_.DesignCode().CodeId();
   if (count_ <= 0 || perCase_.SurfaceCount() != count_) return;
   std::vector<int32_t> included;
   if (const TTeherKapcsObj* flags = set_.GetEnvelopeFlags())

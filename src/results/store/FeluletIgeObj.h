@@ -175,11 +175,16 @@ class TBurkFeluletIgeObj : public TFeluletIgeObj {
   void Prepare();
   void Clear();
   bool GetSource(int32_t extreme, int32_t surface, TFelIgeSourceRec& r) const;
+  // Whether the design forces it holds were worked out by the model's
+  // design code: an envelope built before the model took another code is
+  // built again.
+  bool DesignCodeCurrent() const;
 
  private:
   TStatikaIEredmObj& set_;
   TFeluletIgeObj& perCase_;
   std::unique_ptr<TSwapFile> source_;
+  int32_t preparedCode_ = -1;
 };
 
 // The nonlinear bed moduli of every second-order result and surface,

@@ -54,7 +54,9 @@ bool TStatikaIEredmObj::PrepareSurfaces(const TDBChangeSet& request) {
       // code since they were gathered gathers them again.
       if (!SurfaceForces->HasDerived() || !SurfaceForces->ExtremesCurrent()) SurfaceForces->BuildDerived();
     }
-    if (request.Has(kRequestEnvelope) && SurfaceForceEnvelope && !SurfaceForceEnvelope->Opened())
+    // The envelope holds design forces too.
+    if (request.Has(kRequestEnvelope) && SurfaceForceEnvelope &&
+        (!SurfaceForceEnvelope->Opened() || !SurfaceForceEnvelope->DesignCodeCurrent()))
       SurfaceForceEnvelope->Prepare();
     if (request.Has(kRequestRanges) && !SurfaceForces->HasRanges()) SurfaceForces->BuildRanges();
     for (int v = 0; v < 2; ++v) {

@@ -17,6 +17,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapMngr.h"
+#include "loads/data/DesignCodeTable.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -678,34 +679,11 @@ TEST_F(SurfaceSmoothingTest, DerivedValuesAndExtremesOfASavedModelMatchThoseOfEa
   fs::remove_all(folder);
 }
 
-// The envelope of more surfaces than it reads in one run, the per-case
-// derived values worked out on several threads: each record is the strict
-// extreme, over the included results, of what the per-case store gives one
-// record at a time, and names the result it came from.
-TEST(SurfaceForceEnvelopeRunsTest, EachRecordIsTheStrictExtremeOfThePerCaseRecords) {
-  TKorvDataBase db;
-  db.Create();
-  const int32_t S = surffix::AddPlates(db, 37, 37, 2);
-  ASSERT_GT(S, 1024);
-  constexpr int32_t kResults = 4;
-  fixture::AddLoadCases(db, kResults);
-  db.ModelSettings.SmoothingMode = 0;
-  TPackedFile results;
-  results.Create();
-  surffix::WriteSurfaceForces(results, db, kResults);
-  TStatikaIEredmObj set(db);
-  set.Open(results);
-  TTeherKapcsObj* flags = set.GetEnvelopeFlags();
-  ASSERT_NE(flags, nullptr);
-  ASSERT_EQ(flags->Count(), kResults);
-  // Result 1 left out: the envelope starts from result 2.
-  for (int32_t i = 1; i <= kResults; ++i) flags->SetValue(i, i > 1);
-  solver::ForcedThreadCount = 4;
-  solver::ForcedSharing = true;
-  const bool prepared = set.Prepare({43});
-  solver::ForcedThreadCount = 0;
-  solver::ForcedSharing = false;
-  ASSERT_TRUE(prepared);
+// Each envelope record is the strict extreme, over results 2 .. results,
+// of what the per-case store gives one record at a time, and names the
+// result it came from.
+void ExpectStrictEnvelopeFromResult2(const TKorvDataBase& db, const TStatikaIEredmObj& set, int32_t S,
+                                     int32_t kResults) {
   ASSERT_TRUE(set.SurfaceForces && set.SurfaceForceEnvelope);
   const TFeluletIgeObj& perCase = *set.SurfaceForces;
   const TBurkFeluletIgeObj& env = *set.SurfaceForceEnvelope;
@@ -740,6 +718,81 @@ TEST(SurfaceForceEnvelopeRunsTest, EachRecordIsTheStrictExtremeOfThePerCaseRecor
       ASSERT_EQ(std::memcmp(&gd, &ed, sizeof gd), 0) << "side " << side << " surface " << s;
       ASSERT_EQ(std::memcmp(&gs, &es, sizeof gs), 0) << "side " << side << " surface " << s;
     }
+}
+
+// The envelope of more surfaces than it reads in one run, the per-case
+// derived values worked out on several threads: each record is the strict
+// extreme, over the included results, of what the per-case store gives one
+// record at a time.
+TEST(SurfaceForceEnvelopeRunsTest, EachRecordIsTheStrictExtremeOfThePerCaseRecords) {
+  TKorvDataBase db;
+  db.Create();
+  const int32_t S = surffix::AddPlates(db, 37, 37, 2);
+  ASSERT_GT(S, 1024);
+  constexpr int32_t kResults = 4;
+  fixture::AddLoadCases(db, kResults);
+  db.ModelSettings.SmoothingMode = 0;
+  TPackedFile results;
+  results.Create();
+  surffix::WriteSurfaceForces(results, db, kResults);
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  TTeherKapcsObj* flags = set.GetEnvelopeFlags();
+  ASSERT_NE(flags, nullptr);
+  ASSERT_EQ(flags->Count(), kResults);
+  // Result 1 left out: the envelope starts from result 2.
+  for (int32_t i = 1; i <= kResults; ++i) flags->SetValue(i, i > 1);
+  solver::ForcedThreadCount = 4;
+  solver::ForcedSharing = true;
+  const bool prepared = set.Prepare({43});
+  solver::ForcedThreadCount = 0;
+  solver::ForcedSharing = false;
+  ASSERT_TRUE(prepared);
+  ASSERT_TRUE(set.SurfaceForces && set.SurfaceForceEnvelope);
+  ExpectStrictEnvelopeFromResult2(db, set, S, kResults);
+}
+
+// The envelope holds design forces, worked out by the design code the model
+// had when it was built: after the model takes another code, the next
+// request builds it again from the per-case values of the new code.
+TEST(SurfaceForceEnvelopeRunsTest, AnotherDesignCodeBuildsTheEnvelopeAgain) {
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(dcHungarian);
+  const int32_t S = surffix::AddPlates(db, 6, 6, 2);
+  constexpr int32_t kResults = 3;
+  fixture::AddLoadCases(db, kResults);
+  db.ModelSettings.SmoothingMode = 0;
+  TPackedFile results;
+  results.Create();
+  // Now and then a first force 0 beside a large negative third one, where
+  // the two codes' design forces differ.
+  surffix::WriteSurfaceForces(results, db, kResults, [](int32_t r, int32_t s, int32_t p, int32_t k) {
+    const float v = surffix::Force(r, s, p, k);
+    if ((s + p) % 5 != 0) return v;
+    return k == 1 ? 0.0f : k == 3 ? -std::fabs(v) - 60 : v;
+  });
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  TTeherKapcsObj* flags = set.GetEnvelopeFlags();
+  ASSERT_NE(flags, nullptr);
+  for (int32_t i = 1; i <= kResults; ++i) flags->SetValue(i, i > 1);
+  ASSERT_TRUE(set.Prepare({43}));
+  std::vector<TFelIgeDerivRec> before(size_t(2 * S));
+  for (int32_t side = 1; side <= 2; ++side)
+    for (int32_t s = 1; s <= S; ++s) ASSERT_TRUE(set.SurfaceForceEnvelope->GetDerivedForces(side, s, before[size_t((side - 1) * S + s - 1)]));
+  db.SetDesignCode(dcDutch);
+  ASSERT_TRUE(set.Prepare({43}));
+  ExpectStrictEnvelopeFromResult2(db, set, S, kResults);
+  // The fixture's forces do tell the two codes apart.
+  bool differs = false;
+  for (int32_t side = 1; side <= 2; ++side)
+    for (int32_t s = 1; s <= S; ++s) {
+      TFelIgeDerivRec now;
+      ASSERT_TRUE(set.SurfaceForceEnvelope->GetDerivedForces(side, s, now));
+      differs = differs || std::memcmp(&now, &before[size_t((side - 1) * S + s - 1)], sizeof now) != 0;
+    }
+  EXPECT_TRUE(differs);
 }
 
 TEST(SurfaceBedModuli, ReadPerResultAndSurfaceAndZeroWithoutTheBlock) {
