@@ -3,6 +3,8 @@
 // one fill shown, grabbed beside the build and counted in navy.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 

@@ -9,6 +9,7 @@
 #include "edit/elements/ElemTaszk.h"
 #include "edit/elements/frmKontakt.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"

@@ -13,6 +13,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
