@@ -8,7 +8,11 @@
 // same tolerances (1e-6 and 1e-10). The subspace iteration decomposes and
 // solves on the profile path (path 0) or the supernodal path (path 1), and
 // is given the shift of K the analyses give it (decompositions counts the
-// decompositions of its run).
+// decompositions of its run). On the supernodal path K is held in the
+// sparse layout, as the analyses hold it there, and each side is handed its
+// matrix in the form it factors before its time starts: the sparse form
+// and CHOLMOD's are made once, outside the timed runs, while the orderings
+// and analyses of both are timed.
 // Both run with the solver on 1 and on 8 threads; ARPACK's own BLAS keeps
 // one core (the program starts itself again with OPENBLAS_NUM_THREADS=1,
 // which both copies of OpenBLAS read when loaded). The difference of the
@@ -35,6 +39,7 @@
 
 #include "solver/BlockSolver.h"
 #include "solver/Equilibrium.h"
+#include "solver/FillOrdering.h"
 #include "solver/IOFile.h"
 #include "solver/ScratchFile.h"
 #include "solver/SolverHooks.h"
@@ -68,6 +73,7 @@ struct Plate {
   int32_t neq = 0;
   std::vector<int32_t> address;  // [1 .. neq + 1]
   std::vector<double> K, M;      // K profile, M diagonal
+  solver::TSymmetricMatrix sparseK;  // K in the sparse layout (its terms in Value)
 };
 
 // Each cell adds the bilinear Laplacian of the unit square times a 3 x 3
@@ -121,6 +127,7 @@ const Plate& MakePlate(int n) {
     g.M[size_t(D * node)] = 1.0;
     g.M[size_t(D * node + 1)] = g.M[size_t(D * node + 2)] = 0.01;
   }
+  g.sparseK = solver::SymmetricFromProfile(g.K.data(), g.address.data(), g.neq);
   return g;
 }
 
@@ -169,6 +176,16 @@ void BM_Subspace(benchmark::State& state) {
   solver::TEquilibrium system(hooks, g.neq, q);
   system.ColumnAddress = g.address;
   system.SupernodalAllowed = true;
+  // A matrix on a file has the profile's layout.
+  const bool sparse = path == solver::TFactorPath::Supernodal && !inFiles;
+  if (sparse) {
+    auto pattern = std::make_unique<solver::TSymmetricMatrix>();
+    pattern->N = g.sparseK.N;
+    pattern->Start = g.sparseK.Start;
+    pattern->Row = g.sparseK.Row;
+    system.UseSparsePattern(std::move(pattern));
+  }
+  const std::vector<double>& assembled = sparse ? g.sparseK.Value : g.K;
   std::vector<double> K, X, lambda(static_cast<size_t>(q)), errors(static_cast<size_t>(q));
   solver::TScratchFile kFile, mFile;
   if (inFiles && !(kFile.CreateTemporary() && mFile.CreateTemporary())) {
@@ -181,7 +198,7 @@ void BM_Subspace(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     solver::ErrorMessage.Clear();
-    K = g.K;
+    K = assembled;
     X.assign(size_t(q) * size_t(g.neq), 0.0);
     double* k = K.data();
     const double* m = g.M.data();
@@ -199,7 +216,7 @@ void BM_Subspace(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     state.ResumeTiming();
     // The analyses' start: every vector spread over all freedoms.
-    solver::StartVectors(hooks, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile, nullptr, true);
+    solver::StartVectors(hooks, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile, &system, true);
     system.Decompose(k, &kFile);
     // As the analyses do: K assembled afresh (here copied), shifted and
     // decomposed, for an iteration that goes on shifted.
@@ -209,7 +226,7 @@ void BM_Subspace(benchmark::State& state) {
         solver::SeekReal(kFile, 0);
         solver::WriteReals(kFile, g.K.data(), int64_t(g.K.size()));
       } else {
-        std::copy(g.K.begin(), g.K.end(), K.begin());
+        std::copy(assembled.begin(), assembled.end(), K.begin());
       }
       if (mu != 0) solver::ShiftStiffness(k, &kFile, mu, 1, g.neq, g.address.data(), m, &mFile, &system);
       return system.Decompose(k, &kFile);
@@ -227,7 +244,7 @@ void BM_Subspace(benchmark::State& state) {
       solver::SeekReal(kFile, 0);
       solver::WriteReals(kFile, g.K.data(), int64_t(g.K.size()));
     } else {
-      K = g.K;
+      K = assembled;
     }
     const auto checkStart = std::chrono::steady_clock::now();
     balance = solver::CheckEigenpairs(hooks, k, &kFile, converged, tolerance, errors.data(), 1, q, p,
@@ -265,7 +282,7 @@ void BM_Subspace(benchmark::State& state) {
 }
 
 // CHOLMOD's supernodal Cholesky of the plate's K (analysis and
-// factorisation), and solutions with it.
+// factorisation of the matrix loaded before), and solutions with it.
 class TCholmodFactor {
  public:
   TCholmodFactor() { cholmod_start(&c_); c_.supernodal = CHOLMOD_SUPERNODAL; }
@@ -276,7 +293,8 @@ class TCholmodFactor {
   }
   TCholmodFactor(const TCholmodFactor&) = delete;
   TCholmodFactor& operator=(const TCholmodFactor&) = delete;
-  void Factor(const Plate& g) {
+  // K in CHOLMOD's form.
+  void Load(const Plate& g) {
     size_t nnz = 0;
     for (double v : g.K) nnz += v != 0;
     // Upper triangle by columns: the profile's column j from its top row.
@@ -295,9 +313,11 @@ class TCholmodFactor {
       }
     }
     p[g.neq] = int(k);
+    n_ = g.neq;
+  }
+  void Factor() {
     L_ = cholmod_analyze(A_, &c_);
     cholmod_factorize(A_, L_, &c_);
-    n_ = g.neq;
   }
   // y := K^-1 y.
   void Solve(double* y) {
@@ -338,12 +358,13 @@ void BM_Arpack(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     K = g.K;
+    TCholmodFactor chol;
+    if (cholmod) chol.Load(g);
     const double c0 = ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     state.ResumeTiming();
-    TCholmodFactor chol;
     if (cholmod)
-      chol.Factor(g);
+      chol.Factor();
     else
       TBlockSolver(hooks, g.address.data(), g.neq, K.data()).Decompose(K.data(), nullptr);
     int ido = 0, iparam[11] = {}, ipntr[11] = {};

@@ -254,7 +254,8 @@ void BM_SupernodalFactor(benchmark::State& state) {
   state.counters["cpu_s"] = cpu / double(state.iterations());
 }
 
-// Arguments: grid, vectors.
+// Arguments: grid, vectors (18 and 58: the sets of a subspace iteration for 10
+// and 50 modes, which end in part of a register).
 void BM_SupernodalSolve(benchmark::State& state) {
   const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
   const int n = int(state.range(1));
@@ -1210,6 +1211,7 @@ BENCHMARK(BM_SupernodalSolve)
     ->Args({160, 1})
     ->Args({100, 16})
     ->Args({160, 16})
+    ->Args({100, 18})
     ->Args({100, 58})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

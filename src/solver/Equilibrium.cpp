@@ -514,6 +514,14 @@ void TEquilibrium::DropSparseMatrix() {
   supernodalMatrix_ = nullptr;
 }
 
+void TEquilibrium::UseSparsePattern(std::unique_ptr<TSymmetricMatrix> pattern) {
+  pending_.reset();
+  DropSparseMatrix();
+  supernodal_.reset();
+  plannedAnalysis_ = nullptr;
+  sparse_ = std::move(pattern);
+}
+
 int64_t TEquilibrium::MatrixSize() const { return sparse_ ? int64_t(sparse_->Row.size()) : ProfileSize(); }
 
 int64_t TEquilibrium::TermAddress(int32_t row, int32_t column) const {
@@ -759,6 +767,7 @@ int32_t TEquilibrium::DecomposeSparse(double* matrix) {
   Hooks.GetText(kTextDecomposition, text);
   Hooks.ShowStep(text, EquationCount, 1);
   int32_t code = 0;
+  if (!supernodal_) supernodal_ = std::make_unique<TSupernodalSolver>(*sparse_, EquationGroups());
   if (!Hooks.Stopped()) {
     int32_t polled = 0;
     code = supernodal_->Decompose(matrix, [&](int32_t columns) {

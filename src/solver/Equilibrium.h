@@ -127,6 +127,12 @@ class TEquilibrium {
   // addresses, and RequireProfile's error is the run's.
   bool AwaitMatrixLayout(bool planned, bool& sparse, const std::function<void()>& close);
   void DropSparseMatrix();
+  // The sparse layout of pattern for matrices that do not come from the
+  // model's elements (a generated grid's): until DropSparseMatrix every
+  // matrix in memory has its structure, as after a plan that took the
+  // supernodal path, and the first decomposition makes the supernodal
+  // analysis of it.
+  void UseSparsePattern(std::unique_ptr<TSymmetricMatrix> pattern);
   // The fill order of the planned supernodal analysis kept in the work
   // file ".ord" for a later run of the same model (a buckling or second
   // order vibration run after the static run whose state it reads), which

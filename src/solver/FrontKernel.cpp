@@ -1009,6 +1009,175 @@ KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double*
   KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(yf + (k + r) * n + v, part, acc[r]);
 }
 
+// GatherTile of C whole registers from v and the part register after
+// them, so that the rows' factors are read once for all the vectors; each
+// lane reckons as in the tiles it replaces.
+template <int R, int C>
+KORVAN_512 KORVAN_INLINE void GatherMixedTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                              const TGatherTargets& to, int64_t i, int64_t v, __mmask8 part) {
+  V8 acc[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] = V8{};
+  const bool ahead = R > 1 && v == 0;
+  for (int32_t k = 0; k < nc; ++k) {
+    const double* lk = l + int64_t(k) * m + i;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
+    const double* yk = yf + k * n + v;
+    V8 yv[C + 1];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * 8, sizeof(V8));
+    yv[C] = LoadPart(yk + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[r];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] += yv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    double* t = to.Row(i + r, n) + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      V8 tv;
+      std::memcpy(&tv, t + c * 8, sizeof(V8));
+      tv -= acc[r][c];
+      std::memcpy(t + c * 8, &tv, sizeof(V8));
+    }
+    StorePart(t + C * 8, part, LoadPart(t + C * 8, part) - acc[r][C]);
+  }
+}
+
+// ReduceTile of C whole registers from v and the part register after them.
+template <int R, int C>
+KORVAN_512 KORVAN_INLINE void ReduceMixedTile(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                                              const int32_t* below, int64_t m2, int32_t k, int64_t v, __mmask8 part) {
+  V8 acc[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const double* yr = yf + (k + r) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[r][c], yr + c * 8, sizeof(V8));
+    acc[r][C] = LoadPart(yr + C * 8, part);
+  }
+  const bool ahead = R > 1 && v == 0;
+  for (int64_t i = 0; i < m2; ++i) {
+    if (ahead && (i & 7) == 0)
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+    const double* yi = y + int64_t(below[i]) * n + v;
+    V8 wv[C + 1];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], yi + c * 8, sizeof(V8));
+    wv[C] = LoadPart(yi + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = l[int64_t(k + r) * m + i];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= wv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    double* yr = yf + (k + r) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yr + c * 8, &acc[r][c], sizeof(V8));
+    StorePart(yr + C * 8, part, acc[r][C]);
+  }
+}
+
+// A set whose last register is a part: strips of three whole registers up
+// to split, then the whole registers left (none, one or two) with the part
+// in one tile.
+struct TMixedStrips {
+  int64_t split;
+  int32_t whole;
+  __mmask8 part;
+};
+inline TMixedStrips MixedStrips(int64_t n) {
+  const int64_t registers = n / 8;
+  return {24 * (registers / 3), int32_t(registers % 3), PartMask(n, n & ~int64_t(7))};
+}
+
+// GatherTile of eight rows from i for C whole registers from v and the P
+// vectors after them (fewer than a register holds): those P sums lie
+// across the rows, one register of the eight rows per vector, filled from
+// the factor's column as it lies, so that no lane is idle. Each term's sum
+// runs from zero over k in increasing order, as in the other tiles.
+template <int C, int P>
+KORVAN_512 KORVAN_INLINE void GatherAcrossTile(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                               const TGatherTargets& to, int64_t i, int64_t v) {
+  constexpr int R = 8;
+  V8 acc[R][C > 0 ? C : 1], across[P];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V8{};
+  KORVAN_UNROLL for (int p = 0; p < P; ++p) across[p] = V8{};
+  const int64_t w = v + C * 8;  // the first vector across the rows
+  const bool ahead = v == 0;
+  for (int32_t k = 0; k < nc; ++k) {
+    const double* lk = l + int64_t(k) * m + i;
+    if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
+    const double* yk = yf + k * n;
+    V8 lv;
+    std::memcpy(&lv, lk, sizeof(V8));
+    KORVAN_UNROLL for (int p = 0; p < P; ++p) across[p] += lv * yk[w + p];
+    if constexpr (C > 0) {
+      V8 yv[C];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + v + c * 8, sizeof(V8));
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+        const double a = lk[r];
+        KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] += yv[c] * a;
+      }
+    }
+  }
+  double sums[P][R];
+  KORVAN_UNROLL for (int p = 0; p < P; ++p) std::memcpy(sums[p], &across[p], sizeof(V8));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    double* t = to.Row(i + r, n);
+    if constexpr (C > 0)
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+        V8 tv;
+        std::memcpy(&tv, t + v + c * 8, sizeof(V8));
+        tv -= acc[r][c];
+        std::memcpy(t + v + c * 8, &tv, sizeof(V8));
+      }
+    KORVAN_UNROLL for (int p = 0; p < P; ++p) t[w + p] -= sums[p][r];
+  }
+}
+
+template <int C>
+KORVAN_512 KORVAN_INLINE void GatherAcrossRows(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                               const TGatherTargets& to, int64_t i, int64_t v, int64_t rest) {
+  switch (rest) {
+    case 1: GatherAcrossTile<C, 1>(l, m, nc, yf, n, to, i, v); break;
+    case 2: GatherAcrossTile<C, 2>(l, m, nc, yf, n, to, i, v); break;
+    case 3: GatherAcrossTile<C, 3>(l, m, nc, yf, n, to, i, v); break;
+    case 4: GatherAcrossTile<C, 4>(l, m, nc, yf, n, to, i, v); break;
+    case 5: GatherAcrossTile<C, 5>(l, m, nc, yf, n, to, i, v); break;
+    case 6: GatherAcrossTile<C, 6>(l, m, nc, yf, n, to, i, v); break;
+    default: GatherAcrossTile<C, 7>(l, m, nc, yf, n, to, i, v); break;
+  }
+}
+
+template <int R>
+KORVAN_512 KORVAN_INLINE void GatherMixedRows(const double* l, int64_t m, int32_t nc, const double* yf, int64_t n,
+                                              const TGatherTargets& to, int64_t i, const TMixedStrips& s) {
+  for (int64_t v = 0; v < s.split; v += 24) GatherTile<V8, 8, R, 3>(l, m, nc, yf, n, to, i, v);
+  if constexpr (R == 8) {
+    const int64_t rest = n - s.split - 8 * s.whole;
+    if (s.whole == 0)
+      GatherAcrossRows<0>(l, m, nc, yf, n, to, i, s.split, rest);
+    else if (s.whole == 1)
+      GatherAcrossRows<1>(l, m, nc, yf, n, to, i, s.split, rest);
+    else
+      GatherAcrossRows<2>(l, m, nc, yf, n, to, i, s.split, rest);
+    return;
+  }
+  if (s.whole == 0)
+    GatherPartTile<R>(l, m, nc, yf, n, to, i, s.split, s.part);
+  else if (s.whole == 1)
+    GatherMixedTile<R, 1>(l, m, nc, yf, n, to, i, s.split, s.part);
+  else
+    GatherMixedTile<R, 2>(l, m, nc, yf, n, to, i, s.split, s.part);
+}
+
+template <int R>
+KORVAN_512 KORVAN_INLINE void ReduceMixedColumns(const double* l, int64_t m, double* yf, int64_t n, const double* y,
+                                                 const int32_t* below, int64_t m2, int32_t k, const TMixedStrips& s) {
+  for (int64_t v = 0; v < s.split; v += 24) ReduceTile<V8, 8, R, 3>(l, m, yf, n, y, below, m2, k, v);
+  if (s.whole == 0)
+    ReducePartTile<R>(l, m, yf, n, y, below, m2, k, s.split, s.part);
+  else if (s.whole == 1)
+    ReduceMixedTile<R, 1>(l, m, yf, n, y, below, m2, k, s.split, s.part);
+  else
+    ReduceMixedTile<R, 2>(l, m, yf, n, y, below, m2, k, s.split, s.part);
+}
+
 #undef KORVAN_512
 
 using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, const TGatherTargets&, double*,
@@ -1018,15 +1187,16 @@ using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, con
 
 __attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                   const TGatherTargets& to, double* w, int64_t i0, int64_t i1) {
-  if (n == 1 || n >= 8) GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, to, w, i0, i1);
-  const int64_t v = n & ~int64_t(7);
-  if (n == 1 || v == n) return;
-  const __mmask8 part = PartMask(n, v);
+  if (n == 1 || n % 8 == 0) {
+    GatherRowsT<V8, 8, 8, 3, false>(b, m, nc, y, n, to, w, i0, i1);
+    return;
+  }
+  const TMixedStrips strips = MixedStrips(n);
   const double* l = b + nc;
   int64_t i = i0;
-  for (; i + 8 <= i1; i += 8) GatherPartTile<8>(l, m, nc, y, n, to, i, v, part);
-  for (; i + 4 <= i1; i += 4) GatherPartTile<4>(l, m, nc, y, n, to, i, v, part);
-  for (; i < i1; ++i) GatherPartTile<1>(l, m, nc, y, n, to, i, v, part);
+  for (; i + 8 <= i1; i += 8) GatherMixedRows<8>(l, m, nc, y, n, to, i, strips);
+  for (; i + 4 <= i1; i += 4) GatherMixedRows<4>(l, m, nc, y, n, to, i, strips);
+  for (; i < i1; ++i) GatherMixedRows<1>(l, m, nc, y, n, to, i, strips);
 }
 __attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
                                                    const TGatherTargets& to, double* w, int64_t i0, int64_t i1) {
@@ -1039,15 +1209,16 @@ void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t 
 __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
                                                   const double* y, const int32_t* below, const double* w, int64_t m2,
                                                   int32_t k0, int32_t k1) {
-  if (n == 1 || n >= 8) ReduceColumnsT<V8, 8, 8, 3, false>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
-  const int64_t v = n & ~int64_t(7);
-  if (n == 1 || v == n) return;
-  const __mmask8 part = PartMask(n, v);
+  if (n == 1 || n % 8 == 0) {
+    ReduceColumnsT<V8, 8, 8, 3, false>(b, m, nc, yf, n, y, below, w, m2, k0, k1);
+    return;
+  }
+  const TMixedStrips strips = MixedStrips(n);
   const double* l = b + nc;
   int32_t k = k0;
-  for (; k + 8 <= k1; k += 8) ReducePartTile<8>(l, m, yf, n, y, below, m2, k, v, part);
-  for (; k + 4 <= k1; k += 4) ReducePartTile<4>(l, m, yf, n, y, below, m2, k, v, part);
-  for (; k < k1; ++k) ReducePartTile<1>(l, m, yf, n, y, below, m2, k, v, part);
+  for (; k + 8 <= k1; k += 8) ReduceMixedColumns<8>(l, m, yf, n, y, below, m2, k, strips);
+  for (; k + 4 <= k1; k += 4) ReduceMixedColumns<4>(l, m, yf, n, y, below, m2, k, strips);
+  for (; k < k1; ++k) ReduceMixedColumns<1>(l, m, yf, n, y, below, m2, k, strips);
 }
 __attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* yf, int64_t n,
                                                    const double* y, const int32_t* below, const double* w, int64_t m2,

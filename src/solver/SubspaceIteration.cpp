@@ -98,9 +98,14 @@ void ColumnProduct(const double* col, int32_t h, int32_t n, const double* xi, do
 }
 
 // The symmetric q x q matrix of the projections y_i . x_j (i >= j), mirrored.
-void Project(const double* Y, const double* X, int32_t neq, int32_t q, std::vector<double>& R) {
+// Given d, the projections x_i . (d x_j) of the set X alone, as of Y = d X.
+void Project(const double* Y, const double* X, int32_t neq, int32_t q, std::vector<double>& R,
+             const double* d = nullptr) {
   R.assign(size_t(q) * q, 0.0);
-  ProjectSets(Y, X, neq, q, R.data());
+  if (d)
+    ProjectWeightedSets(X, d, neq, q, R.data());
+  else
+    ProjectSets(Y, X, neq, q, R.data());
   for (int32_t j = 0; j < q; ++j)
     for (int32_t i = j + 1; i < q; ++i) R[size_t(i) * q + j] = R[size_t(j) * q + i];
 }
@@ -506,9 +511,15 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, A, a);
     if (hooks.Stopped()) return;
     Project(W.data(), A, neq, a, Kr);
-    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
-    if (hooks.Stopped()) return;
-    Project(A, W.data(), neq, a, Br);
+    if (diagonal && B) {
+      // A diagonal B in memory weighs the projections: B X̄ is not formed
+      // (the next iteration forms B X afresh).
+      Project(nullptr, A, neq, a, Br, B);
+    } else {
+      MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
+      if (hooks.Stopped()) return;
+      Project(A, W.data(), neq, a, Br);
+    }
 
     GeneralizedJacobi(hooks, Kr.data(), Br.data(), kJacobiSweeps, Q.data(), lambda.data(), a);
     if (ErrorMessage.Code != 0) return;

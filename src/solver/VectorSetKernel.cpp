@@ -275,7 +275,10 @@ TSetKernels Chosen() {
 
 }  // namespace
 
-void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, double* R) {
+namespace {
+
+// ProjectSets with V, or with d U when d is given.
+void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t neq, int32_t n, double* R) {
   const size_t square = size_t(n) * size_t(n);
   std::fill(R, R + square, 0.0);
   if (neq <= 0 || n <= 0) return;
@@ -286,7 +289,26 @@ void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, doubl
       slices,
       [&](int64_t s) {
         const int32_t e0 = int32_t(s) * kSlice;
-        k.project(U, V, e0, std::min(neq, e0 + kSlice), n, partial.data() + size_t(s) * square);
+        const int32_t e1 = std::min(neq, e0 + kSlice);
+        double* p = partial.data() + size_t(s) * square;
+        if (!d) {
+          k.project(U, V, e0, e1, n, p);
+          return;
+        }
+        // Each run of equations that one pass of the tiles takes is scaled
+        // first where it stays in the cache, and handed to the very kernel
+        // (the tiles' sums are the same, term by term, as those of the
+        // whole set scaled before).
+        std::vector<double> scaled(size_t(kSubSlice) * size_t(n));
+        for (int32_t r = e0; r < e1; r += kSubSlice) {
+          const int32_t count = std::min(e1, r + kSubSlice) - r;
+          const double* u = U + int64_t(r) * n;
+          for (int32_t e = 0; e < count; ++e) {
+            const double f = d[r + e];
+            for (int32_t v = 0; v < n; ++v) scaled[size_t(e) * n + v] = f * u[int64_t(e) * n + v];
+          }
+          k.project(u, scaled.data(), 0, count, n, p);
+        }
       },
       ThreadsForWork(int64_t(neq) * n * (n + 1) / 2));
   for (int32_t s = 0; s < slices; ++s) {
@@ -294,6 +316,16 @@ void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, doubl
     for (int32_t j = 0; j < n; ++j)
       for (int32_t i = j; i < n; ++i) R[size_t(j) * n + i] += p[size_t(j) * n + i];
   }
+}
+
+}  // namespace
+
+void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, double* R) {
+  ProjectSetsOf(U, V, nullptr, neq, n, R);
+}
+
+void ProjectWeightedSets(const double* U, const double* d, int32_t neq, int32_t n, double* R) {
+  ProjectSetsOf(U, U, d, neq, n, R);
 }
 
 void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const double* T) {

@@ -12,6 +12,8 @@ namespace solver {
 // R(j, i) = sum over the equations e of U(e, i) V(e, j) for i >= j, R row-major
 // n x n; the terms below the diagonal are left to the caller.
 void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, double* R);
+// ProjectSets(U, V) with V(e, .) = d(e) U(e, .), to the bit, without V.
+void ProjectWeightedSets(const double* U, const double* d, int32_t neq, int32_t n, double* R);
 
 // Rows first .. last - 1 of X (n values each) become X(e, .) T, T row-major
 // n x n.

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "solver/BlockSolver.h"
 #include "solver/Equilibrium.h"
+#include "solver/FillOrdering.h"
 #include "solver/IOFile.h"
 #include "solver/ScratchFile.h"
 #include "solver/SubspaceIteration.h"
@@ -613,6 +615,82 @@ TEST(SubspaceIteration, BothFactorPathsGiveTheSameEigenpairsAndSturmBalance) {
     EXPECT_EQ(on[1].converged, on[0].converged);
     for (int32_t i = 0; i < c.q; ++i)
       EXPECT_NEAR(on[1].lambda[size_t(i)], on[0].lambda[size_t(i)], 1e-10 * std::fabs(on[0].lambda[size_t(i)]));
+  }
+}
+
+TEST(SubspaceIteration, AGivenSparseLayoutGivesTheRunOfTheProfileTakenToItAtEachDecomposition) {
+  // K handed over in the sparse layout of its own pattern (as a grid's
+  // matrices are) is the very matrix that the supernodal path makes of the
+  // profile at each decomposition: the start vectors read its diagonal,
+  // the shifts of the Sturm check change it and the first decomposition
+  // analyses it, so the run must come out to the bit as from the profile
+  // (but for the error estimates' products).
+  struct Case {
+    const char* name;
+    Problem problem;
+    int32_t q, p;
+    std::vector<double> missing;  // eigenvector estimates handed in; empty: iterate
+  } cases[] = {
+      {"lumped chain", Chain(40, 10, 1, false), 8, 4, {}},
+      {"missed eigenvalue", Diagonal({1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}), 2, 2, {0, 0, 1, 0, 0, 1, 0, 0, 0, 0}},
+  };
+  const TFactorPath supernodal = TFactorPath::Supernodal;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Problem& pr = c.problem;
+    const TSymmetricMatrix sparseK = SymmetricFromProfile(pr.K.data(), pr.address.data(), pr.neq);
+    Outcome on[2];
+    for (const bool given : {false, true}) {
+      test::RecordingModel model;
+      ErrorMessage.Clear();
+      TEquilibrium system(model, pr.neq, 1);
+      system.ColumnAddress = pr.address;
+      system.SupernodalAllowed = true;
+      TEquilibrium::ForcedPath = &supernodal;
+      if (given) {
+        auto pattern = std::make_unique<TSymmetricMatrix>();
+        pattern->N = sparseK.N;
+        pattern->Start = sparseK.Start;
+        pattern->Row = sparseK.Row;
+        system.UseSparsePattern(std::move(pattern));
+      }
+      EXPECT_EQ(system.SparseLayout(), given);
+      const std::vector<double>& assembled = given ? sparseK.Value : pr.K;
+      Outcome& o = on[given];
+      o.lambda.assign(size_t(c.q), 0.0);
+      o.errors.assign(size_t(c.q), 0.0);
+      std::vector<double> K = assembled;
+      const int32_t* ca = pr.address.data();
+      if (c.missing.empty()) {
+        o.X.assign(size_t(c.q) * size_t(pr.neq), 0.0);
+        ASSERT_TRUE(StartVectors(model, K.data(), nullptr, pr.bKind, c.q, c.p, pr.neq, o.X.data(), ca,
+                                 pr.B.data(), nullptr, &system));
+        EXPECT_EQ(system.Decompose(K.data(), nullptr), pr.neq + 1);
+        SubspaceIteration(model, K.data(), nullptr, o.iterations, 1e-10, o.converged, 60, pr.bKind, c.q, c.p,
+                          pr.neq, o.lambda.data(), o.X.data(), ca, pr.B.data(), nullptr, &system);
+        K = assembled;
+      } else {
+        o.X = c.missing;
+        o.lambda = {2, 3};
+        o.converged = 2;
+      }
+      o.balance = CheckEigenpairs(model, K.data(), nullptr, o.converged, 1e-10, o.errors.data(), pr.bKind, c.q,
+                                  c.p, pr.neq, o.X.data(), o.lambda.data(), ca, pr.B.data(), nullptr, &system);
+      EXPECT_NE(system.Supernodal(), nullptr);
+      TEquilibrium::ForcedPath = nullptr;
+      o.code = ErrorMessage.Code;
+      ErrorMessage.Clear();
+    }
+    EXPECT_EQ(on[1].code, 0);
+    EXPECT_EQ(on[1].balance, on[0].balance);
+    EXPECT_EQ(on[1].balance, c.missing.empty() ? 0 : -1);
+    EXPECT_EQ(on[1].iterations, on[0].iterations);
+    EXPECT_EQ(on[1].converged, on[0].converged);
+    EXPECT_EQ(on[1].lambda, on[0].lambda);
+    EXPECT_EQ(on[1].X, on[0].X);
+    // K phi is a product in the matrix's own layout, its sums in another
+    // order: the relative residuals differ by the rounding of its terms.
+    for (int32_t i = 0; i < c.q; ++i) EXPECT_NEAR(on[1].errors[size_t(i)], on[0].errors[size_t(i)], 1e-12);
   }
 }
 

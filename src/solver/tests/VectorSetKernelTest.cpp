@@ -1,5 +1,6 @@
 // Protects the products of vector sets that keep the eigensolver's active
-// vectors B-orthogonal to its locked ones: every overlap and every
+// vectors B-orthogonal to its locked ones, and its projections of a
+// diagonal B through its weights: every overlap and every
 // subtraction lands on its own term for any widths (whole vector units,
 // their rests and single doubles), for more equations than one run of the
 // sums, on every vector unit and on any number of threads.
@@ -92,6 +93,38 @@ TEST_P(VectorSetKernel, OverlapsAndTheirSubtractionHitEveryTermOnAnyNumberOfThre
     EXPECT_EQ(got, overlap);
     SubtractProducts(X.data(), w.ldx, w.m, P.data(), w.n, w.neq, y.data());
     EXPECT_EQ(y, reduced);
+  }
+}
+
+TEST_P(VectorSetKernel, WeightedProjectionsAreThoseOfTheScaledSetToTheBit) {
+  // The subspace iteration projects B on its vectors through the diagonal
+  // of B instead of forming B X: each term must round as the projection on
+  // the set scaled first (terms that do round, unlike the whole numbers
+  // above), the pair terms below the diagonal untouched.
+  const Widths w = GetParam().w;
+  const int32_t n = w.n;
+  std::vector<double> U(size_t(w.neq) * n), d(size_t(w.neq)), scaled(U.size());
+  for (int32_t e = 0; e < w.neq; ++e) {
+    d[size_t(e)] = 1.0 / (1.0 + 0.37 * double(e % 11));
+    for (int32_t v = 0; v < n; ++v) {
+      const size_t t = size_t(e) * n + v;
+      U[t] = 1.0 / (3.0 + double((7 * e + 5 * v) % 13)) - 0.1;
+      scaled[t] = d[size_t(e)] * U[t];
+    }
+  }
+  const size_t square = size_t(n) * n;
+  std::vector<double> expected(square, -7.0);
+  for (int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    ForcedSharing = true;
+    if (threads == 1) ProjectSets(U.data(), scaled.data(), w.neq, n, expected.data());
+    std::vector<double> got(square, -7.0);
+    ProjectWeightedSets(U.data(), d.data(), w.neq, n, got.data());
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = j; i < n; ++i)
+        EXPECT_EQ(0, std::memcmp(&got[size_t(j) * n + i], &expected[size_t(j) * n + i], sizeof(double)))
+            << j << " " << i;
   }
 }
 
