@@ -95,7 +95,7 @@ struct TIncidence {
 // A line the mesher made: after a re-insertion the first new line index
 // moves past the lines of the earlier mesh, whose lines at new points still
 // count, or a new point would not see all its neighbours.
-bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
+[[gnu::always_inline]] inline bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
   const TTopoLineRec& r = s.rLines[l];
   const bool made = l >= firstNewLine || r.rP1id >= firstNewPoint || r.rP2id >= firstNewPoint;
   return made && !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() > 0;
