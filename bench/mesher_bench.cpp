@@ -371,6 +371,32 @@ BENCHMARK(BM_KorvanSmoothing)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 
+// The mesh exchange file of a slab with an opening of about n triangles,
+// meshed once beforehand: each iteration writes the file as the mesher
+// does at the end of a run and reads it back as the driver does.
+void BM_KorvanMeshFile(benchmark::State& state) {
+  const TDomain d = SlabWithOpening(static_cast<double>(state.range(0)));
+  const double h = SizeFor(d.area, static_cast<double>(state.range(0)));
+  TMeshExchangeFolder folder;
+  const MeshArena::TThreadScope arena;
+  TopoMath::SetTolerance(MesherTolerance({d.polygons, {}}, h, d.tolerance));
+  WriteMeshInput(folder.InputFile(), d.polygons, {});
+  TAFMesh mesher("Korvan_Mesh", 30 * kPi / 180, 0.5, h, nullptr, nullptr, true);
+  if (!mesher.Run(folder.InputFile(), folder.OutputFile(), 0, 100, TopoMath::Tolerance(), false, "", "")) {
+    state.SkipWithError("the slab was not meshed");
+    return;
+  }
+  size_t triangles = 0;
+  for (auto _ : state) {
+    mesher.WriteOutput(folder.OutputFile());
+    triangles = ReadMeshOutput(folder.OutputFile()).triangles.size();
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["tri_per_s"] =
+      benchmark::Counter(static_cast<double>(triangles), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_KorvanMeshFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(1);
+
 bool HaveProgram(const char* name) {
   const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;

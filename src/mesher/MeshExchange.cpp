@@ -67,7 +67,7 @@ class TOutputReader {
  public:
   static constexpr size_t kSize = size_t(1) << 20;
 
-  explicit TOutputReader(const std::string& name) : fIn(name, std::ios::binary), fName(name), fBuffer(kSize) {
+  explicit TOutputReader(const std::string& name) : fIn(name, std::ios::binary), fName(name), fBuffer(kSize + 1, '\n') {
     if (!fIn) throw EMesherFileError("Cannot open file " + name);
     // The size bounds the counts; a file whose size is not known holds none.
     fIn.seekg(0, std::ios::end);
@@ -77,8 +77,8 @@ class TOutputReader {
     fSize = size > 0 ? static_cast<size_t>(size) : 0;
   }
 
-  // The fields of the next line; the line must hold exactly n of them.
-  void Line(size_t n, std::vector<std::string_view>& fields) {
+  // The next line, without its line end.
+  std::string_view Next() {
     size_t end;
     for (;;) {
       const char* nl = static_cast<const char*>(std::memchr(fBuffer.data() + fBegin, '\n', fEnd - fBegin));
@@ -98,6 +98,10 @@ class TOutputReader {
     fBegin = next;
     ++fLine;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+  // The fields of a line; it must hold exactly n of them.
+  void Split(std::string_view line, size_t n, std::vector<std::string_view>& fields) const {
     fields.clear();
     // Each field's end found by memchr: the numbers of a point's line take
     // a few dozen characters.
@@ -113,6 +117,8 @@ class TOutputReader {
     }
     if (fields.size() != n) Fail("expected " + std::to_string(n) + " fields");
   }
+  // The fields of the next line; the line must hold exactly n of them.
+  void Line(size_t n, std::vector<std::string_view>& fields) { Split(Next(), n, fields); }
   // Digits with an optional minus sign, as from_chars reads them, by a loop
   // of its own: a large mesh's file holds millions of them, and the
   // library's general reader took a few percent of the whole run.
@@ -138,6 +144,38 @@ class TOutputReader {
       Fail("invalid number \"" + std::string(f) + "\"");
     return v;
   }
+  // The fields of a line from Next as the mesher writes them, read in one
+  // pass: n fields, the k-th a finite number into reals[k] where bit k of
+  // `real` is set, else plain digits up to INT32_MAX - 1 into ints[k]; false
+  // for anything else, which the line's fields then tell apart (where true,
+  // the values that Int and Real read from them). The character after such a
+  // line is its line end, neither a digit nor a blank.
+  static bool Plain(std::string_view line, size_t n, unsigned real, int32_t* ints, double* reals) {
+    const char* at = line.data();
+    const char* const stop = at + line.size();
+    for (size_t k = 0; k < n; ++k) {
+      while (*at == ' ') ++at;
+      if (at >= stop) return false;
+      if (real >> k & 1) {
+        const char* end = at;
+        while (end < stop && *end != ' ') ++end;
+        auto r = std::from_chars(at, end, reals[k]);
+        if (r.ec != std::errc() || r.ptr != end || !std::isfinite(reals[k])) return false;
+        at = end;
+        continue;
+      }
+      const char* const first = at;
+      uint64_t v = 0;
+      for (unsigned d; (d = static_cast<unsigned char>(*at) - static_cast<unsigned>('0')) <= 9; ++at) v = v * 10 + d;
+      // Beyond ten digits (where v may have wrapped) or INT32_MAX - 1 the
+      // field is left to Int.
+      if (at == first || at - first > 10 || (at < stop && *at != ' ') || v > static_cast<uint64_t>(INT32_MAX - 1))
+        return false;
+      ints[k] = static_cast<int32_t>(v);
+    }
+    while (*at == ' ') ++at;
+    return at == stop;
+  }
   // A count that the rest of the file cannot hold is damage.
   int32_t Count(std::string_view f) {
     const int32_t n = Int(f, 0, INT32_MAX);
@@ -156,17 +194,20 @@ class TOutputReader {
       fEnd -= fBegin;
       fBegin = 0;
     }
-    if (fEnd == fBuffer.size()) Fail("line too long");
+    if (fEnd == kSize) Fail("line too long");
     if (!fIn) return false;
-    fIn.read(fBuffer.data() + fEnd, static_cast<std::streamsize>(fBuffer.size() - fEnd));
+    fIn.read(fBuffer.data() + fEnd, static_cast<std::streamsize>(kSize - fEnd));
     if (fIn.bad()) throw EMesherFileError("Cannot read file " + fName);
     const size_t got = static_cast<size_t>(fIn.gcount());
     fEnd += got;
+    fBuffer[fEnd] = '\n';
     return got > 0;
   }
 
   std::ifstream fIn;
   std::string fName;
+  // kSize characters of the file, and a line end after the last one read,
+  // which no line found by Next takes in but which ends its last digits.
   std::vector<char> fBuffer;
   size_t fBegin = 0, fEnd = 0;  // the unread part of the buffer
   size_t fSize = 0;             // of the file
@@ -187,50 +228,64 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   // 0 .. np - 1.
   out.points.resize(static_cast<size_t>(np));
   out.hasPoint.assign(static_cast<size_t>(np), 0);
+  // Each line read in one pass where it holds what the mesher writes; any
+  // other line is taken apart field by field, which refuses it as before.
+  int32_t ints[7];
+  double reals[7];
   for (int32_t i = 0; i < np; ++i) {
-    r.Line(3, f);
-    const int32_t k = r.Int(f[0], 0, INT32_MAX - 1);
+    const std::string_view line = r.Next();
+    const bool plain = TOutputReader::Plain(line, 3, 0b110, ints, reals);
+    if (!plain) r.Split(line, 3, f);
+    const int32_t k = plain ? ints[0] : r.Int(f[0], 0, INT32_MAX - 1);
     if (static_cast<size_t>(k) >= out.points.size()) {
       if (k > 4 * np + 16) r.Fail("point index out of range");
       out.points.resize(static_cast<size_t>(k) + 1);
       out.hasPoint.resize(static_cast<size_t>(k) + 1, 0);
     }
     if (out.hasPoint[static_cast<size_t>(k)]) r.Fail("point " + std::to_string(k) + " given twice");
-    out.points[static_cast<size_t>(k)] = {r.Real(f[1]), r.Real(f[2])};
+    out.points[static_cast<size_t>(k)] = plain ? TTopoPoint{reals[1], reals[2]} : TTopoPoint{r.Real(f[1]), r.Real(f[2])};
     out.hasPoint[static_cast<size_t>(k)] = 1;
   }
-  auto point = [&](std::string_view s) {
-    const int32_t p = r.Int(s, 0, INT32_MAX - 1);
+  auto known = [&](int32_t p) {
     if (static_cast<size_t>(p) >= out.hasPoint.size() || !out.hasPoint[static_cast<size_t>(p)])
       r.Fail("unknown point " + std::to_string(p));
     return p + 1;
   };
+  auto point = [&](std::string_view s) { return known(r.Int(s, 0, INT32_MAX - 1)); };
   r.Line(1, f);
   const int32_t nl = r.Count(f[0]);
   out.lines.resize(static_cast<size_t>(nl));
   out.hasLine.assign(static_cast<size_t>(nl), 0);
   for (int32_t i = 0; i < nl; ++i) {
-    r.Line(3, f);
-    const int32_t k = r.Int(f[0], 0, INT32_MAX - 1);
+    const std::string_view line = r.Next();
+    const bool plain = TOutputReader::Plain(line, 3, 0, ints, reals);
+    if (!plain) r.Split(line, 3, f);
+    const int32_t k = plain ? ints[0] : r.Int(f[0], 0, INT32_MAX - 1);
     if (static_cast<size_t>(k) >= out.lines.size()) {
       if (k > 4 * nl + 16) r.Fail("line index out of range");
       out.lines.resize(static_cast<size_t>(k) + 1);
       out.hasLine.resize(static_cast<size_t>(k) + 1, 0);
     }
     if (out.hasLine[static_cast<size_t>(k)]) r.Fail("line " + std::to_string(k) + " given twice");
-    out.lines[static_cast<size_t>(k)] = {point(f[1]), point(f[2])};
+    const int32_t p1 = plain ? known(ints[1]) : point(f[1]);
+    const int32_t p2 = plain ? known(ints[2]) : point(f[2]);
+    out.lines[static_cast<size_t>(k)] = {p1, p2};
     out.hasLine[static_cast<size_t>(k)] = 1;
   }
   r.Line(1, f);
   const int32_t nt = r.Count(f[0]);
   out.triangles.reserve(static_cast<size_t>(nt));
   for (int32_t i = 0; i < nt; ++i) {
-    r.Line(7, f);
-    r.Int(f[0], 0, INT32_MAX - 1);
+    const std::string_view line = r.Next();
+    const bool plain = TOutputReader::Plain(line, 7, 0, ints, reals);
+    if (!plain) {
+      r.Split(line, 7, f);
+      r.Int(f[0], 0, INT32_MAX - 1);
+    }
     TMeshOutputTriangle t;
-    for (int k = 0; k < 3; ++k) t.points[k] = point(f[static_cast<size_t>(1 + k)]);
+    for (int k = 0; k < 3; ++k) t.points[k] = plain ? known(ints[1 + k]) : point(f[static_cast<size_t>(1 + k)]);
     for (int k = 0; k < 3; ++k) {
-      const int32_t l = r.Int(f[static_cast<size_t>(4 + k)], 0, INT32_MAX - 1);
+      const int32_t l = plain ? ints[4 + k] : r.Int(f[static_cast<size_t>(4 + k)], 0, INT32_MAX - 1);
       if (static_cast<size_t>(l) >= out.hasLine.size() || !out.hasLine[static_cast<size_t>(l)])
         r.Fail("unknown line " + std::to_string(l));
       t.lines[k] = l + 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -94,7 +95,7 @@ struct TIncidence {
 // A line the mesher made: after a re-insertion the first new line index
 // moves past the lines of the earlier mesh, whose lines at new points still
 // count, or a new point would not see all its neighbours.
-bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
+[[gnu::always_inline]] inline bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
   const TTopoLineRec& r = s.rLines[l];
   const bool made = l >= firstNewLine || r.rP1id >= firstNewPoint || r.rP2id >= firstNewPoint;
   return made && !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() > 0;
@@ -808,7 +809,9 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
     const int32_t* nb = padded.data();
     const int32_t* st = padStart.data();
     TPair* xyp = at.data();
-    auto update = [&](size_t i) {
+    // guarded: whether moves that turn a triangle over are looked for, a
+    // constant of the loops below.
+    auto update = [&](size_t i, auto guarded) {
       const int32_t b = st[i], e = st[i + 1];
       if (b == e) return;
       TPair sum = {0, 0};
@@ -822,7 +825,7 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
         for (int32_t j = 0; j < e - b; ++j) sum += xyp[v[j]];
       }
       const TPair to = sum / divisor[i];
-      if (!guardStart.empty()) {
+      if constexpr (decltype(guarded)::value) {
         for (int32_t g = guardStart[i]; g < guardStart[i + 1]; g += 2) {
           const TPair q = xyp[guardItems[static_cast<size_t>(g)]], r = xyp[guardItems[static_cast<size_t>(g) + 1]];
           const double area2 = (q[0] - to[0]) * (r[1] - to[1]) - (q[1] - to[1]) * (r[0] - to[0]);
@@ -850,19 +853,39 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       }
     // Two at once gain most here; more outgrow the caches.
     const int32_t together = lag * 8 <= moved ? 2 : 1;
-    for (int32_t step = 0; step < steps && !rStopped; step += together) {
-      const int32_t g = std::min(together, steps - step);
-      const size_t span = moved + static_cast<size_t>(g - 1) * lag;
-      for (size_t t = 0; t < span; ++t)
-        for (int32_t k = 0; k < g; ++k) {
-          const size_t behind = static_cast<size_t>(k) * lag;
-          if (t < behind) break;
-          const size_t i = t - behind;
-          if (i >= moved) continue;
-          if (i == 0 && withProgress) Notify(2, static_cast<double>(step + k) / steps);
-          update(i);
-        }
-    }
+    // A pair of steps: the first alone over its first `lag` points, then
+    // point t of the first and point t - lag of the second in turn, then the
+    // second alone over its last `lag`; the second starts after the first's
+    // point `lag` (lag < moved / 8 here), where it told its progress.
+    auto steps2 = [&](int32_t step, auto guarded) {
+      if (withProgress) Notify(2, static_cast<double>(step) / steps);
+      for (size_t t = 0; t < lag; ++t) update(t, guarded);
+      update(lag, guarded);
+      if (withProgress) Notify(2, static_cast<double>(step + 1) / steps);
+      update(0, guarded);
+      for (size_t t = lag + 1; t < moved; ++t) {
+        update(t, guarded);
+        update(t - lag, guarded);
+      }
+      for (size_t t = moved; t < moved + lag; ++t) update(t - lag, guarded);
+    };
+    auto steps1 = [&](int32_t step, auto guarded) {
+      if (withProgress) Notify(2, static_cast<double>(step) / steps);
+      for (size_t i = 0; i < moved; ++i) update(i, guarded);
+    };
+    auto run = [&](auto guarded) {
+      for (int32_t step = 0; step < steps && !rStopped; step += together) {
+        if (moved == 0) continue;
+        if (together == 2 && steps - step >= 2)
+          steps2(step, guarded);
+        else
+          steps1(step, guarded);
+      }
+    };
+    if (guardStart.empty())
+      run(std::false_type{});
+    else
+      run(std::true_type{});
     for (int32_t p = 0; p < n; ++p) {
       xy[2 * static_cast<size_t>(p)] = at[static_cast<size_t>(p)][0];
       xy[2 * static_cast<size_t>(p) + 1] = at[static_cast<size_t>(p)][1];

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 
@@ -392,6 +393,39 @@ TEST(MesherRun, ConstantsAndOutputFormat) {
   EXPECT_EQ(line.back(), '\r');
 }
 
+// The output's reals carry 13 digits after the point, each the exact binary
+// value rounded to the nearest and a tie to the even digit, with the sign of
+// every negative value (-0 and what rounds to 0 among them); a value of a
+// million and more keeps all its digits before the point.
+TEST(MeshExchange, OutputRealsAreRoundedAtTheThirteenthDecimal) {
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+  TTopoClass& t = *m.rTopoData;
+  const TTopoPoint at[6] = {{0.5, -0.0},
+                            {0x1p-14, 0x3p-14},  // 0.00006103515625 and 0.00018310546875: ties
+                            {-1e-20, 1 - 0x1p-53},
+                            {1234567.25, -2.5},
+                            {999999.875, 7},
+                            {-0.1, 5e-14}};  // 5e-14 lies a little above the tie
+  int32_t p[6];
+  for (int i = 0; i < 6; ++i) p[i] = t.AddPoint(at[i].X, at[i].Y);
+  t.AddPolygonFromPoints({p[0], p[1], p[2]}, false);
+  t.AddPolygonFromPoints({p[3], p[4], p[5]}, false);
+  TMeshExchangeFolder folder;
+  m.WriteOutput(folder.OutputFile());
+  std::ifstream in(folder.OutputFile(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "6\r\n"
+            "0 0.5000000000000 -0.0000000000000\r\n"
+            "1 0.0000610351562 0.0001831054688\r\n"
+            "2 -0.0000000000000 1.0000000000000\r\n"
+            "3 1234567.2500000000000 -2.5000000000000\r\n"
+            "4 999999.8750000000000 7.0000000000000\r\n"
+            "5 -0.1000000000000 0.0000000000001\r\n"
+            "6\r\n0 0 1\r\n1 1 2\r\n2 2 0\r\n3 3 4\r\n4 4 5\r\n5 5 3\r\n"
+            "2\r\n0 0 1 2 0 1 2\r\n1 3 4 5 3 4 5\r\n");
+}
+
 TEST(MeshExchange, PrivateFolderIsTheProcessOwnAndGoesAway) {
   std::string name;
   {
@@ -432,6 +466,24 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
   for (const std::string& text : damaged) {
     Save(folder.OutputFile(), text);
     EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError) << text;
+  }
+  // Fields apart by more than one blank, and blanks before and after them.
+  Save(folder.OutputFile(), "2\r\n  0   0.25 -1.5  \r\n1 0.0 1.0\n1\r\n 0  1 0 \r\n1\r\n  0 0  1 1 0 0 0  \r\n");
+  {
+    const TMeshOutput spaced = ReadMeshOutput(folder.OutputFile());
+    EXPECT_EQ(spaced.points.at(0).X, 0.25);
+    EXPECT_EQ(spaced.points.at(0).Y, -1.5);
+    EXPECT_EQ(spaced.lines.at(0).p1, 2);
+    EXPECT_EQ(spaced.triangles.at(0).points[2], 2);
+  }
+  // A line is judged in the order of its fields: an index given twice is
+  // told before a damaged number after it.
+  Save(folder.OutputFile(), "2\r\n0 0.0 0.0\r\n0 x 0.0\r\n0\r\n0\r\n");
+  try {
+    ReadMeshOutput(folder.OutputFile());
+    ADD_FAILURE() << "an index given twice was read";
+  } catch (const EMesherFileError& e) {
+    EXPECT_NE(e.Message().find("line 3: point 0 given twice"), std::string::npos) << e.Message();
   }
   // A file of several megabytes is read across the reader's buffer, and its
   // last line needs no line end.
