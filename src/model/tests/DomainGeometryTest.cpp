@@ -155,6 +155,29 @@ TEST_F(DomainGeometryTest, ElementSumsOfALargeMeshOnAnyNumberOfThreads) {
   }
 }
 
+// Each domain's chain of elements lists the elements that name it, in table
+// order, whether they come in long runs or between elements of no domain
+// (which the pass asks the domains about).
+TEST_F(DomainGeometryTest, ADomainsChainListsItsElementsInTableOrder) {
+  fixture::BuildGrid(db, 30, 30, true);
+  const int64_t other = Domain(Rect(100, 0, 101, 1));
+  const int64_t n = db.Surfaces().Count();
+  std::vector<int32_t> expected[3];
+  for (int64_t s = 1; s <= n; ++s) {
+    // The first half in one long run of the two domains, the second with
+    // an element of no domain every eleventh.
+    const int32_t d = s > n / 2 && s % 11 == 0 ? 0 : s % 7 == 0 ? int32_t(other) : 1;
+    TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+    r.Kind = ekPlate;
+    r.Thickness = 0.2f;
+    r.Domain = d;
+    if (d > 0) expected[d].push_back(int32_t(s));
+  }
+  db.Changed({ckDomainSurfaces});
+  EXPECT_EQ(db.Domains().SurfacesOf(1), expected[1]);
+  EXPECT_EQ(db.Domains().SurfacesOf(other), expected[other]);
+}
+
 TEST_F(DomainGeometryTest, ContainmentAroundTheTolerances) {
   const int64_t d = Domain(Rect(0, 0, 10, 5));
   fixture::AddHole(db, d, Chain(Rect(2, 1, 4, 3), true));
