@@ -110,12 +110,13 @@ bool AskedBySurfaceCheck(const uint8_t* load, int64_t cases) {
   return (kind >= 15 && kind <= 19) || kind == 33 || kind == 34 || loadCase < 1 || loadCase > cases;
 }
 
-// The concentrated loads on elements that the check of surface loads keeps
-// as they stand (their point lies in their element and the load is valid
+// The loads on elements that the check of surface loads keeps as they stand
+// (one of kinds 15 to 19 that its element's kind takes as it is; a
+// concentrated load whose point lies in its element and that is valid
 // there), judged on worker threads before that check, which then passes
 // them by: their verdict reads only the load itself and the element, node
 // and reference tables, which the check does not change.
-struct TKeptPointLoads {
+struct TKeptSurfaceLoads {
   // Bit i - 1 for load i: kept as it stands; empty: none judged. (A piece
   // of work covers whole words, so that no two threads write one.)
   std::vector<uint64_t> kept;
@@ -127,11 +128,11 @@ struct TKeptPointLoads {
 
 // Nothing is judged when a table is not held whole in memory, where a read
 // may move a page and so cannot be shared by threads.
-TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
+TKeptSurfaceLoads SurfaceLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
   TKorvDataBase& db = surfaces.Database();
   const TDBTeherObj& loads = db.Loads();
   const int64_t n = loads.Count();
-  TKeptPointLoads result;
+  TKeptSurfaceLoads result;
   TTeherRec probe;
   TCoordRec point;
   TReferenceRec reference;
@@ -179,12 +180,15 @@ TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t
             const uint8_t* load = table + size_t(i - 1) * kLoadSize;
             if (!AskedBySurfaceCheck(load, cases)) continue;
             bool stays = false;
-            if (load[kLoadKind] == 33) {
+            const uint8_t kind = load[kLoadKind];
+            if (kind == 33 || (kind >= 15 && kind <= 19)) {
+              // The check keeps a load of kinds 15 to 19 as its rules leave it.
               std::memcpy(judged, load, kLoadSize);
               stays = surfaces.CheckSurfaceLoad(judged, cases) == TDBFeluletObj::lvKeep &&
                       std::memcmp(judged, load, kLoadSize) == 0 &&
-                      surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
-                      loads.IsValidSurfaceLoad(Record(load));
+                      (kind != 33 ||
+                       (surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
+                        loads.IsValidSurfaceLoad(Record(load))));
             }
             if (stays) kept[size_t(i - 1) / 64] |= uint64_t(1) << ((i - 1) % 64);
             else someLeft[size_t(piece)] = 1;
@@ -653,7 +657,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // without a call, so that a few calls ahead lie further on in the table.
   constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
-  const TKeptPointLoads judged = PointLoadsKeptAsTheyStand(*this, cases);
+  const TKeptSurfaceLoads judged = SurfaceLoadsKeptAsTheyStand(*this, cases);
   auto keptAsItStands = [&](int64_t i) { return judged.Has(i); };
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
     if (keptAsItStands(i)) return nullptr;
