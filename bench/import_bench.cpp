@@ -33,6 +33,7 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
+#include "platform/system/SysProcess.h"
 #include "sections/SzelvenyRec.h"
 #include "ProcessMemory.h"
 
@@ -138,7 +139,10 @@ BENCHMARK(STLImportWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark
 // the caller. Plain surfaces would not do: opening drops surface loads on
 // them, and the geometry check deletes a domain they cover.
 std::string KvsBenchPlate(int64_t elements) {
-  const std::string name = sys::TempFolder() + "korvan-bench-merge-" + std::to_string(elements);
+  // Named after the process: the temporary folder is shared by every run
+  // of the same user, and a run beside this one removes its own file.
+  const std::string name = sys::TempFolder() + "korvan-bench-merge-" + std::to_string(sys::ProcessId()) + "-" +
+                           std::to_string(elements);
   TKorvDataBase db;
   db.Create();
   const int32_t n = int32_t(std::sqrt(double(elements))) + 1;
@@ -196,7 +200,10 @@ void KVSOpenAnchor(benchmark::State& state) {
   for (auto _ : state) {
     auto db = std::make_unique<TKorvDataBase>();
     db->Create();
-    if (!db->Open(file, true)) state.SkipWithError("open failed");
+    if (!db->Open(file, true)) {
+      state.SkipWithError("open failed");
+      break;
+    }
     state.PauseTiming();
     image = KvsBenchImageHash(*db);
     db.reset();  // freeing the model is no part of opening it
@@ -220,7 +227,10 @@ void KVSOpenBesideAnchor(benchmark::State& state) {
     state.ResumeTiming();
     auto db = std::make_unique<TKorvDataBase>();
     db->Create();
-    if (!db->Open(file, true)) state.SkipWithError("open failed");
+    if (!db->Open(file, true)) {
+      state.SkipWithError("open failed");
+      break;
+    }
     state.PauseTiming();
     db.reset();
     open.reset();
@@ -247,7 +257,10 @@ void KVSMergePlates(benchmark::State& state) {
     model = bench_memory::StatusMB("VmRSS");
     state.ResumeTiming();
     TKVSMergeReport report;
-    if (MergeModelFile(db, file, {beside, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    if (MergeModelFile(db, file, {beside, 0, 0}, 0.001, report) != kmOk) {
+      state.SkipWithError("merge failed");
+      break;
+    }
     state.PauseTiming();
     peak = bench_memory::StatusMB("VmHWM");
     surfaces = db.SurfaceCount();
@@ -284,7 +297,10 @@ void KVSMergeBesideDomains(benchmark::State& state) {
     }
     state.ResumeTiming();
     TKVSMergeReport report;
-    if (MergeModelFile(*db, file, {0, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    if (MergeModelFile(*db, file, {0, 0, 0}, 0.001, report) != kmOk) {
+      state.SkipWithError("merge failed");
+      break;
+    }
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();
@@ -312,7 +328,8 @@ void KvsBenchNames(TKorvDataBase& db, int64_t n) {
 }
 
 void KVSMergeSharedNames(benchmark::State& state) {
-  const std::string name = sys::TempFolder() + "korvan-bench-names-" + std::to_string(state.range(0));
+  const std::string name = sys::TempFolder() + "korvan-bench-names-" + std::to_string(sys::ProcessId()) + "-" +
+                           std::to_string(state.range(0));
   {
     TKorvDataBase other;
     other.Create();
@@ -327,11 +344,18 @@ void KVSMergeSharedNames(benchmark::State& state) {
     KvsBenchNames(*db, state.range(0));
     state.ResumeTiming();
     TKVSMergeReport report;
-    if (MergeModelFile(*db, file, {1, 0, 0}, 0.001, report) != kmOk) state.SkipWithError("merge failed");
+    if (MergeModelFile(*db, file, {1, 0, 0}, 0.001, report) != kmOk) {
+      state.SkipWithError("merge failed");
+      break;
+    }
     state.PauseTiming();
-    if (db->Materials().Count() != state.range(0)) state.SkipWithError("materials not shared");
+    const bool shared = db->Materials().Count() == state.range(0);
     db.reset();
     state.ResumeTiming();
+    if (!shared) {
+      state.SkipWithError("materials not shared");
+      break;
+    }
   }
   KvsBenchRemove(file);
 }

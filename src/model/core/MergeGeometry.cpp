@@ -26,8 +26,43 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
+
+// Sorts keys of which no two are equal under less (each carries its record's
+// index) on worker threads: pieces sorted apart, then merged in pairs. Such
+// keys have one sorted order only, so the result is the one std::sort gives.
+template <class T, class Less>
+void SortDistinctKeys(std::vector<T>& keys, const Less& less) {
+  constexpr int64_t kPieceKeys = 32768;
+  constexpr int32_t kThreads = 8;
+  const int64_t n = int64_t(keys.size());
+  const int64_t pieces = std::min<int64_t>(kThreads, n / kPieceKeys);
+  if (pieces < 2) {
+    std::sort(keys.begin(), keys.end(), less);
+    return;
+  }
+  std::vector<int64_t> bound(size_t(pieces) + 1);
+  for (int64_t k = 0; k <= pieces; ++k) bound[size_t(k)] = n * k / pieces;
+  solver::ParallelFor(pieces, [&](int64_t k) {
+    std::sort(keys.begin() + bound[size_t(k)], keys.begin() + bound[size_t(k + 1)], less);
+  }, kThreads);
+  std::vector<T> other(keys.size());
+  T* from = keys.data();
+  T* to = other.data();
+  for (int64_t width = 1; width < pieces; width *= 2) {
+    const int64_t pairs = (pieces + 2 * width - 1) / (2 * width);
+    solver::ParallelFor(pairs, [&](int64_t p) {
+      const int64_t lo = bound[size_t(2 * p * width)];
+      const int64_t mid = bound[size_t(std::min(pieces, (2 * p + 1) * width))];
+      const int64_t hi = bound[size_t(std::min(pieces, (2 * p + 2) * width))];
+      std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less);
+    }, kThreads);
+    std::swap(from, to);
+  }
+  if (from != keys.data()) keys.swap(other);
+}
 
 bool IsBarLoadKind(uint8_t k) { return (k >= 3 && k <= 13) || (k >= 20 && k <= 24); }
 // Line loads of which a survivor keeps those of one line only per case.
@@ -153,7 +188,7 @@ void TKorvDataBase::MergeLines(TMergeWork& work) {
     const uint64_t p = uint32_t(low(i)) ^ 0x80000000u, q = uint32_t(high(i)) ^ 0x80000000u;
     sortKeys[size_t(i - 1)] = TLineSortKey{(p << 32) | q, int32_t(i)};
   }
-  std::sort(sortKeys.begin(), sortKeys.end(), [](const TLineSortKey& a, const TLineSortKey& b) {
+  SortDistinctKeys(sortKeys, [](const TLineSortKey& a, const TLineSortKey& b) {
     return a.ends != b.ends ? a.ends < b.ends : a.line < b.line;
   });
   std::vector<int32_t> order(static_cast<size_t>(n));
@@ -335,7 +370,7 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
     const std::array<int32_t, 5>& key = keys[size_t(i - 1)];
     sortKeys[size_t(i - 1)] = TSurfaceSortKey{{key[0], key[1], key[2], key[3]}, int32_t(i)};
   }
-  std::sort(sortKeys.begin(), sortKeys.end(), [](const TSurfaceSortKey& x, const TSurfaceSortKey& y) {
+  SortDistinctKeys(sortKeys, [](const TSurfaceSortKey& x, const TSurfaceSortKey& y) {
     for (size_t k = 0; k < 4; ++k)
       if (x.corners[k] != y.corners[k]) return x.corners[k] < y.corners[k];
     return x.surface < y.surface;

@@ -4,6 +4,7 @@
 // hole polygons and the triangulation.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonBands.h"
@@ -283,12 +284,31 @@ void TDBRegioObj::BuildSurfaceChains() {
   bool reachBuilt = false;
   std::vector<int32_t> candidates;
   TVector3 p[4];
+  // The elements a domain's mesh made join its chain in runs, each written
+  // in one step where it is long beside the domains (element by element,
+  // the appends cost more than the rest of the pass). A run is written
+  // before anything else is asked, so that whatever reads the chain
+  // meanwhile finds it as the appends one by one leave it.
+  std::vector<int32_t> runHeads, runSurfaces;
+  runHeads.reserve(size_t(surfaces.Count()));
+  runSurfaces.reserve(size_t(surfaces.Count()));
+  auto writeRun = [&] {
+    if (int64_t(runHeads.size()) >= n / 8 + 64) {
+      surfaceChain_.AppendEach(runHeads, runSurfaces);
+    } else {
+      for (size_t k = 0; k < runHeads.size(); ++k) surfaceChain_.Append(runHeads[k], &runSurfaces[k]);
+    }
+    runHeads.clear();
+    runSurfaces.clear();
+  };
   for (int32_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
     if (r.Domain >= 1 && r.Domain <= n) {
-      surfaceChain_.Append(r.Domain, &s);
+      runHeads.push_back(int32_t(r.Domain));  // by value: the record's fields are byte-aligned
+      runSurfaces.push_back(s);
       continue;
     }
+    writeRun();
     const int corners = TDBFeluletObj::CornersOf(r);
     TVector3 centre{};
     for (int k = 0; k < corners; ++k) {
@@ -310,6 +330,7 @@ void TDBRegioObj::BuildSurfaceChains() {
       break;
     }
   }
+  writeRun();
 }
 
 TChainFile& TDBRegioObj::GetSurfaceChain() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
@@ -16,6 +17,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -371,17 +373,18 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
   if (!InRange(d, Count()) || chain.GetChainCount(d) == 0) return -1;
   const TDBFeluletObj& surfaces = database_->Surfaces();
   const TDBAnyagObj& materials = database_->Materials();
+  const TDBCspObj& nodes = database_->Nodes();
   std::vector<int32_t> members;
   chain.First(d);
   for (int32_t s = 0; chain.NextPayload(&s) != 0;) members.push_back(s);
-  double sum = 0;
-  for (int32_t s : members) {
-    if (s < 1 || s > surfaces.Count()) continue;
+  // What element s adds (0 for one that adds nothing).
+  auto part = [&](int32_t s) {
+    if (s < 1 || s > surfaces.Count()) return 0.0;
     const TSurfaceRec& r = surfaces.Surface(s);
-    if (r.Kind == 0) continue;
+    if (r.Kind == 0) return 0.0;
     TVector3 p[4];
     const int n = TDBFeluletObj::CornersOf(r);
-    for (int k = 0; k < n; ++k) database_->Nodes().GetCoord(r.Corners[k], p[k]);
+    for (int k = 0; k < n; ++k) nodes.GetCoord(r.Corners[k], p[k]);
     TVector3 c1, c2;
     VecCross(Minus(p[1], p[0]), Minus(p[2], p[0]), c1);
     double area = VecLength(c1) / 2;
@@ -396,8 +399,35 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
       if (r.Material >= 1 && r.Material <= materials.Count()) materials.GetMaterial(r.Material, m);
       v *= m.Density;
     }
-    sum += v;
+    return v;
+  };
+  // A domain meshed into many elements has their parts found on worker
+  // threads where the tables read are held whole in memory (a material
+  // table read once here has its page current), and summed here in the
+  // chain's order, as one pass sums them. (An element that adds nothing
+  // adds +0, which leaves every sum begun at +0 as it was.)
+  constexpr int64_t kPiece = 4096;
+  constexpr int32_t kThreads = 8;
+  const int64_t count = int64_t(members.size());
+  TCoordRec point;
+  TMaterialRec material;
+  if (count >= 2 * kPiece && surfaces.InMemory() && nodes.InMemory() && nodes.ReadRunInPlace(1, 1, &point) &&
+      (what < 2 || materials.Count() == 0 ||
+       (materials.ReadRunInPlace(1, 1, &material) && materials.Get(1, &material)))) {
+    std::vector<double> parts(members.size());
+    solver::ParallelFor(
+        (count + kPiece - 1) / kPiece,
+        [&](int64_t piece) {
+          const int64_t last = std::min(count, (piece + 1) * kPiece);
+          for (int64_t j = piece * kPiece; j < last; ++j) parts[size_t(j)] = part(members[size_t(j)]);
+        },
+        kThreads);
+    double sum = 0;
+    for (const double v : parts) sum += v;
+    return sum;
   }
+  double sum = 0;
+  for (const int32_t s : members) sum += part(s);
   return sum;
 }
 

@@ -19,11 +19,16 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
 // The interface kinds (0x0600) are derived from the interface table.
 constexpr uint16_t kDerivedEdgeBits = 0x0670;
+
+// The planes of the elements found beforehand: pieces of work and threads.
+constexpr int64_t kPlanePieceSurfaces = 4096;
+constexpr int32_t kPlaneThreads = 8;
 
 // Same element kind, and for a finite element the same thickness and
 // material: a line between two such surfaces may still be smooth.
@@ -131,6 +136,34 @@ void TDBVonalObj::UpdateEdgeFlags() {
     std::copy(cached.begin(), cached.end(), normal);
     return ps == 1;
   };
+  // A mesh of finite elements asks for the planes of most of its elements:
+  // where the node table may be read by several threads at once, the planes
+  // of every element that may be asked (one of a kind other than 0 with a
+  // line of two surfaces or more and no break yet) are found beforehand on
+  // worker threads, each as plane() finds it.
+  TCoordRec probe;
+  if (surfaceCount >= 2 * kPlanePieceSurfaces && nodeTable.InMemory() && nodeTable.ReadRunInPlace(1, 1, &probe)) {
+    normals.reset(new std::array<double, 3>[planeState.size()]);
+    solver::ParallelFor(
+        (surfaceCount + kPlanePieceSurfaces - 1) / kPlanePieceSurfaces,
+        [&](int64_t piece) {
+          const int64_t last = std::min(surfaceCount, (piece + 1) * kPlanePieceSurfaces);
+          for (int64_t s = piece * kPlanePieceSurfaces + 1; s <= last; ++s) {
+            const TSurfaceRec& r = surfaces.Surface(s);
+            if (r.Kind == 0) continue;
+            bool asked = false;
+            for (int k = 0; k < TDBFeluletObj::CornersOf(r) && !asked; ++k) {
+              const int32_t l = r.Edges[k];
+              asked = l >= 1 && l <= n && (state[size_t(l)] & kCount) >= 2 && !(state[size_t(l)] & kBreak);
+            }
+            if (!asked) continue;
+            double normal[3];
+            planeState[size_t(s)] = PlaneOf(nodeTable, r, normal) ? 1 : 2;
+            std::copy(std::begin(normal), std::end(normal), normals[size_t(s)].begin());
+          }
+        },
+        kPlaneThreads);
+  }
   // Each later surface on a line of two or more against the line's first,
   // in the order the surfaces name the line.
   for (int32_t t = 1; t <= surfaceCount; ++t) {

@@ -401,6 +401,13 @@ class TDBFeluletObj : public TSwapFile {
   bool DefaultNormalOf(const TVector3& centre, TVector3& n) const;  // n: the normal on entry
   void LocalZRefPointOf(const TSurfaceRec& r, const TVector3& corner, const TVector3& normal,
                         const TVector3& centre, TVector3& p) const;
+  // CheckSurfaces' verdict on one surface, record r as stored on entry: the
+  // state it finds, with r left as the check stores it (a membrane or plate
+  // out of the global planes made a shell, a surface turned, the bed
+  // components its kind cannot take cleared); closed: room for five points.
+  // Reads r and the node, line and reference tables only, so that surfaces
+  // may be judged on several threads at once.
+  uint8_t JudgeSurface(TSurfaceRec& r, TVector3A& closed) const;
   // A new surface of a cutting pattern: corners, edges and, per edge, the
   // position in the old surface of the edge it is or is a piece of (-1: an
   // inner edge).

@@ -45,6 +45,9 @@ constexpr size_t kPointAt = 33, kPolygonAt = 42, kSegmentStart = 50, kSegmentEnd
 constexpr uint8_t kLocal = 'L';
 
 enum TCheckState : uint8_t { csGood = 0, csInvalid = 1, csBadReference = 2, csReversed = 3 };
+// What JudgeSurface adds to the state: the surface was turned (its state may
+// still become a bad reference after), a membrane or plate was made a shell.
+constexpr uint8_t kStateMask = 0x03, kJudgedTurned = 0x10, kJudgedMadeShell = 0x20;
 
 template <class T>
 T Read(const uint8_t* rec, size_t at) {
@@ -107,12 +110,13 @@ bool AskedBySurfaceCheck(const uint8_t* load, int64_t cases) {
   return (kind >= 15 && kind <= 19) || kind == 33 || kind == 34 || loadCase < 1 || loadCase > cases;
 }
 
-// The concentrated loads on elements that the check of surface loads keeps
-// as they stand (their point lies in their element and the load is valid
+// The loads on elements that the check of surface loads keeps as they stand
+// (one of kinds 15 to 19 that its element's kind takes as it is; a
+// concentrated load whose point lies in its element and that is valid
 // there), judged on worker threads before that check, which then passes
 // them by: their verdict reads only the load itself and the element, node
 // and reference tables, which the check does not change.
-struct TKeptPointLoads {
+struct TKeptSurfaceLoads {
   // Bit i - 1 for load i: kept as it stands; empty: none judged. (A piece
   // of work covers whole words, so that no two threads write one.)
   std::vector<uint64_t> kept;
@@ -124,11 +128,11 @@ struct TKeptPointLoads {
 
 // Nothing is judged when a table is not held whole in memory, where a read
 // may move a page and so cannot be shared by threads.
-TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
+TKeptSurfaceLoads SurfaceLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t cases) {
   TKorvDataBase& db = surfaces.Database();
   const TDBTeherObj& loads = db.Loads();
   const int64_t n = loads.Count();
-  TKeptPointLoads result;
+  TKeptSurfaceLoads result;
   TTeherRec probe;
   TCoordRec point;
   TReferenceRec reference;
@@ -176,12 +180,15 @@ TKeptPointLoads PointLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int64_t
             const uint8_t* load = table + size_t(i - 1) * kLoadSize;
             if (!AskedBySurfaceCheck(load, cases)) continue;
             bool stays = false;
-            if (load[kLoadKind] == 33) {
+            const uint8_t kind = load[kLoadKind];
+            if (kind == 33 || (kind >= 15 && kind <= 19)) {
+              // The check keeps a load of kinds 15 to 19 as its rules leave it.
               std::memcpy(judged, load, kLoadSize);
               stays = surfaces.CheckSurfaceLoad(judged, cases) == TDBFeluletObj::lvKeep &&
                       std::memcmp(judged, load, kLoadSize) == 0 &&
-                      surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
-                      loads.IsValidSurfaceLoad(Record(load));
+                      (kind != 33 ||
+                       (surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
+                        loads.IsValidSurfaceLoad(Record(load))));
             }
             if (stays) kept[size_t(i - 1) / 64] |= uint64_t(1) << ((i - 1) % 64);
             else someLeft[size_t(piece)] = 1;
@@ -266,13 +273,42 @@ struct TSurfaceFrame {
 
 }  // namespace
 
-static TSurfaceFrame FrameOf(const TDBFeluletObj& s, int64_t i) {
-  TSurfaceFrame f;
-  s.GetCornerPoint(i, 1, f.c1);
-  s.GetCornerPoint(i, 2, f.c2);
-  s.GetCentre(i, f.m);
+static TSurfaceFrame FrameFrom(const TVector3& c1, const TVector3& c2, const TVector3& m) {
+  TSurfaceFrame f{c1, c2, m, 0};
   f.span = std::max({PointDistance(f.c1, f.c2), PointDistance(f.c2, f.m), PointDistance(f.c1, f.m)});
   return f;
+}
+
+static TSurfaceFrame FrameOf(const TDBFeluletObj& s, int64_t i) {
+  TVector3 c1, c2, m;
+  s.GetCornerPoint(i, 1, c1);
+  s.GetCornerPoint(i, 2, c2);
+  s.GetCentre(i, m);
+  return FrameFrom(c1, c2, m);
+}
+
+// Whether reference rr can give the local x axis of the surface of frame f.
+static bool AcceptsXReference(const TSurfaceFrame& f, const TReferenceRec& rr, double tol) {
+  auto inPlane = [&](const TVector3& p) { return IsPointInTrianglePlane(f.c1, f.c2, f.m, p); };
+  TVector3 q;
+  switch (rr.Kind & 0x7F) {
+    case 0:
+      return inPlane(rr.P1) && !SamePoint(rr.P1, f.m);
+    case 1:
+      VecScaleAdd(f.c1, rr.P2, q, f.span);
+      return inPlane(q);
+    case 2: {
+      VecAdd(f.m, rr.P2, q);
+      if (inPlane(q)) return true;
+      TVector3 end, hit;
+      VecAdd(rr.P1, rr.P2, end);
+      return LineTrianglePlaneIntersection(f.c1, f.c2, f.m, rr.P1, end, hit) && PointDistance(hit, f.m) >= tol;
+    }
+    case 3:
+      return !AreTrianglePlanesParallel(rr.P1, rr.P2, rr.P3, f.c1, f.c2, f.m);
+    default:
+      return false;
+  }
 }
 
 bool TDBFeluletObj::CheckXReference(int64_t i, int32_t ref, uint8_t kinds) const {
@@ -280,29 +316,7 @@ bool TDBFeluletObj::CheckXReference(int64_t i, int32_t ref, uint8_t kinds) const
   TReferenceRec rr;
   if (!database_->References().GetReference(ref, rr)) return false;
   const double tol = database_->ModelTolerance();
-  auto accepts = [&](int64_t s) {
-    const TSurfaceFrame f = FrameOf(*this, s);
-    auto inPlane = [&](const TVector3& p) { return IsPointInTrianglePlane(f.c1, f.c2, f.m, p); };
-    TVector3 q;
-    switch (rr.Kind & 0x7F) {
-      case 0:
-        return inPlane(rr.P1) && !SamePoint(rr.P1, f.m);
-      case 1:
-        VecScaleAdd(f.c1, rr.P2, q, f.span);
-        return inPlane(q);
-      case 2: {
-        VecAdd(f.m, rr.P2, q);
-        if (inPlane(q)) return true;
-        TVector3 end, hit;
-        VecAdd(rr.P1, rr.P2, end);
-        return LineTrianglePlaneIntersection(f.c1, f.c2, f.m, rr.P1, end, hit) && PointDistance(hit, f.m) >= tol;
-      }
-      case 3:
-        return !AreTrianglePlanesParallel(rr.P1, rr.P2, rr.P3, f.c1, f.c2, f.m);
-      default:
-        return false;
-    }
-  };
+  auto accepts = [&](int64_t s) { return AcceptsXReference(FrameOf(*this, s), rr, tol); };
   if (i > 0) return accepts(i);
   for (int64_t s = 1; s <= Count(); ++s) {
     const uint8_t k = Surface(s).Kind;
@@ -356,95 +370,178 @@ void TDBFeluletObj::ReverseLoad(uint8_t* load, int corners) {
   }
 }
 
+uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r, TVector3A& closed) const {
+  const TDBVonalObj& lines = database_->Lines();
+  const int corners = CornersOf(r);
+  uint8_t st = csGood, found = 0;
+  for (int k = 0; k < corners; ++k) {
+    const int32_t e = r.Edges[k];
+    if (e >= 1 && e <= lines.Count() && (lines.GetKind(e) == lkTruss || lines.GetKind(e) == lkBeam)) st = csInvalid;
+  }
+  // The corners are read once for the centre, normal and z reference below.
+  TVector3 p[4], m;
+  CornerPoints(r, p);
+  CentreOf(p, corners, m);
+  if (corners == 4) {
+    if (!IsPointInTrianglePlane(p[0], p[1], m, p[2]) || !IsPointInTrianglePlane(p[0], p[1], m, p[3]))
+      st = csInvalid;
+    // Closed by a copy of its first corner, so that every turn is seen.
+    for (int k = 0; k < 5; ++k) closed[size_t(k)] = p[k % 4];
+    if (!IsPolygonConvex3D(closed, 4) || (ArePointsCollinear(p[0], p[1], p[2]) && ArePointsCollinear(p[0], p[1], p[3])))
+      st = csInvalid;
+  } else if (ArePointsCollinear(p[0], p[1], p[2])) {
+    st = csInvalid;
+  }
+  TVector3 normal;
+  NormalOf(p, m, normal);
+  if (r.Kind >= ekPlaneStress && r.Kind <= ekPlate && std::fabs(normal.x) < kAxisCosLimit &&
+      std::fabs(normal.y) < kAxisCosLimit && std::fabs(normal.z) < kAxisCosLimit) {
+    r.Kind = ekShell;
+    found |= kJudgedMadeShell;
+  }
+  if (st == csGood && r.Kind != ekPlain) {
+    double nx, ny, nz, d;
+    PlaneFrom3Points(p[0], p[1], m, nx, ny, nz, d);
+    const TVector3 pn{nx, ny, nz};
+    TVector3 zRef, moved;
+    LocalZRefPointOf(r, p[0], normal, m, zRef);
+    VecAdd(p[0], normal, moved);
+    const double f = VecDot(pn, zRef) + d;
+    const double g = VecDot(pn, moved) + d;
+    if (std::fabs(f) <= 1e-8) {
+      st = csBadReference;
+    } else if (SignTol(f) != SignTol(g)) {
+      // By value: the record's fields are byte-aligned.
+      auto swapCorners = [&r](int a, int b) {
+        const int32_t t = r.Corners[a];
+        r.Corners[a] = r.Corners[b];
+        r.Corners[b] = t;
+      };
+      auto swapEdges = [&r](int a, int b) {
+        const int32_t t = r.Edges[a];
+        r.Edges[a] = r.Edges[b];
+        r.Edges[b] = t;
+      };
+      if (corners == 4) {
+        swapCorners(1, 3);
+        swapEdges(0, 3);
+        swapEdges(1, 2);
+      } else {
+        swapCorners(1, 2);
+        swapEdges(0, 2);
+      }
+      st = csReversed;
+      found |= kJudgedTurned;
+    }
+  }
+  if ((st == csGood || st == csReversed) && r.Kind != ekPlain && r.XReference > 0) {
+    // The reference is judged on the turned surface, from its corners as
+    // GetCornerPoint and GetCentre read them.
+    TReferenceRec rr;
+    if (!database_->References().GetReference(r.XReference, rr)) {
+      st = csBadReference;
+    } else {
+      TVector3 q[4], c1{}, c2{}, centre{};
+      CornerPoints(r, q);
+      if (corners >= 1) c1 = q[0];
+      if (corners >= 2) c2 = q[1];
+      if (corners > 0) CentreOf(q, corners, centre);
+      if (!AcceptsXReference(FrameFrom(c1, c2, centre), rr, database_->ModelTolerance())) st = csBadReference;
+    }
+  }
+  if (r.Kind == ekPlaneStress || r.Kind == ekPlaneStrain) r.Foundation[2] = 0;
+  else if (r.Kind == ekPlate) r.Foundation[0] = r.Foundation[1] = 0;
+  return uint8_t(st | found);
+}
+
+namespace {
+
+// Whether the surfaces may be judged on worker threads: every table the
+// judgement reads is held whole in memory, where a read moves no page and
+// so may be shared. A reference table read once here has its page current.
+bool SurfacesJudgedOnThreads(TDBFeluletObj& surfaces) {
+  TKorvDataBase& db = surfaces.Database();
+  TFlagsObj& lineFlags = db.Lines().Flags();
+  const TDBReferenciaObj& references = db.References();
+  uint16_t word;
+  TCoordRec point;
+  TReferenceRec reference;
+  return surfaces.InMemory() && db.Nodes().InMemory() && db.Nodes().ReadRunInPlace(1, 1, &point) &&
+         lineFlags.InMemory() && (db.Lines().Count() == 0 || lineFlags.ReadRunInPlace(1, 1, &word)) &&
+         (references.Count() == 0 ||
+          (references.ReadRunInPlace(1, 1, &reference) && references.GetReference(1, reference)));
+}
+
+}  // namespace
+
 void TDBFeluletObj::CheckSurfaces() {
   TKorvDataBase& db = *database_;
   db.ProcessChanges({ckLineElements});
-  const TDBVonalObj& lines = db.Lines();
   const int64_t n = Count();
   std::vector<uint8_t> state(size_t(n) + 1, csGood);
   int64_t invalid = 0, badReference = 0;
   bool reversed = false, kindsChanged = false;
   db.ProgressBegin(kTextCheckingSurfaces, double(n));
-  // A quadrilateral closed by a copy of its first corner, so that every
-  // turn is seen; made once for all of them.
-  TVector3A closed(5);
+  // The surfaces are judged in pieces, a round of pieces at a time: on
+  // worker threads where the tables allow it, each surface on its own
+  // record. What a round found is then stored here in record order, as one
+  // pass over the surfaces stores it; a failure stops the pass where that
+  // pass would have stopped.
+  struct TPiece {
+    std::vector<std::pair<int64_t, TSurfaceRec>> changed;  // the records the check rewrites, in order
+    int64_t failedAt = 0;
+    std::exception_ptr failure;
+  };
+  constexpr int64_t kPieceSurfaces = 4096, kRoundPieces = 64;
+  constexpr int32_t kThreads = 8;
+  std::vector<TPiece> found;
   try {
-    for (int64_t i = 1; i <= n; ++i) {
-      db.ProgressStep();
-      TSurfaceRec r = Surface(i);
-      const int corners = CornersOf(r);
-      uint8_t& st = state[size_t(i)];
-      for (int k = 0; k < corners; ++k) {
-        const int32_t e = r.Edges[k];
-        if (e >= 1 && e <= lines.Count() && (lines.GetKind(e) == lkTruss || lines.GetKind(e) == lkBeam))
-          st = csInvalid;
-      }
-      // The corners are read once for the centre, normal and z reference below.
-      TVector3 p[4], m;
-      CornerPoints(r, p);
-      CentreOf(p, corners, m);
-      if (corners == 4) {
-        if (!IsPointInTrianglePlane(p[0], p[1], m, p[2]) || !IsPointInTrianglePlane(p[0], p[1], m, p[3]))
-          st = csInvalid;
-        for (int k = 0; k < 5; ++k) closed[size_t(k)] = p[k % 4];
-        if (!IsPolygonConvex3D(closed, 4) ||
-            (ArePointsCollinear(p[0], p[1], p[2]) && ArePointsCollinear(p[0], p[1], p[3])))
-          st = csInvalid;
-      } else if (ArePointsCollinear(p[0], p[1], p[2])) {
-        st = csInvalid;
-      }
-      TVector3 normal;
-      NormalOf(p, m, normal);
-      if (r.Kind >= ekPlaneStress && r.Kind <= ekPlate && std::fabs(normal.x) < kAxisCosLimit &&
-          std::fabs(normal.y) < kAxisCosLimit && std::fabs(normal.z) < kAxisCosLimit) {
-        r.Kind = ekShell;
-        SurfaceRef(i).Kind = ekShell;
-        kindsChanged = true;
-      }
-      if (st == csGood && r.Kind != ekPlain) {
-        double nx, ny, nz, d;
-        PlaneFrom3Points(p[0], p[1], m, nx, ny, nz, d);
-        const TVector3 pn{nx, ny, nz};
-        TVector3 zRef, moved;
-        LocalZRefPointOf(Surface(i), p[0], normal, m, zRef);
-        VecAdd(p[0], normal, moved);
-        const double f = VecDot(pn, zRef) + d;
-        const double g = VecDot(pn, moved) + d;
-        if (std::fabs(f) <= 1e-8) {
-          st = csBadReference;
-        } else if (SignTol(f) != SignTol(g)) {
-          // By value: the record's fields are byte-aligned.
-          auto swapCorners = [&r](int a, int b) {
-            const int32_t t = r.Corners[a];
-            r.Corners[a] = r.Corners[b];
-            r.Corners[b] = t;
-          };
-          auto swapEdges = [&r](int a, int b) {
-            const int32_t t = r.Edges[a];
-            r.Edges[a] = r.Edges[b];
-            r.Edges[b] = t;
-          };
-          if (corners == 4) {
-            swapCorners(1, 3);
-            swapEdges(0, 3);
-            swapEdges(1, 2);
-          } else {
-            swapCorners(1, 2);
-            swapEdges(0, 2);
+    // Every record is stored again, as through SurfaceRef.
+    if (n > 0) elementIndexCount_ = -1;
+    for (int64_t first = 1; first <= n; first += kPieceSurfaces * kRoundPieces) {
+      const int64_t last = std::min(n, first + kPieceSurfaces * kRoundPieces - 1);
+      const int64_t pieces = (last - first + kPieceSurfaces) / kPieceSurfaces;
+      found.assign(size_t(pieces), TPiece{});
+      auto judge = [&](int64_t piece) {
+        TPiece& out = found[size_t(piece)];
+        TVector3A closed(5);
+        const int64_t to = std::min(last, first + (piece + 1) * kPieceSurfaces - 1);
+        for (int64_t i = first + piece * kPieceSurfaces; i <= to; ++i) {
+          try {
+            TSurfaceRec r = Surface(i);
+            state[size_t(i)] = JudgeSurface(r, closed);
+            if (std::memcmp(&r, &Surface(i), sizeof r) != 0) out.changed.emplace_back(i, r);
+          } catch (...) {
+            out.failedAt = i;
+            out.failure = std::current_exception();
+            return;
           }
-          st = csReversed;
-          reversed = true;
+        }
+      };
+      if (pieces > 1 && SurfacesJudgedOnThreads(*this)) {
+        solver::ParallelFor(pieces, judge, kThreads);
+      } else {
+        for (int64_t piece = 0; piece < pieces; ++piece) {
+          judge(piece);
+          if (found[size_t(piece)].failure) break;
         }
       }
-      if ((st == csGood || st == csReversed) && r.Kind != ekPlain && r.XReference > 0) {
-        SurfaceRef(i) = r;  // the reference is judged on the turned surface
-        if (!CheckXReference(i, r.XReference, 0x1F)) st = csBadReference;
+      for (int64_t piece = 0; piece < pieces; ++piece) {
+        const TPiece& got = found[size_t(piece)];
+        auto next = got.changed.begin();
+        const int64_t to = std::min(last, first + (piece + 1) * kPieceSurfaces - 1);
+        for (int64_t i = first + piece * kPieceSurfaces; i <= to; ++i) {
+          db.ProgressStep();
+          if (got.failure && i == got.failedAt) std::rethrow_exception(got.failure);
+          uint8_t& st = state[size_t(i)];
+          reversed |= (st & kJudgedTurned) != 0;
+          kindsChanged |= (st & kJudgedMadeShell) != 0;
+          st &= kStateMask;
+          if (next != got.changed.end() && next->first == i) surfaces_[size_t(i - 1)] = (next++)->second;
+          invalid += st == csInvalid;
+          badReference += st == csBadReference;
+        }
       }
-      if (r.Kind == ekPlaneStress || r.Kind == ekPlaneStrain) r.Foundation[2] = 0;
-      else if (r.Kind == ekPlate) r.Foundation[0] = r.Foundation[1] = 0;
-      SurfaceRef(i) = r;
-      invalid += st == csInvalid;
-      badReference += st == csBadReference;
     }
   } catch (...) {
     db.ProgressEnd();
@@ -560,7 +657,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   // without a call, so that a few calls ahead lie further on in the table.
   constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
-  const TKeptPointLoads judged = PointLoadsKeptAsTheyStand(*this, cases);
+  const TKeptSurfaceLoads judged = SurfaceLoadsKeptAsTheyStand(*this, cases);
   auto keptAsItStands = [&](int64_t i) { return judged.Has(i); };
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
     if (keptAsItStands(i)) return nullptr;

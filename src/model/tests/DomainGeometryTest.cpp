@@ -26,6 +26,7 @@
 #include "model/stores/KvTyp01.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -105,6 +106,76 @@ TEST_F(DomainGeometryTest, AreaVolumeAndWeightAgreeWithClosedForms) {
   // A hole runs clockwise seen from the normal.
   EXPECT_NEAR(db.Domains().GetSignedArea(holed, 1), 6, 1e-9);
   EXPECT_NEAR(db.Domains().GetSignedArea(holed, 0), -100, 1e-9);
+}
+
+// A domain meshed into many elements sums their areas, volumes and weights
+// from parts found on worker threads: the sums are those of the outline
+// (the inner nodes moved within the plane leave the whole as it was) and
+// the same to the bit for any number of threads.
+TEST_F(DomainGeometryTest, ElementSumsOfALargeMeshOnAnyNumberOfThreads) {
+  struct TRestore {
+    ~TRestore() {
+      solver::ForcedThreadCount = 0;
+      solver::ForcedSharing = false;
+    }
+  } restore;
+  constexpr int32_t kNodes = 100;
+  constexpr double kWhole = (kNodes - 1) * (kNodes - 1);
+  std::vector<double> first;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    TKorvDataBase m;
+    m.Create();
+    TMaterialRec concrete{};
+    concrete.Name.Set("C25");
+    concrete.Density = 25;
+    m.Materials().AddMaterial(concrete);
+    const fixture::TGrid g = fixture::BuildGrid(m, kNodes, kNodes, true);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+    for (int32_t j = 1; j + 1 < kNodes; ++j)
+      for (int32_t i = 1; i + 1 < kNodes; ++i)
+        m.Nodes().SetCoord(g.Node(i, j), {i + jitter(rng), j + jitter(rng), 0});
+    for (int64_t s = 1; s <= m.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = m.Surfaces().SurfaceRef(s);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+      r.Material = 1;
+      r.Domain = 1;
+    }
+    m.Changed({ckDomainSurfaces});
+    const std::vector<double> sums = {m.Domains().GetArea(1), m.Domains().GetVolume(1), m.Domains().GetWeight(1)};
+    EXPECT_NEAR(sums[0], kWhole, 1e-6);
+    EXPECT_NEAR(sums[1], kWhole * 0.2f, 1e-6);
+    EXPECT_NEAR(sums[2], kWhole * 0.2f * 25, 1e-5);
+    if (threads == 1) first = sums;
+    else EXPECT_EQ(sums, first);
+  }
+}
+
+// Each domain's chain of elements lists the elements that name it, in table
+// order, whether they come in long runs or between elements of no domain
+// (which the pass asks the domains about).
+TEST_F(DomainGeometryTest, ADomainsChainListsItsElementsInTableOrder) {
+  fixture::BuildGrid(db, 30, 30, true);
+  const int64_t other = Domain(Rect(100, 0, 101, 1));
+  const int64_t n = db.Surfaces().Count();
+  std::vector<int32_t> expected[3];
+  for (int64_t s = 1; s <= n; ++s) {
+    // The first half in one long run of the two domains, the second with
+    // an element of no domain every eleventh.
+    const int32_t d = s > n / 2 && s % 11 == 0 ? 0 : s % 7 == 0 ? int32_t(other) : 1;
+    TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+    r.Kind = ekPlate;
+    r.Thickness = 0.2f;
+    r.Domain = d;
+    if (d > 0) expected[d].push_back(int32_t(s));
+  }
+  db.Changed({ckDomainSurfaces});
+  EXPECT_EQ(db.Domains().SurfacesOf(1), expected[1]);
+  EXPECT_EQ(db.Domains().SurfacesOf(other), expected[other]);
 }
 
 TEST_F(DomainGeometryTest, ContainmentAroundTheTolerances) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
@@ -147,6 +149,66 @@ TEST_F(LineDerivedTest, EdgeAndBreakBits) {
     Process();
     EXPECT_EQ(lines().HasFlag(2, kLineBreak), k.breaks);
     EXPECT_TRUE(lines().HasFlag(1, kLineBreak));
+  }
+}
+
+// The break bits of a mesh large enough that the planes of its elements are
+// found on worker threads: folds, other thicknesses and plain elements,
+// the same bits for any number of threads.
+TEST_F(LineDerivedTest, BreaksOfALargeMeshOnAnyNumberOfThreads) {
+  struct TRestore {
+    ~TRestore() {
+      solver::ForcedThreadCount = 0;
+      solver::ForcedSharing = false;
+    }
+  } restore;
+  // 99 x 99 plates on nodes (i, j). The plate rises from node column 50 on
+  // at 1 in 2 (26.6 degrees, beyond the 9 of the edge angle) and from
+  // column 80 on at 0.55 in 1 (2.2 degrees more: within it); element row
+  // 10 is thicker and row 20 plain surfaces.
+  constexpr int32_t kNodes = 100;
+  auto height = [](int32_t i) { return i <= 50 ? 0.0 : i <= 80 ? 0.5 * (i - 50) : 15 + 0.55 * (i - 80); };
+  std::vector<uint16_t> first;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    db.Clear();
+    db.Create();
+    const fixture::TGrid g = fixture::BuildGrid(db, kNodes, kNodes, false);
+    for (int32_t j = 0; j < kNodes; ++j)
+      for (int32_t i = 0; i < kNodes; ++i) db.Nodes().SetCoord(g.Node(i, j), {double(i), double(j), height(i)});
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+      const int64_t row = (s - 1) / (kNodes - 1);
+      r.Kind = row == 20 ? ekPlain : ekShell;
+      r.Thickness = row == 10 ? 0.3f : 0.2f;
+    }
+    db.Changed({ckLineFlags, ckSurfacesOnLines});
+    Process();
+    // Breaks: the outline (one element), node column 50 but between the
+    // plain surfaces (which have no plane to compare), and the node rows on
+    // either side of element rows 10 and 20.
+    auto along = [&](int32_t i, int32_t j) { return lines().FindLineAt(g.Node(i, j), g.Node(i + 1, j)); };
+    auto across = [&](int32_t i, int32_t j) { return lines().FindLineAt(g.Node(i, j), g.Node(i, j + 1)); };
+    for (int32_t j = 0; j < kNodes; ++j)
+      for (int32_t i = 0; i < kNodes; ++i) {
+        if (i + 1 < kNodes) {
+          const bool breaks = j == 0 || j == kNodes - 1 || j == 10 || j == 11 || j == 20 || j == 21;
+          ASSERT_EQ(lines().HasFlag(along(i, j), kLineBreak), breaks) << "along at " << i << ", " << j;
+          // Element row 20 alone on a line: a plain edge.
+          EXPECT_EQ(lines().HasFlag(along(i, j), kLinePlainEdge), false) << i << ", " << j;
+        }
+        if (j + 1 < kNodes) {
+          const bool breaks = i == 0 || i == kNodes - 1 || (i == 50 && j != 20);
+          ASSERT_EQ(lines().HasFlag(across(i, j), kLineBreak), breaks) << "across at " << i << ", " << j;
+          EXPECT_EQ(lines().HasFlag(across(i, j), kLinePlainEdge), j == 20) << i << ", " << j;
+        }
+      }
+    std::vector<uint16_t> flags(size_t(lines().Count()));
+    for (int64_t l = 1; l <= lines().Count(); ++l) flags[size_t(l - 1)] = lines().Flags().GetValue(l);
+    if (threads == 1) first = flags;
+    else EXPECT_EQ(flags, first);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
@@ -514,4 +516,60 @@ TEST_F(MergeGeometryTest, ALineToLineInterfaceOnTheSurvivorsKeepsItsPlace) {
   EXPECT_EQ(got, (std::vector<std::tuple<float, int32_t, int32_t, int32_t, int32_t>>{
                      {1.0f, side1, side2, rung1, rung2}, {3.0f, side2, side3, rung3, rung4}}));
   EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+// Lines and elements on the same nodes are found by sorting their keys, in
+// pieces on worker threads for a large mesh: a mesh whose every line and
+// element is laid a second time (the lines the other way round) keeps its
+// first copy as it was, for any number of threads.
+TEST(MergeGeometryThreadsTest, AMeshLaidTwiceKeepsItsFirstCopyOnAnyNumberOfThreads) {
+  struct TRestore {
+    ~TRestore() {
+      solver::ForcedThreadCount = 0;
+      solver::ForcedSharing = false;
+    }
+  } restore;
+  std::string first;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    TKorvDataBase m;
+    m.Create();
+    MergeTestMaterials(m);
+    fixture::BuildGrid(m, 185, 185, false);
+    MergeTestPlates(m);
+    const int64_t lines = m.Lines().Count(), surfaces = m.Surfaces().Count();
+    std::vector<TLineNodeRec> ends;
+    for (int64_t l = 1; l <= lines; ++l) ends.push_back(m.Lines().Line(l));
+    const std::vector<TSurfaceRec> elements(&m.Surfaces().Surface(1), &m.Surfaces().Surface(1) + surfaces);
+    for (const TLineNodeRec& e : ends) fixture::AddLine(m, e.N2, e.N1, lkPlainEdge);
+    for (const TSurfaceRec& r : elements) {
+      std::vector<int32_t> corners, edges;
+      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+        corners.push_back(int32_t(r.Corners[k]));
+        edges.push_back(int32_t(r.Edges[k] + lines));
+      }
+      fixture::AddSurface(m, corners, edges, ekPlate, 1, 0.2f);
+    }
+    ASSERT_TRUE(m.MergeCoincident(0x00F, true, 0.001));
+    ASSERT_EQ(m.Lines().Count(), lines);
+    ASSERT_EQ(m.Surfaces().Count(), surfaces);
+    for (int64_t l = 1; l <= lines; ++l) {
+      const TLineNodeRec& e = m.Lines().Line(l);
+      ASSERT_EQ(Val(e.N1), Val(ends[size_t(l - 1)].N1)) << "line " << l;
+      ASSERT_EQ(Val(e.N2), Val(ends[size_t(l - 1)].N2)) << "line " << l;
+    }
+    for (int64_t s = 1; s <= surfaces; ++s) {
+      const TSurfaceRec& r = m.Surfaces().Surface(s);
+      const TSurfaceRec& was = elements[size_t(s - 1)];
+      for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(Val(r.Corners[k]), Val(was.Corners[k])) << "element " << s;
+        ASSERT_EQ(Val(r.Edges[k]), Val(was.Edges[k])) << "element " << s;
+      }
+    }
+    const std::string image = fixture::TablesImage(m);
+    if (threads == 1) first = image;
+    else EXPECT_EQ(fixture::Difference(image, first), "");
+  }
 }

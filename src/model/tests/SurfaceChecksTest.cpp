@@ -3,6 +3,7 @@
 // references of the local axes are judged against the surface's plane.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -289,4 +291,140 @@ TEST_F(SurfaceChecksTest, ComponentsPlanesPartsAndFoundations) {
   // No load table yet: every chain is empty but has its heads.
   auto chain = s().BuildLoadChain(1, ~0ull);
   EXPECT_EQ(chain->GetChainCount(1), 0);
+}
+
+namespace {
+
+// A fault planted in one element of a plate mesh.
+enum class TPlanted { Turned, BowTie, BadXReference };
+
+struct TPlantedCase {
+  int64_t element;
+  TPlanted fault;
+};
+
+// The check judges the elements in pieces of 4096, in rounds of 16 pieces:
+// faults at the first and last elements of pieces and of rounds.
+const TPlantedCase kPlanted[] = {
+    {1, TPlanted::Turned},     {4096, TPlanted::BowTie},         {4097, TPlanted::BadXReference},
+    {40000, TPlanted::Turned}, {65536, TPlanted::BadXReference}, {65537, TPlanted::Turned},
+    {65538, TPlanted::BowTie}, {67081, TPlanted::BowTie},
+};
+
+// By value: the record's fields are byte-aligned.
+void SwapCorners(TSurfaceRec& r, int a, int b) {
+  const int32_t t = r.Corners[a];
+  r.Corners[a] = r.Corners[b];
+  r.Corners[b] = t;
+}
+void SwapEdges(TSurfaceRec& r, int a, int b) {
+  const int32_t t = r.Edges[a];
+  r.Edges[a] = r.Edges[b];
+  r.Edges[b] = t;
+}
+
+void Turn(TSurfaceRec& r) {
+  SwapCorners(r, 1, 3);
+  SwapEdges(r, 0, 3);
+  SwapEdges(r, 1, 2);
+}
+
+// The element numbers are counted anew after a deletion: left out of a comparison.
+std::vector<TSurfaceRec> Unnumbered(const TDBFeluletObj& s) {
+  std::vector<TSurfaceRec> all(&s.Surface(1), &s.Surface(1) + s.Count());
+  for (TSurfaceRec& r : all) r.ElementNumber = 0;
+  return all;
+}
+
+struct TCheckedMesh {
+  std::vector<TSurfaceRec> before, after;
+  std::string image;
+  std::vector<std::string> shown;
+};
+
+// The plate mesh of 259 x 259 elements with the faults planted and an
+// inclined membrane after it, checked on the given number of threads.
+TCheckedMesh CheckPlantedMesh(int32_t threads) {
+  solver::ForcedThreadCount = threads;
+  solver::ForcedSharing = threads > 1;
+  shown.clear();
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 260, 260, false);
+  TDBFeluletObj& s = db.Surfaces();
+  for (int64_t i = 1; i <= s.Count(); ++i) {
+    TSurfaceRec& r = s.SurfaceRef(i);
+    r.Kind = ekPlate;
+    r.Thickness = 0.2f;
+  }
+  TReferenceRec off{};
+  off.Kind = 0;
+  off.P1 = {0.3, 0.3, 4};  // a point off the plane gives no x axis
+  const int32_t ref = int32_t(db.References().AddReference(off));
+  for (const TPlantedCase& c : kPlanted) {
+    TSurfaceRec& r = s.SurfaceRef(c.element);
+    if (c.fault == TPlanted::Turned) Turn(r);
+    else if (c.fault == TPlanted::BowTie) SwapCorners(r, 2, 3);
+    else r.XReference = ref;
+  }
+  std::vector<int32_t> nodes, edges;
+  for (const TVector3& p : {TVector3{0, -5, 0}, TVector3{1, -5, 0.035}, TVector3{0, -4, 0.035}})
+    nodes.push_back(int32_t(db.Nodes().AddNode(p, 0, true, 0)));
+  for (size_t k = 0; k < 3; ++k)
+    edges.push_back(int32_t(fixture::AddLine(db, nodes[k], nodes[(k + 1) % 3], lkPlainEdge)));
+  fixture::AddSurface(db, nodes, edges, ekPlaneStress, 0, 0.2f);
+  TCheckedMesh got;
+  got.before = Unnumbered(s);
+  s.CheckSurfaces();
+  got.after = Unnumbered(s);
+  got.image = fixture::TablesImage(db);
+  got.shown = shown;
+  return got;
+}
+
+}  // namespace
+
+TEST_F(SurfaceChecksTest, PlantedFaultsComeOutAsTheRulesSayOnAnyNumberOfThreads) {
+  struct TRestore {
+    ~TRestore() {
+      solver::ForcedThreadCount = 0;
+      solver::ForcedSharing = false;
+    }
+  } restore;
+  TCheckedMesh one;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    TCheckedMesh got = CheckPlantedMesh(threads);
+    if (threads == 1) {
+      one = std::move(got);
+      continue;
+    }
+    EXPECT_EQ(fixture::Difference(got.image, one.image), "");
+    EXPECT_EQ(got.shown, one.shown);
+  }
+  // Each element as the rules leave it, in the numbering before the check:
+  // a turned one turned back, a bow tie gone, one with a reference that
+  // gives no x axis without its element properties, the inclined membrane
+  // a shell; every other one as it was.
+  std::vector<TSurfaceRec> expected = one.before;
+  std::vector<uint8_t> gone(expected.size(), 0);
+  for (const TPlantedCase& c : kPlanted) {
+    TSurfaceRec& r = expected[size_t(c.element - 1)];
+    if (c.fault == TPlanted::Turned) Turn(r);
+    else if (c.fault == TPlanted::BowTie) gone[size_t(c.element - 1)] = 1;
+    else std::memset(reinterpret_cast<uint8_t*>(&r) + kSurfacePropsOffset, 0, kSurfacePropsSize);
+  }
+  expected.back().Kind = ekShell;
+  size_t kept = 0;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    if (gone[i]) continue;
+    ASSERT_LT(kept, one.after.size());
+    EXPECT_EQ(std::memcmp(&one.after[kept], &expected[i], sizeof(TSurfaceRec)), 0) << "element " << i + 1;
+    ++kept;
+  }
+  EXPECT_EQ(kept, one.after.size());
+  // The user is told of the two cleared and then of the three deleted.
+  ASSERT_EQ(one.shown.size(), 2u);
+  EXPECT_NE(one.shown[0].find('2'), std::string::npos) << one.shown[0];
+  EXPECT_NE(one.shown[1].find('3'), std::string::npos) << one.shown[1];
 }

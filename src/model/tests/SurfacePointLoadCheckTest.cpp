@@ -2,7 +2,8 @@
 // as they stand are picked out on worker threads: a load in its element or
 // on its edge stays byte for byte, one whose point lies in another element
 // moves there, one under no element, one its element cannot take and one
-// of no case go; the same for any number of threads, in table order.
+// of no case go; the same for any number of threads, in table order. The
+// loads of the area kinds are picked out alike.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -113,6 +114,89 @@ TEST(SurfacePointLoadCheckTest, ALoadOfNoCaseGoesWhereEveryPointLoadStays) {
     for (size_t k = 0; k < left.size(); ++k)
       EXPECT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0) << "load " << k;
   }
+}
+
+// Loads of the area kinds, judged on worker threads as the concentrated
+// ones are: a load its element takes as it is stays byte for byte, one the
+// rules trim keeps what its element takes, one its element cannot take and
+// one of no case go; the same for any number of threads, in table order,
+// and a table of loads that all stay is left as it was.
+struct TAreaLoadCase {
+  const char* what;
+  int32_t loadCase, element;
+  uint8_t kind;
+  void (*fill)(TTeherRec&);
+  enum { kStays, kTrimmed, kGoes } outcome;
+};
+
+// Elements 1 and 2 of the 2 x 2 grid are plates, 3 and 4 membranes.
+const TAreaLoadCase kAreaCases[] = {
+    {"an area load on a plate", 1, 1, 15, [](TTeherRec& r) { SetLoadSingle(r, 9, -3); }, TAreaLoadCase::kStays},
+    {"local corner values on a membrane, one across it", 2, 3, 16,
+     [](TTeherRec& r) {
+       SetLoadByte(r, 57, 'L');
+       SetLoadSingle(r, 9, 2);
+       SetLoadSingle(r, 41, 7);
+     },
+     TAreaLoadCase::kTrimmed},
+    {"global corner values on a membrane", 1, 4, 16, [](TTeherRec& r) { SetLoadSingle(r, 9, 2); },
+     TAreaLoadCase::kGoes},
+    {"a temperature in a membrane's plane", 2, 3, 18,
+     [](TTeherRec& r) {
+       SetLoadSingle(r, 9, 1);
+       SetLoadSingle(r, 13, 5);
+       SetLoadSingle(r, 17, 5);
+     },
+     TAreaLoadCase::kStays},
+    {"an even temperature on a plate", 1, 2, 18,
+     [](TTeherRec& r) {
+       SetLoadSingle(r, 13, 5);
+       SetLoadSingle(r, 17, 5);
+     },
+     TAreaLoadCase::kGoes},
+    {"an area load of no case", 3, 2, 15, [](TTeherRec& r) { SetLoadSingle(r, 9, -1); }, TAreaLoadCase::kGoes},
+};
+
+TEST(SurfacePointLoadCheckTest, AreaLoadsStayAreTrimmedOrGoByTheirElement) {
+  struct TRestore {
+    ~TRestore() {
+      solver::ForcedThreadCount = 0;
+      solver::ForcedSharing = false;
+    }
+  } restore;
+  constexpr int kRounds = 3000;  // several pieces of work
+  for (const bool allStay : {false, true})
+    for (const int32_t threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << threads << (allStay ? " threads, all stay" : " threads"));
+      solver::ForcedThreadCount = threads;
+      solver::ForcedSharing = threads > 1;
+      TKorvDataBase db;
+      db.Create();
+      fixture::BuildGrid(db, 3, 3, false);
+      for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+        TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+        r.Kind = s <= 2 ? ekPlate : ekPlaneStress;
+        r.Thickness = 0.2f;
+      }
+      fixture::AddLoadCases(db, 2);
+      std::vector<TTeherRec> expected;
+      for (int pass = 0; pass < kRounds; ++pass)
+        for (const TAreaLoadCase& c : kAreaCases) {
+          if (allStay && c.outcome != TAreaLoadCase::kStays) continue;
+          TTeherRec r = fixture::MakeLoad(c.loadCase, c.element, c.kind);
+          c.fill(r);
+          db.Loads().AddLoad(r);
+          if (c.outcome == TAreaLoadCase::kGoes) continue;
+          // A membrane's corner values across its plane read 0.
+          if (c.outcome == TAreaLoadCase::kTrimmed) SetLoadSingle(r, 41, 0);
+          expected.push_back(r);
+        }
+      db.Surfaces().CheckSurfaceLoads();
+      const std::vector<TTeherRec> left = fixture::AllLoads(db);
+      ASSERT_EQ(left.size(), expected.size());
+      for (size_t k = 0; k < left.size(); ++k)
+        ASSERT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0) << "load " << k;
+    }
 }
 
 }  // namespace
