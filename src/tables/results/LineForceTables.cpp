@@ -435,6 +435,24 @@ bool TRudIgeGrid::RunColumn(int32_t col) const {
   return values || names;
 }
 
+size_t TRudIgeGrid::KnownColumnTextWidth(int32_t logicalColumn) {
+  // Without the table rows (the extremes alone listed) or with a frozen
+  // copy's texts the element column's rows are not known here.
+  const TKorvDataBase* db = DataBase();
+  if (logicalColumn != 0 || ListMode == 1 || HasSnapshot() || !cache_ || !RowStore || !db) return 0;
+  const int64_t rows = RowStore->Count();
+  const int64_t lines = db->Lines().Count();
+  size_t widest = 0;
+  char number[16];
+  for (int64_t r = 1; r <= rows; ++r) {
+    const int64_t line = RowStore->GetValue(r);
+    if (line < 1 || line > lines) continue;
+    const int32_t element = db->Lines().Attr(line).ElementNumber;
+    widest = std::max(widest, size_t(std::to_chars(number, number + sizeof number, element).ptr - number));
+  }
+  return widest;
+}
+
 bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
   return RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, false, run);
 }

@@ -129,6 +129,9 @@ class TRudIgeGrid : public TKVEGrid {
   // The other columns' texts on the exports' own thread, a run's records
   // read at once instead of twice per cell.
   bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
+  // The element column names every listed line on its heading row: its
+  // widest text is the widest element number of the lines.
+  size_t KnownColumnTextWidth(int32_t logicalColumn) override;
   // Goes to the first row of the element number.
   void GoToRow(int32_t elementNumber) override;
   void RestoreColumnLayout() override;

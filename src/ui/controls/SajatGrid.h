@@ -306,6 +306,14 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
                                  TCellRun& /*run*/) {
     return false;
   }
+  // The characters of a text that the logical column shows in some row of
+  // the table, known before the rows are read (the widest number of a
+  // column of element numbers); 0 where not known. The exports lay out the
+  // rows they write while they still read by the widths so far, widened to
+  // these, so that a column whose widest text stands near the table's end
+  // does not void that layout. The file is always laid out by the texts
+  // read: a width no text reaches only costs the early layout.
+  virtual size_t KnownColumnTextWidth(int32_t /*logicalColumn*/) { return 0; }
   virtual void RowChanged();
   virtual TGridFrissites RowEnd();
   virtual TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text);

@@ -293,8 +293,12 @@ class TEarlyChunks {
   }
   void ChunkDone(const std::vector<size_t>& sofar) {
     if (!guessing_) return;
+    // The widths so far, and those the owner knows the columns reach.
     std::vector<int32_t> widths(sofar.size());
-    for (size_t i = 0; i < sofar.size(); ++i) widths[i] = int32_t(std::min<size_t>(sofar[i], INT32_MAX));
+    for (size_t i = 0; i < sofar.size(); ++i) {
+      const size_t known = i < kept_.known.size() ? kept_.known[i] : 0;
+      widths[i] = int32_t(std::min<size_t>(std::max(sofar[i], known), INT32_MAX));
+    }
     if (!early_) {
       guess_ = make_(widths);
       if (!guess_.usable) {
@@ -468,6 +472,7 @@ std::string TTmrDrawGrid::ConvertTex(std::string s) {
 struct TTmrDrawGrid::TExportCells {
   std::string texts;
   std::vector<size_t> chunkStarts;  // where every kChunkRows-th row starts in texts
+  std::vector<size_t> known;  // by grid column: KnownColumnTextWidth
   std::deque<std::string> chunks;  // or the blocks of the chunks in their order (a deque keeps them in place)
   size_t chunkBytes = 0;  // of all the chunks' blocks
   int32_t rows = 0;
@@ -537,6 +542,11 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   for (int32_t c = 0; c < n; ++c) {
     logical[size_t(c)] = LogicalColumn(c);
     number[size_t(c)] = logical[size_t(c)] >= 0 && IsNumberKind(Columns[size_t(logical[size_t(c)])].Kind);
+  }
+  if (keep) {
+    keep->known.assign(size_t(n), 0);
+    for (int32_t c = 0; c < n; ++c)
+      if (logical[size_t(c)] >= 0) keep->known[size_t(c)] = KnownColumnTextWidth(logical[size_t(c)]);
   }
   // Row headers converted as markup take the whole way for every cell.
   const int32_t texColumns = FixedColTEX ? FixedCols() : 0;

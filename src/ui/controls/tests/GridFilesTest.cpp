@@ -541,33 +541,55 @@ TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
   }
 }
 
+namespace {
+
+// An owner that tells the name column's widest text before the rows are
+// read (0: it does not).
+class TKnownWidthGrid : public TTmrDrawGrid {
+ public:
+  using TTmrDrawGrid::TTmrDrawGrid;
+  size_t known = 0;
+  size_t KnownColumnTextWidth(int32_t logicalColumn) override { return logicalColumn == 1 ? known : 0; }
+};
+
+}  // namespace
+
 // A text wider than every one before it, in a row far past the first
 // thousands and none of the spread rows read ahead: the dBASE table and the
 // listing still place every row in the final widths, those written before it
 // too, whether the wide row comes early or late and whether the texts are
 // kept or read again. The same where several rows, each in a later chunk of
 // rows, are each wider than the one before (the widths change again and
-// again while the rows are read).
+// again while the rows are read). The same where the owner tells the
+// column's widest text before the reading, rightly, wider than any text
+// (the file is laid out by the texts all the same) or narrower.
 TEST(GridExports, ALateWideTextWidensEveryRecordAndLine) {
   struct Case {
     int32_t rows;
     std::vector<int32_t> wideRows;
+    size_t known = 0;  // the name column's widest text as its owner tells it
   };
   const Case cases[] = {{30000, {9001}},
                         {30000, {20000}},
                         {30000, {29999}},
-                        {60000, {9001, 17000, 25000}}};
+                        {60000, {9001, 17000, 25000}},
+                        {30000, {29999}, 17},
+                        {60000, {9001, 17000, 25000}, 23},
+                        {30000, {29999}, 40},
+                        {30000, {20000}, 4}};
   for (const Case& k : cases)
     for (const size_t limit : {size_t(0), size_t(200) << 10}) {
       SCOPED_TRACE("rows " + std::to_string(k.rows) + ", first wide row " + std::to_string(k.wideRows[0]) +
-                   " of " + std::to_string(k.wideRows.size()) + ", limit " + std::to_string(limit));
+                   " of " + std::to_string(k.wideRows.size()) + ", limit " + std::to_string(limit) + ", known " +
+                   std::to_string(k.known));
       // Each wide row's name three characters longer than the one before.
       std::map<int32_t, std::string> wide;
       for (size_t i = 0; i < k.wideRows.size(); ++i)
         wide[k.wideRows[i]] = "a much wider name" + std::string(3 * i, '+');
       const size_t widest = wide.at(k.wideRows.back()).size();
       TForm form(nullptr);
-      auto* grid = new TTmrDrawGrid(&form);
+      auto* grid = new TKnownWidthGrid(&form);
+      grid->known = k.known;
       grid->SetParent(&form);
       grid->SetColumnCount(3);
       grid->SetColumn(0, true, false, okInteger, 7, 0, 1, "No.", "Row", -1);
