@@ -295,6 +295,10 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // the workers ask ReadColumnRun for it: an owner whose rows are read
   // through its stores reads them here, so that the workers only format.
   virtual void PrepareColumnRuns(int32_t /*firstRow*/, int32_t /*count*/) {}
+  // Called by the exports on their own thread when their reading ends
+  // (also when it fails): no run prepared is asked for any more, so that an
+  // owner drops what it kept of them.
+  virtual void EndColumnRuns() {}
   // The texts of a run of rows of a logical column that the owner reads
   // only on the exports' own thread (it reads the model or the text
   // tables), each as ReadCell gives it, added to run; asked after

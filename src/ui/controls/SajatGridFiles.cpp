@@ -601,8 +601,18 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   // chunks ahead; each chunk is then taken in the rows' order.
   std::vector<char> byRuns(static_cast<size_t>(keep ? n : 0));
   bool anyByRuns = false;
+  // What the owner prepared of the runs goes when the reading ends.
+  struct TEndRuns {
+    TTmrDrawGrid& grid;
+    const bool asked;
+    ~TEndRuns() {
+      if (asked) grid.EndColumnRuns();
+    }
+  } endRuns{*this, keep && rows > 0};
   if (keep && rows > 0) {
     TCellRun probe;
+    // The probe is a run the workers could be asked for: prepared as they are.
+    PrepareColumnRuns(first, 1);
     for (int32_t c = texColumns; c < n; ++c) {
       probe.Clear();
       byRuns[size_t(c)] = logical[size_t(c)] >= 0 && ReadColumnRun(first, 1, logical[size_t(c)], probe);

@@ -841,11 +841,34 @@ TEST_F(LineForceStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
     }
     EXPECT_GE(byRuns, 6) << "the values at least";
     EXPECT_GE(here, 2) << "the element and position at least";
+    // Over a run the exporting thread prepared, the workers read the
+    // element, section and position columns too, the texts of the cells;
+    // the columns of the text tables (component, side) stay on this thread.
+    // Once the exports end their reading, the model's columns are refused
+    // on the workers again.
+    g->PrepareColumnRuns(1, last + 1);
+    int32_t prepared = 0;
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
+      TCellRun run;
+      if (!g->ReadColumnRun(1, last + 1, c, run)) continue;
+      ++prepared;
+      ASSERT_EQ(run.Count(), size_t(last + 1));
+      for (int32_t r = 1; r <= last + 1; ++r) ASSERT_EQ(run.Text(size_t(r - 1)), Cell(*g, r, c)) << r << " " << c;
+    }
+    EXPECT_EQ(prepared, byRuns + 3);
+    g->EndColumnRuns();
+    TCellRun refused;
+    EXPECT_FALSE(g->ReadColumnRun(1, last + 1, 0, refused));
     const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
+    const int64_t hereBefore = g->hereRuns;
     g->ExportText(runsName + ".txt");
     g->ExportDbf(runsName + ".dbf");
     EXPECT_GT(g->runs.load(), 6);
-    EXPECT_GE(g->hereRuns, 4) << "two chunks or more of each export";
+    // A case's columns are all read on the workers; the envelopes' and
+    // critical combinations' component and side columns here, in two chunks
+    // or more of each export.
+    if (envelopeKind == 0) EXPECT_EQ(g->hereRuns, hereBefore);
+    else EXPECT_GE(g->hereRuns, 4);
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");
     g->ExportDbf(cellsName + ".dbf");
