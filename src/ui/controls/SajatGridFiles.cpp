@@ -712,47 +712,84 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     }
     if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
     char* const begin = chunk.texts.data();
-    char* p = begin;
-    const std::string_view invalid(kInvalidCell);
-    std::string text;
-    for (int32_t i = 0; i < chunk.rows; ++i)
-      for (int32_t c = 0; c < n; ++c) {
-        const TCellRun& run = chunk.runs[size_t(c)];
-        const size_t at = i == 0 ? 0 : run.ends[size_t(i) - 1];
-        const char* from = run.texts.data() + at;
-        const char* fromEnd = run.texts.data() + run.texts.size();
-        size_t bytes = run.ends[size_t(i)] - at;
-        if (byRuns[size_t(c)]) {
-          // As the cell-by-cell reading takes a text: plain ASCII as it is,
-          // else without its cell code and line ends.
-          if (plain[size_t(c)] || IsPlainCellText({from, bytes})) {
-            if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
-            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], bytes);
-          } else {
-            text.assign(from, bytes);
-            int32_t code;
-            SplitIndexSuffix(text, code);
-            if (IsInvalidCellText(text)) text.clear();
-            if (StartsWithMarkup(text)) {
-              chunk.whole = false;
-              return chunk;
+    // Each column's run and its width so far; in a table of this function's
+    // own where the columns are few, which the stores of the texts cannot
+    // reach, so that it is not read again after every text written.
+    struct TColumnRun {
+      const char* texts;
+      const char* textsEnd;
+      const size_t* ends;
+      size_t width;
+      bool byRuns, plain, minus;
+    };
+    const auto columnRun = [&](int32_t c) {
+      const TCellRun& run = chunk.runs[size_t(c)];
+      return TColumnRun{run.texts.data(),       run.texts.data() + run.texts.size(),
+                        run.ends.data(),        chunk.widths[size_t(c)],
+                        byRuns[size_t(c)] != 0, plain[size_t(c)] != 0,
+                        byRuns[size_t(c)] && printed && number[size_t(c)]};
+    };
+    // Lays the rows out from p on; false where a text needs this thread.
+    const auto layOut = [&chunk, n](TColumnRun* columns, char*& out) {
+      char* p = out;
+      const std::string_view invalid(kInvalidCell);
+      std::string text;
+      for (int32_t i = 0; i < chunk.rows; ++i)
+        for (int32_t c = 0; c < n; ++c) {
+          TColumnRun& column = columns[c];
+          const size_t at = i == 0 ? 0 : column.ends[size_t(i) - 1];
+          const char* from = column.texts + at;
+          const char* fromEnd = column.textsEnd;
+          size_t bytes = column.ends[size_t(i)] - at;
+          if (column.byRuns) {
+            // As the cell-by-cell reading takes a text: plain ASCII as it is,
+            // else without its cell code and line ends.
+            if (column.plain || IsPlainCellText({from, bytes})) {
+              if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
+              column.width = std::max(column.width, bytes);
+            } else {
+              text.assign(from, bytes);
+              int32_t code;
+              SplitIndexSuffix(text, code);
+              if (IsInvalidCellText(text)) text.clear();
+              if (StartsWithMarkup(text)) return false;
+              text = OneLine(std::move(text));
+              from = text.data();
+              bytes = text.size();
+              fromEnd = from + bytes;
+              column.width = std::max(column.width, ExportLength(text));
             }
-            text = OneLine(std::move(text));
-            from = text.data();
-            bytes = text.size();
-            fromEnd = from + bytes;
-            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(text));
+            if (column.minus && bytes > 0 && *from == '-') {
+              std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
+              p += kPrintMinusUtf8.size();
+              ++from;
+              --bytes;
+            }
           }
-          if (printed && number[size_t(c)] && bytes > 0 && *from == '-') {
-            std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
-            p += kPrintMinusUtf8.size();
-            ++from;
-            --bytes;
-          }
+          p = PutShortText(p, from, bytes, fromEnd);
+          *p++ = kKeptEnd;
         }
-        p = PutShortText(p, from, bytes, fromEnd);
-        *p++ = kKeptEnd;
-      }
+      out = p;
+      return true;
+    };
+    constexpr int32_t kTableColumns = 64;
+    char* p = begin;
+    bool laidOut;
+    if (n <= kTableColumns) {
+      TColumnRun columns[kTableColumns];
+      for (int32_t c = 0; c < n; ++c) columns[c] = columnRun(c);
+      laidOut = layOut(columns, p);
+      for (int32_t c = 0; c < n; ++c) chunk.widths[size_t(c)] = columns[c].width;
+    } else {
+      std::vector<TColumnRun> columns;
+      for (int32_t c = 0; c < n; ++c) columns.push_back(columnRun(c));
+      laidOut = layOut(columns.data(), p);
+      for (int32_t c = 0; c < n; ++c) chunk.widths[size_t(c)] = columns[size_t(c)].width;
+    }
+    if (!laidOut) {
+      chunk.whole = false;
+      return chunk;
+    }
     chunk.used = size_t(p - begin);
     return chunk;
   };
