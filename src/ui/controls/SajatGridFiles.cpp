@@ -377,6 +377,25 @@ bool IsPlainExportRun(std::string_view texts) {
   return outside == 0;
 }
 
+// IsPlainCellText of the n bytes at text, eight at a time where eight can be
+// read before end: a byte is printable ASCII when it is below 0x80 and 0x60
+// more than it reaches 0x80 (adding 0x60 to such a byte carries into no
+// other; a carry out of a byte from 0x80 on, which is flagged itself, only
+// reaches the bytes after it).
+bool IsPlainRunText(const char* text, size_t n, const char* end) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kLift = 0x6060606060606060ull;
+  while (n > 0 && end - text >= 8) {
+    uint64_t w;
+    std::memcpy(&w, text, 8);
+    const uint64_t outside = (w | ~(w + kLift)) & kHigh;
+    if (n <= 8) return (outside & (~uint64_t(0) >> (64 - 8 * n))) == 0;
+    if (outside != 0) return false;
+    text += 8;
+    n -= 8;
+  }
+  return IsPlainCellText({text, n});
+}
+
 // The next kept text from q on, which then stands after its end; ascii tells
 // whether every byte is below 0x80. The texts lie before end; eight bytes are
 // looked at a time while eight remain there (most texts end in the first
@@ -744,7 +763,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           if (column.byRuns) {
             // As the cell-by-cell reading takes a text: plain ASCII as it is,
             // else without its cell code and line ends.
-            if (column.plain || IsPlainCellText({from, bytes})) {
+            if (column.plain || IsPlainRunText(from, bytes, fromEnd)) {
               if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
               column.width = std::max(column.width, bytes);
             } else {

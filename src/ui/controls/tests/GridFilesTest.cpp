@@ -805,6 +805,51 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
   }
 }
 
+// A text the workers take by runs as it is only when every byte of it is
+// printable ASCII, wherever in it a line end, a tab, a letter of two bytes
+// or a cell code stands, in texts shorter and longer than eight bytes and
+// at the end of a run's texts: the files are the cell-by-cell reading's.
+TEST(GridExports, RunsTakeATextAsItIsOnlyWhereEveryByteIsPlain) {
+  constexpr int32_t kRows = 20000;
+  const std::string odd[] = {"", "\n", "\r", "\t", "\x7F", "\xC3\xA9", kCode + "-14"};
+  const auto textOf = [&odd](int32_t r) {
+    const size_t length = 1 + size_t(r % 13);
+    const std::string& piece = odd[size_t(r / 13) % std::size(odd)];
+    std::string text(length, 'a');
+    // A cell code ends its text; the others stand anywhere in it.
+    if (piece.rfind(kCode, 0) == 0) return text + piece;
+    return text.insert(size_t(r / 91) % (length + 1), piece);
+  };
+  std::string files[2][2];
+  for (const bool byRuns : {false, true}) {
+    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
+    TForm form(nullptr);
+    auto* grid = new TTmrDrawGrid(&form);
+    grid->SetParent(&form);
+    grid->SetColumnCount(2);
+    grid->SetColumn(0, true, false, okInteger, 6, 0, 1, "No.", "Row", -1);
+    grid->SetColumn(1, true, true, okText, 16, 0, 0, "Text", "", -1);
+    grid->UpdateVisibleColumns(true);
+    grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
+      if (r < 1 || r > kRows) return {};
+      return c == 0 ? std::to_string(r) : textOf(r);
+    };
+    if (byRuns)
+      grid->OnReadColumn = [&](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        for (int32_t r = first; r < first + count; ++r) run.Add(grid->OnRead(s, r, c));
+        return true;
+      };
+    grid->SetDataRowCount(kRows);
+    ScratchFolder dir;
+    grid->ExportText(dir.File("odd.txt"));
+    grid->ExportDbf(dir.File("odd.dbf"));
+    files[byRuns][0] = dir.Read("odd.txt");
+    files[byRuns][1] = WithoutDate(dir.Read("odd.dbf"));
+  }
+  EXPECT_GT(files[0][0].size(), size_t(kRows) * 20);
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
+}
+
 // Columns whose owner reads runs on the exporting thread keep the bytes of
 // the cell-by-cell reading too: negative numbers with the printed minus,
 // invalid cells left empty, and the texts that are not printable ASCII (line
