@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -435,8 +437,107 @@ bool TRudIgeGrid::RunColumn(int32_t col) const {
   return values || names;
 }
 
+size_t TRudIgeGrid::KnownColumnTextWidth(int32_t logicalColumn) {
+  // Without the table rows (the extremes alone listed) or with a frozen
+  // copy's texts the element column's rows are not known here.
+  const TKorvDataBase* db = DataBase();
+  if (logicalColumn != 0 || ListMode == 1 || HasSnapshot() || !cache_ || !RowStore || !db) return 0;
+  const int64_t rows = RowStore->Count();
+  const int64_t lines = db->Lines().Count();
+  size_t widest = 0;
+  char number[16];
+  for (int64_t r = 1; r <= rows; ++r) {
+    const int64_t line = RowStore->GetValue(r);
+    if (line < 1 || line > lines) continue;
+    const int32_t element = db->Lines().Attr(line).ElementNumber;
+    widest = std::max(widest, size_t(std::to_chars(number, number + sizeof number, element).ptr - number));
+  }
+  return widest;
+}
+
+// A run of rows as PrepareColumnRuns read it on the exports' own thread.
+struct TRudIgeGrid::TPreparedRun {
+  int32_t firstRow = 0, count = 0;
+  int64_t cached = 0;  // the records of the cache then
+  std::vector<TRudIgeCacheRec> records;  // of the run's rows in the cache
+  std::vector<TLineFacts> facts;  // by record
+  std::deque<std::string> lengths;  // the heading rows' length texts, in place for facts
+  int64_t titleAt = -1;  // the record of the extremes' heading, whose element column shows title
+  std::string title;
+};
+
+bool TRudIgeGrid::ModelColumn(int32_t col) const { return col >= 0 && (col <= 1 || col == PositionColumn()); }
+
 bool TRudIgeGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
-  return RunColumn(logicalColumn) && ReadRunTexts(firstRow, count, logicalColumn, false, run);
+  return (RunColumn(logicalColumn) || ModelColumn(logicalColumn)) &&
+         ReadRunTexts(firstRow, count, logicalColumn, false, run);
+}
+
+void TRudIgeGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
+  if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || CaseMode > kCaseModeLastCritical) return;
+  auto p = std::make_shared<TPreparedRun>();
+  p->firstRow = firstRow;
+  p->count = count;
+  {
+    const std::lock_guard<std::mutex> lock(cacheLock_);
+    // The rows past the cache are empty.
+    p->cached = cache_->Count();
+    const int64_t records = std::clamp<int64_t>(p->cached - firstRow + 1, 0, count);
+    p->records.resize(size_t(records));
+    for (int64_t i = 0; i < records; ++i) p->records[size_t(i)] = cache_->Record(firstRow + i);
+  }
+  // What the element, section and position columns show of the model, as
+  // CellTextOf reads it; a line's attributes once for its rows.
+  const TKorvDataBase* db = DataBase();
+  const int64_t lines = db ? db->Lines().Count() : 0;
+  p->facts.resize(p->records.size());
+  int64_t lastLine = 0;
+  int32_t element = 0, section = 0;
+  for (size_t i = 0; i < p->records.size(); ++i) {
+    const TRudIgeCacheRec& r = p->records[i];
+    const uint8_t kind = ElementRowKind(int64_t(firstRow) + int64_t(i), p->cached, r.Element, FirstMinMaxRow);
+    if (kind == rkMinMaxHeading) {
+      p->titleAt = int64_t(i);
+      ReadCell(firstRow + int32_t(i), 0, p->title);
+      continue;
+    }
+    const int64_t line = r.Element;
+    if (kind == rkSeparator || line < 1 || line > lines) continue;
+    if (line != lastLine) {
+      element = db->Lines().Attr(line).ElementNumber;
+      section = db->Lines().Attr(line).Section;
+      lastLine = line;
+    }
+    TLineFacts& f = p->facts[i];
+    f.known = true;
+    f.element = element;
+    f.section = section;
+    if (kind != rkMinMax && r.Section < 0) {
+      p->lengths.push_back(ElementLengthText(*db, int32_t(line)));
+      f.length = &p->lengths.back();
+    }
+  }
+  // A run read again replaces the one before; the workers ask for the few
+  // latest only.
+  constexpr size_t kKeptRuns = 16;
+  const std::lock_guard<std::mutex> lock(preparedLock_);
+  std::erase_if(prepared_, [&](const std::shared_ptr<const TPreparedRun>& q) {
+    return q->firstRow == firstRow && q->count == count;
+  });
+  if (prepared_.size() >= kKeptRuns) prepared_.erase(prepared_.begin());
+  prepared_.push_back(std::move(p));
+}
+
+void TRudIgeGrid::EndColumnRuns() {
+  const std::lock_guard<std::mutex> lock(preparedLock_);
+  prepared_.clear();
+}
+
+std::shared_ptr<const TRudIgeGrid::TPreparedRun> TRudIgeGrid::PreparedRun(int32_t firstRow, int32_t count) const {
+  const std::lock_guard<std::mutex> lock(preparedLock_);
+  for (auto q = prepared_.rbegin(); q != prepared_.rend(); ++q)
+    if ((*q)->firstRow == firstRow && (*q)->count == count) return *q;
+  return nullptr;
 }
 
 bool TRudIgeGrid::ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
@@ -449,15 +550,24 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1 || logicalColumn < 0 ||
       CaseMode > kCaseModeLastCritical)
     return false;
-  std::vector<TRudIgeCacheRec> rows(static_cast<size_t>(count));
+  // The run's records as prepared, else read here; the model is read only
+  // on the exports' own thread.
+  const std::shared_ptr<const TPreparedRun> prepared = PreparedRun(firstRow, count);
+  if (!prepared && !here && ModelColumn(logicalColumn)) return false;
+  std::vector<TRudIgeCacheRec> read;
   int64_t records = 0, cached = 0;
-  {
+  if (prepared) {
+    cached = prepared->cached;
+    records = int64_t(prepared->records.size());
+  } else {
     const std::lock_guard<std::mutex> lock(cacheLock_);
     // The rows past the cache are empty.
     cached = cache_->Count();
     records = std::clamp<int64_t>(cached - firstRow + 1, 0, count);
-    for (int64_t i = 0; i < records; ++i) rows[size_t(i)] = cache_->Record(firstRow + i);
+    read.resize(size_t(records));
+    for (int64_t i = 0; i < records; ++i) read[size_t(i)] = cache_->Record(firstRow + i);
   }
+  const TRudIgeCacheRec* const rows = prepared ? prepared->records.data() : read.data();
   // A value column's unit is asked once for the run.
   std::optional<TResultValueTexts> values;
   const int32_t v = FirstValueColumn();
@@ -477,7 +587,7 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   // when every point is listed, and never its section.
   const bool plainNames = Family() == rfCase && logicalColumn <= 1 && PositionColumn() > 1;
   const bool firstNamed = !rib_ && SectionChoice > 0;
-  const TKorvDataBase* db = plainNames ? DataBase() : nullptr;
+  const TKorvDataBase* db = plainNames && !prepared ? DataBase() : nullptr;
   char number[kFloatTextMax];
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
@@ -492,9 +602,11 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
         continue;
       }
       if (plainNames && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
-        if (logicalColumn == 0 && firstNamed && r.Section == 1 && db && r.Element >= 1 &&
-            r.Element <= db->Lines().Count()) {
-          const int32_t element = db->Lines().Attr(r.Element).ElementNumber;
+        const bool known = prepared ? prepared->facts[size_t(i)].known
+                                    : db && r.Element >= 1 && r.Element <= db->Lines().Count();
+        if (logicalColumn == 0 && firstNamed && r.Section == 1 && known) {
+          const int32_t element =
+              prepared ? prepared->facts[size_t(i)].element : db->Lines().Attr(r.Element).ElementNumber;
           run.Add({number, size_t(std::to_chars(number, number + sizeof number, element).ptr - number)});
         } else {
           run.Add(text);
@@ -508,13 +620,16 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
         continue;
       }
       // The extremes' heading reads its program text, here as a single cell is read.
+      // (The run prepared read it.)
       if (kind == rkMinMaxHeading && logicalColumn == 0) {
-        if (!here) return false;
-        ReadCell(firstRow + i, logicalColumn, text);
+        if (prepared && prepared->titleAt == i) text = prepared->title;
+        else if (!here) return false;
+        else ReadCell(firstRow + i, logicalColumn, text);
       } else if (kind == rkSeparator || kind == rkMinMaxHeading) {
         text = SpecialRowCode(kind);
       } else {
-        CellTextOf(kind, r, logicalColumn, text, values ? &*values : nullptr);
+        CellTextOf(kind, r, logicalColumn, text, values ? &*values : nullptr,
+                   prepared ? &prepared->facts[size_t(i)] : nullptr);
       }
     }
     run.Add(text);
@@ -523,7 +638,7 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
 }
 
 void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text,
-                             const TResultValueTexts* values) {
+                             const TResultValueTexts* values, const TLineFacts* facts) {
   text.clear();
   const uint8_t family = Family();
   const bool extreme = kind == rkMinMax;
@@ -540,15 +655,18 @@ void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col
   // Only the element, section and position columns read the model.
   const TKorvDataBase* db = nullptr;
   bool lineKnown = false;
-  if (col <= 1 || col == pos) {
+  if (facts) {
+    lineKnown = facts->known;
+  } else if (col <= 1 || col == pos) {
     db = DataBase();
     lineKnown = db && line >= 1 && line <= db->Lines().Count();
   }
 
   if (col == 0) {
-    if ((extreme || heading || first) && lineKnown) text = std::to_string(db->Lines().Attr(line).ElementNumber);
+    if ((extreme || heading || first) && lineKnown)
+      text = std::to_string(facts ? facts->element : db->Lines().Attr(line).ElementNumber);
   } else if (col == 1) {
-    if ((extreme || heading) && lineKnown) text = std::to_string(db->Lines().Attr(line).Section);
+    if ((extreme || heading) && lineKnown) text = std::to_string(facts ? facts->section : db->Lines().Attr(line).Section);
   } else if (family != rfCase && col == 2) {
     const bool named = choice == 0 ? (point || extreme) && r.Side == 0 && r.Rank < 2 : first || extreme;
     if (named) text = GetComponentName(r.Code);
@@ -558,7 +676,8 @@ void TRudIgeGrid::CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col
     if ((point || extreme) && r.Serial >= 1 && size_t(r.Serial) <= names_.size()) text = names_[size_t(r.Serial - 1)];
   } else if (col == pos) {
     if (heading && lineKnown) {
-      text = ElementLengthText(*db, int32_t(line));
+      if (!facts) text = ElementLengthText(*db, int32_t(line));
+      else if (facts->length) text = *facts->length;
     } else if (r.Section > 0) {
       text = LineForceLengthText(r.Position);
     }

@@ -121,14 +121,24 @@ class TRudIgeGrid : public TKVEGrid {
   void GetRowTitle(int32_t row, std::string& text) override;
   bool GetStatusText(std::string& text, int32_t row, int32_t column) override;
   // The texts ReadCell gives in the value and case name columns, the rows'
-  // records copied from the cache under the lock its single reads hold, so
-  // that the exports' workers may read runs side by side; false for the
-  // columns that read the model or the text tables (element, section,
-  // component, side, position), which are read cell by cell.
+  // records copied from the cache under the lock its single reads hold (or
+  // taken from the run PrepareColumnRuns read), so that the exports'
+  // workers may read runs side by side; in the element, section and
+  // position columns, which read the model, only over a run that
+  // PrepareColumnRuns read; false for the columns that read the text tables
+  // (component, side), which are read on the exports' own thread.
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
+  // Reads the run's records at once, and what the element, section and
+  // position columns show of the model for them, for the workers' runs.
+  void PrepareColumnRuns(int32_t firstRow, int32_t count) override;
+  // The runs prepared go.
+  void EndColumnRuns() override;
   // The other columns' texts on the exports' own thread, a run's records
   // read at once instead of twice per cell.
   bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
+  // The element column names every listed line on its heading row: its
+  // widest text is the widest element number of the lines.
+  size_t KnownColumnTextWidth(int32_t logicalColumn) override;
   // Goes to the first row of the element number.
   void GoToRow(int32_t elementNumber) override;
   void RestoreColumnLayout() override;
@@ -186,13 +196,32 @@ class TRudIgeGrid : public TKVEGrid {
   // the exports' own thread, where the extremes' heading may read its
   // program text.
   bool ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalColumn, bool here, TCellRun& run);
+  // What the element, section and position columns show of the model for
+  // a record, read beforehand: known, false where the record's line is not
+  // one of the model's.
+  struct TLineFacts {
+    bool known = false;
+    int32_t element = 0, section = 0;
+    const std::string* length = nullptr;  // a heading's length text
+  };
   // The text of a cell of a data or extreme row of record r; values: the
-  // texts of the column's values where a run prepared them.
+  // texts of the column's values where a run prepared them; facts: what the
+  // model shows of the record's line where a run read it (else the model
+  // is read).
   void CellTextOf(uint8_t kind, const TRudIgeCacheRec& r, int32_t col, std::string& text,
-                  const TResultValueTexts* values = nullptr);
+                  const TResultValueTexts* values = nullptr, const TLineFacts* facts = nullptr);
+  // Whether the column shows the model: element, section, position.
+  bool ModelColumn(int32_t col) const;
+  struct TPreparedRun;
+  // The run PrepareColumnRuns read for these rows; null when none.
+  std::shared_ptr<const TPreparedRun> PreparedRun(int32_t firstRow, int32_t count) const;
   // The paged cache makes a page current on each read: its readers take
   // turns, the single reads and the exports' workers.
   mutable std::mutex cacheLock_;
+  // The runs PrepareColumnRuns read, the latest last, until the exports end
+  // their reading; the workers take them under the lock.
+  mutable std::mutex preparedLock_;
+  std::vector<std::shared_ptr<const TPreparedRun>> prepared_;
 };
 
 // The rib force table: the beam table's extreme rows at the three fixed

@@ -540,7 +540,25 @@ void TSurfacePointGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
   if (HasSnapshot() || !cache_ || firstRow < 1 || count < 1) return;
   // The same rows as ReadColumnRun asks for.
   const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
-  cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+  const std::shared_ptr<const TSwapFIge::TRun> records =
+      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+  // The extremes' heading reads a program text, which only this thread may.
+  for (size_t at = size_t(firstRow - from); at < records->records.size(); ++at)
+    if (records->records[at].Point == 0) {
+      const int32_t row = int32_t(from + int64_t(at));
+      std::string text;
+      ReadCell(row, 0, text);
+      const std::lock_guard<std::mutex> lock(headingLock_);
+      preparedHeadingRow_ = row;
+      preparedHeading_ = std::move(text);
+      break;
+    }
+}
+
+void TSurfacePointGrid::EndColumnRuns() {
+  const std::lock_guard<std::mutex> lock(headingLock_);
+  preparedHeadingRow_ = 0;
+  preparedHeading_.clear();
 }
 
 bool TSurfacePointGrid::ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) {
@@ -605,13 +623,20 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
     }
     v.record = records->records[at];
     if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
-      // The heading's text, a program text: here as a single cell is read.
+      // The heading's text, a program text: here as a single cell is read,
+      // on a worker as this thread read it before.
+      bool prepared = false;
       if (!here) {
+        const std::lock_guard<std::mutex> lock(headingLock_);
+        prepared = preparedHeadingRow_ == v.row;
+        if (prepared) text = preparedHeading_;
+      }
+      if (!here && !prepared) {
         run.texts.resize(textsBefore);
         run.ends.resize(endsBefore);
         return false;
       }
-      ReadCell(v.row, logicalColumn, text);
+      if (here) ReadCell(v.row, logicalColumn, text);
     } else if (v.kind == rkSeparator || v.kind == rkMinMaxHeading) {
       text = SpecialRowCode(v.kind);
     } else {

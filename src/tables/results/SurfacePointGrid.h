@@ -141,11 +141,15 @@ class TSurfacePointGrid : public TKVEFGrid {
   // workers may read runs side by side while this thread reads other
   // columns; false for the columns that read the text tables or the model
   // (element, layer, component, side) and for a run over the extremes'
-  // heading in the point column, which are read cell by cell.
+  // heading in the point column unless PrepareColumnRuns read the
+  // heading's text, which are read cell by cell.
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
   // Resolves the run's records on the exports' own thread, so that their
-  // workers never ask the result store.
+  // workers never ask the result store; over the extremes' heading, reads
+  // its text in the point column too, which the workers then take.
   void PrepareColumnRuns(int32_t firstRow, int32_t count) override;
+  // The heading's text read goes.
+  void EndColumnRuns() override;
   // The other columns' texts on the exports' own thread, from the records
   // PrepareColumnRuns resolved, so that no row is resolved again for them;
   // and the point column's where ReadColumnRun refuses the run (over the
@@ -245,6 +249,12 @@ class TSurfacePointGrid : public TKVEFGrid {
   // records were not prepared. Recursive: a store's message box on this
   // thread may paint the table while a cell is read.
   std::recursive_mutex storeLock_;
+  // The extremes' heading row (0 none) and its text in the point column, as
+  // PrepareColumnRuns read them for the workers until the exports end their
+  // reading; under the lock.
+  std::mutex headingLock_;
+  int32_t preparedHeadingRow_ = 0;
+  std::string preparedHeading_;
   // What the listed rows were filled for: the case kind (extremes: that of
   // the minimum side) and the case.
   uint8_t filledCaseKind_ = 0;

@@ -295,6 +295,10 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // the workers ask ReadColumnRun for it: an owner whose rows are read
   // through its stores reads them here, so that the workers only format.
   virtual void PrepareColumnRuns(int32_t /*firstRow*/, int32_t /*count*/) {}
+  // Called by the exports on their own thread when their reading ends
+  // (also when it fails): no run prepared is asked for any more, so that an
+  // owner drops what it kept of them.
+  virtual void EndColumnRuns() {}
   // The texts of a run of rows of a logical column that the owner reads
   // only on the exports' own thread (it reads the model or the text
   // tables), each as ReadCell gives it, added to run; asked after
@@ -306,6 +310,14 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
                                  TCellRun& /*run*/) {
     return false;
   }
+  // The characters of a text that the logical column shows in some row of
+  // the table, known before the rows are read (the widest number of a
+  // column of element numbers); 0 where not known. The exports lay out the
+  // rows they write while they still read by the widths so far, widened to
+  // these, so that a column whose widest text stands near the table's end
+  // does not void that layout. The file is always laid out by the texts
+  // read: a width no text reaches only costs the early layout.
+  virtual size_t KnownColumnTextWidth(int32_t /*logicalColumn*/) { return 0; }
   virtual void RowChanged();
   virtual TGridFrissites RowEnd();
   virtual TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text);

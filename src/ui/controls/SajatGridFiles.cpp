@@ -293,8 +293,12 @@ class TEarlyChunks {
   }
   void ChunkDone(const std::vector<size_t>& sofar) {
     if (!guessing_) return;
+    // The widths so far, and those the owner knows the columns reach.
     std::vector<int32_t> widths(sofar.size());
-    for (size_t i = 0; i < sofar.size(); ++i) widths[i] = int32_t(std::min<size_t>(sofar[i], INT32_MAX));
+    for (size_t i = 0; i < sofar.size(); ++i) {
+      const size_t known = i < kept_.known.size() ? kept_.known[i] : 0;
+      widths[i] = int32_t(std::min<size_t>(std::max(sofar[i], known), INT32_MAX));
+    }
     if (!early_) {
       guess_ = make_(widths);
       if (!guess_.usable) {
@@ -371,6 +375,25 @@ bool IsPlainExportRun(std::string_view texts) {
   unsigned char outside = 0;
   for (const char c : texts) outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20u >= 0x60u);
   return outside == 0;
+}
+
+// IsPlainCellText of the n bytes at text, eight at a time where eight can be
+// read before end: a byte is printable ASCII when it is below 0x80 and 0x60
+// more than it reaches 0x80 (adding 0x60 to such a byte carries into no
+// other; a carry out of a byte from 0x80 on, which is flagged itself, only
+// reaches the bytes after it).
+bool IsPlainRunText(const char* text, size_t n, const char* end) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kLift = 0x6060606060606060ull;
+  while (n > 0 && end - text >= 8) {
+    uint64_t w;
+    std::memcpy(&w, text, 8);
+    const uint64_t outside = (w | ~(w + kLift)) & kHigh;
+    if (n <= 8) return (outside & (~uint64_t(0) >> (64 - 8 * n))) == 0;
+    if (outside != 0) return false;
+    text += 8;
+    n -= 8;
+  }
+  return IsPlainCellText({text, n});
 }
 
 // The next kept text from q on, which then stands after its end; ascii tells
@@ -468,6 +491,7 @@ std::string TTmrDrawGrid::ConvertTex(std::string s) {
 struct TTmrDrawGrid::TExportCells {
   std::string texts;
   std::vector<size_t> chunkStarts;  // where every kChunkRows-th row starts in texts
+  std::vector<size_t> known;  // by grid column: KnownColumnTextWidth
   std::deque<std::string> chunks;  // or the blocks of the chunks in their order (a deque keeps them in place)
   size_t chunkBytes = 0;  // of all the chunks' blocks
   int32_t rows = 0;
@@ -538,6 +562,11 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
     logical[size_t(c)] = LogicalColumn(c);
     number[size_t(c)] = logical[size_t(c)] >= 0 && IsNumberKind(Columns[size_t(logical[size_t(c)])].Kind);
   }
+  if (keep) {
+    keep->known.assign(size_t(n), 0);
+    for (int32_t c = 0; c < n; ++c)
+      if (logical[size_t(c)] >= 0) keep->known[size_t(c)] = KnownColumnTextWidth(logical[size_t(c)]);
+  }
   // Row headers converted as markup take the whole way for every cell.
   const int32_t texColumns = FixedColTEX ? FixedCols() : 0;
   std::string text, print;
@@ -591,8 +620,18 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   // chunks ahead; each chunk is then taken in the rows' order.
   std::vector<char> byRuns(static_cast<size_t>(keep ? n : 0));
   bool anyByRuns = false;
+  // What the owner prepared of the runs goes when the reading ends.
+  struct TEndRuns {
+    TTmrDrawGrid& grid;
+    const bool asked;
+    ~TEndRuns() {
+      if (asked) grid.EndColumnRuns();
+    }
+  } endRuns{*this, keep && rows > 0};
   if (keep && rows > 0) {
     TCellRun probe;
+    // The probe is a run the workers could be asked for: prepared as they are.
+    PrepareColumnRuns(first, 1);
     for (int32_t c = texColumns; c < n; ++c) {
       probe.Clear();
       byRuns[size_t(c)] = logical[size_t(c)] >= 0 && ReadColumnRun(first, 1, logical[size_t(c)], probe);
@@ -692,47 +731,84 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     }
     if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
     char* const begin = chunk.texts.data();
-    char* p = begin;
-    const std::string_view invalid(kInvalidCell);
-    std::string text;
-    for (int32_t i = 0; i < chunk.rows; ++i)
-      for (int32_t c = 0; c < n; ++c) {
-        const TCellRun& run = chunk.runs[size_t(c)];
-        const size_t at = i == 0 ? 0 : run.ends[size_t(i) - 1];
-        const char* from = run.texts.data() + at;
-        const char* fromEnd = run.texts.data() + run.texts.size();
-        size_t bytes = run.ends[size_t(i)] - at;
-        if (byRuns[size_t(c)]) {
-          // As the cell-by-cell reading takes a text: plain ASCII as it is,
-          // else without its cell code and line ends.
-          if (plain[size_t(c)] || IsPlainCellText({from, bytes})) {
-            if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
-            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], bytes);
-          } else {
-            text.assign(from, bytes);
-            int32_t code;
-            SplitIndexSuffix(text, code);
-            if (IsInvalidCellText(text)) text.clear();
-            if (StartsWithMarkup(text)) {
-              chunk.whole = false;
-              return chunk;
+    // Each column's run and its width so far; in a table of this function's
+    // own where the columns are few, which the stores of the texts cannot
+    // reach, so that it is not read again after every text written.
+    struct TColumnRun {
+      const char* texts;
+      const char* textsEnd;
+      const size_t* ends;
+      size_t width;
+      bool byRuns, plain, minus;
+    };
+    const auto columnRun = [&](int32_t c) {
+      const TCellRun& run = chunk.runs[size_t(c)];
+      return TColumnRun{run.texts.data(),       run.texts.data() + run.texts.size(),
+                        run.ends.data(),        chunk.widths[size_t(c)],
+                        byRuns[size_t(c)] != 0, plain[size_t(c)] != 0,
+                        byRuns[size_t(c)] && printed && number[size_t(c)]};
+    };
+    // Lays the rows out from p on; false where a text needs this thread.
+    const auto layOut = [&chunk, n](TColumnRun* columns, char*& out) {
+      char* p = out;
+      const std::string_view invalid(kInvalidCell);
+      std::string text;
+      for (int32_t i = 0; i < chunk.rows; ++i)
+        for (int32_t c = 0; c < n; ++c) {
+          TColumnRun& column = columns[c];
+          const size_t at = i == 0 ? 0 : column.ends[size_t(i) - 1];
+          const char* from = column.texts + at;
+          const char* fromEnd = column.textsEnd;
+          size_t bytes = column.ends[size_t(i)] - at;
+          if (column.byRuns) {
+            // As the cell-by-cell reading takes a text: plain ASCII as it is,
+            // else without its cell code and line ends.
+            if (column.plain || IsPlainRunText(from, bytes, fromEnd)) {
+              if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
+              column.width = std::max(column.width, bytes);
+            } else {
+              text.assign(from, bytes);
+              int32_t code;
+              SplitIndexSuffix(text, code);
+              if (IsInvalidCellText(text)) text.clear();
+              if (StartsWithMarkup(text)) return false;
+              text = OneLine(std::move(text));
+              from = text.data();
+              bytes = text.size();
+              fromEnd = from + bytes;
+              column.width = std::max(column.width, ExportLength(text));
             }
-            text = OneLine(std::move(text));
-            from = text.data();
-            bytes = text.size();
-            fromEnd = from + bytes;
-            chunk.widths[size_t(c)] = std::max(chunk.widths[size_t(c)], ExportLength(text));
+            if (column.minus && bytes > 0 && *from == '-') {
+              std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
+              p += kPrintMinusUtf8.size();
+              ++from;
+              --bytes;
+            }
           }
-          if (printed && number[size_t(c)] && bytes > 0 && *from == '-') {
-            std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
-            p += kPrintMinusUtf8.size();
-            ++from;
-            --bytes;
-          }
+          p = PutShortText(p, from, bytes, fromEnd);
+          *p++ = kKeptEnd;
         }
-        p = PutShortText(p, from, bytes, fromEnd);
-        *p++ = kKeptEnd;
-      }
+      out = p;
+      return true;
+    };
+    constexpr int32_t kTableColumns = 64;
+    char* p = begin;
+    bool laidOut;
+    if (n <= kTableColumns) {
+      TColumnRun columns[kTableColumns];
+      for (int32_t c = 0; c < n; ++c) columns[c] = columnRun(c);
+      laidOut = layOut(columns, p);
+      for (int32_t c = 0; c < n; ++c) chunk.widths[size_t(c)] = columns[c].width;
+    } else {
+      std::vector<TColumnRun> columns;
+      for (int32_t c = 0; c < n; ++c) columns.push_back(columnRun(c));
+      laidOut = layOut(columns.data(), p);
+      for (int32_t c = 0; c < n; ++c) chunk.widths[size_t(c)] = columns[size_t(c)].width;
+    }
+    if (!laidOut) {
+      chunk.whole = false;
+      return chunk;
+    }
     chunk.used = size_t(p - begin);
     return chunk;
   };

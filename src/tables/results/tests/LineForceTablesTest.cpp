@@ -5,6 +5,7 @@
 // fill that fails, the rib's three points and the column layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -43,6 +44,7 @@
 #include "tables/results/LineStressTables.h"
 #include "tables/results/ResultTableFactory.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/controls/GridTexts.h"
 #include "ui/controls/SajatGrid.h"
 
 #include "tables/results/tests/ResultTableFixture.h"
@@ -412,6 +414,39 @@ class LineForceStatedTest : public LineForceTableTest {
     return rows;
   }
 };
+
+// The element column's widest text, which the exports lay out by before
+// they read the rows, is the widest number of the listed beams (three
+// digits for 123 beams numbered in order), the widest text the column shows
+// in every mode that lists the table rows; unknown where the extremes alone
+// are listed and for the other columns.
+TEST_F(LineForceStatedTest, TheElementColumnsWidestTextIsKnownBeforeItsRowsAreRead) {
+  const int32_t first = int32_t(db.Nodes().Count()) + 1;
+  for (int32_t i = 0; i <= 120; ++i) db.Nodes().AddNode({double(i), 7.0, 0}, 0, false, 0);
+  for (int32_t i = 0; i < 120; ++i) fixture::AddLine(db, first + i, first + i + 1, lkBeam);
+  struct TKnownCase {
+    uint8_t envelopeKind, listMode;
+    int32_t choice;
+    size_t known;
+  };
+  for (const TKnownCase& k : {TKnownCase{0, 2, 1, 3}, TKnownCase{0, 0, 2, 3}, TKnownCase{3, 2, 0, 3},
+                              TKnownCase{3, 1, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(k.envelopeKind) + " " + std::to_string(k.listMode) + " " + std::to_string(k.choice));
+    auto g = OpenStated(k.envelopeKind, k.listMode, k.choice, "111111");
+    EXPECT_EQ(g->KnownColumnTextWidth(0), k.known);
+    EXPECT_EQ(g->KnownColumnTextWidth(1), 0u);
+    if (k.known == 0) continue;
+    size_t widest = 0;
+    for (int32_t r = 1; r < g->RowCount(); ++r) {
+      std::string text = Cell(*g, r, 0);
+      int32_t code;
+      SplitIndexSuffix(text, code);
+      // The extremes' heading row shows its title there, no element.
+      if (r != g->FirstMinMaxRow) widest = std::max(widest, text.size());
+    }
+    EXPECT_EQ(widest, k.known);
+  }
+}
 
 // Choice 0 in the envelope: per component and side the row of the extreme
 // point (the far end gives the largest values, the minimum side the most
@@ -806,11 +841,34 @@ TEST_F(LineForceStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
     }
     EXPECT_GE(byRuns, 6) << "the values at least";
     EXPECT_GE(here, 2) << "the element and position at least";
+    // Over a run the exporting thread prepared, the workers read the
+    // element, section and position columns too, the texts of the cells;
+    // the columns of the text tables (component, side) stay on this thread.
+    // Once the exports end their reading, the model's columns are refused
+    // on the workers again.
+    g->PrepareColumnRuns(1, last + 1);
+    int32_t prepared = 0;
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
+      TCellRun run;
+      if (!g->ReadColumnRun(1, last + 1, c, run)) continue;
+      ++prepared;
+      ASSERT_EQ(run.Count(), size_t(last + 1));
+      for (int32_t r = 1; r <= last + 1; ++r) ASSERT_EQ(run.Text(size_t(r - 1)), Cell(*g, r, c)) << r << " " << c;
+    }
+    EXPECT_EQ(prepared, byRuns + 3);
+    g->EndColumnRuns();
+    TCellRun refused;
+    EXPECT_FALSE(g->ReadColumnRun(1, last + 1, 0, refused));
     const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
+    const int64_t hereBefore = g->hereRuns;
     g->ExportText(runsName + ".txt");
     g->ExportDbf(runsName + ".dbf");
     EXPECT_GT(g->runs.load(), 6);
-    EXPECT_GE(g->hereRuns, 4) << "two chunks or more of each export";
+    // A case's columns are all read on the workers; the envelopes' and
+    // critical combinations' component and side columns here, in two chunks
+    // or more of each export.
+    if (envelopeKind == 0) EXPECT_EQ(g->hereRuns, hereBefore);
+    else EXPECT_GE(g->hereRuns, 4);
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");
     g->ExportDbf(cellsName + ".dbf");

@@ -123,6 +123,21 @@ class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
     // heading); the element column at least on this thread.
     EXPECT_GE(byRuns, 6);
     EXPECT_GE(here, 1);
+    // Once this thread prepared the run into the extremes, the workers read
+    // the point column over their heading too, its text as the cell gives
+    // it; no longer once the exports end their reading.
+    {
+      const int32_t first = last - 300, count = 302;
+      bool heading = false;
+      for (int32_t r = first; r <= last; ++r) heading = heading || g->GetRowKind(r) == rkMinMaxHeading;
+      TCellRun run, refused;
+      g->PrepareColumnRuns(first, count);
+      ASSERT_TRUE(g->ReadColumnRun(first, count, 0, run));
+      ASSERT_EQ(run.Count(), size_t(count));
+      for (int32_t r = first; r < first + count; ++r) ASSERT_EQ(run.Text(size_t(r - first)), Cell(*g, r, 0)) << r;
+      g->EndColumnRuns();
+      EXPECT_EQ(g->ReadColumnRun(first, count, 0, refused), !heading);
+    }
     const std::string runsName = folder.File("runs"), cellsName = folder.File("cells");
     g->runs = 0;
     g->hereRuns = 0;
@@ -132,8 +147,8 @@ class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
     EXPECT_GT(g->runs.load(), 12);
     EXPECT_GE(g->hereRuns, 4) << "two chunks or more of each export";
     // Each export reads alone only the 16 rows it samples for the size of
-    // its texts and the extremes' heading: the chunk over the heading,
-    // which the workers cannot read, is read by runs on this thread too.
+    // its texts and the extremes' heading, whose text this thread reads
+    // for the workers.
     EXPECT_LE(g->cells.load(), 2 * (16 * int64_t(g->Columns.size()) + 1));
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");

@@ -541,33 +541,55 @@ TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
   }
 }
 
+namespace {
+
+// An owner that tells the name column's widest text before the rows are
+// read (0: it does not).
+class TKnownWidthGrid : public TTmrDrawGrid {
+ public:
+  using TTmrDrawGrid::TTmrDrawGrid;
+  size_t known = 0;
+  size_t KnownColumnTextWidth(int32_t logicalColumn) override { return logicalColumn == 1 ? known : 0; }
+};
+
+}  // namespace
+
 // A text wider than every one before it, in a row far past the first
 // thousands and none of the spread rows read ahead: the dBASE table and the
 // listing still place every row in the final widths, those written before it
 // too, whether the wide row comes early or late and whether the texts are
 // kept or read again. The same where several rows, each in a later chunk of
 // rows, are each wider than the one before (the widths change again and
-// again while the rows are read).
+// again while the rows are read). The same where the owner tells the
+// column's widest text before the reading, rightly, wider than any text
+// (the file is laid out by the texts all the same) or narrower.
 TEST(GridExports, ALateWideTextWidensEveryRecordAndLine) {
   struct Case {
     int32_t rows;
     std::vector<int32_t> wideRows;
+    size_t known = 0;  // the name column's widest text as its owner tells it
   };
   const Case cases[] = {{30000, {9001}},
                         {30000, {20000}},
                         {30000, {29999}},
-                        {60000, {9001, 17000, 25000}}};
+                        {60000, {9001, 17000, 25000}},
+                        {30000, {29999}, 17},
+                        {60000, {9001, 17000, 25000}, 23},
+                        {30000, {29999}, 40},
+                        {30000, {20000}, 4}};
   for (const Case& k : cases)
     for (const size_t limit : {size_t(0), size_t(200) << 10}) {
       SCOPED_TRACE("rows " + std::to_string(k.rows) + ", first wide row " + std::to_string(k.wideRows[0]) +
-                   " of " + std::to_string(k.wideRows.size()) + ", limit " + std::to_string(limit));
+                   " of " + std::to_string(k.wideRows.size()) + ", limit " + std::to_string(limit) + ", known " +
+                   std::to_string(k.known));
       // Each wide row's name three characters longer than the one before.
       std::map<int32_t, std::string> wide;
       for (size_t i = 0; i < k.wideRows.size(); ++i)
         wide[k.wideRows[i]] = "a much wider name" + std::string(3 * i, '+');
       const size_t widest = wide.at(k.wideRows.back()).size();
       TForm form(nullptr);
-      auto* grid = new TTmrDrawGrid(&form);
+      auto* grid = new TKnownWidthGrid(&form);
+      grid->known = k.known;
       grid->SetParent(&form);
       grid->SetColumnCount(3);
       grid->SetColumn(0, true, false, okInteger, 7, 0, 1, "No.", "Row", -1);
@@ -781,6 +803,51 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
     EXPECT_NE(files[1][0].find("kN/m\xC2\xB2"), std::string::npos);
     EXPECT_NE(files[1][0].find("a much wider remark"), std::string::npos);
   }
+}
+
+// A text the workers take by runs as it is only when every byte of it is
+// printable ASCII, wherever in it a line end, a tab, a letter of two bytes
+// or a cell code stands, in texts shorter and longer than eight bytes and
+// at the end of a run's texts: the files are the cell-by-cell reading's.
+TEST(GridExports, RunsTakeATextAsItIsOnlyWhereEveryByteIsPlain) {
+  constexpr int32_t kRows = 20000;
+  const std::string odd[] = {"", "\n", "\r", "\t", "\x7F", "\xC3\xA9", kCode + "-14"};
+  const auto textOf = [&odd](int32_t r) {
+    const size_t length = 1 + size_t(r % 13);
+    const std::string& piece = odd[size_t(r / 13) % std::size(odd)];
+    std::string text(length, 'a');
+    // A cell code ends its text; the others stand anywhere in it.
+    if (piece.rfind(kCode, 0) == 0) return text + piece;
+    return text.insert(size_t(r / 91) % (length + 1), piece);
+  };
+  std::string files[2][2];
+  for (const bool byRuns : {false, true}) {
+    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
+    TForm form(nullptr);
+    auto* grid = new TTmrDrawGrid(&form);
+    grid->SetParent(&form);
+    grid->SetColumnCount(2);
+    grid->SetColumn(0, true, false, okInteger, 6, 0, 1, "No.", "Row", -1);
+    grid->SetColumn(1, true, true, okText, 16, 0, 0, "Text", "", -1);
+    grid->UpdateVisibleColumns(true);
+    grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
+      if (r < 1 || r > kRows) return {};
+      return c == 0 ? std::to_string(r) : textOf(r);
+    };
+    if (byRuns)
+      grid->OnReadColumn = [&](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        for (int32_t r = first; r < first + count; ++r) run.Add(grid->OnRead(s, r, c));
+        return true;
+      };
+    grid->SetDataRowCount(kRows);
+    ScratchFolder dir;
+    grid->ExportText(dir.File("odd.txt"));
+    grid->ExportDbf(dir.File("odd.dbf"));
+    files[byRuns][0] = dir.Read("odd.txt");
+    files[byRuns][1] = WithoutDate(dir.Read("odd.dbf"));
+  }
+  EXPECT_GT(files[0][0].size(), size_t(kRows) * 20);
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
 }
 
 // Columns whose owner reads runs on the exporting thread keep the bytes of
