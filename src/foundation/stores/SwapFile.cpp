@@ -1063,12 +1063,17 @@ int64_t TSwapFile::DeleteWhereAsked(void* param, const TRecordPredicate& predica
   }
   for (size_t k = 0; k < rewritten.size(); ++k) Put(rewritten[k], rewrites.data() + k * size);
   if (removed == 0) return 0;
-  int64_t kept = 0;
-  for (int64_t i = 1; i <= n; ++i) {
-    if (gone[size_t(i)]) continue;
-    if (++kept == i) continue;
-    Get(i, buf1_.get());
-    Put(kept, buf1_.get());
+  // The records kept between two that go move down together.
+  int64_t kept = 0, run = 0;  // run: the first kept record not moved yet
+  for (int64_t i = 1; i <= n + 1; ++i) {
+    if (i <= n && !gone[size_t(i)]) {
+      if (run == 0) run = i;
+      continue;
+    }
+    if (run == 0) continue;
+    if (kept + 1 != run) CopyFrom(*this, run, kept + 1, i - run);
+    kept += i - run;
+    run = 0;
   }
   if (kept == 0) Clear();
   else TruncateAt(kept + 1);

@@ -400,7 +400,8 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     }
   });
   std::vector<TKeyedLoad>().swap(byBucket);
-  // The loads that go are deleted in one pass.
-  const int64_t dropped = loads.DeleteLoadsWhere([&](int64_t i, const TTeherRec&) { return verdict[size_t(i)] == kGoes; });
+  // The loads that go are deleted in one pass, by their marks.
+  for (uint8_t& v : verdict) v = v == kGoes;
+  const int64_t dropped = loads.DeleteMarkedLoads(verdict);
   if (dropped > 0) work.changed = true;
 }
