@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -18,6 +19,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -390,12 +392,55 @@ int64_t TDBTeherObj::DeleteLoadsWhere(const std::function<bool(int64_t index, co
 
 int64_t TDBTeherObj::DeleteMarkedLoads(const std::vector<uint8_t>& marked) {
   const int64_t caseCount = db_->LoadCases().Count();
-  auto goes = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
-  return DeleteMarkedWithin(nullptr, [&](int64_t i, TTeherRec& r, void*) {
-    if (!goes(i)) return false;
+  return DeleteMarkedByRecordOnly(marked, [&](int64_t, TTeherRec& r, void*) {
     LoadGoes(r, caseCount);
     return true;
+  });
+}
+
+int64_t TDBTeherObj::DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate) {
+  auto isMarked = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
+  return DeleteMarkedWithin(nullptr, [&](int64_t i, TTeherRec& r, void* context) {
+    return isMarked(i) && predicate(i, r, context);
   }, true, nullptr, &marked);
+}
+
+std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to) {
+  const int64_t n = Count();
+  std::vector<uint8_t> marked(size_t(n) + 1, 0);
+  if (n == 0 || ReadOnly()) return marked;
+  auto renumber = [&](int64_t i, uint8_t* at) {
+    if (!HasKind(kinds, at[offsetof(TTeherRec, Kind)])) return false;
+    int32_t e;
+    std::memcpy(&e, at + offsetof(TTeherRec, Entity), sizeof e);
+    const int32_t f = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
+    if (f == 0) marked[size_t(i)] = 1;
+    if (f == e) return false;
+    std::memcpy(at + offsetof(TTeherRec, Entity), &f, sizeof f);
+    return true;
+  };
+  TTeherRec r;
+  if (!InMemory() || !ReadRunInPlace(1, 1, &r)) {
+    for (int64_t i = 1; i <= n; ++i) {
+      Get(i, &r);
+      if (renumber(i, reinterpret_cast<uint8_t*>(&r))) Put(i, &r);
+    }
+    return marked;
+  }
+  // Each load is its own: the pieces write apart, in any order.
+  uint8_t* const table = PageMemory();
+  const size_t size = size_t(RecordSize());
+  constexpr int64_t kPieceLoads = int64_t(1) << 16;
+  constexpr int32_t kThreads = 4;
+  solver::ParallelFor(
+      (n + kPieceLoads - 1) / kPieceLoads,
+      [&](int64_t piece) {
+        const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
+        for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) renumber(i, table + size_t(i - 1) * size);
+      },
+      kThreads);
+  MarkDirty();
+  return marked;
 }
 
 void TDBTeherObj::LoadGoes(const TTeherRec& r, int64_t caseCount) {

@@ -86,6 +86,15 @@ class TDBTeherObj : public TSwapFile {
   // DeleteMarkedByRecord for a test that keeps, as they are, the loads of
   // every kind but those named (all when none are) whose case exists.
   int64_t DeleteMarkedByRecordOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt);
+  // DeleteMarkedByRecord for a test that answers false, and changes nothing,
+  // for every load not marked (marked[i] != 0; the vector may be shorter
+  // than the table): only the marked loads are handed to it.
+  int64_t DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate);
+  // The entity of every load of the kinds named becomes to[entity] (0 for an
+  // entity outside to), in place and without a notice, as a marked deletion
+  // by record would renumber it; the loads whose entity became 0 are marked,
+  // by number. On worker threads when the table is held whole in memory.
+  std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
 
