@@ -405,25 +405,18 @@ int64_t TDBTeherObj::DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked
   }, true, nullptr, &marked);
 }
 
-std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to) {
+std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change) {
   const int64_t n = Count();
   std::vector<uint8_t> marked(size_t(n) + 1, 0);
   if (n == 0 || ReadOnly()) return marked;
-  auto renumber = [&](int64_t i, uint8_t* at) {
-    if (!HasKind(kinds, at[offsetof(TTeherRec, Kind)])) return false;
-    int32_t e;
-    std::memcpy(&e, at + offsetof(TTeherRec, Entity), sizeof e);
-    const int32_t f = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
-    if (f == 0) marked[size_t(i)] = 1;
-    if (f == e) return false;
-    std::memcpy(at + offsetof(TTeherRec, Entity), &f, sizeof f);
-    return true;
-  };
   TTeherRec r;
   if (!InMemory() || !ReadRunInPlace(1, 1, &r)) {
+    TTeherRec before;
     for (int64_t i = 1; i <= n; ++i) {
       Get(i, &r);
-      if (renumber(i, reinterpret_cast<uint8_t*>(&r))) Put(i, &r);
+      before = r;
+      marked[size_t(i)] = change(i, r);
+      if (std::memcmp(&before, &r, sizeof r) != 0) Put(i, &r);
     }
     return marked;
   }
@@ -436,11 +429,21 @@ std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::
       (n + kPieceLoads - 1) / kPieceLoads,
       [&](int64_t piece) {
         const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
-        for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) renumber(i, table + size_t(i - 1) * size);
+        for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i)
+          marked[size_t(i)] = change(i, *reinterpret_cast<TTeherRec*>(table + size_t(i - 1) * size));
       },
       kThreads);
   MarkDirty();
   return marked;
+}
+
+std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to) {
+  return ChangeInPlace([&](int64_t, TTeherRec& r) -> uint8_t {
+    if (!HasKind(kinds, r.Kind)) return 0;
+    const int32_t e = r.Entity;
+    r.Entity = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
+    return r.Entity == 0;
+  });
 }
 
 void TDBTeherObj::LoadGoes(const TTeherRec& r, int64_t caseCount) {

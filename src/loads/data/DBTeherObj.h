@@ -90,10 +90,16 @@ class TDBTeherObj : public TSwapFile {
   // for every load not marked (marked[i] != 0; the vector may be shorter
   // than the table): only the marked loads are handed to it.
   int64_t DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate);
+  // Every load rewritten in place, without a notice, as a marked deletion by
+  // record would leave it: change(i, load) may change the record and answers
+  // a mark for load i (0: none); the marks come back by number. It reads
+  // nothing of this table but its own load, changes nothing else and never
+  // throws: on worker threads, in any order, when the table is held whole
+  // in memory.
+  std::vector<uint8_t> ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change);
   // The entity of every load of the kinds named becomes to[entity] (0 for an
-  // entity outside to), in place and without a notice, as a marked deletion
-  // by record would renumber it; the loads whose entity became 0 are marked,
-  // by number. On worker threads when the table is held whole in memory.
+  // entity outside to) through ChangeInPlace; the loads whose entity became
+  // 0 are marked.
   std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
