@@ -295,7 +295,7 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
     } else {
       removed = TSwapFile::DeleteWhereAsked(
           context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
-          looksAt ? AsksAboutLoad : nullptr, &asked);
+          looksAt ? AsksAboutLoad : nullptr, &asked, onlyMarked);
     }
   } catch (...) {
     deleting_ = !outer;
@@ -359,6 +359,14 @@ int64_t TDBTeherObj::DeleteMarkedByRecord(void* context, const TLoadPredicate& p
 int64_t TDBTeherObj::DeleteMarkedByRecordOfKinds(void* context, const TLoadPredicate& predicate,
                                                  TLoadKinds looksAt) {
   return DeleteMarkedWithin(context, predicate, true, &looksAt);
+}
+
+int64_t TDBTeherObj::DeleteMarkedOfKindsOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate,
+                                             TLoadKinds looksAt) {
+  auto isMarked = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
+  return DeleteMarkedWithin(nullptr, [&](int64_t i, TTeherRec& r, void* context) {
+    return isMarked(i) && predicate(i, r, context);
+  }, false, &looksAt, &marked);
 }
 
 int64_t TDBTeherObj::DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,

@@ -101,6 +101,12 @@ class TDBTeherObj : public TSwapFile {
   // entity outside to) through ChangeInPlace; the loads whose entity became
   // 0 are marked.
   std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to);
+  // DeleteMarkedOfKinds for a test that answers false, and changes nothing,
+  // for every load not marked (marked[i] != 0; the vector may be shorter
+  // than the table): only the marked loads of those kinds, or of no case,
+  // are handed to it.
+  int64_t DeleteMarkedOfKindsOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate,
+                                  TLoadKinds looksAt);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
 

@@ -215,6 +215,40 @@ TEST_F(LoadTableTest, ADeletionInPlaceKeepsTheLoadsBetweenThoseThatGoInOrder) {
   }
 }
 
+// A deletion limited to marked loads asks only about those of them whose kind
+// it names or that have no case, in order, and keeps every other load as
+// it is; the marks may stop short of the table.
+TEST_F(LoadTableTest, ADeletionOfMarkedLoadsAsksOnlyAboutThoseMarked) {
+  struct TWay {
+    const char* what;
+    bool byRecord;
+  };
+  for (const TWay& way : {TWay{"copied for the test", false}, TWay{"asked in place", true}}) {
+    SCOPED_TRACE(way.what);
+    db.Loads().Clear();
+    for (int32_t i = 1; i <= 10; ++i) db.Loads().AddLoad(Load(i == 7 ? 0 : 1, i % 2 ? 1 : 5, i));
+    std::vector<uint8_t> marked(8, 0);  // loads 1 .. 7 only
+    for (const int i : {1, 2, 3, 7}) marked[size_t(i)] = 1;
+    std::vector<int64_t> asked;
+    auto test = [&](int64_t i, TTeherRec&, void*) {
+      asked.push_back(i);
+      return true;
+    };
+    if (way.byRecord) db.Loads().DeleteMarkedByRecordOnly(marked, test);
+    else db.Loads().DeleteMarkedOfKindsOnly(marked, test, LoadKinds({1}));
+    // In place every marked load is asked; copied, only those of kind 1 or of no case.
+    EXPECT_EQ(asked, way.byRecord ? std::vector<int64_t>({1, 2, 3, 7}) : std::vector<int64_t>({1, 3, 7}));
+    std::vector<int32_t> left;
+    TTeherRec r;
+    for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
+      db.Loads().GetLoad(i, r);
+      left.push_back(r.Entity);
+    }
+    EXPECT_EQ(left, way.byRecord ? std::vector<int32_t>({4, 5, 6, 8, 9, 10})
+                                 : std::vector<int32_t>({2, 4, 5, 6, 8, 9, 10}));
+  }
+}
+
 TEST_F(LoadTableTest, DeletingACaseMovesLaterLoadsDownAndDropsItsResults) {
   AddCases(db, 4);
   for (int32_t c = 1; c <= 4; ++c) db.Loads().AddLoad(Load(c, 1, c));
