@@ -80,7 +80,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     constexpr int64_t kPieceLoads = int64_t(1) << 16;
     const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
     struct TPiece {
-      std::vector<std::pair<int32_t, size_t>> perCase;  // case, its loads in the piece; then where they go
+      std::map<int32_t, size_t> perCase;  // case -> its loads in the piece; then where they go
       size_t keyed = 0;
       std::vector<int32_t> edgeLoads;
     };
@@ -98,17 +98,18 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
           TPiece& mine = piece[size_t(p)];
           TTeherRec h;
           const auto [first, last] = bounds(p);
+          // The case counted last: loads of one case mostly follow one another.
+          size_t* inCase = nullptr;
+          int32_t lastCase = 0;
           for (int64_t i = first; i <= last; ++i) {
             head(i, h);
             const uint8_t k = h.Kind;
             if (k == 31 || k == 33) {
-              if (mine.perCase.empty() || mine.perCase.back().first != h.Case) {
-                auto at = std::find_if(mine.perCase.begin(), mine.perCase.end(),
-                                       [&](const auto& e) { return e.first == h.Case; });
-                if (at == mine.perCase.end()) mine.perCase.emplace_back(h.Case, 0);
-                else std::iter_swap(at, mine.perCase.end() - 1);
+              if (!inCase || h.Case != lastCase) {
+                inCase = &mine.perCase[h.Case];
+                lastCase = h.Case;
               }
-              ++mine.perCase.back().second;
+              ++*inCase;
             }
             if (keyedKind(k)) ++mine.keyed;
             if (k == kEdgeLoad) mine.edgeLoads.push_back(int32_t(i));
@@ -140,21 +141,23 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
         pieces,
         [&](int64_t p) {
           struct TPlace {
-            int32_t loadCase;
             size_t at;
             TPointLoads* gathered;
           };
-          std::vector<TPlace> place;
+          std::map<int32_t, TPlace> place;
           for (const auto& [loadCase, at] : piece[size_t(p)].perCase)
-            place.push_back(TPlace{loadCase, at, &pointLoads.find(loadCase)->second});
+            place.emplace(loadCase, TPlace{at, &pointLoads.find(loadCase)->second});
           TTeherRec h;
           const auto [first, last] = bounds(p);
           TPlace* now = nullptr;
+          int32_t lastCase = 0;
           for (int64_t i = first; i <= last; ++i) {
             const uint8_t* at = head(i, h);
             if (h.Kind != 31 && h.Kind != 33) continue;
-            if (!now || now->loadCase != h.Case)
-              now = &*std::find_if(place.begin(), place.end(), [&](const TPlace& e) { return e.loadCase == h.Case; });
+            if (!now || h.Case != lastCase) {
+              now = &place.find(h.Case)->second;
+              lastCase = h.Case;
+            }
             now->gathered->loads[now->at] = int32_t(i);
             now->gathered->points[now->at] = pointAt(at);
             ++now->at;
