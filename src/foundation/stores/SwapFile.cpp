@@ -1036,7 +1036,7 @@ int64_t TSwapFile::DeleteWhere(void* param, const TRecordPredicate& predicate) {
 }
 
 int64_t TSwapFile::DeleteWhereAsked(void* param, const TRecordPredicate& predicate, TRecordAsks asks,
-                                    const void* asksContext) {
+                                    const void* asksContext, const std::vector<uint8_t>* onlyMarked) {
   if (count_ == 0 || readOnly_) return 0;
   // The store stays as it was while the predicate asks (it may read it);
   // its rewrites and the removals are applied after, in place: no second
@@ -1047,7 +1047,9 @@ int64_t TSwapFile::DeleteWhereAsked(void* param, const TRecordPredicate& predica
   std::vector<int64_t> rewritten;
   std::vector<uint8_t> rewrites;
   int64_t removed = 0;
+  const int64_t marks = onlyMarked ? std::min<int64_t>(n, int64_t(onlyMarked->size()) - 1) : n;
   for (int64_t i = 1; i <= n; ++i) {
+    if (onlyMarked && (i > marks || (*onlyMarked)[size_t(i)] == 0)) continue;
     if (asks && !asks(asksContext, GetRecordPtr(i))) continue;
     Get(i, buf1_.get());
     // A record kept is compared with the stored one, which stays as it was
@@ -1063,12 +1065,17 @@ int64_t TSwapFile::DeleteWhereAsked(void* param, const TRecordPredicate& predica
   }
   for (size_t k = 0; k < rewritten.size(); ++k) Put(rewritten[k], rewrites.data() + k * size);
   if (removed == 0) return 0;
-  int64_t kept = 0;
-  for (int64_t i = 1; i <= n; ++i) {
-    if (gone[size_t(i)]) continue;
-    if (++kept == i) continue;
-    Get(i, buf1_.get());
-    Put(kept, buf1_.get());
+  // The records kept between two that go move down together.
+  int64_t kept = 0, run = 0;  // run: the first kept record not moved yet
+  for (int64_t i = 1; i <= n + 1; ++i) {
+    if (i <= n && !gone[size_t(i)]) {
+      if (run == 0) run = i;
+      continue;
+    }
+    if (run == 0) continue;
+    if (kept + 1 != run) CopyFrom(*this, run, kept + 1, i - run);
+    kept += i - run;
+    run = 0;
   }
   if (kept == 0) Clear();
   else TruncateAt(kept + 1);

@@ -185,9 +185,11 @@ class TSwapFile {
   virtual int64_t DeleteWhere(void* param, const TRecordPredicate& predicate);
   // DeleteWhere asking the test only about the records the filter lets
   // through: on a large store whose test concerns a few kinds of record,
-  // the others are neither copied nor compared.
+  // the others are neither copied nor compared. onlyMarked: besides, only
+  // the records i with (*onlyMarked)[i] != 0 are asked (it may be shorter
+  // than the store).
   int64_t DeleteWhereAsked(void* param, const TRecordPredicate& predicate, TRecordAsks asks,
-                           const void* asksContext);
+                           const void* asksContext, const std::vector<uint8_t>* onlyMarked = nullptr);
   // The records i with gone[i] != 0 (i from 1; gone at least Count() + 1
   // long) removed as DeleteWhere with a test that reads only the index
   // removes them, RecordRemoved included; the kept records move down in

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -18,6 +19,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -193,28 +195,49 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
 
 }  // namespace
 
-int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt) {
+int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
+                                   const std::vector<uint8_t>* onlyMarked) {
   const int64_t n = Count();
   int64_t kept = 0;
   if (InMemory() && !ReadOnly()) {
     const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
     // The one page holds every load and stays where it is while the test
-    // asks: each load is asked where it lies and moved down from there, with
-    // no copy in between. Only records before i have been written.
-    bool asks = false;
+    // asks: each load is asked where it lies, and the loads kept between
+    // two that go move down together, once the second is reached. Only
+    // records before i have been written.
+    uint8_t* const first = GetRecordPtr(1);
+    const size_t size = size_t(RecordSize());
+    bool asks = false, moved = false;
+    int64_t run = 1;  // the first kept load not yet moved
+    auto moveRun = [&](int64_t end) {
+      // Loads run .. end - 1 to kept - (end - run) + 1 ..
+      const int64_t to = kept - (end - run) + 1;
+      if (end > run && to != run) {
+        std::memmove(first + size_t(to - 1) * size, first + size_t(run - 1) * size, size_t(end - run) * size);
+        moved = true;
+      }
+    };
+    const int64_t marks = onlyMarked ? std::min<int64_t>(n, int64_t(onlyMarked->size()) - 1) : 0;
     for (int64_t i = 1; i <= n; ++i) {
-      uint8_t* at = GetRecordPtr(i);
+      if (onlyMarked && (i > marks || (*onlyMarked)[size_t(i)] == 0)) {
+        ++kept;
+        continue;
+      }
+      uint8_t* at = first + size_t(i - 1) * size;
       if (!looksAt || AsksAboutLoad(&asked, at)) {
         asks = true;
         TTeherRec& load = *reinterpret_cast<TTeherRec*>(at);
         if (predicate(i, load, context)) {
           RecordRemoved(i, at, context);
+          moveRun(i);
+          run = i + 1;
           continue;
         }
       }
-      if (++kept != i) Put(kept, at);
+      ++kept;
     }
-    if (asks) MarkDirty();
+    moveRun(n + 1);
+    if (asks || moved) MarkDirty();
   } else {
     DeleteInPlaceByCopy(context, predicate, looksAt, kept);
   }
@@ -250,7 +273,7 @@ void TDBTeherObj::DeleteInPlaceByCopy(void* context, const TLoadPredicate& predi
 
 
 int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord,
-                                   const TLoadKinds* looksAt) {
+                                   const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
   // A test of kinds no load has, whose loads all have their case, is asked
@@ -268,11 +291,11 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   int64_t removed = 0;
   try {
     if (byRecord) {
-      removed = DeleteInPlace(context, predicate, looksAt);
+      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked);
     } else {
       removed = TSwapFile::DeleteWhereAsked(
           context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
-          looksAt ? AsksAboutLoad : nullptr, &asked);
+          looksAt ? AsksAboutLoad : nullptr, &asked, onlyMarked);
     }
   } catch (...) {
     deleting_ = !outer;
@@ -338,11 +361,19 @@ int64_t TDBTeherObj::DeleteMarkedByRecordOfKinds(void* context, const TLoadPredi
   return DeleteMarkedWithin(context, predicate, true, &looksAt);
 }
 
+int64_t TDBTeherObj::DeleteMarkedOfKindsOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate,
+                                             TLoadKinds looksAt) {
+  auto isMarked = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
+  return DeleteMarkedWithin(nullptr, [&](int64_t i, TTeherRec& r, void* context) {
+    return isMarked(i) && predicate(i, r, context);
+  }, false, &looksAt, &marked);
+}
+
 int64_t TDBTeherObj::DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
-                                        const TLoadKinds* looksAt) {
+                                        const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked) {
   const bool ownMap = !polyMap_;
   if (ownMap) StartPolygonMap();
-  const int64_t removed = DeleteCounted(context, predicate, byRecord, looksAt);
+  const int64_t removed = DeleteCounted(context, predicate, byRecord, looksAt, onlyMarked);
   if (ownMap) {
     RebuildPolygonLoads(false);
     polyMap_.reset();
@@ -355,21 +386,80 @@ void TDBTeherObj::DeleteLoads(const std::vector<int64_t>& loads) {
   std::vector<uint8_t> marked(size_t(Count() + 1), 0);
   for (int64_t i : loads)
     if (i >= 1 && i <= Count()) marked[size_t(i)] = 1;
-  DeleteLoadsWhere([&](int64_t i, const TTeherRec&) { return marked[size_t(i)] != 0; });
+  DeleteMarkedLoads(marked);
 }
 
 int64_t TDBTeherObj::DeleteLoadsWhere(const std::function<bool(int64_t index, const TTeherRec& load)>& goes) {
   const int64_t caseCount = db_->LoadCases().Count();
   return DeleteMarkedByRecord(nullptr, [&](int64_t i, TTeherRec& r, void*) {
     if (!goes(i, r)) return false;
-    if (r.Case >= 1 && r.Case <= caseCount) {
-      if (HasKind(kBarPositionKinds, r.Kind)) Raise({ckNonlinearResults});
-      if (HasKind(kDomainLoadKinds, r.Kind)) Raise({ckLoadData});
-      if (HasKind(kSurfaceLineKinds, r.Kind)) RemovePolygonRef(LoadInt(r, kPolygonOffset));
-      Raise({ckSupportLoads, ckModified});
-    }
+    LoadGoes(r, caseCount);
     return true;
   });
+}
+
+int64_t TDBTeherObj::DeleteMarkedLoads(const std::vector<uint8_t>& marked) {
+  const int64_t caseCount = db_->LoadCases().Count();
+  return DeleteMarkedByRecordOnly(marked, [&](int64_t, TTeherRec& r, void*) {
+    LoadGoes(r, caseCount);
+    return true;
+  });
+}
+
+int64_t TDBTeherObj::DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate) {
+  auto isMarked = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
+  return DeleteMarkedWithin(nullptr, [&](int64_t i, TTeherRec& r, void* context) {
+    return isMarked(i) && predicate(i, r, context);
+  }, true, nullptr, &marked);
+}
+
+std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change) {
+  const int64_t n = Count();
+  std::vector<uint8_t> marked(size_t(n) + 1, 0);
+  if (n == 0 || ReadOnly()) return marked;
+  TTeherRec r;
+  if (!InMemory() || !ReadRunInPlace(1, 1, &r)) {
+    TTeherRec before;
+    for (int64_t i = 1; i <= n; ++i) {
+      Get(i, &r);
+      before = r;
+      marked[size_t(i)] = change(i, r);
+      if (std::memcmp(&before, &r, sizeof r) != 0) Put(i, &r);
+    }
+    return marked;
+  }
+  // Each load is its own: the pieces write apart, in any order.
+  uint8_t* const table = PageMemory();
+  const size_t size = size_t(RecordSize());
+  constexpr int64_t kPieceLoads = int64_t(1) << 16;
+  constexpr int32_t kThreads = 4;
+  solver::ParallelFor(
+      (n + kPieceLoads - 1) / kPieceLoads,
+      [&](int64_t piece) {
+        const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
+        for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i)
+          marked[size_t(i)] = change(i, *reinterpret_cast<TTeherRec*>(table + size_t(i - 1) * size));
+      },
+      kThreads);
+  MarkDirty();
+  return marked;
+}
+
+std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to) {
+  return ChangeInPlace([&](int64_t, TTeherRec& r) -> uint8_t {
+    if (!HasKind(kinds, r.Kind)) return 0;
+    const int32_t e = r.Entity;
+    r.Entity = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
+    return r.Entity == 0;
+  });
+}
+
+void TDBTeherObj::LoadGoes(const TTeherRec& r, int64_t caseCount) {
+  if (r.Case < 1 || r.Case > caseCount) return;
+  if (HasKind(kBarPositionKinds, r.Kind)) Raise({ckNonlinearResults});
+  if (HasKind(kDomainLoadKinds, r.Kind)) Raise({ckLoadData});
+  if (HasKind(kSurfaceLineKinds, r.Kind)) RemovePolygonRef(LoadInt(r, kPolygonOffset));
+  Raise({ckSupportLoads, ckModified});
 }
 
 // --- Polygons ---

@@ -70,6 +70,10 @@ class TDBTeherObj : public TSwapFile {
   // before the deletion, reads nothing of this table but loads not yet
   // reached, and never throws. The number deleted.
   int64_t DeleteLoadsWhere(const std::function<bool(int64_t index, const TTeherRec& load)>& goes);
+  // DeleteLoadsWhere for the loads marked by number (marked[i] != 0; the
+  // vector may be shorter than the table): the loads between two that go
+  // move down together without being looked at.
+  int64_t DeleteMarkedLoads(const std::vector<uint8_t>& marked);
   // The deletion every table runs on the loads; the number deleted.
   int64_t DeleteMarked(void* context, const TLoadPredicate& predicate);
   // DeleteMarked for a test that keeps, as they are, the loads of every kind
@@ -82,6 +86,27 @@ class TDBTeherObj : public TSwapFile {
   // DeleteMarkedByRecord for a test that keeps, as they are, the loads of
   // every kind but those named (all when none are) whose case exists.
   int64_t DeleteMarkedByRecordOfKinds(void* context, const TLoadPredicate& predicate, TLoadKinds looksAt);
+  // DeleteMarkedByRecord for a test that answers false, and changes nothing,
+  // for every load not marked (marked[i] != 0; the vector may be shorter
+  // than the table): only the marked loads are handed to it.
+  int64_t DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate);
+  // Every load rewritten in place, without a notice, as a marked deletion by
+  // record would leave it: change(i, load) may change the record and answers
+  // a mark for load i (0: none); the marks come back by number. It reads
+  // nothing of this table but its own load, changes nothing else and never
+  // throws: on worker threads, in any order, when the table is held whole
+  // in memory.
+  std::vector<uint8_t> ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change);
+  // The entity of every load of the kinds named becomes to[entity] (0 for an
+  // entity outside to) through ChangeInPlace; the loads whose entity became
+  // 0 are marked.
+  std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to);
+  // DeleteMarkedOfKinds for a test that answers false, and changes nothing,
+  // for every load not marked (marked[i] != 0; the vector may be shorter
+  // than the table): only the marked loads of those kinds, or of no case,
+  // are handed to it.
+  int64_t DeleteMarkedOfKindsOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate,
+                                  TLoadKinds looksAt);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
 
@@ -239,16 +264,18 @@ class TDBTeherObj : public TSwapFile {
   // The deletion under every marked deletion: counts and notices are
   // gathered per load and handed on once, the flag words follow.
   // looksAt: the kinds the test is asked about (with the loads of no case), or all.
+  // onlyMarked: the test answers false for every load not marked there.
   int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false,
-                        const TLoadKinds* looksAt = nullptr);
+                        const TLoadKinds* looksAt = nullptr, const std::vector<uint8_t>* onlyMarked = nullptr);
   // The removal under DeleteCounted when the test reads only its load.
-  int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt);
+  int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
+                        const std::vector<uint8_t>* onlyMarked);
   // Its pass over a store in pages, through a copy of each load asked
   // about; kept counts the loads that stay.
   void DeleteInPlaceByCopy(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt, int64_t& kept);
   // The marked deletions with the polygon map they share.
   int64_t DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
-                             const TLoadKinds* looksAt);
+                             const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked = nullptr);
   void StartPolygonMap();
   // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
   void DropRemovedPolygons(TPoliListObj* removed, bool notices);
@@ -259,6 +286,8 @@ class TDBTeherObj : public TSwapFile {
                              const float (&start)[4], const float (&end)[4], TSwapFile& store) const;
   void CutDomainLineLoad(const TTeherRec& r, TSwapFile& store) const;
   void Raise(const TDBChangeSet& kinds);
+  // The notices and polygon mark of a load DeleteLoadsWhere deletes.
+  void LoadGoes(const TTeherRec& r, int64_t caseCount);
 
   TKorvDataBase* db_ = nullptr;
   TFlagsObj flags_;

@@ -5,7 +5,6 @@
 // once, before the tables shrink.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
@@ -117,49 +116,39 @@ bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceM
   // are final.
   loads.BeginPolygonEdit();
   bool polygons = false;
-  // The loads name their nodes and elements in no order, and the tables of
-  // new numbers are larger than the caches: the entry of a load a few ahead
-  // is fetched while this one is renumbered. (The loads after the current
-  // one stay as they are until the pass reaches them.)
-  constexpr int64_t kAhead = 16;
-  auto fetchAhead = [&](int64_t i) {
-    const uint8_t* a = loads.GetRecordPtr(i);
-    if (!a) return;
-    TTeherRec head;
-    std::memcpy(&head, a, offsetof(TTeherRec, Kind) + 1);
-    const std::vector<int32_t>* to = nullptr;
-    if (IsSurfaceKind(head.Kind)) to = &surfaceTo;
-    else if (head.Kind == 1) to = &nodeTo;
-    else if (LoadEntityOf(head.Kind) == TLoadEntity::Line) to = &lineTo;
-    if (to && head.Entity >= 1 && size_t(head.Entity) < to->size()) __builtin_prefetch(to->data() + head.Entity);
-  };
-  loads.DeleteMarkedByRecord(nullptr, [&](int64_t i, TTeherRec& r, void*) {
-    fetchAhead(i + kAhead);
+  // Each load's new numbers follow from itself and the tables of new
+  // numbers alone: every load is renumbered in place first (on worker
+  // threads where the table allows it), and marked when it goes or when it
+  // is a polygon piece that lost its element; then only the marked loads are
+  // handed to the deletion, in table order.
+  constexpr uint8_t kGoes = 1, kPieceLost = 2;
+  const std::vector<uint8_t> marked = loads.ChangeInPlace([&](int64_t, TTeherRec& r) -> uint8_t {
     const uint8_t k = r.Kind;
     if (!surfaceTo.empty() && IsSurfaceKind(k)) {
       const int32_t old = r.Entity;
       r.Entity = Renumber(surfaceTo, old);
-      if (r.Entity == 0) {
-        if (k != kPolygonPiece) return true;
-        loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
-        polygons = true;
-        return false;
-      }
-      if (k != kEdgeLoad || lineTo.empty()) return false;
-      return EdgesGo(r, surfaces.Surface(old), lineTo);
+      if (r.Entity == 0) return k != kPolygonPiece ? kGoes : kPieceLost;
+      if (k != kEdgeLoad || lineTo.empty()) return 0;
+      return EdgesGo(r, surfaces.Surface(old), lineTo) ? kGoes : 0;
     }
     if (!lineTo.empty() && k == kEdgeLoad) {
-      if (r.Entity < 1 || r.Entity > surfaces.Count()) return false;
-      return EdgesGo(r, surfaces.Surface(r.Entity), lineTo);
+      if (r.Entity < 1 || r.Entity > surfaces.Count()) return 0;
+      return EdgesGo(r, surfaces.Surface(r.Entity), lineTo) ? kGoes : 0;
     }
     if (!nodeTo.empty() && k == 1) {
       r.Entity = Follow(nodeTo, r.Entity);
-      return r.Entity == 0;
+      return r.Entity == 0 ? kGoes : 0;
     }
     if (!lineTo.empty() && LoadEntityOf(k) == TLoadEntity::Line) {
       r.Entity = Follow(lineTo, r.Entity);
-      return r.Entity == 0;
+      return r.Entity == 0 ? kGoes : 0;
     }
+    return 0;
+  });
+  loads.DeleteMarkedByRecordOnly(marked, [&](int64_t i, TTeherRec& r, void*) {
+    if (marked[size_t(i)] != kPieceLost) return true;
+    loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
+    polygons = true;
     return false;
   });
   if (!polygons) loads.EndPolygonEdit();

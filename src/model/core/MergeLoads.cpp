@@ -51,8 +51,9 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   const TDBFeluletObj& surfaces = *surfaces_;
 
   // 1. Edge loads: the first of an element and case collects the edges the
-  // later ones load and it does not. The same pass gathers the concentrated
-  // loads for step 2 (an edge load's change touches none of them).
+  // later ones load and it does not. The pass that finds them gathers the
+  // concentrated loads for step 2 (an edge load's change touches none of
+  // them) and counts the loads step 3 keys.
   std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
   struct TPointLoads {
     std::vector<int32_t> loads;  // numbered in 32 bits, as step 3 keys them
@@ -60,30 +61,137 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   };
   std::map<int32_t, TPointLoads> pointLoads;  // case -> loads and their points
   size_t keyed = 0;                           // loads step 3 may look up
+  std::vector<int32_t> edgeLoads;             // in table order
+  auto keyedKind = [](uint8_t k) { return k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30; };
+  auto pointAt = [](const uint8_t* at) {
+    double point[3];
+    std::memcpy(point, at + 33, sizeof point);
+    return TVector3{point[0], point[1], point[2]};
+  };
   TTeherRec r, c;
-  // The case looked up last: loads of one case mostly follow one another.
-  TPointLoads* lastCase = nullptr;
-  int32_t lastCaseNumber = 0;
-  for (int64_t i = 1; i <= n; ++i) {
-    // The head and the point are read in place: only an edge load needs
-    // its whole record.
-    const uint8_t* at = loads.GetRecordPtr(i);
-    std::memcpy(&r, at, offsetof(TTeherRec, Kind) + 1);
-    const uint8_t k = r.Kind;
-    if (k == 31 || k == 33) {
-      double point[3];
-      std::memcpy(point, at + 33, sizeof point);
-      if (!lastCase || r.Case != lastCaseNumber) {
-        lastCase = &pointLoads[r.Case];
-        lastCaseNumber = r.Case;
+  TTeherRec probe;
+  if (loads.ReadRunInPlace(1, 1, &probe)) {
+    // The table is held whole in memory: it is read on worker threads in
+    // pieces, first to count each piece's concentrated loads per case, then
+    // to write them where the pieces before leave room, so that every case
+    // holds its loads in table order as one pass would.
+    const uint8_t* const table = loads.PageMemory();
+    const size_t recordBytes = size_t(loads.RecordSize());
+    constexpr int64_t kPieceLoads = int64_t(1) << 16;
+    const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
+    struct TPiece {
+      std::map<int32_t, size_t> perCase;  // case -> its loads in the piece; then where they go
+      size_t keyed = 0;
+      std::vector<int32_t> edgeLoads;
+    };
+    std::vector<TPiece> piece(static_cast<size_t>(pieces));
+    auto bounds = [&](int64_t p) { return std::pair{p * kPieceLoads + 1, std::min(n, (p + 1) * kPieceLoads)}; };
+    auto head = [&](int64_t i, TTeherRec& h) {
+      const uint8_t* at = table + size_t(i - 1) * recordBytes;
+      std::memcpy(&h, at, offsetof(TTeherRec, Kind) + 1);
+      return at;
+    };
+    constexpr int32_t kGatheringThreads = 4;
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t p) {
+          TPiece& mine = piece[size_t(p)];
+          TTeherRec h;
+          const auto [first, last] = bounds(p);
+          // The case counted last: loads of one case mostly follow one another.
+          size_t* inCase = nullptr;
+          int32_t lastCase = 0;
+          for (int64_t i = first; i <= last; ++i) {
+            head(i, h);
+            const uint8_t k = h.Kind;
+            if (k == 31 || k == 33) {
+              if (!inCase || h.Case != lastCase) {
+                inCase = &mine.perCase[h.Case];
+                lastCase = h.Case;
+              }
+              ++*inCase;
+            }
+            if (keyedKind(k)) ++mine.keyed;
+            if (k == kEdgeLoad) mine.edgeLoads.push_back(int32_t(i));
+          }
+        },
+        kGatheringThreads);
+    for (TPiece& mine : piece) {
+      for (const auto& [loadCase, count] : mine.perCase) {
+        std::vector<int32_t>& inCase = pointLoads[loadCase].loads;
+        inCase.resize(inCase.size() + count);
       }
-      TPointLoads& inCase = *lastCase;
-      inCase.loads.push_back(int32_t(i));
-      inCase.points.push_back(TVector3{point[0], point[1], point[2]});
+      keyed += mine.keyed;
+      edgeLoads.insert(edgeLoads.end(), mine.edgeLoads.begin(), mine.edgeLoads.end());
+      std::vector<int32_t>().swap(mine.edgeLoads);
     }
-    if (k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30) ++keyed;
-    if (r.Kind != kEdgeLoad || r.Entity < 1 || r.Entity > surfaces.Count()) continue;
+    // Where each piece's loads of a case go, in the order of the pieces.
+    std::map<int32_t, size_t> next;
+    for (auto& [loadCase, gathered] : pointLoads) {
+      gathered.points.resize(gathered.loads.size());
+      next[loadCase] = 0;
+    }
+    for (TPiece& mine : piece)
+      for (auto& [loadCase, count] : mine.perCase) {
+        const size_t at = next[loadCase];
+        next[loadCase] += count;
+        count = at;
+      }
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t p) {
+          struct TPlace {
+            size_t at;
+            TPointLoads* gathered;
+          };
+          std::map<int32_t, TPlace> place;
+          for (const auto& [loadCase, at] : piece[size_t(p)].perCase)
+            place.emplace(loadCase, TPlace{at, &pointLoads.find(loadCase)->second});
+          TTeherRec h;
+          const auto [first, last] = bounds(p);
+          TPlace* now = nullptr;
+          int32_t lastCase = 0;
+          for (int64_t i = first; i <= last; ++i) {
+            const uint8_t* at = head(i, h);
+            if (h.Kind != 31 && h.Kind != 33) continue;
+            if (!now || h.Case != lastCase) {
+              now = &place.find(h.Case)->second;
+              lastCase = h.Case;
+            }
+            now->gathered->loads[now->at] = int32_t(i);
+            now->gathered->points[now->at] = pointAt(at);
+            ++now->at;
+          }
+        },
+        kGatheringThreads);
+  } else {
+    // The case looked up last: loads of one case mostly follow one another.
+    TPointLoads* lastCase = nullptr;
+    int32_t lastCaseNumber = 0;
+    for (int64_t i = 1; i <= n; ++i) {
+      // The head and the point are read in place: only an edge load needs
+      // its whole record.
+      const uint8_t* at = loads.GetRecordPtr(i);
+      std::memcpy(&r, at, offsetof(TTeherRec, Kind) + 1);
+      const uint8_t k = r.Kind;
+      if (k == 31 || k == 33) {
+        const TVector3 point = pointAt(at);
+        if (!lastCase || r.Case != lastCaseNumber) {
+          lastCase = &pointLoads[r.Case];
+          lastCaseNumber = r.Case;
+        }
+        lastCase->loads.push_back(int32_t(i));
+        lastCase->points.push_back(point);
+      }
+      if (keyedKind(k)) ++keyed;
+      if (k == kEdgeLoad) edgeLoads.push_back(int32_t(i));
+    }
+  }
+  // The edge loads in table order: none of them is a concentrated load, and
+  // a change of one touches no other kind.
+  for (const int32_t i : edgeLoads) {
     loads.GetLoad(i, r);
+    if (r.Entity < 1 || r.Entity > surfaces.Count()) continue;
     const uint64_t key = (uint64_t(uint32_t(r.Entity)) << 32) | uint32_t(r.Case);
     const auto found = collector.find(key);
     if (found == collector.end()) {
@@ -100,6 +208,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       }
     if (took) loads.PutLoad(found->second, c);
   }
+  std::vector<int32_t>().swap(edgeLoads);
 
   // 2. Concentrated loads of one case at one point: each later one loses
   // what repeats the first one there, and goes when nothing valid is left.
@@ -159,7 +268,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   enum : uint8_t { kInTurn = 0, kAsItIs = 1, kDropped = 2 };
   // Where the records lie is asked again for each case, after the changes
   // of the case before.
-  TTeherRec probe;
   const uint8_t* records = nullptr;
   const size_t recordBytes = size_t(loads.RecordSize());
   auto recordAt = [&](int32_t i) { return records + size_t(i - 1) * recordBytes; };
@@ -400,7 +508,8 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     }
   });
   std::vector<TKeyedLoad>().swap(byBucket);
-  // The loads that go are deleted in one pass.
-  const int64_t dropped = loads.DeleteLoadsWhere([&](int64_t i, const TTeherRec&) { return verdict[size_t(i)] == kGoes; });
+  // The loads that go are deleted in one pass, by their marks.
+  for (uint8_t& v : verdict) v = v == kGoes;
+  const int64_t dropped = loads.DeleteMarkedLoads(verdict);
   if (dropped > 0) work.changed = true;
 }

@@ -677,7 +677,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
     }
     // CheckSurfaceLoad keeps every load off a surface whose case exists as it is.
     constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, 33, 34});
-    loads.DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    auto check = [&](int64_t i, TTeherRec& r, void*) {
       if (keptAsItStands(i)) return false;
       if (const TSurfaceRec* e = surfaceAhead(i + kElementAhead)) __builtin_prefetch(e);
       if (const TSurfaceRec* e = surfaceAhead(i + kCornersAhead))
@@ -710,7 +710,15 @@ void TDBFeluletObj::CheckSurfaceLoads() {
         return false;
       }
       return true;
-    }, kOnSurface);
+    };
+    if (judged.kept.empty()) {
+      loads.DeleteMarkedOfKinds(nullptr, check, kOnSurface);
+    } else {
+      // The loads kept as they stand are not even copied for the check.
+      std::vector<uint8_t> left(size_t(loads.Count()) + 1, 0);
+      for (int64_t i = 1; i <= loads.Count(); ++i) left[size_t(i)] = !keptAsItStands(i);
+      loads.DeleteMarkedOfKindsOnly(left, check, kOnSurface);
+    }
   } catch (...) {
     db.ProgressEnd();
     throw;

@@ -46,8 +46,6 @@ void CopyEdge(const uint8_t* from, int e, uint8_t* to, int f) {
   for (const size_t at : {kEdgeSystem, kEdgeFlag, kEdgeThird}) to[at + size_t(f)] = from[at + size_t(e)];
 }
 
-bool IsSurfaceLoad(uint8_t kind) { return (kind >= 15 && kind <= 19) || kind == kPointLoadKind || kind == kPolygonLoadKind; }
-
 // Ribs and springs follow the surface map; the springs that lose their
 // surface are selected. withDomain: a rib keeps its eccentricities while a
 // plate domain holds it.
@@ -200,26 +198,15 @@ void TDBFeluletObj::ClearFoundations(int64_t d) {
 
 void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector<int32_t>* gone, bool* polygons) {
   TDBTeherObj& loads = database_->Loads();
-  // Only the loads on surfaces are renumbered: the others are passed over in place.
-  constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, kPointLoadKind, kPolygonLoadKind});
-  // The loads name their elements in no order, and the map is larger than
-  // the caches: the entry of a load a few ahead is fetched while this one
-  // is renumbered. (The loads after the current one stay as they are until
-  // the pass reaches them.)
-  constexpr int64_t kAhead = 16;
-  auto fetchAhead = [&](int64_t i) {
-    const uint8_t* a = loads.GetRecordPtr(i);
-    if (!a || !IsSurfaceLoad(a[offsetof(TTeherRec, Kind)])) return;
-    int32_t e;
-    std::memcpy(&e, a + offsetof(TTeherRec, Entity), sizeof e);
-    if (e >= 1 && e <= map.Count())
-      if (const uint8_t* entry = map.GetRecordPtr(e)) __builtin_prefetch(entry);
-  };
-  loads.DeleteMarkedByRecordOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) {
-    fetchAhead(i + kAhead);
-    if (!IsSurfaceLoad(r.Kind) || (r.Kind == kPointLoadKind && !points)) return false;
-    r.Entity = Renumbered(map, r.Entity);
-    if (r.Entity != 0) return false;
+  // Only the loads on surfaces are renumbered, all in one pass that leaves
+  // the others as they are; then only the loads that lost their element
+  // are looked at again, in table order.
+  constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, kPolygonLoadKind});
+  std::vector<int32_t> to(size_t(map.Count()) + 1, 0);
+  for (int64_t i = 1; i <= map.Count(); ++i) to[size_t(i)] = map.GetValue(i);
+  const std::vector<uint8_t> lost =
+      loads.RenumberEntities(points ? kOnSurface | LoadKinds({kPointLoadKind}) : kOnSurface, to);
+  loads.DeleteMarkedByRecordOnly(lost, [&](int64_t i, TTeherRec& r, void*) {
     if (r.Kind != kPolygonLoadKind) {
       if (gone) gone->push_back(int32_t(i));
       return true;
@@ -228,7 +215,7 @@ void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector
     loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
     if (polygons) *polygons = true;
     return false;
-  }, kOnSurface);
+  });
 }
 
 bool TDBFeluletObj::SameOrientation(int64_t a, int64_t b) const {

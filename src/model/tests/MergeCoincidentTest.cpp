@@ -469,6 +469,54 @@ TEST_F(MergeCoincidentTest, ConcentratedLoadsOfManyCasesAreJudgedWithinTheirOwnC
   }
 }
 
+TEST_F(MergeCoincidentTest, ConcentratedLoadsOfInterleavedCasesKeepTheirFirstInTableOrder) {
+  // A table of several pieces of work in which the cases take turns load by
+  // load: at every point each case has a first load and, further on, a
+  // repeat of it that goes. What stays is every first load, in table order,
+  // on one thread or several.
+  struct TThreads {
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  } restore;
+  for (const int32_t threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    TKorvDataBase model;
+    model.Create();
+    fixture::BuildGrid(model, 160, 160, false);
+    for (int64_t s = 1; s <= model.Surfaces().Count(); ++s) model.Surfaces().SurfaceRef(s).Kind = ekShell;
+    constexpr int32_t kCases = 3;
+    fixture::AddLoadCases(model, kCases);
+    const int64_t points = model.Surfaces().Count();  // 6 loads each: more than two pieces of 65 536 loads
+    std::vector<std::pair<int32_t, int64_t>> expected;  // case, surface
+    auto add = [&](int32_t c, int64_t s) {
+      TVector3 centre;
+      model.Surfaces().GetCentre(s, centre);
+      TTeherRec r = fixture::MakeLoad(c, int32_t(s), 33);
+      SetLoadSingle(r, 17, -float(c));
+      SetLoadPoint(r, 33, centre);
+      model.Loads().AddLoad(r);
+    };
+    for (int64_t s = 1; s <= points; ++s) {
+      for (int32_t c = 1; c <= kCases; ++c) {
+        add(c, s);
+        expected.emplace_back(c, s);
+      }
+      // The repeats come a point later, each case's after another's.
+      if (s > 1)
+        for (int32_t c = kCases; c >= 1; --c) add(c, s - 1);
+    }
+    for (int32_t c = kCases; c >= 1; --c) add(c, points);
+    ASSERT_GT(model.Loads().Count(), 2 * 65536);
+    EXPECT_TRUE(model.MergeCoincident(0x080, true, 0.001));
+    const std::vector<TTeherRec> left = fixture::AllLoads(model);
+    ASSERT_EQ(left.size(), expected.size());
+    for (size_t k = 0; k < left.size(); ++k) {
+      ASSERT_EQ(+left[k].Case, expected[k].first) << "load " << k;
+      ASSERT_EQ(+left[k].Entity, expected[k].second) << "load " << k;
+    }
+  }
+}
+
 TEST_F(MergeCoincidentTest, ConcentratedLoadsAtOnePointLoseWhatRepeatsTheFirst) {
   fixture::BuildGrid(db, 3, 3);
   fixture::AddLoadCases(db, 2);

@@ -186,6 +186,46 @@ TEST_F(SurfaceDeletionTest, LoadsFollowTheRenumberingOrGo) {
   EXPECT_EQ(db.Loads().Count(), 1);
 }
 
+// In a table of many pieces of work every load is renumbered as its kind
+// asks, the first and last of each piece too: loads on surfaces follow
+// their surface or go, a point load only when asked (the parameter), and
+// loads on nodes and lines whose numbers match a deleted surface stay as
+// they are, all in their order.
+class SurfaceDeletionOfManyLoadsTest : public SurfaceDeletionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SurfaceDeletionOfManyLoadsTest, EveryLoadFollowsTheRenumberingAsItsKindAsks) {
+  const bool points = GetParam();
+  // kind, entity: surface a goes, b becomes 1 and c 2.
+  const std::pair<uint8_t, int64_t> made[] = {{15, c}, {16, a}, {5, a}, {33, b}, {1, a}, {33, a}, {18, b}};
+  constexpr int64_t kLoads = 140003;  // pieces of 65 536 loads and a part
+  for (int64_t i = 0; i < kLoads; ++i) {
+    const auto [kind, entity] = made[size_t(i) % std::size(made)];
+    TTeherRec r = MakeLoad(1 + int32_t(i % 3), int32_t(entity), kind);
+    SetLoadSingle(r, 9, float(i));
+    Add(r);
+  }
+  s().DeleteSurfaces(a, false, true, points);
+  std::vector<std::pair<float, int32_t>> expected, left;  // value, entity
+  for (int64_t i = 0; i < kLoads; ++i) {
+    const auto [kind, entity] = made[size_t(i) % std::size(made)];
+    const bool onSurface = kind >= 15 && (kind != 33 || points);
+    if (onSurface && entity == a) continue;
+    expected.emplace_back(float(i), !onSurface ? int32_t(entity) : entity == b ? 1 : 2);
+  }
+  for (const TTeherRec& r : Loads()) left.emplace_back(LoadSingle(r, 9), Val(r.Entity));
+  ASSERT_EQ(left.size(), expected.size());
+  EXPECT_TRUE(left == expected);
+  int32_t inCase[3] = {0, 0, 0};
+  for (const auto& [value, entity] : expected) ++inCase[int64_t(value) % 3];
+  for (int32_t k = 1; k <= 3; ++k) {
+    TTeherEsetRec rec;
+    db.LoadCases().GetLoadCase(k, rec);
+    EXPECT_EQ(rec.LoadCount, inCase[k - 1]) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PointLoadsLeftOrFollowing, SurfaceDeletionOfManyLoadsTest, ::testing::Bool());
+
 TEST_F(SurfaceDeletionTest, SurfaceAndPointLoadsAreDeletedByCaseKindAndLine) {
   TTeherRec twoEdges = EdgeLoad(1, a, 1, 'G', 1);
   SetLoadByte(twoEdges, 108 + 2, 1);

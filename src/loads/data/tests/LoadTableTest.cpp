@@ -146,6 +146,109 @@ TEST_F(LoadTableTest, ADeletionOfKindsAsksAboutTheirLoadsAndThoseOfNoCaseOnly) {
   }
 }
 
+// A deletion in place keeps the loads between those that go in their order,
+// each with what the test changed in it and with its own flag word, wherever
+// the loads that go lie: first, last, alone, in runs or every other one. In
+// a pattern, 'x' goes, '.' stays (the test doubles its value) and 'o' is a
+// load of a kind the test is not asked about; deleted by number, the loads
+// marked 'x' go and the others stay as they were.
+TEST_F(LoadTableTest, ADeletionInPlaceKeepsTheLoadsBetweenThoseThatGoInOrder) {
+  struct TPattern {
+    const char* what;
+    const char* marks;
+  };
+  const TPattern table[] = {
+      {"none go", "........."},     {"all go", "xxxxxxxxx"},         {"the first goes", "x........"},
+      {"the last goes", "........x"}, {"one in the middle", "....x...."}, {"every other", "x.x.x.x.x"},
+      {"runs", "..xxx..xx.."},      {"runs at both ends", "xx.....xx"}, {"among others", "o.x.oxo.xo"},
+      {"unasked between", "xoox.xo"},
+  };
+  AddCases(db, 2);
+  for (const TPattern& c : table) {
+    // 0: every load asked, 1: asked by kind, 2: deleted by number (nothing changed).
+    for (const int way : {0, 1, 2}) {
+      const bool ofKinds = way == 1, byNumber = way == 2;
+      SCOPED_TRACE(std::string(c.what) + (ofKinds ? ", asked by kind" : byNumber ? ", by number" : ""));
+      const std::string marks = c.marks;
+      db.Loads().Clear();
+      for (size_t k = 0; k < marks.size(); ++k) {
+        const int32_t i = int32_t(k + 1);
+        db.Loads().AddLoad(Load(1 + i % 2, marks[k] == 'o' ? 5 : 1, i, float(i)));
+        db.Loads().SetSelected(i, i % 3 == 0);
+      }
+      const int32_t before[3] = {0, CaseLoadCount(db, 1), CaseLoadCount(db, 2)};
+      auto test = [&](int64_t i, TTeherRec& r, void*) {
+        if (marks[size_t(i - 1)] == 'x') return true;
+        SetLoadSingle(r, 9, 2 * LoadSingle(r, 9));
+        return false;
+      };
+      std::vector<int64_t> numbers;
+      for (size_t k = 0; k < marks.size(); ++k)
+        if (marks[k] == 'x') numbers.push_back(int64_t(k + 1));
+      const int64_t count = db.Loads().Count();
+      if (byNumber) db.Loads().DeleteLoads(numbers);
+      const int64_t gone = byNumber  ? count - db.Loads().Count()
+                           : ofKinds ? db.Loads().DeleteMarkedByRecordOfKinds(nullptr, test, LoadKinds({1}))
+                                     : db.Loads().DeleteMarkedByRecord(nullptr, test);
+      // Expected: the loads not marked, in their order; a load of an unasked
+      // kind keeps its value only when the test is limited to kinds.
+      std::vector<int32_t> kept;
+      int32_t lost[3] = {0, 0, 0};
+      for (size_t k = 0; k < marks.size(); ++k)
+        if (marks[k] != 'x') kept.push_back(int32_t(k + 1));
+        else ++lost[1 + (k + 1) % 2];
+      EXPECT_EQ(gone, int64_t(marks.size() - kept.size()));
+      ASSERT_EQ(db.Loads().Count(), int64_t(kept.size()));
+      ASSERT_EQ(db.Loads().Flags().Count(), int64_t(kept.size()));
+      for (size_t k = 0; k < kept.size(); ++k) {
+        const int32_t i = kept[k];
+        TTeherRec r;
+        db.Loads().GetLoad(int64_t(k + 1), r);
+        EXPECT_EQ(r.Entity, i);
+        const bool unchanged = byNumber || (ofKinds && marks[size_t(i - 1)] == 'o');
+        EXPECT_EQ(LoadSingle(r, 9), unchanged ? float(i) : float(2 * i)) << i;
+        EXPECT_EQ(db.Loads().IsSelected(int64_t(k + 1)), i % 3 == 0) << i;
+      }
+      EXPECT_EQ(CaseLoadCount(db, 1), before[1] - lost[1]);
+      EXPECT_EQ(CaseLoadCount(db, 2), before[2] - lost[2]);
+    }
+  }
+}
+
+// A deletion limited to marked loads asks only about those of them whose kind
+// it names or that have no case, in order, and keeps every other load as
+// it is; the marks may stop short of the table.
+TEST_F(LoadTableTest, ADeletionOfMarkedLoadsAsksOnlyAboutThoseMarked) {
+  struct TWay {
+    const char* what;
+    bool byRecord;
+  };
+  for (const TWay& way : {TWay{"copied for the test", false}, TWay{"asked in place", true}}) {
+    SCOPED_TRACE(way.what);
+    db.Loads().Clear();
+    for (int32_t i = 1; i <= 10; ++i) db.Loads().AddLoad(Load(i == 7 ? 0 : 1, i % 2 ? 1 : 5, i));
+    std::vector<uint8_t> marked(8, 0);  // loads 1 .. 7 only
+    for (const int i : {1, 2, 3, 7}) marked[size_t(i)] = 1;
+    std::vector<int64_t> asked;
+    auto test = [&](int64_t i, TTeherRec&, void*) {
+      asked.push_back(i);
+      return true;
+    };
+    if (way.byRecord) db.Loads().DeleteMarkedByRecordOnly(marked, test);
+    else db.Loads().DeleteMarkedOfKindsOnly(marked, test, LoadKinds({1}));
+    // In place every marked load is asked; copied, only those of kind 1 or of no case.
+    EXPECT_EQ(asked, way.byRecord ? std::vector<int64_t>({1, 2, 3, 7}) : std::vector<int64_t>({1, 3, 7}));
+    std::vector<int32_t> left;
+    TTeherRec r;
+    for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
+      db.Loads().GetLoad(i, r);
+      left.push_back(r.Entity);
+    }
+    EXPECT_EQ(left, way.byRecord ? std::vector<int32_t>({4, 5, 6, 8, 9, 10})
+                                 : std::vector<int32_t>({2, 4, 5, 6, 8, 9, 10}));
+  }
+}
+
 TEST_F(LoadTableTest, DeletingACaseMovesLaterLoadsDownAndDropsItsResults) {
   AddCases(db, 4);
   for (int32_t c = 1; c <= 4; ++c) db.Loads().AddLoad(Load(c, 1, c));
