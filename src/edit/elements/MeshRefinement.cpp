@@ -296,6 +296,32 @@ class TRefinementRun {
     });
   }
 
+  // Room in the tables for what halving the selected elements adds: a node
+  // on each of their edges and one inside each, two pieces per edge and
+  // four inner edges and four pieces per element (the neighbours' pieces
+  // come on top).
+  void ReserveForHalving() {
+    TDBFeluletObj& surfaces = db_.Surfaces();
+    std::vector<bool> counted(size_t(lineCount_) + 1, false);
+    int64_t elements = 0, edges = 0;
+    for (int64_t s = 1; s <= surfaceCount_; ++s) {
+      if (!surfaces.Flags().HasFlag(s, kFlagsSelected)) continue;
+      ++elements;
+      const TSurfaceRec r = surfaces.Surface(s);
+      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+        const int32_t l = r.Edges[k];
+        if (l < 1 || l > lineCount_ || counted[size_t(l)]) continue;
+        counted[size_t(l)] = true;
+        ++edges;
+      }
+    }
+    if (elements == 0) return;
+    nodes_.ReserveNodes(nodes_.Count() + edges + elements);
+    lines_.ReserveLines(lines_.Count() + 2 * edges + 4 * elements);
+    surfaces.ReserveSurfaces(surfaces.Count() + 4 * elements);
+    split_.reserve(size_t(edges));
+  }
+
   int64_t NodeCount() const { return nodeCount_; }
   TRefinementResult Result() const { return result_; }
   int64_t LineCount() const { return lineCount_; }
@@ -789,6 +815,7 @@ TRefinementResult HalveSelectedSurfaces(TKorvDataBase& db) {
   TDBFeluletObj& surfaces = db.Surfaces();
   db.Nodes().SelectAll(false);
   TRefinementRun run(db, TVariant::Halving, 0.5);
+  run.ReserveForHalving();
   for (int64_t s = 1; s <= run.SurfaceCount(); ++s) {
     if (!surfaces.Flags().HasFlag(s, kFlagsSelected)) continue;
     const TSurfaceRec r = surfaces.Surface(s);

@@ -282,6 +282,10 @@ class TDBVonalObj : public TVonalObj {
   // are up to date stay so. Its index.
   int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                   const TLineAttrRec& attr);
+  // Room for lines lines in every store a line appends to, so that an
+  // operation that knows how many it will add moves no store while it adds
+  // them; the lines and the counts stay.
+  void ReserveLines(int64_t lines);
   // A line as AddLine takes it.
   struct TNewLine {
     TLineNodeRec Nodes{};

@@ -68,6 +68,11 @@ void TDBVasKiosztObj::AddElementEntry(int64_t i) {
   if (summaries_.Count() < i) summaries_.ZeroRange(summaries_.Count() + 1, i - summaries_.Count());
 }
 
+void TDBVasKiosztObj::Reserve(int64_t n) {
+  for (TChainFile& c : chains_) c.IndexStore().Reserve(n);
+  summaries_.Reserve(n);
+}
+
 void TDBVasKiosztObj::Fit(int64_t n) {
   if (n < 0) n = 0;
   if (Count() < n) AddElementEntry(n);
