@@ -109,7 +109,9 @@ class TRefinementRun {
   // Line l split at fraction f of the way from its first node; the new node
   // takes the kind byte and rigid body of from (a line's own when 0).
   void SplitLine(int32_t l, double f, int32_t fromNode = 0) {
-    if (IsSplit(l)) return;
+    // Only a line of the table as the run found it: an element's edge
+    // number outside it (a damaged record) names no line to read or split.
+    if (l < 1 || l > lineCount_ || IsSplit(l)) return;
     const TLineNodeRec r = lines_.Line(l);
     TVector3 p, q;
     nodes_.GetCoord(r.N1, p);
