@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/stores/ChainFile.h"
@@ -314,6 +315,11 @@ class TDBVonalObj : public TVonalObj {
   // referred to the line; new joints are rigid. The first piece; 0 when
   // nothing was divided.
   int64_t SplitAtNode(int64_t line, int32_t node, bool deleteLine);
+  // SplitAtNode(line, node, false) for each (line, node) in turn, each line
+  // once, with the pieces of all of them appended together: the tables end
+  // as after the splits one by one, with one notice of the added lines. The
+  // first piece of each, 0 where nothing was split.
+  std::vector<int64_t> SplitEachAtNode(const std::vector<std::pair<int64_t, int32_t>>& splits);
   // SplitAtNode in which the line's own record becomes the piece at its
   // first node and only the piece at its second node is added, so that no
   // line is renumbered: every table that referred to the line keeps its
