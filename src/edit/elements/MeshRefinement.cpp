@@ -109,7 +109,25 @@ class TRefinementRun {
   // Line l split at fraction f of the way from its first node; the new node
   // takes the kind byte and rigid body of from (a line's own when 0).
   void SplitLine(int32_t l, double f, int32_t fromNode = 0) {
-    if (IsSplit(l)) return;
+    // Only a line of the table as the run found it: an element's edge
+    // number outside it (a damaged record) names no line to read or split.
+    if (l < 1 || l > lineCount_ || IsSplit(l)) return;
+    const int32_t node = NewNodeOn(l, f, fromNode);
+    NoteSplit(l, node, lines_.SplitAtNode(l, node, false));
+  }
+  // The given lines of the table as the run found it (each once, none split
+  // yet) split at their middles, in turn, as SplitLine splits them, with
+  // their pieces appended together.
+  void SplitEachInHalf(const std::vector<int32_t>& order) {
+    std::vector<std::pair<int64_t, int32_t>> splits;
+    splits.reserve(order.size());
+    for (const int32_t l : order) splits.push_back({l, NewNodeOn(l, 0.5, 0)});
+    const std::vector<int64_t> firsts = lines_.SplitEachAtNode(splits);
+    for (size_t k = 0; k < splits.size(); ++k) NoteSplit(int32_t(splits[k].first), splits[k].second, firsts[k]);
+  }
+  // The selected node at fraction f of line l from its first node, with the
+  // kind byte and rigid body of fromNode (the line's own when 0).
+  int32_t NewNodeOn(int32_t l, double f, int32_t fromNode) {
     const TLineNodeRec r = lines_.Line(l);
     TVector3 p, q;
     nodes_.GetCoord(r.N1, p);
@@ -129,7 +147,10 @@ class TRefinementRun {
     const TVector3 at{p.x + f * (q.x - p.x), p.y + f * (q.y - p.y), p.z + f * (q.z - p.z)};
     const int32_t node = int32_t(nodes_.AddNode(at, dof, true, body));
     nodes_.Flags().SetFlagState(node, kFlagsSelected, true);
-    const int64_t first = lines_.SplitAtNode(l, node, false);
+    return node;
+  }
+  // Line l split at node, its pieces from first on (nothing when 0).
+  void NoteSplit(int32_t l, int32_t node, int64_t first) {
     if (first == 0) return;
     if (l >= 1 && l <= lineCount_) isSplit_[size_t(l)] = true;
     TSplitEntry& e = split_[l];
@@ -294,6 +315,32 @@ class TRefinementRun {
       for (int64_t l = 1; l <= lineCount_; ++l)
         if (isSplit_[size_t(l)]) lines_.SetFlag(l, kFlagsSelected, true);
     });
+  }
+
+  // Room in the tables for what halving the selected elements adds: a node
+  // on each of their edges and one inside each, two pieces per edge and
+  // four inner edges and four pieces per element (the neighbours' pieces
+  // come on top).
+  void ReserveForHalving() {
+    TDBFeluletObj& surfaces = db_.Surfaces();
+    std::vector<bool> counted(size_t(lineCount_) + 1, false);
+    int64_t elements = 0, edges = 0;
+    for (int64_t s = 1; s <= surfaceCount_; ++s) {
+      if (!surfaces.Flags().HasFlag(s, kFlagsSelected)) continue;
+      ++elements;
+      const TSurfaceRec r = surfaces.Surface(s);
+      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+        const int32_t l = r.Edges[k];
+        if (l < 1 || l > lineCount_ || counted[size_t(l)]) continue;
+        counted[size_t(l)] = true;
+        ++edges;
+      }
+    }
+    if (elements == 0) return;
+    nodes_.ReserveNodes(nodes_.Count() + edges + elements);
+    lines_.ReserveLines(lines_.Count() + 2 * edges + 4 * elements);
+    surfaces.ReserveSurfaces(surfaces.Count() + 4 * elements);
+    split_.reserve(size_t(edges));
   }
 
   int64_t NodeCount() const { return nodeCount_; }
@@ -789,11 +836,21 @@ TRefinementResult HalveSelectedSurfaces(TKorvDataBase& db) {
   TDBFeluletObj& surfaces = db.Surfaces();
   db.Nodes().SelectAll(false);
   TRefinementRun run(db, TVariant::Halving, 0.5);
+  run.ReserveForHalving();
+  // The edges in the order the elements name them, each once.
+  std::vector<int32_t> order;
+  std::vector<bool> listed(size_t(run.LineCount()) + 1, false);
   for (int64_t s = 1; s <= run.SurfaceCount(); ++s) {
     if (!surfaces.Flags().HasFlag(s, kFlagsSelected)) continue;
     const TSurfaceRec r = surfaces.Surface(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) run.SplitLine(r.Edges[k], 0.5);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+      const int32_t l = r.Edges[k];
+      if (l < 1 || l > run.LineCount() || listed[size_t(l)]) continue;
+      listed[size_t(l)] = true;
+      order.push_back(l);
+    }
   }
+  run.SplitEachInHalf(order);
   run.SplitInterfacePartners();
   run.Rebuild();
   db.Nodes().SelectAll(false);

@@ -225,6 +225,14 @@ void TDBCspObj::UpdateBreakNodeFlags() {
 
 // --- Editing ---
 
+void TDBCspObj::ReserveNodes(int64_t nodes) {
+  Reserve(nodes);
+  attrs_.Reserve(nodes);
+  flags_.Reserve(nodes);
+  for (TChainFile* chain : {&lineChain_, &surfaceChain_})
+    if (!Stale(*chain, Count())) chain->IndexStore().Reserve(nodes);
+}
+
 int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorner,
                           int32_t rigidBody) {
   const uint64_t serial = owner_->ChangeSerial();

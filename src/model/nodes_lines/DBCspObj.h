@@ -116,6 +116,9 @@ class TDBCspObj : public TCspKoordObj {
   void UpdateBreakNodeFlags();
 
   // --- Editing ---
+  // Room for nodes nodes in every store a node appends to (see
+  // TDBVonalObj::ReserveLines).
+  void ReserveNodes(int64_t nodes);
   // The new node's index.
   int64_t AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorner, int32_t rigidBody);
   // Node d, or every selected node when d = 0, with every table renumbered.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/stores/ChainFile.h"
@@ -282,6 +283,10 @@ class TDBVonalObj : public TVonalObj {
   // are up to date stay so. Its index.
   int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                   const TLineAttrRec& attr);
+  // Room for lines lines in every store a line appends to, so that an
+  // operation that knows how many it will add moves no store while it adds
+  // them; the lines and the counts stay.
+  void ReserveLines(int64_t lines);
   // A line as AddLine takes it.
   struct TNewLine {
     TLineNodeRec Nodes{};
@@ -310,6 +315,11 @@ class TDBVonalObj : public TVonalObj {
   // referred to the line; new joints are rigid. The first piece; 0 when
   // nothing was divided.
   int64_t SplitAtNode(int64_t line, int32_t node, bool deleteLine);
+  // SplitAtNode(line, node, false) for each (line, node) in turn, each line
+  // once, with the pieces of all of them appended together: the tables end
+  // as after the splits one by one, with one notice of the added lines. The
+  // first piece of each, 0 where nothing was split.
+  std::vector<int64_t> SplitEachAtNode(const std::vector<std::pair<int64_t, int32_t>>& splits);
   // SplitAtNode in which the line's own record becomes the piece at its
   // first node and only the piece at its second node is added, so that no
   // line is renumbered: every table that referred to the line keeps its

@@ -62,6 +62,16 @@ int64_t TDBVonalObj::AppendLine(const TLineNodeRec& nodes, uint8_t kind, bool me
   return n;
 }
 
+void TDBVonalObj::ReserveLines(int64_t lines) {
+  for (TSwapFile* s : std::initializer_list<TSwapFile*>{this, &flags_, &flags2_, &joints_, &attrs_, &fpAttrs_,
+                                                        &archRefs_, &rcParams_, &beamDesignIdx_})
+    s->Reserve(lines);
+  // The indexes AppendLine extends: those in step with the lines.
+  if (bedNumbers_.Count() == Count()) bedNumbers_.Reserve(lines);
+  for (TChainFile* chain : {&interfaceChain_, &surfaceChain_, &domainChain_, &supportChain_, &supportChain2_})
+    if (chain->Count() == Count()) chain->IndexStore().Reserve(lines);
+}
+
 void TDBVonalObj::AppendToBatch(TLineBatch& batch, const TNewLine& line) {
   PutLine(Count() + 1, line.Nodes);
   batch.Flags.push_back(uint16_t(KindFlag(line.Kind) | kLineBreak));

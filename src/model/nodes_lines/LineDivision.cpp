@@ -157,6 +157,95 @@ int64_t TDBVonalObj::SplitAtNode(int64_t line, int32_t node, bool deleteLine) {
   return deleteLine ? first - 1 : first;
 }
 
+std::vector<int64_t> TDBVonalObj::SplitEachAtNode(const std::vector<std::pair<int64_t, int32_t>>& splits) {
+  std::vector<int64_t> firsts(splits.size(), 0);
+  TDBCspObj& nodes = owner_->Nodes();
+  // What SplitAtNode reads of each line, before anything is appended.
+  struct TPlan {
+    TLineNodeRec Ends;
+    TLineAttrRec Attr;
+    TLineFpAttrRec Fp;
+    uint8_t Kind, Working;
+    bool SurfaceEdge;
+  };
+  std::vector<TPlan> plans(splits.size());
+  std::vector<uint8_t> valid(splits.size(), 0), seen(size_t(Count()) + 1, 0);
+  bool together = true;
+  for (size_t k = 0; k < splits.size() && together; ++k) {
+    const auto [line, node] = splits[k];
+    if (line < 1 || line > Count() || node < 1 || node > nodes.Count()) {
+      // One by one, a later entry may name a piece of an earlier one.
+      if (line > Count()) together = false;
+      continue;
+    }
+    TPlan& p = plans[k];
+    p.Ends = Line(line);
+    if (node == p.Ends.N1 || node == p.Ends.N2) continue;
+    p.Kind = GetKind(line);
+    p.Working = PieceKind(p.Kind);
+    // A line drawing a node-to-node interface copies it piece by piece, and
+    // a line listed twice is split again after its first hand-over: those
+    // go one by one.
+    if (p.Working == lkInterface0 || seen[size_t(line)]) together = false;
+    seen[size_t(line)] = 1;
+    p.Attr = Attr(line);
+    GetFpAttr(line, p.Fp);
+    p.SurfaceEdge = flags2_.HasFlag(line, kLine2SurfaceEdge);
+    valid[k] = 1;
+  }
+  if (!together) {
+    for (size_t k = 0; k < splits.size(); ++k) firsts[k] = SplitAtNode(splits[k].first, splits[k].second, false);
+    return firsts;
+  }
+  // The pieces as SplitAtNode's addPiece makes them (slot: the end block of
+  // the line's own end, 0 at N1, 1 at N2).
+  auto piece = [](const TPlan& p, int32_t node, int32_t end, int slot, TNewLine& l) {
+    l.Nodes = {std::min(node, end), std::max(node, end)};
+    l.Kind = p.Working;
+    l.MeshLine = p.SurfaceEdge;
+    l.Fp = p.Fp;
+    l.Attr = p.Attr;
+    if (p.Kind == lkBeam) {
+      const int at = l.Nodes.N1 == end ? 0 : 1;
+      CopyEnd(l.Attr, at, p.Attr, slot);
+      ClearEnd(l.Attr, 1 - at);
+    }
+    if (l.Attr.Direction != 0 && (l.Nodes.N1 == end) != (slot == 0)) FlipDirection(l.Attr);
+  };
+  size_t next = 0;
+  int slot = 0;
+  AddLines([&](TNewLine& l) {
+    while (next < splits.size() && !valid[next]) ++next;
+    if (next == splits.size()) return false;
+    const TPlan& p = plans[next];
+    if (slot == 0) {
+      firsts[next] = Count() + 1;
+      piece(p, splits[next].second, p.Ends.N1, 0, l);
+      slot = 1;
+    } else {
+      piece(p, splits[next].second, p.Ends.N2, 1, l);
+      slot = 0;
+      ++next;
+    }
+    return true;
+  });
+  for (size_t k = 0; k < splits.size(); ++k) {
+    if (!valid[k]) continue;
+    const auto [line, node] = splits[k];
+    const int64_t first = firsts[k];
+    CopyLineProperties(line, first, true, false);
+    CopyLineProperties(line, first + 1, true, false);
+    SplitSupports(line, first, 2);
+    SplitParts(line, first, 1, node, 2);
+    SplitSectionLines(line, first, 2);
+    SplitDomainEdges(line, first, 2);
+    if (plans[k].Kind <= lkRib) SplitLoads(line, first, node, 2);
+    owner_->Changed({ckLineElements, ckLineFlags, ckSupports});
+    owner_->Changed(kModelChanged);
+  }
+  return firsts;
+}
+
 bool TDBVonalObj::CanSplitInPlace(int64_t line) {
   if (line < 1 || line > Count()) return false;
   const uint8_t kind = GetKind(line);

@@ -34,7 +34,12 @@ std::vector<int64_t> PieceRange(int64_t first, int32_t k) {
 
 }  // namespace
 
-void TDBVonalObj::SplitSupports(int64_t line, int64_t first, int32_t k) { HandOverSupports(line, PieceRange(first, k)); }
+// Each split asks these of a model that mostly has none of what they hand
+// over: that is answered before the pieces are listed.
+void TDBVonalObj::SplitSupports(int64_t line, int64_t first, int32_t k) {
+  if (k < 1 || owner_->Supports().Count() == 0) return;
+  HandOverSupports(line, PieceRange(first, k));
+}
 
 void TDBVonalObj::HandOverSupports(int64_t line, const std::vector<int64_t>& pieces) {
   TDBTamaszObj& supports = owner_->Supports();
@@ -111,6 +116,7 @@ void TDBVonalObj::SplitSectionLines(int64_t line, int64_t first, int32_t k) {
 }
 
 void TDBVonalObj::SplitDomainEdges(int64_t line, int64_t first, int32_t k) {
+  if (owner_->Domains().Count() == 0) return;
   HandOverDomainEdges(line, Line(line), PieceRange(first, k));
 }
 
@@ -170,6 +176,7 @@ void TDBVonalObj::HandOverDomainEdges(int64_t line, const TLineNodeRec& ends, co
 }
 
 void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) {
+  if (k < 1 || owner_->Loads().Count() == 0) return;
   std::vector<int32_t> inner;
   for (int32_t j = 0; j + 1 < k; ++j) inner.push_back(m + j);
   HandOverLoads(line, Line(line), PieceRange(first, k), inner);

@@ -68,6 +68,11 @@ void TDBVasKiosztObj::AddElementEntry(int64_t i) {
   if (summaries_.Count() < i) summaries_.ZeroRange(summaries_.Count() + 1, i - summaries_.Count());
 }
 
+void TDBVasKiosztObj::Reserve(int64_t n) {
+  for (TChainFile& c : chains_) c.IndexStore().Reserve(n);
+  summaries_.Reserve(n);
+}
+
 void TDBVasKiosztObj::Fit(int64_t n) {
   if (n < 0) n = 0;
   if (Count() < n) AddElementEntry(n);
@@ -182,6 +187,13 @@ bool TDBVasKiosztObj::SetItems(int64_t e, int layer, const TVasItemRec* items, i
 void TDBVasKiosztObj::CopyElement(int64_t source, int64_t target) {
   TVasKiosztAdatA items;
   for (int layer = 1; layer <= kLayers; ++layer) {
+    // An empty layer written over an empty one changes nothing but the
+    // target's entry, which SetItems would add: the pieces of a refined
+    // mesh without bars copy no chain.
+    if (ItemCount(source, layer) == 0 && ItemCount(target, layer) == 0) {
+      if (target >= 1 && target > Count()) AddElementEntry(target);
+      continue;
+    }
     GetItemsNew(source, layer, items);
     SetItemsArray(target, layer, items);
   }

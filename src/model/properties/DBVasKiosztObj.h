@@ -45,6 +45,8 @@ class TDBVasKiosztObj {
   void Clear();
   void SetCount(int64_t n);
   void AddElementEntry(int64_t i);
+  // Room for the entries of n elements (the entries stay).
+  void Reserve(int64_t n);
   // One entry per element of an owner of n: empty entries added, or the
   // entries beyond n dropped.
   void Fit(int64_t n);

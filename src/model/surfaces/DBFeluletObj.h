@@ -124,6 +124,9 @@ class TDBFeluletObj : public TSwapFile {
     EndSurfaceEntries();
     NoteSurfacesAdded(serial);
   }
+  // Room for surfaces surfaces in every store a surface appends to (see
+  // TDBVonalObj::ReserveLines).
+  void ReserveSurfaces(int64_t surfaces);
   // Stores r over surface i; false when nothing changed.
   bool SetSurface(int64_t i, const TSurfaceRec& r);
   // Element properties, domain, flags and reinforcement of source to target.

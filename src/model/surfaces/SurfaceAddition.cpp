@@ -75,6 +75,14 @@ int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec, bool entries) {
   return s;
 }
 
+void TDBFeluletObj::ReserveSurfaces(int64_t surfaces) {
+  Reserve(surfaces);
+  flags_.Reserve(surfaces);
+  params_.Reserve(surfaces);
+  if (foundationNumbers_.Count() == Count()) foundationNumbers_.Reserve(surfaces);
+  distribution_.Reserve(surfaces);
+}
+
 bool TDBFeluletObj::SetSurface(int64_t i, const TSurfaceRec& r) {
   const TSurfaceRec& old = Surface(i);
   if (std::memcmp(&old, &r, sizeof r) == 0) return false;

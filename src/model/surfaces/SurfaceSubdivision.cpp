@@ -190,22 +190,34 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   // named the old surface and goes to no piece is let go below, as the
   // deletion of s would have done.
   const bool takeOver = deleteOld;
-  std::vector<int32_t> made;
-  for (const TPiece& piece : pieces) {
+  auto pieceRecord = [&](const TPiece& piece) {
     TSurfaceRec r = old;
     r.CornerCount = uint8_t(piece.N);
     for (int k = 0; k < 4; ++k) {
       r.Corners[k] = k < piece.N ? piece.Corners[k] : 0;
       r.Edges[k] = k < piece.N ? piece.Edges[k] : 0;
     }
-    if (takeOver && made.empty()) {
-      TakeOverRecord(s, r);
-      made.push_back(int32_t(s));
-      continue;
-    }
-    const int32_t t = int32_t(AddSurface(r));
+    return r;
+  };
+  std::vector<int32_t> made;
+  size_t next = 0;
+  if (takeOver && !pieces.empty()) {
+    TakeOverRecord(s, pieceRecord(pieces[0]));
+    made.push_back(int32_t(s));
+    next = 1;
+  }
+  // The other pieces are appended together and then take the properties of
+  // s: a piece is s's record with its own corners and edges, so the copy
+  // changes nothing the numbering of the next piece reads.
+  const int64_t firstAppended = Count() + 1;
+  AddSurfaces([&](TSurfaceRec& r) {
+    if (next == pieces.size()) return false;
+    r = pieceRecord(pieces[next++]);
+    return true;
+  });
+  for (int64_t t = firstAppended; t <= Count(); ++t) {
     CopyProperties(s, t);
-    made.push_back(t);
+    made.push_back(int32_t(t));
   }
   newSurfaces_ = made;
   // Records this cut wrote that name s name the first piece: a later visit

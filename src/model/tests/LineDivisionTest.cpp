@@ -628,3 +628,87 @@ TEST(LineSplitInPlaceTest, OnlyLinesNothingElseUsesAreSplitInPlace) {
   EXPECT_EQ(db.Lines().FindLineAt(mid, n[2]), count + 1);
   EXPECT_EQ(db.Lines().FindLineAt(n[0], n[2]), 0);
 }
+
+// Lines split together end as when each is split in turn: the pieces, what
+// they carry over, the supports, loads, parts, section lines, contours and
+// interfaces handed to them, and the indexes of the first pieces.
+TEST(LineSplitTogetherTest, LinesSplitTogetherEndAsSplitOneByOne) {
+  // A square domain whose bottom is a supported beam with a line load, in a
+  // part and on a section line.
+  auto square = [](TKorvDataBase& db) {
+    db.Create();
+    auto node = [&](double x, double y) { return int32_t(db.Nodes().AddNode(TVector3{x, y, 0}, 0, false, 0)); };
+    const int32_t n1 = node(0, 0), n2 = node(6, 0), n3 = node(6, 6), n4 = node(0, 6);
+    const int64_t bottom = fixture::AddLine(db, n1, n2, lkBeam);
+    fixture::AddLine(db, n4, n1);
+    fixture::AddLine(db, n3, n4);
+    fixture::AddLine(db, n2, n3, lkRib);
+    fixture::AddDomain(db, {{1, 2}, {2, 2}, {3, 2}, {4, 2}});
+    TSupportRec line{};
+    line.Kind = skLineGlobal;
+    line.Ref = int32_t(bottom);
+    line.Domain[0] = 1;
+    const int64_t lineSupport = db.Supports().AddSupport(line);
+    TSupportRec nodal{};
+    nodal.Kind = skByLine;
+    nodal.Node = n2;
+    nodal.Ref = int32_t(bottom);
+    db.Supports().AddSupport(nodal);
+    fixture::AddLoadCases(db, 1);
+    db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(lineSupport), 30));
+    TTeherRec load = fixture::MakeLoad(1, int32_t(bottom), 3);
+    SetLoadSingle(load, 33, 2.0f);
+    db.Loads().AddLoad(load);
+    db.Parts().AddNamedPart("P", {{pmLine, int32_t(bottom)}, {pmLine, 4}});
+    TSectionLineRec section{};
+    db.SectionLines().AddLineRange(db.SectionLines().AddSection(section), 1, int32_t(bottom));
+  };
+  auto filled = [](TKorvDataBase& db) {
+    db.Create();
+    fixture::FillEveryTable(db);
+  };
+  auto every = [](TKorvDataBase& db) {
+    std::vector<int64_t> all;
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l) all.push_back(l);
+    return all;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TKorvDataBase&)> model;
+    std::function<std::vector<int64_t>(TKorvDataBase&)> lines;
+  };
+  const Case cases[] = {
+      {"the sides of a supported, loaded square", square, every},
+      {"every line of a model with something in every table", filled, every},
+      {"a line listed twice and entries naming no line", filled,
+       [](TKorvDataBase& db) { return std::vector<int64_t>{2, 1, 2, 0, db.Lines().Count() + 5, 3}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKorvDataBase alone, together;
+    std::vector<std::pair<int64_t, int32_t>> splits[2];
+    int side = 0;
+    for (TKorvDataBase* db : {&alone, &together}) {
+      c.model(*db);
+      // A new node at the middle of each listed line (the first node for
+      // an entry that names none).
+      for (const int64_t l : c.lines(*db)) {
+        int32_t node = 1;
+        if (l >= 1 && l <= db->Lines().Count()) {
+          TVector3 a, b;
+          db->Lines().GetEndPoints(l, a, b);
+          node = int32_t(db->Nodes().AddNode(TVector3{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}, 0, false, 0));
+        }
+        splits[side].push_back({l, node});
+      }
+      ++side;
+    }
+    std::vector<int64_t> firstsAlone;
+    for (const auto& [l, node] : splits[0]) firstsAlone.push_back(alone.Lines().SplitAtNode(l, node, false));
+    const std::vector<int64_t> firstsTogether = together.Lines().SplitEachAtNode(splits[1]);
+    EXPECT_EQ(firstsTogether, firstsAlone);
+    EXPECT_EQ(fixture::Difference(fixture::TablesImage(together), fixture::TablesImage(alone)), "");
+    EXPECT_TRUE(together.PendingChanges == alone.PendingChanges);
+    EXPECT_EQ(fixture::Inconsistency(together), fixture::Inconsistency(alone));
+  }
+}

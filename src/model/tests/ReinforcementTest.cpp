@@ -256,3 +256,54 @@ TEST_F(ReinforcementTest, DamagedChainsAreCutAndTheModelSaysSo) {
     EXPECT_EQ(read.ItemCount(2, 1), 2) << c.what;
   }
 }
+
+TEST_F(ReinforcementTest, CopyingAnElementMakesEveryLayerTheSources) {
+  // Bars per layer (0: none) of the source and of the target before the
+  // copy; the target ends with the source's, and a notice goes out only
+  // when a layer of the target changed.
+  struct Case {
+    const char* what;
+    int source[4];
+    int target[4];
+    bool raised;
+  };
+  const Case cases[] = {
+      {"bars onto an empty element", {2, 0, 1, 0}, {0, 0, 0, 0}, true},
+      {"an empty element over bars", {0, 0, 0, 0}, {0, 3, 0, 1}, true},
+      {"one layer empty on each side", {1, 0, 0, 0}, {0, 0, 0, 2}, true},
+      {"the same bars", {1, 1, 0, 0}, {1, 1, 0, 0}, false},
+      {"empty onto empty", {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+  };
+  auto barsOf = [](int count, int layer) {
+    std::vector<TVasItemRec> items;
+    for (int k = 0; k < count; ++k) items.push_back(Bar(0.01f * float(k + 1), 0.1f * float(layer), 0.03f));
+    return items;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int layer = 1; layer <= 4; ++layer) {
+      bars().SetItemsArray(1, layer, barsOf(c.source[layer - 1], layer));
+      bars().SetItemsArray(3, layer, barsOf(c.target[layer - 1], layer));
+    }
+    raised = {};
+    bars().CopyElement(1, 3);
+    EXPECT_EQ(raised.Has(ckPlacedReinforcement), c.raised);
+    for (int layer = 1; layer <= 4; ++layer) {
+      TVasKiosztAdatA got;
+      bars().GetItemsNew(3, layer, got);
+      const std::vector<TVasItemRec> want = barsOf(c.source[layer - 1], layer);
+      ASSERT_EQ(got.size(), want.size()) << "layer " << layer;
+      for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_FLOAT_EQ(got[k].Diameter, want[k].Diameter) << "layer " << layer;
+        EXPECT_FLOAT_EQ(got[k].Spacing, want[k].Spacing) << "layer " << layer;
+      }
+    }
+    EXPECT_EQ(bars().Count(), 3);
+  }
+  // A target past the entries gets its entry (and those before it) even
+  // when there is nothing to copy.
+  bars().CopyElement(2, 5);
+  EXPECT_EQ(bars().Count(), 5);
+  EXPECT_EQ(bars().Summaries().Count(), 5);
+  for (int layer = 1; layer <= 4; ++layer) EXPECT_EQ(bars().ItemCount(5, layer), 0);
+}

@@ -258,6 +258,31 @@ TEST(MeshRefinement, AnInterfaceOnASplitLineBecomesTwoPairedAcross) {
   }
 }
 
+// An element whose edge number lies outside the line table (a damaged
+// record) has its other edges halved; nothing is read for the missing one
+// and no node is added that no line or element uses.
+TEST(MeshRefinement, HalvingPassesOverAnEdgeOutsideTheLineTable) {
+  const int32_t damaged[] = {0, -3, 1000};
+  for (const int32_t edge : damaged) {
+    SCOPED_TRACE(edge);
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3, false);  // four unit quadrilaterals
+    db.Surfaces().SurfaceRef(1).Edges[2] = edge;
+    db.Surfaces().Flags().SetFlagState(1, kFlagsSelected, true);
+    const TRefinementResult r = HalveSelectedSurfaces(db);
+    EXPECT_EQ(r.SplitLines, 3);
+    TDBCspObj& nodes = db.Nodes();
+    std::vector<bool> used(size_t(nodes.Count()) + 1, false);
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+      const TLineNodeRec e = db.Lines().Line(l);
+      for (const int32_t n : {e.N1, e.N2})
+        if (n >= 1 && n <= nodes.Count()) used[size_t(n)] = true;
+    }
+    for (int64_t n = 1; n <= nodes.Count(); ++n) EXPECT_TRUE(used[size_t(n)]) << "node " << n << " is on no line";
+  }
+}
+
 TEST(RigidBodies, LinksMakeJoinAndRenumberBodiesAndElementsAreRefused) {
   TKorvDataBase db;
   db.Create();
