@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <immintrin.h>
 #include <string_view>
@@ -273,7 +274,8 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int64_t rows, int32_t k0, i
 // of `width` rows (a vector), each run's kc columns one after another, the
 // last run filled up with zeros; and each column times its pivot's divisor
 // in whole groups of `group` rows (a tile's columns), each group's columns
-// one after another. Row 0 is the block's first.
+// one after another. Row 0 is the block's first. Both widths are powers of
+// two, so that a row's run and group are found by a mask, not a division.
 struct TPackedRows {
   double* packed;
   double* packedW;
@@ -284,11 +286,11 @@ struct TPackedRows {
 // columns from k0 whose own rows are factored, columns j .. j + CC - 1:
 // each term is its assembled value less its row's factors to the left times
 // the panel's scaled factors (wt, row j's k-th at wt[j np + k]), subtracted
-// in increasing k, then divided by its pivot. The rows stay in registers
-// and the first-level cache while their columns pass, instead of a sweep
-// through the rows per column. With to, the tile's rows (row `row` of its
-// block first) are also written packed, each term as it stands and times
-// its divisor, while they are in registers.
+// in increasing k, then divided by its pivot (times its reciprocal). The
+// rows stay in registers and the first-level cache while their columns
+// pass, instead of a sweep through the rows per column. With to, the
+// tile's rows (row `row` of its block first) are also written packed, each
+// term as it stands and times its divisor, while they are in registers.
 template <class V, int W, int R, int CC>
 KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j, const double* wt,
                                  const double* dd, const TPackedRows* to, int64_t row) {
@@ -310,8 +312,17 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
       const double x = w[c * np + j + q];
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] -= acc[r][q] * x;
     }
-    const double inv = 1.0 / dd[j + c];
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) DivideExactly(acc[r][c], dd[j + c], inv);
+    // Times the divisor's reciprocal (within 1.5 units in the last place of
+    // the quotient): a quotient corrected to the division's bits takes
+    // three dependent steps, which hold up the columns after it. A divisor
+    // whose reciprocal would lose bits below the normal numbers divides.
+    const double d = dd[j + c];
+    if (std::fabs(d) <= 0x1p500 && std::fabs(d) >= 0x1p-500) {
+      const double inv = 1.0 / d;
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] *= inv;
+    } else {
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] /= d;
+    }
   }
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
@@ -319,7 +330,7 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
     const int64_t k = j + c;
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-      const int64_t v = row + r * W, run = v / to->width * to->width, group = v / to->group * to->group;
+      const int64_t v = row + r * W, run = v & ~int64_t(to->width - 1), group = v & ~int64_t(to->group - 1);
       std::memcpy(to->packed + run * to->kc + k * to->width + (v - run), &acc[r][c], sizeof(V));
       if (group + to->group <= to->rows) {
         const V x = acc[r][c] * dd[k];
@@ -1524,8 +1535,10 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
 namespace {
 
 // Columns of a panel, and rows and columns of a tile, of a front factored
-// in tiles.
-constexpr int32_t kTile = 96;
+// in tiles: five register tiles of rows. Wider panels sweep the update
+// fewer times, but the work of the rows below a panel grows with its width
+// (at 120 the factor of a grid's fronts is about 5 % faster than at 96).
+constexpr int32_t kTile = 120;
 // Multiply-adds of a front from which it is factored in tiles.
 constexpr int64_t kTiledWork = int64_t(1) << 22;
 // Columns a front must have to be factored in tiles.

@@ -31,6 +31,7 @@ struct TSupernodalSolver::TFrontWork {
   int64_t stackTop = 0;
   std::vector<int64_t> entryStart;
   std::vector<int32_t> local;
+  std::vector<int32_t> ownColumn;  // of the children's updates, per column of the supernode at work
   TFrontScratch scratch;
   // Sized for the given peaks (in doubles), first touched by the thread
   // that works in them.
@@ -232,12 +233,7 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
       for (int64_t j = first + r * kColumnRun; j < std::min(count, first + (r + 1) * kColumnRun); ++j) body(j);
     }, threads);
   };
-  // The supernode's columns are assembled in their place in the factor.
   double* block = factor_.get() + blockStart_[size_t(t)];
-  eachColumn(0, nc, [&](int64_t j) { std::fill(block + j * m, block + (j + 1) * m, 0.0); });
-  for (int32_t j = 0; j < nc; ++j)
-    for (int64_t p = s.MatrixStart[size_t(f + j)]; p < s.MatrixStart[size_t(f + j) + 1]; ++p)
-      block[local[s.MatrixRow[size_t(p)]] + j * m] += values[s.MatrixSource[size_t(p)]];
   // The children's update matrices, children in order: from their slots,
   // or inside a subtree from the top of the stack. Their columns among the
   // supernode's own are added before it is factored, the rest into its
@@ -274,8 +270,25 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
   auto addColumn = [addRuns](const TChild& c, int64_t jj, double* target) {
     addRuns(target, c.u + packed(c.mc, jj), c.place, c.runEnd, jj, c.mc);
   };
-  for (const TChild& c : kidsAt)
-    eachColumn(0, c.own, [&](int64_t jj) { addColumn(c, jj, block + int64_t(c.place[jj]) * m); });
+  // The supernode's columns are assembled in their place in the factor a
+  // column at a time, while it is in the first-level cache: cleared, the
+  // matrix's terms, then the children's columns that fall in it, children
+  // in order (ownColumn: per child and column of the supernode, the
+  // child's column there, or -1).
+  const int64_t kidsWithRows = int64_t(kidsAt.size());
+  std::vector<int32_t>& ownColumn = w.ownColumn;
+  ownColumn.assign(size_t(kidsWithRows * nc), -1);
+  for (int64_t k = 0; k < kidsWithRows; ++k)
+    for (int64_t jj = 0; jj < kidsAt[size_t(k)].own; ++jj)
+      ownColumn[size_t(k * nc + kidsAt[size_t(k)].place[jj])] = int32_t(jj);
+  eachColumn(0, nc, [&](int64_t j) {
+    double* column = block + j * m;
+    std::fill(column, column + m, 0.0);
+    for (int64_t p = s.MatrixStart[size_t(f + j)]; p < s.MatrixStart[size_t(f + j) + 1]; ++p)
+      column[local[s.MatrixRow[size_t(p)]]] += values[s.MatrixSource[size_t(p)]];
+    for (int64_t k = 0; k < kidsWithRows; ++k)
+      if (const int32_t jj = ownColumn[size_t(k * nc + j)]; jj >= 0) addColumn(kidsAt[size_t(k)], jj, column);
+  });
   // The update goes to its slot, or inside a subtree above its children's
   // on the stack.
   const int32_t slot = slot_[size_t(t)];

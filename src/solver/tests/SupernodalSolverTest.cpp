@@ -398,27 +398,32 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
 }
 
 TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyNumberOfThreads) {
-  // Around the tile's width (96) in columns and in the update's rows: one
+  // Around the tile's width (120) in columns and in the update's rows: one
   // panel, a last panel or block of one column, no update at all, an
   // update of one row, indefinite pivots; more panels than are packed at
   // once; an odd number of panels over an update of several blocks, so
   // that its tiles take the panels two at a time and the last one alone
-  // (also while later panels pack over earlier ones).
-  const int32_t sizes[][2] = {{96, 96},   {130, 32},  {193, 97},  {290, 192},  {289, 288},
-                              {400, 150}, {385, 384}, {700, 500}, {480, 280}, {600, 450}};
+  // (also while later panels pack over earlier ones). The first row: the
+  // same cases around 96 columns and rows, which fall inside the tiles
+  // and across the register tiles' rows.
+  const int32_t sizes[][2] = {{96, 96},   {130, 32},  {193, 97},  {290, 192}, {289, 288}, {400, 150},
+                              {385, 384}, {700, 500}, {480, 280}, {600, 450},
+                              {120, 120}, {154, 32},  {241, 121}, {362, 240}, {361, 360}, {480, 180},
+                              {481, 480}, {620, 490}, {600, 350}, {610, 481}};
   // Threads, and panels packed at once (0: the kernels' own choice): fewer
   // than the front has, so that later panels pack over earlier ones as soon
   // as their last tile has read them; the update's tiles take the panels
   // two at a time, or one at a time where one or two panels are packed and
   // later ones pack over them. The first run is the reference.
   const int32_t runs[][2] = {{1, 0}, {3, 0}, {8, 0}, {8, 1}, {3, 2}, {1, 1}, {2, 3}};
-  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
-    if (!SelectKernel(unit)) continue;
-    unsigned seed = 40;
-    for (const auto& [m, nc] : sizes) {
+  // Each front and its plain elimination once, for every unit.
+  unsigned seed = 40;
+  for (const auto& [m, nc] : sizes) {
+    const Dense d = RandomMatrix(m, 0.7, ++seed, true);
+    const std::vector<double> ref = PlainElimination(d, m, nc);
+    for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+      if (!SelectKernel(unit)) continue;
       SCOPED_TRACE(testing::Message() << unit << " m " << m << " nc " << nc);
-      const Dense d = RandomMatrix(m, 0.7, ++seed, true);
-      const std::vector<double> ref = PlainElimination(d, m, nc);
       std::vector<double> assembled(size_t(m) * nc, 0.0);
       for (int32_t j = 0; j < nc; ++j)
         for (int32_t i = j; i < m; ++i) assembled[size_t(i + j * m)] = d.At(i, j);
