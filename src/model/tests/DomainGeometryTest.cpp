@@ -25,6 +25,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/stores/KvTyp01.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/WorkerPool.h"
 
@@ -113,12 +114,7 @@ TEST_F(DomainGeometryTest, AreaVolumeAndWeightAgreeWithClosedForms) {
 // (the inner nodes moved within the plane leave the whole as it was) and
 // the same to the bit for any number of threads.
 TEST_F(DomainGeometryTest, ElementSumsOfALargeMeshOnAnyNumberOfThreads) {
-  struct TRestore {
-    ~TRestore() {
-      solver::ForcedThreadCount = 0;
-      solver::ForcedSharing = false;
-    }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   constexpr int32_t kNodes = 100;
   constexpr double kWhole = (kNodes - 1) * (kNodes - 1);
   std::vector<double> first;

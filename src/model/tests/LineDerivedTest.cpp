@@ -18,6 +18,7 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/WorkerPool.h"
 #include "sections/SzelvenyRec.h"
@@ -156,12 +157,7 @@ TEST_F(LineDerivedTest, EdgeAndBreakBits) {
 // found on worker threads: folds, other thicknesses and plain elements,
 // the same bits for any number of threads.
 TEST_F(LineDerivedTest, BreaksOfALargeMeshOnAnyNumberOfThreads) {
-  struct TRestore {
-    ~TRestore() {
-      solver::ForcedThreadCount = 0;
-      solver::ForcedSharing = false;
-    }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   // 99 x 99 plates on nodes (i, j). The plate rises from node column 50 on
   // at 1 in 2 (26.6 degrees, beyond the 9 of the edge angle) and from
   // column 80 on at 0.55 in 1 (2.2 degrees more: within it); element row

@@ -29,6 +29,7 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/WorkerPool.h"
 #include "sections/SzelvenyRec.h"
@@ -523,12 +524,7 @@ TEST_F(MergeGeometryTest, ALineToLineInterfaceOnTheSurvivorsKeepsItsPlace) {
 // element is laid a second time (the lines the other way round) keeps its
 // first copy as it was, for any number of threads.
 TEST(MergeGeometryThreadsTest, AMeshLaidTwiceKeepsItsFirstCopyOnAnyNumberOfThreads) {
-  struct TRestore {
-    ~TRestore() {
-      solver::ForcedThreadCount = 0;
-      solver::ForcedSharing = false;
-    }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   std::string first;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);

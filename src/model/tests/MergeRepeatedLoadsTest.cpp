@@ -18,6 +18,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -39,12 +40,7 @@ const TBarLoad kBarLoads[] = {
 };
 
 TEST(MergeRepeatedLoadsTest, TheFirstOfEachKindEntityAndCaseStays) {
-  struct TRestore {
-    ~TRestore() {
-      solver::ForcedThreadCount = 0;
-      solver::ForcedSharing = false;
-    }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
     solver::ForcedThreadCount = threads;

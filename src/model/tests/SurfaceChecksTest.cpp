@@ -17,6 +17,7 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/WorkerPool.h"
 
@@ -385,12 +386,7 @@ TCheckedMesh CheckPlantedMesh(int32_t threads) {
 }  // namespace
 
 TEST_F(SurfaceChecksTest, PlantedFaultsComeOutAsTheRulesSayOnAnyNumberOfThreads) {
-  struct TRestore {
-    ~TRestore() {
-      solver::ForcedThreadCount = 0;
-      solver::ForcedSharing = false;
-    }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   TCheckedMesh one;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);

@@ -15,6 +15,7 @@
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -38,12 +39,7 @@ const TPointLoadCase kCases[] = {
 };
 
 TEST(SurfacePointLoadCheckTest, LoadsStayMoveOrGoByTheirPointAndElement) {
-  struct TRestore {
-    ~TRestore() {
-      solver::ForcedThreadCount = 0;
-      solver::ForcedSharing = false;
-    }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   // Enough rounds of the cases that the loads fill several pieces of work.
   constexpr int kRounds = 3000;
   for (const int32_t threads : {1, 3, 8}) {
@@ -158,12 +154,7 @@ const TAreaLoadCase kAreaCases[] = {
 };
 
 TEST(SurfacePointLoadCheckTest, AreaLoadsStayAreTrimmedOrGoByTheirElement) {
-  struct TRestore {
-    ~TRestore() {
-      solver::ForcedThreadCount = 0;
-      solver::ForcedSharing = false;
-    }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   constexpr int kRounds = 3000;  // several pieces of work
   for (const bool allStay : {false, true})
     for (const int32_t threads : {1, 3, 8}) {
