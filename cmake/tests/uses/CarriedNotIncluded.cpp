@@ -1,0 +1,4 @@
+struct TTruss {
+  int Spare;
+};
+int Spares(const TTruss& t) { return t.Spare; }

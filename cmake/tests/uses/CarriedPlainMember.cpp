@@ -1,0 +1,2 @@
+#include "Bridge.h"
+int Spans(const TBridge& b) { return b.Spans; }

@@ -1,0 +1,2 @@
+// A TDeck of kSpan spans.
+const char* Title() { return "DeckArea"; }

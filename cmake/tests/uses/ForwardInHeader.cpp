@@ -1,0 +1,2 @@
+// TPier is declared by the header but defined elsewhere.
+int Count(const TPier* piers);

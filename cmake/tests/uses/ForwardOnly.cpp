@@ -1,0 +1,2 @@
+struct TDeck;
+void Keep(void* deck);

@@ -1,0 +1,2 @@
+#include "Deck.h"
+int Side() { return sRight; }

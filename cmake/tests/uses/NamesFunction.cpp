@@ -1,0 +1,2 @@
+#include "Deck.h"
+double Twice(const TDeck* d) { return 2 * DeckArea(*d); }

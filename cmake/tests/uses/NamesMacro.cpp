@@ -1,0 +1,2 @@
+#include "Deck.h"
+int Lanes() { return DECK_LANES; }

@@ -1,0 +1,2 @@
+#include "Deck.h"
+double Width(const TDeck& d) { return d.Width; }
