@@ -13,6 +13,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"

@@ -14,6 +14,7 @@
 #include "display/MinMaxSearchers.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"

@@ -4,6 +4,7 @@
 // as it was).
 #include <benchmark/benchmark.h>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "results/store/KvEredmFile.h"
 #include "model/tests/ModelFixture.h"

@@ -11,6 +11,7 @@
 
 #include "display/SmoothingWalk.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ModelRecords.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/core/ModelRecords.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/SurfaceResultsFixture.h"
 

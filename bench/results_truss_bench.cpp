@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"

@@ -23,6 +23,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultSets.h"
 #include "results/store/SimitObj.h"

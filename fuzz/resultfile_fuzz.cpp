@@ -13,6 +13,7 @@
 
 #include "FuzzScratch.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"

@@ -9,6 +9,7 @@
 #include "analysis/PrepErrors.h"
 #include "analysis/SzamElokObj.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -7,6 +7,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysMemory.h"
 #include "results/store/KvEredmFile.h"

@@ -8,6 +8,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"

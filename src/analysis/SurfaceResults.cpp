@@ -13,6 +13,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SimitObj.h"

@@ -6,6 +6,7 @@
 #include "display/ResultDrawings.h"
 #include "graphics/devices/DevStd.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "ui/views/Views.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
 #include "ui/views/ViewChangeSet.h"

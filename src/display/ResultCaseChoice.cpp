@@ -6,6 +6,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ResultSets.h"
 #include "results/texts/CaseNames.h"

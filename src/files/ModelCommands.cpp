@@ -11,6 +11,7 @@
 #include "foundation/stores/FileProcs.h"
 #include "foundation/text/TextProcs.h"
 #include "model/AutoSaveTimer.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FileLock.h"

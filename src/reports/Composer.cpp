@@ -14,6 +14,7 @@
 #include "foundation/text/TextProcs.h"
 #include "graphics/devices/devWMF.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/RichEdit.h"
 #include "reports/GridManager.h"
 #include "reports/Reporter.h"

@@ -3,6 +3,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 
 namespace {
 

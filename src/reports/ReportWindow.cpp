@@ -1,4 +1,5 @@
 #include "reports/ReportWindow.h"
+#include "model/core/ModelRecords.h"
 #include "reports/ReportGalleryView.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "reports/RtfParser.h"
 #include "ui/controls/SajatGrid.h"
 

@@ -27,6 +27,7 @@
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/LocalFrame.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"

@@ -7,6 +7,7 @@
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 
 // Group 1 "G" permanent (factors 1.35 / 1.0) holds case 1, group 2 "Q"
 // variable (1.5, combination factor 0.7, 1.0) cases 2..cases; the design

@@ -19,6 +19,7 @@
 #include "foundation/stores/UndoProgress.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ModelRecords.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SmoothedCorners.h"
 

@@ -19,6 +19,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/SeismicBlock.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SeismicCombination.h"

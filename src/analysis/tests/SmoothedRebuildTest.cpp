@@ -18,6 +18,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/FileFaults.h"
 #include "platform/system/SharedFile.h"

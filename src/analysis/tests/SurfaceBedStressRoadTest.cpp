@@ -13,6 +13,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ModelRecords.h"
 #include "results/store/ResultSets.h"
 
 namespace {

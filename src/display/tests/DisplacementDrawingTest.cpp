@@ -20,6 +20,7 @@
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "results/store/ElmozdulasObj.h"

@@ -12,6 +12,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
+#include "model/core/ModelRecords.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -15,6 +15,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/StringTable.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextContext.h"

@@ -17,6 +17,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "results/texts/ResultLabels.h"

@@ -20,6 +20,7 @@
 #include "display/LineResultDrawings.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "analysis/tests/FrameModels.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/ResultBufferRecords.h"

@@ -13,6 +13,7 @@
 #include "display/tests/StaticResultsFixture.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ModelRecords.h"
 #include "platform/system/SharedFile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -17,6 +17,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/texts/ResultLabels.h"
 #include "platform/vcl/Application.h"

@@ -15,6 +15,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

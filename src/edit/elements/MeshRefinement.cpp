@@ -12,6 +12,7 @@
 
 #include "foundation/stores/FlagsObj.h"
 #include "model/core/ChangeBatch.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"

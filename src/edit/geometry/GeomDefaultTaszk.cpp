@@ -3,6 +3,7 @@
 #include "edit/geometry/GeomTaszk.h"
 #include "foundation/stores/FlagsObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"

@@ -18,6 +18,7 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

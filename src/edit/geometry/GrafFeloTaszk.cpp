@@ -15,6 +15,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/gdi/Canvas.h"

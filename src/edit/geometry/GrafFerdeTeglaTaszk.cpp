@@ -8,6 +8,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/gdi/Canvas.h"
 #include "ui/tasks/KenyszerObj.h"

@@ -9,6 +9,7 @@
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/gdi/Canvas.h"

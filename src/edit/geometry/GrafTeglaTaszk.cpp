@@ -7,6 +7,7 @@
 #include "edit/geometry/GeometryUndo.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/gdi/Canvas.h"
 #include "ui/tasks/KoordObj.h"

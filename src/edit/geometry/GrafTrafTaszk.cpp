@@ -16,6 +16,7 @@
 #include "loads/data/DomainLineSplit.h"
 #include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"

@@ -7,6 +7,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/FlagsObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "ui/views/ScopeExit.h"

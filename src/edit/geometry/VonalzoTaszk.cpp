@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Lists.h"
 #include "ui/tasks/Azonosit.h"

@@ -6,6 +6,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/FlagsObj.h"
 #include "model/core/ChangeBatch.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -20,6 +20,7 @@
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"

@@ -5,6 +5,7 @@
 
 #include "exchange/import/STLImport.h"
 #include "model/core/ChangeBatch.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -18,6 +18,7 @@
 #include "exchange/tests/WrittenFileBytes.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"

@@ -12,6 +12,7 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/ObjDrotvaz.h"
 #include "model/stores/DBVonalzokObj.h"
 

@@ -10,6 +10,7 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/BarOutline.h"
 #include "graphics/drawing/DrawPoints.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"

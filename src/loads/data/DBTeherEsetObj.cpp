@@ -10,6 +10,7 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBZelKomb.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/PendingOwners.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/SeismicBlock.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 

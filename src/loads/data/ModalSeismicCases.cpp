@@ -16,6 +16,7 @@
 #include "loads/data/SeismicBlock.h"
 #include "loads/data/SeismicResults.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "results/store/KvEredmFile.h"
 

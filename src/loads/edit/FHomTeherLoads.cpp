@@ -9,6 +9,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/TextHelpers.h"

@@ -12,6 +12,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/LoadChainOfKinds.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/texts/TextHelpers.h"
 

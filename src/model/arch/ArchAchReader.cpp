@@ -14,6 +14,7 @@
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchFloorBatch.h"
 #include "model/arch/ArchModell.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/DesignResultReader.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/properties/DBVasKiosztObj.h"

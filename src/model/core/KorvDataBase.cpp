@@ -1,10 +1,12 @@
 #include "model/core/KorvDataBase.h"
 
 #include "foundation/background/GeomList.h"
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -19,7 +21,9 @@
 #include "loads/data/ModelCodeAccess.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/ElementFilter.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KeptBlocks.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/ColumnSectionOwner.h"
 #include "model/core/DesignStoreOwner.h"
@@ -62,7 +66,35 @@ constexpr TViewStoreShape kViewStoreShapes[TKorvDataBase::vsCount] = {
 
 }  // namespace
 
-TKorvDataBase::TKorvDataBase() : kept_(new TKeptBlocks) {}
+struct TKorvDataBase::THeldRecords {
+  TDBChangeSet PendingChanges;
+  TModelSettingsRec ModelSettings{};
+  TViewSettingsRec ViewSettingsA{};
+  TViewSettingsRec ViewSettingsB{};
+  TUnitSystem UnitSettings{};
+  TProjectDataRec ProjectData{};
+  TGravityRec Gravity{};
+  TDBChangeSet BatchStale;
+  TVector3 ExtentsMin{}, ExtentsMax{};
+};
+
+TKorvDataBase::TKorvDataBase()
+    : held_(new THeldRecords()),
+      PendingChanges(held_->PendingChanges),
+      ModelSettings(held_->ModelSettings),
+      ViewSettingsA(held_->ViewSettingsA),
+      ViewSettingsB(held_->ViewSettingsB),
+      UnitSettings(held_->UnitSettings),
+      ProjectData(held_->ProjectData),
+      Gravity(held_->Gravity),
+      batchStale_(held_->BatchStale),
+      extentsMin_(held_->ExtentsMin),
+      extentsMax_(held_->ExtentsMax),
+      kept_(new TKeptBlocks) {}
+
+uint8_t TKorvDataBase::GetDesignCode() const { return ModelSettings.DesignCode; }
+
+double TKorvDataBase::ModelTolerance() const { return ModelSettings.EditTolerance; }
 
 void TKorvDataBase::SetElementFilter(std::unique_ptr<TElementFilter> filter) { elementFilter_ = std::move(filter); }
 

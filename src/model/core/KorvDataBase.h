@@ -16,11 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "foundation/geometry/VectorGeom.h"
-#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/OwnedPtr.h"
-#include "model/core/ChangeSet.h"
-#include "model/core/ModelRecords.h"
+
+// The settings records kept with the model, the change sets and the points
+// of the model's extents are named only: the database holds them apart (see
+// held_), and a file that reads their fields includes their headers itself.
+struct TDBChangeSet;
+struct TModelSettingsRec;
+struct TViewSettingsRec;
+struct TUnitSystem;
+struct TProjectDataRec;
+struct TGravityRec;
+struct TVector3;
 
 // The undo history is named only: most users of the database never undo,
 // and its header takes the undo manager with it.
@@ -160,6 +167,12 @@ constexpr int32_t kErrorBadInterfaces = 12850;
 constexpr int32_t kErrorBadEditTolerance = 12950;
 
 class TKorvDataBase {
+  // The records the references below name, held in one block that the
+  // database makes first (so that it is there before they are bound) and
+  // frees last.
+  struct THeldRecords;
+  TOwnedPtr<THeldRecords> held_;
+
  public:
   using TViewStateEvent =
       std::function<void(TKorvDataBase* sender, TUndoStepRec& step, TPackedFile& file)>;
@@ -270,7 +283,7 @@ class TKorvDataBase {
   // Frees the current object, keeps the new one and stores its id in the
   // model settings; answers the id.
   uint8_t AttachDesignCode(std::unique_ptr<TDBSzabvanyObj> code);
-  uint8_t GetDesignCode() const { return ModelSettings.DesignCode; }
+  uint8_t GetDesignCode() const;
   // Nothing for the current id; otherwise ChangeDesignCode.
   void SetDesignCode(uint8_t codeId);
   // The tables convert their code-dependent data, the change notice goes
@@ -454,7 +467,7 @@ class TKorvDataBase {
   int64_t SurfaceElementTotal() const;
   // The editing tolerance of the settings: every geometric comparison of
   // the entity tables uses it.
-  double ModelTolerance() const { return ModelSettings.EditTolerance; }
+  double ModelTolerance() const;
 
   // --- Names and folders ---
   std::string GetFileName() const;
@@ -606,7 +619,9 @@ class TKorvDataBase {
   void NotifySteelDesign();
 
   // --- State read and written directly by its users ---
-  TDBChangeSet PendingChanges;
+  // The records among them are references into held_, bound for the
+  // database's life.
+  TDBChangeSet& PendingChanges;
   bool ReadOnly = false;
   bool FromRecovery = false;
   bool FromStream = false;
@@ -621,13 +636,13 @@ class TKorvDataBase {
   double ChangedTime = 0;
   int32_t FileMajor = 7;
   int32_t FileMinor = 0;
-  TModelSettingsRec ModelSettings{};
-  TViewSettingsRec ViewSettingsA{};
-  TViewSettingsRec ViewSettingsB{};
+  TModelSettingsRec& ModelSettings;
+  TViewSettingsRec& ViewSettingsA;
+  TViewSettingsRec& ViewSettingsB;
   // The model's unit system, which the desktop fills before every save.
-  TUnitSystem UnitSettings{};
-  TProjectDataRec ProjectData{};
-  TGravityRec Gravity{};
+  TUnitSystem& UnitSettings;
+  TProjectDataRec& ProjectData;
+  TGravityRec& Gravity;
   // Lent by the desktop; when set, reading and writing drive it directly.
   TUndoProgress* ProgressBar = nullptr;
 
@@ -670,10 +685,11 @@ class TKorvDataBase {
   // The open change batches and the stored results their notices made
   // stale, cleared when the outermost one ends.
   int32_t changeBatchDepth_ = 0;
-  TDBChangeSet batchStale_;
+  TDBChangeSet& batchStale_;
   void ClearStaleResults(const TDBChangeSet& stale);
   void EndChangeBatch();
-  TVector3 extentsMin_{}, extentsMax_{};
+  TVector3& extentsMin_;
+  TVector3& extentsMax_;
   void ClearViewStores();
   void ClearTables();
   struct TMergeWork;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "loads/data/DBTomegObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
 #include "model/nodes_lines/DBCspObj.h"

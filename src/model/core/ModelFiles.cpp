@@ -26,6 +26,7 @@
 #include "foundation/stores/SwapFileError.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/PendingOwners.h"
 #include "foundation/text/KorvError.h"
 #include "platform/system/AtomicFile.h"

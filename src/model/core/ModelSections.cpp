@@ -7,6 +7,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/MinMax.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -22,6 +23,7 @@
 #include "model/core/ColumnSectionOwner.h"
 #include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/core/ReportStoreOwner.h"

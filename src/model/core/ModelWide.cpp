@@ -11,6 +11,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -12,6 +12,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"

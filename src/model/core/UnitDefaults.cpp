@@ -3,6 +3,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 
 namespace {
 // The quantity kind of coordinates, whose unit is the model's unit of length.

@@ -12,6 +12,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"

@@ -2,6 +2,7 @@
 // beds of beams and ribs, and springs.
 #include <algorithm>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 

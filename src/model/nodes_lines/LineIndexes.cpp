@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"

@@ -12,6 +12,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBVasParObj.h"

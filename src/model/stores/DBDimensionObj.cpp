@@ -11,6 +11,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/TextMarks.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"

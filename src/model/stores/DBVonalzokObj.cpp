@@ -1,5 +1,6 @@
 #include "model/stores/DBVonalzokObj.h"
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 
 void TDBVonalzokObj::Create(TKorvDataBase* database) {

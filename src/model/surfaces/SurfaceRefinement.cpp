@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/geometry/LineGeom.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -11,6 +11,7 @@
 
 #include "model/core/ChangeBatch.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ClearLogStores.h"
 
 namespace {

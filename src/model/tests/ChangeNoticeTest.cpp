@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "foundation/text/TextMarks.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBFuggvenyObj.h"

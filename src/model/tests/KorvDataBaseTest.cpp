@@ -8,6 +8,7 @@
 
 #include "foundation/settings/ProgramFolders.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultSets.h"

@@ -14,6 +14,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"

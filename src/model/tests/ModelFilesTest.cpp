@@ -13,6 +13,7 @@
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedFile.h"

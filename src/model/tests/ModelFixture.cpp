@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/TextMarks.h"
@@ -23,6 +24,7 @@
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KeptBlocks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"

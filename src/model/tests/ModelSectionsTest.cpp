@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"

@@ -13,6 +13,7 @@
 
 #include "foundation/geometry/VectorGeom.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/ReferenceIndex.h"
 

@@ -10,6 +10,7 @@
 #include "loads/data/CodeRecords.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/surfaces/DBFeluletObj.h"

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBJointObj.h"

@@ -7,6 +7,7 @@
 #include "foundation/stores/OwnedPtr.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"

@@ -20,6 +20,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/text/TextProcs.h"
+#include "model/core/ModelRecords.h"
 #include "reports/Composer.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/system/SysFiles.h"

@@ -9,6 +9,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/FloatText.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"

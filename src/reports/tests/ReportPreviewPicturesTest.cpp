@@ -8,6 +8,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"

@@ -25,6 +25,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/ReportStoreOwner.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

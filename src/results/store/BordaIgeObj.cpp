@@ -9,6 +9,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/BordaSimitObj.h"

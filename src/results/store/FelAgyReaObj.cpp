@@ -6,6 +6,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/EnvelopedResults.h"
 #include "results/store/FeluletIgeObj.h"

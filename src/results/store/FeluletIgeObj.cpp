@@ -10,6 +10,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ProgressRange.h"

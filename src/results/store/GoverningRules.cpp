@@ -9,6 +9,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 
 namespace {
 

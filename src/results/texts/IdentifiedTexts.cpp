@@ -2,6 +2,7 @@
 
 #include "foundation/geometry/AzonositasRec.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/texts/EntityReads.h"
 #include "results/texts/LineTexts.h"

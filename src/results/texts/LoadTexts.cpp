@@ -7,6 +7,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/texts/EntityReads.h"
 #include "results/texts/LoadTextIndex.h"

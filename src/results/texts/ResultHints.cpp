@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/ResultSets.h"

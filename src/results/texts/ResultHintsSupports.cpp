@@ -1,4 +1,5 @@
 // Hints of nodal and line supports, bedded bars, springs and gaps.
+#include "model/core/ChangeSet.h"
 #include "results/texts/ResultHints.h"
 
 #include <algorithm>

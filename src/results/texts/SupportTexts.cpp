@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/texts/EntityReads.h"

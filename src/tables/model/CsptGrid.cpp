@@ -14,6 +14,7 @@
 #include "foundation/text/FloatText.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "tables/model/KorvFilter.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "tables/model/frmTabla.h"
 

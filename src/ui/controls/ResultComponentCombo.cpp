@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "results/texts/ResultComponents.h"
 #include "ui/controls/StructCombo.h"
 

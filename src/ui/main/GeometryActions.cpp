@@ -21,6 +21,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
 #include "ui/main/ErrorListBox.h"

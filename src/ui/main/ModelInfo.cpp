@@ -11,6 +11,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

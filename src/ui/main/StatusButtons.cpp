@@ -7,6 +7,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "platform/gdi/Canvas.h"

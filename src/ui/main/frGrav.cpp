@@ -8,6 +8,7 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "graphics/drawing/DrawingView.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"

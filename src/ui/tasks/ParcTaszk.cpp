@@ -8,6 +8,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Control.h"
 #include "ui/tasks/DefaultTaszk.h"

@@ -13,6 +13,7 @@
 #include "graphics/devices/ProjObj.h"
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Bars.h"

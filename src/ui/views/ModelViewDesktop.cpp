@@ -1,4 +1,5 @@
 #include "ui/views/ModelViewDesktop.h"
+#include "model/core/ModelRecords.h"
 #include "ui/views/DesktopTexts.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "loads/data/LoadRecords.h"
 #include "model/arch/ArchModell.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"

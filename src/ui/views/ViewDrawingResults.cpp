@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "ui/views/ResultBufferRecords.h"
 #include "ui/views/ResultReadRecords.h"

@@ -9,6 +9,7 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/ProjObj.h"
 #include "model/arch/ArchModell.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -6,6 +6,7 @@
 
 #include "foundation/geometry/VectorGeom.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "ui/views/ViewData.h"
 
 void TViewData::EnsureResultScale(int32_t id) {

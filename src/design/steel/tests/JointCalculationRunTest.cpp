@@ -29,6 +29,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/CodeRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"

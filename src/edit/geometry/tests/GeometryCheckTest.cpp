@@ -11,6 +11,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/InterfMergeList.h"
 

@@ -14,6 +14,7 @@
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBDimensionObj.h"

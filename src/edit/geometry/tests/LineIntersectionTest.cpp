@@ -8,6 +8,7 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 
 using geomtest::LineBetween;

@@ -10,6 +10,7 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ModelRecords.h"
 
 using geomtest::LineBetween;
 using geomtest::NodeAt;

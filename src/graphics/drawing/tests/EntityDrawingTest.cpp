@@ -4,6 +4,7 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/core/ChangeSet.h"
 #include "model/tests/ModelFixture.h"
 
 TEST(EntityDrawing, NodeMarkersAndNumber) {

@@ -7,6 +7,7 @@
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBMetszoSikObj.h"

@@ -10,6 +10,7 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/tests/ModelFixture.h"
 

@@ -14,6 +14,7 @@
 #include "graphics/drawing/LatvanyRajz.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/core/ChangeSet.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"

@@ -13,6 +13,7 @@
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 

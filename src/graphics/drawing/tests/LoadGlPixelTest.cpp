@@ -13,6 +13,7 @@
 #include "graphics/drawing/tests/LoadFixture.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 

@@ -7,6 +7,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DesignCodeChange.h"
 #include "loads/data/NationalCodes.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 
 namespace {

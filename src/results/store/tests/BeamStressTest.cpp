@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "results/store/ResultSets.h"

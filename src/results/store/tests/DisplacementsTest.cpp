@@ -14,6 +14,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ModelRecords.h"
 #include "platform/system/SysProcess.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ResultSets.h"

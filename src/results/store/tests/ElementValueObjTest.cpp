@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/settings/StringTable.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ElementValueObj.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/settings/StringTable.h"
+#include "model/core/ModelRecords.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"

@@ -20,6 +20,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapMngr.h"
+#include "model/core/ModelRecords.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/MertFeluletIgeObj.h"
 #include "results/store/ResultSets.h"

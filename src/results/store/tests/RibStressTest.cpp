@@ -16,6 +16,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherCsoportObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"

@@ -12,6 +12,7 @@
 
 #include "foundation/settings/StringTable.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/core/ModelRecords.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudElmozObj.h"
 #include "results/store/TeherKapcsObj.h"

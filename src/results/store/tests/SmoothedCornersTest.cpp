@@ -18,6 +18,7 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"

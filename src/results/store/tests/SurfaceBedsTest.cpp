@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ModelRecords.h"
 #include "results/store/FelAgyReaObj.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/ResultSets.h"

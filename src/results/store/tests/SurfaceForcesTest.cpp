@@ -20,6 +20,7 @@
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"

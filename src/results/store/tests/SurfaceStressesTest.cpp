@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ModelRecords.h"
 #include "results/store/FelFeszObj.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/ResultSets.h"

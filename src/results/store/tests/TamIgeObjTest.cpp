@@ -10,6 +10,7 @@
 
 #include "loads/data/DBTeherEsetObj.h"
 #include "foundation/settings/StringTable.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultSets.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/settings/StringTable.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"

@@ -5,6 +5,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/KvTyp01.h"

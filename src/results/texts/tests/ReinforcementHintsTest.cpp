@@ -13,6 +13,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "results/texts/DesignHintSource.h"
 #include "results/texts/HintObj.h"

@@ -14,6 +14,7 @@
 #include "analysis/tests/AnalysedModels.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"

@@ -17,6 +17,7 @@
 
 #include "analysis/ErrorTranslator.h"
 #include "foundation/text/TextMarks.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/ResultQueries.h"
 #include "results/store/ResultSets.h"
 #include "results/store/SimitObj.h"

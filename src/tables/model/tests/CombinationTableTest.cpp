@@ -11,6 +11,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "tables/model/CombinationTable.h"
 #include "tables/model/LoadTableFactory.h"

@@ -16,6 +16,7 @@
 #include "foundation/stores/MinMax.h"
 #include "foundation/text/TextMarks.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"

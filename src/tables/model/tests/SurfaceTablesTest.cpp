@@ -22,6 +22,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

@@ -24,6 +24,7 @@
 #include "edit/geometry/frmVonal.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/tests/ModelFixture.h"

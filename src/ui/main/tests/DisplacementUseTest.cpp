@@ -9,6 +9,7 @@
 #include "display/DrawElmozd.h"
 #include "display/ResultDrawings.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ModelRecords.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"

@@ -18,6 +18,7 @@
 #include "edit/geometry/frmVonalFeloszto.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

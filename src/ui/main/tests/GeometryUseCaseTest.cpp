@@ -31,6 +31,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/tests/ModelFixture.h"

@@ -10,6 +10,7 @@
 #include "model/core/ChangeSet.h"
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/TestResponder.h"
 #include "reports/HeaderDialog.h"
 #include "ui/main/tests/ShownMainWindow.h"

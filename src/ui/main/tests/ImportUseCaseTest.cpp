@@ -22,6 +22,7 @@
 #include "model/arch/ArchModell.h"
 #include "model/arch/tests/AchFixture.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBReszletObj.h"

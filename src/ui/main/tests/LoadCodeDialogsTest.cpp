@@ -27,6 +27,7 @@
 #include "loads/data/DesignCodeChange.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/LoadCaseEditor.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"

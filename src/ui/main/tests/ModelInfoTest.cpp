@@ -13,6 +13,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitSystem.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/stores/DBReszletObj.h"

@@ -20,6 +20,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

@@ -25,6 +25,7 @@
 #include "loads/data/LoadRecords.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"

@@ -20,6 +20,7 @@
 #include "display/frmAbrazolasJ.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"

@@ -16,6 +16,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ModelRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

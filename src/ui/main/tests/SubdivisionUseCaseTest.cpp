@@ -21,6 +21,7 @@
 #include "edit/geometry/frmpN.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/text/FloatText.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

@@ -30,6 +30,7 @@
 #include "graphics/drawing/MappedLoad.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"

@@ -19,6 +19,7 @@
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/TaskHooks.h"

@@ -2,6 +2,7 @@
 // snaps to the background drawing), selection commands go to a replaceable processor that does
 // nothing in its base form, keys reach it only where the tool's options allow, and the pointer
 // shape follows what identification found.
+#include "model/core/ModelRecords.h"
 #include "ui/tasks/tskKorv.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "foundation/settings/StringTable.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"

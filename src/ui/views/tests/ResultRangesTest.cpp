@@ -12,6 +12,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "model/core/LocalFrame.h"
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "results/store/ResultSets.h"

@@ -16,6 +16,7 @@
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
 #include "graphics/devices/DevStd.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"

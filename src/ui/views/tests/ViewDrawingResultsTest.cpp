@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/core/ModelRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "ui/views/tests/LoneViewFixture.h"
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/StoreResultObjects.h"

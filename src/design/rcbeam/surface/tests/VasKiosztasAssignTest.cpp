@@ -17,6 +17,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/ResultQueries.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/properties/DBVasKiosztObj.h"
