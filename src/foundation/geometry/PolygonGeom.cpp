@@ -1,5 +1,7 @@
 #include "foundation/geometry/PolygonGeom.h"
 
+#include "foundation/geometry/LineGeom.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

@@ -9,10 +9,11 @@
 // end of the run is taken as the last index.
 #pragma once
 
-#include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/VectorGeom.h"
 
 #include <cstdint>
+
+struct TBox3;
 
 // ---- Points and segments against a polygon ----------------------------------
 

@@ -1,5 +1,8 @@
 #include "foundation/geometry/VonalObj.h"
 
+#include "foundation/geometry/CspKoordObj.h"
+#include "foundation/geometry/LineGeom.h"
+
 #include <algorithm>
 
 void TVonalObj::Create(TCspKoordObj* points) {

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
-#include "foundation/geometry/LineGeom.h"
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/SwapFile.h"
-#include "foundation/geometry/CspKoordObj.h"
+
+struct TBox3;
+class TCspKoordObj;
 
 #pragma pack(push, 1)
 struct TLineNodeRec {

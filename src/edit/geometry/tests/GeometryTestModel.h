@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"

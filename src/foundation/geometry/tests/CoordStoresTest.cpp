@@ -8,6 +8,7 @@
 #include <random>
 
 #include "foundation/geometry/CspKoordObj.h"
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/VonalObj.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Polygon operations: the half-open crossing test, boundary tolerances, side and
 // diagonal tests, orientation, validity of outlines (coincident vertices and
 // crossing edges), offsetting and the relation codes of two coplanar polygons.
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
 
 #include <gtest/gtest.h>
