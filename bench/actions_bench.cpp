@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

@@ -20,6 +20,7 @@
 #include "diagrams/BarResultFunctions.h"
 #include "foundation/geometry/AzonositasRec.h"
 #include "foundation/settings/StringTable.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"

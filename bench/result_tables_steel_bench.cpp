@@ -18,6 +18,7 @@
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/DesignStoreOwner.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"

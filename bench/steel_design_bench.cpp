@@ -31,6 +31,7 @@
 #include "loads/data/CodeRecords.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/DesignFormulas.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/DesignStoreOwner.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"

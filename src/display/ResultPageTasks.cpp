@@ -14,6 +14,7 @@
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -1,5 +1,6 @@
 #include "display/SmoothingWalk.h"
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "results/store/ResultSets.h"
 #include "results/store/SimitObj.h"

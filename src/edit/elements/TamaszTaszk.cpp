@@ -10,6 +10,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -12,6 +12,7 @@
 #include "foundation/geometry/ArcGeom.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ChangeSet.h"
 #include "platform/gdi/Canvas.h"
 #include "graphics/devices/DevWPnl.h"
 #include "model/core/KorvDataBase.h"

@@ -8,6 +8,7 @@
 #include "edit/geometry/KottaDragTaszk.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextMarks.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"

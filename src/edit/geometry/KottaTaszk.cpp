@@ -8,6 +8,7 @@
 #include "edit/geometry/frmKotta.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"

@@ -8,6 +8,7 @@
 #include "edit/geometry/VonalzoTaszk.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"

@@ -1,6 +1,7 @@
 #include "foundation/settings/QuantityObjects.h"
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 
 #include <array>
 #include <cmath>

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "foundation/settings/Mertek.h"
-#include "foundation/settings/UnitSystem.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,6 +6,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 
 void TDBTeherCsoportObj::Create(TKorvDataBase* database) {

@@ -9,7 +9,6 @@
 
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/LoadRecords.h"
-#include "model/core/ChangeSet.h"
 
 class TKorvDataBase;
 class TPackedFile;

@@ -8,6 +8,7 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBVonalObj.h"

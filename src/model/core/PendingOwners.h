@@ -18,12 +18,12 @@
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/HookRegister.h"
-#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/LineRecords.h"
 
 struct TAzonositasRec;
 
 class TKorvDataBase;
+struct TDBChangeSet;
 class TPackedFile;
 struct TDesignResultAsk;
 

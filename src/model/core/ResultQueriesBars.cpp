@@ -2,6 +2,7 @@
 // beam sections and of rib points, and the result sections of a beam.
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueryParts.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -2,6 +2,7 @@
 // rib points, and the mode and buckling shapes.
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
 #include "model/core/ResultQueryParts.h"

@@ -2,6 +2,7 @@
 // ribs, and the forces of springs and gap elements.
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueryParts.h"
 #include "model/nodes_lines/DBVonalObj.h"

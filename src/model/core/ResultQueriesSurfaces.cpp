@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/geometry/EngineeringProcs.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueryParts.h"
 #include "results/store/FelAgyReaObj.h"

@@ -1,5 +1,6 @@
 #include "model/core/ResultQueryParts.h"
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "model/core/ChangeSet.h"
 #include "model/core/ResultQueries.h"
 
 class TKorvDataBase;

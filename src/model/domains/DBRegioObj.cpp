@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/stores/PackedFile.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/stores/DBErrorList.h"

@@ -9,6 +9,7 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"

@@ -6,6 +6,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBTamaszObj.h"

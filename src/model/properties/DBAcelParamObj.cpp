@@ -7,6 +7,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/NameCombo.h"
 #include "model/core/PendingOwners.h"

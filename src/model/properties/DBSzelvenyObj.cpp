@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/NameCombo.h"
 #include "model/core/PendingOwners.h"

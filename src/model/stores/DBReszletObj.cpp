@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/stores/PackedFile.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"

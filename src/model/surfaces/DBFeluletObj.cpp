@@ -7,6 +7,7 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/PackedFile.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"

@@ -6,6 +6,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"

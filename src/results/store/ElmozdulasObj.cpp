@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ResultSets.h"

@@ -7,6 +7,7 @@
 
 #include "foundation/stores/SwapMngr.h"
 #include "loads/data/DBTeherCsoportObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/GoverningRules.h"

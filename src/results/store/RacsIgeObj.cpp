@@ -8,6 +8,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"

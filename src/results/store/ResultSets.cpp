@@ -7,6 +7,7 @@
 
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "foundation/stores/OwnedPtr.h"
-#include "model/core/ChangeSet.h"
 #include "results/store/BordaFeszObj.h"
 #include "results/store/BordaIgeObj.h"
 #include "results/store/EredmBlokk.h"
@@ -34,6 +33,7 @@
 #include "results/store/TamIgeObj.h"
 #include "results/store/TeherKapcsObj.h"
 
+struct TDBChangeSet;
 class TKorvDataBase;
 
 #pragma pack(push, 1)

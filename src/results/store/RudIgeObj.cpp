@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/GoverningRules.h"

@@ -2,6 +2,7 @@
 #include <array>
 #include <exception>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/KvEredmFile.h"

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/stores/OwnedPtr.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/KvEredmFile.h"

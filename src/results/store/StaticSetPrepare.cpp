@@ -1,5 +1,6 @@
 // The derived results of a static set, built on request: each step only
 // when its kind is asked for and its store is still empty.
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"

@@ -1,6 +1,7 @@
 // The beam stress objects of a static result set.
 #include <exception>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "results/store/ResultSets.h"
 

@@ -1,6 +1,7 @@
 // The support force objects of a static result set.
 #include <exception>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/store/KvEredmFile.h"

@@ -3,6 +3,7 @@
 // groups, the forces themselves), so each request opens the forces first.
 #include <exception>
 
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ResultSets.h"

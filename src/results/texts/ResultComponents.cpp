@@ -6,6 +6,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"

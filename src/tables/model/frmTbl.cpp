@@ -6,6 +6,7 @@
 #include "foundation/settings/StringTable.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "tables/model/frmTabla.h"
 
+struct TDBChangeSet;
 class TKVEGrid;
 class TAction;
 class TMenuItem;

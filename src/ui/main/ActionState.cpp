@@ -7,6 +7,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "model/arch/ArchModell.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"

@@ -9,6 +9,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/text/SystemProcs.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"

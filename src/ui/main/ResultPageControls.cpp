@@ -9,6 +9,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "results/store/ResultSets.h"
 #include "results/store/TeherKapcsObj.h"

@@ -6,6 +6,7 @@
 #include "files/ModelCommands.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MessageBoxes.h"

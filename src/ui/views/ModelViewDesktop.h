@@ -16,12 +16,12 @@
 
 #include "foundation/stores/DataBaseUndoFwd.h"
 #include "foundation/stores/UndoManagerFwd.h"
-#include "model/core/ChangeSet.h"
 #include "model/stores/DBErrorList.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/ViewChangeSet.h"
 #include "ui/views/ViewStateRec.h"
 
+struct TDBChangeSet;
 class TKorvDataBase;
 class TPaintDevice;
 class TDBSzabvanyObj;

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/FeluletIgeObj.h"

@@ -5,6 +5,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"

@@ -21,6 +21,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/text/TextProcs.h"

@@ -7,6 +7,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "model/core/ChangeBatch.h"
+#include "model/core/ChangeSet.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
 

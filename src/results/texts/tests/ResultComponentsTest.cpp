@@ -9,6 +9,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ResultSets.h"

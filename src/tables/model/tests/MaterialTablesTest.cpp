@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/settings/Mertek.h"
+#include "foundation/settings/UnitSystem.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/properties/DBAnyagObj.h"
 #include "platform/system/Clipbrd.h"

@@ -18,6 +18,7 @@
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "platform/vcl/Dialogs.h"

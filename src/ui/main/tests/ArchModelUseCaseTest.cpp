@@ -16,6 +16,7 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "model/arch/tests/AchFixture.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

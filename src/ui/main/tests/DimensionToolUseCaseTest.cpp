@@ -23,6 +23,7 @@
 #include "edit/geometry/frmKottaPar.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"

@@ -15,6 +15,7 @@
 #include "edit/elements/frmKontakt.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

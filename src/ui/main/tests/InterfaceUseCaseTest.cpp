@@ -12,6 +12,7 @@
 #include "edit/elements/frmInterfacePalette.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/tests/ModelFixture.h"

@@ -15,6 +15,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/stores/SkalaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

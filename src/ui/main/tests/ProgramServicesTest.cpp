@@ -4,6 +4,7 @@
 // a background drawing changed on disk is read again when
 // the user says yes, and a drawing that cannot be read says so; the
 // clipboard formats are registered and the program's clipboard is in force.
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/main/ProgramStart.h"
 

@@ -15,6 +15,7 @@
 #include "edit/elements/frmRefer.h"
 #include "edit/elements/frmRud.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"

@@ -9,6 +9,7 @@
 #include "edit/elements/frmSuritesMod.h"
 #include "edit/elements/frmSurit.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/tests/ModelFixture.h"

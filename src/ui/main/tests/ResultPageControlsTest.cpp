@@ -19,6 +19,7 @@
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherCsoportObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/core/KorvDataBase.h"

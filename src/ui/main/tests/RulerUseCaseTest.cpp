@@ -18,6 +18,7 @@
 #include "edit/geometry/frmVonalzo.h"
 #include "edit/geometry/frmVonalzoBeallito.h"
 #include "foundation/stores/DataBaseUndo.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/tests/ModelFixture.h"

@@ -19,6 +19,7 @@
 #include "edit/elements/frmSupport.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
+#include "model/core/ChangeSet.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"

@@ -11,6 +11,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/FlagsObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/LineRecords.h"

@@ -14,6 +14,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ChangeSet.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"

@@ -14,6 +14,7 @@
 // hint goes when the pointer leaves its button; the sample models beside the
 // program open framed and without a word.
 #include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ChangeSet.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "ui/main/MainWindow.h"
 

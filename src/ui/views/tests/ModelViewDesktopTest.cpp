@@ -23,6 +23,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
