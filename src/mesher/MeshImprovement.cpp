@@ -1006,12 +1006,7 @@ bool TAFMesh::SplitBoundaryBridges() {
     int32_t at = -1;
     for (int32_t i = 0; i < n && at < 0; ++i)
       if (made.count(nt.rPolygons[k].rPointIdList[i])) at = i;
-    if (at < 0) {
-      bool touches = false;
-      for (int32_t i = 0; i < n; ++i) touches = touches || nt.rPolygons[k].rPointIdList[i] >= rFirstNewPointIdx;
-      (void)touches;
-      continue;
-    }
+    if (at < 0) continue;
     auto line = [&](int32_t pos) { return nt.rPolygons[k].rLineIdList[((pos % n) + n) % n]; };
     auto point = [&](int32_t pos) { return nt.rPolygons[k].rPointIdList[((pos % n) + n) % n]; };
     if (n == 4) {
