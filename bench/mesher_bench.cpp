@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -328,24 +329,43 @@ void BM_KorvanWithWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_KorvanWithWindow)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A slab with an opening of about n triangles meshed once, as the driver
+// meshes it, in the memory of a scope of its own: the set-up of the
+// benchmarks of what follows the meshing.
+class TMeshedSlab {
+ public:
+  explicit TMeshedSlab(double n) {
+    const TDomain d = SlabWithOpening(n);
+    const double h = SizeFor(d.area, n);
+    TopoMath::SetTolerance(MesherTolerance({d.polygons, {}}, h, d.tolerance));
+    WriteMeshInput(fFolder.InputFile(), d.polygons, {});
+    fMesher = std::make_unique<TAFMesh>("Korvan_Mesh", 30 * kPi / 180, 0.5, h, nullptr, nullptr, true);
+    fMeshed = fMesher->Run(fFolder.InputFile(), fFolder.OutputFile(), 0, 100, TopoMath::Tolerance(), false, "", "");
+  }
+  bool Meshed() const { return fMeshed; }
+  TAFMesh& Mesher() { return *fMesher; }
+  const TMeshExchangeFolder& Folder() const { return fFolder; }
+
+ private:
+  TMeshExchangeFolder fFolder;
+  const MeshArena::TThreadScope fArena;
+  std::unique_ptr<TAFMesh> fMesher;  // in the scope's memory
+  bool fMeshed = false;
+};
+
 // The Laplacian smoothing alone on the points of a slab with an opening of
 // about n triangles meshed once beforehand, `steps` steps (100 as the
 // driver asks; 0 for the cost of gathering the neighbours and writing the
 // points back); each iteration smooths a fresh copy of the same mesh.
 void BM_KorvanSmoothing(benchmark::State& state) {
-  const TDomain d = SlabWithOpening(static_cast<double>(state.range(0)));
-  const double h = SizeFor(d.area, static_cast<double>(state.range(0)));
+  TMeshedSlab slab(static_cast<double>(state.range(0)));
   const int32_t steps = static_cast<int32_t>(state.range(1));
-  TMeshExchangeFolder folder;
-  const MeshArena::TThreadScope arena;
-  TopoMath::SetTolerance(MesherTolerance({d.polygons, {}}, h, d.tolerance));
-  WriteMeshInput(folder.InputFile(), d.polygons, {});
-  TAFMesh mesher("Korvan_Mesh", 30 * kPi / 180, 0.5, h, nullptr, nullptr, true);
-  if (!mesher.Run(folder.InputFile(), folder.OutputFile(), 0, 100, TopoMath::Tolerance(), false, "", "")) {
+  if (!slab.Meshed()) {
     state.SkipWithError("the slab was not meshed");
     return;
   }
-  folder.DeleteFiles();
+  TAFMesh& mesher = slab.Mesher();
+  slab.Folder().DeleteFiles();
   int64_t points = 0;
   TTopoClass copy("copy", nullptr, nullptr);
   for (auto _ : state) {
@@ -375,17 +395,13 @@ BENCHMARK(BM_KorvanSmoothing)
 // meshed once beforehand: each iteration writes the file as the mesher
 // does at the end of a run and reads it back as the driver does.
 void BM_KorvanMeshFile(benchmark::State& state) {
-  const TDomain d = SlabWithOpening(static_cast<double>(state.range(0)));
-  const double h = SizeFor(d.area, static_cast<double>(state.range(0)));
-  TMeshExchangeFolder folder;
-  const MeshArena::TThreadScope arena;
-  TopoMath::SetTolerance(MesherTolerance({d.polygons, {}}, h, d.tolerance));
-  WriteMeshInput(folder.InputFile(), d.polygons, {});
-  TAFMesh mesher("Korvan_Mesh", 30 * kPi / 180, 0.5, h, nullptr, nullptr, true);
-  if (!mesher.Run(folder.InputFile(), folder.OutputFile(), 0, 100, TopoMath::Tolerance(), false, "", "")) {
+  TMeshedSlab slab(static_cast<double>(state.range(0)));
+  if (!slab.Meshed()) {
     state.SkipWithError("the slab was not meshed");
     return;
   }
+  TAFMesh& mesher = slab.Mesher();
+  const TMeshExchangeFolder& folder = slab.Folder();
   size_t triangles = 0;
   for (auto _ : state) {
     mesher.WriteOutput(folder.OutputFile());
