@@ -893,16 +893,19 @@ void TTopoClass::Compact() {
     int32_t point;
   };
   TCellGrid<TPlaced> placed;
+  // The places of the kept points, in order, read from their records once.
+  TArenaVector<TTopoPoint> usedAt;
+  usedAt.reserve(static_cast<size_t>(rPoints.Count()));
   {
     TTopoPoint mn{0, 0}, mx{0, 0};
-    int64_t used = 0;
     for (int32_t p = 0; p < rPoints.Count(); ++p) {
       if (!usedPoint[static_cast<size_t>(p)]) continue;
       const TTopoPoint at = Pt(p);
-      mn = used ? TTopoPoint{std::min(mn.X, at.X), std::min(mn.Y, at.Y)} : at;
-      mx = used ? TTopoPoint{std::max(mx.X, at.X), std::max(mx.Y, at.Y)} : at;
-      ++used;
+      mn = usedAt.empty() ? at : TTopoPoint{std::min(mn.X, at.X), std::min(mn.Y, at.Y)};
+      mx = usedAt.empty() ? at : TTopoPoint{std::max(mx.X, at.X), std::max(mx.Y, at.Y)};
+      usedAt.push_back(at);
     }
+    const int64_t used = static_cast<int64_t>(usedAt.size());
     const double area = (mx.X - mn.X) * (mx.Y - mn.Y);
     placed.Reset(mn, mx, std::sqrt(2 * area / static_cast<double>(std::max<int64_t>(used, 1))), used + 1);
   }
@@ -912,7 +915,7 @@ void TTopoClass::Compact() {
   int32_t firstInner = -1, firstNew = -1;
   for (int32_t p = 0; p < rPoints.Count(); ++p) {
     if (!usedPoint[static_cast<size_t>(p)]) continue;
-    const TTopoPoint at = Pt(p);
+    const TTopoPoint at = usedAt[static_cast<size_t>(seen)];
     int32_t same = -1;
     placed.Visit({at.X - t, at.Y - t}, {at.X + t, at.Y + t}, [&](const TPlaced& q) {
       if ((same < 0 || q.point < same) && SamePoint({q.x, q.y}, at)) same = q.point;
@@ -936,28 +939,34 @@ void TTopoClass::Compact() {
   S.rFirstInnerPointIdx = firstInner >= 0 ? firstInner : S.rPoints.Count();
   S.rFirstNewPointIdx = firstNew >= 0 ? firstNew : S.rPoints.Count();
   if (rStopped) return;
-  TArenaVector<int32_t> lineMap(static_cast<size_t>(rLines.Count()), -1);
+  const size_t oldLines = static_cast<size_t>(rLines.Count());
+  TArenaVector<int32_t> lineMap(oldLines, -1);
+  // By new point the last new line that starts there, and by new line its
+  // second point and the one that started there before it: what finds a
+  // line made already, without reading the new records.
+  struct TFrom {
+    int32_t p2, before;
+  };
+  TArenaVector<int32_t> lastFrom(static_cast<size_t>(S.rPoints.Count()), -1);
+  TArenaVector<TFrom> from(oldLines);
   S.rFirstNewLineIdx = -1;
   for (int32_t l = 0; l < rLines.Count(); ++l) {
     if (!usedLine[static_cast<size_t>(l)]) continue;
     const int32_t a = pointMap[static_cast<size_t>(rLines[l].rP1id)];
     const int32_t b = pointMap[static_cast<size_t>(rLines[l].rP2id)];
-    // A line already made between the same points in the same direction is
-    // listed at its first point.
-    int32_t m = -1;
-    TTopoPointRec& pa = S.rPoints.W(a);
-    for (int32_t x : pa.rLineIdList)
-      if (S.rLines[x].rP1id == a && S.rLines[x].rP2id == b) {
-        m = x;
-        break;
-      }
+    // A line already made between the same points in the same direction
+    // stands for this one too.
+    int32_t m = lastFrom[static_cast<size_t>(a)];
+    while (m >= 0 && from[static_cast<size_t>(m)].p2 != b) m = from[static_cast<size_t>(m)].before;
     if (m < 0) {
       TTopoLineRec rec;
       rec.rP1id = a;
       rec.rP2id = b;
       m = S.rLines.Append(std::move(rec));
+      from[static_cast<size_t>(m)] = {b, lastFrom[static_cast<size_t>(a)]};
+      lastFrom[static_cast<size_t>(a)] = m;
       // A new line is in neither list yet.
-      pa.rLineIdList.Add(m, true);
+      S.rPoints.W(a).rLineIdList.Add(m, true);
       if (b != a) S.rPoints.W(b).rLineIdList.Add(m, true);
     }
     lineMap[static_cast<size_t>(l)] = m;
