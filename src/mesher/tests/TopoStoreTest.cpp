@@ -329,6 +329,52 @@ TEST_F(TopoStore, CuttingTrianglesOffASquareFront) {
   EXPECT_EQ(s.TriangleCount(), 2);
 }
 
+// Compaction keeps the triangles alone and numbers what they use from 0 in
+// the old order: a point within the tolerance of one kept before it becomes
+// that point, and a line between the same points in the same direction as
+// one kept before it becomes that line, while its reverse stays a line of
+// its own. The lists are made anew: a point's lines and polygons and a
+// line's polygons in their order, and a line's use counted.
+TEST(TopoCompaction, CoincidentPointsAndRepeatedLinesBecomeOne) {
+  SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  for (const TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {1 + 1e-7, 0}, {5, 5}})
+    t.AddPoint(p.X, p.Y);
+  // Each polygon with lines of its own: 0-2, 3-5, 6-8 and the square 9-12.
+  t.AddPolygonFromPoints({0, 1, 2}, false);
+  t.AddPolygonFromPoints({1, 3, 2}, false);
+  t.AddPolygonFromPoints({0, 4, 2}, false);
+  t.AddPolygonFromPoints({0, 1, 3, 2}, false);
+  t.Compact();
+  ASSERT_EQ(t.rPoints.Count(), 4);
+  const TTopoPoint kept[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  for (int32_t p = 0; p < 4; ++p) {
+    EXPECT_EQ(t.rPoints[p].X, kept[p].X) << p;
+    EXPECT_EQ(t.rPoints[p].Y, kept[p].Y) << p;
+  }
+  // 0-1, 1-2, 2-0, 1-3, 3-2, 2-1; the third triangle's lines are the
+  // first's again.
+  const std::pair<int32_t, int32_t> ends[] = {{0, 1}, {1, 2}, {2, 0}, {1, 3}, {3, 2}, {2, 1}};
+  const int32_t use[] = {2, 2, 2, 1, 1, 1};
+  const std::vector<int32_t> polygons[] = {{0, 2}, {0, 2}, {0, 2}, {1}, {1}, {1}};
+  ASSERT_EQ(t.rLines.Count(), 6);
+  for (int32_t l = 0; l < 6; ++l) {
+    EXPECT_EQ(t.rLines[l].rP1id, ends[l].first) << l;
+    EXPECT_EQ(t.rLines[l].rP2id, ends[l].second) << l;
+    EXPECT_EQ(t.rLines[l].fUse, use[l]) << l;
+    EXPECT_EQ(t.rLines[l].rPolygonIdList.Items(), polygons[l]) << l;
+  }
+  ASSERT_EQ(t.rPolygons.Count(), 3);
+  EXPECT_EQ(t.rPolygons[1].rLineIdList.Items(), (std::vector<int32_t>{3, 4, 5}));
+  EXPECT_EQ(t.rPolygons[2].rLineIdList.Items(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(t.rPolygons[2].rPointIdList.Items(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(t.rPoints[1].rLineIdList.Items(), (std::vector<int32_t>{0, 1, 3, 5}));
+  EXPECT_EQ(t.rPoints[2].rLineIdList.Items(), (std::vector<int32_t>{1, 2, 4, 5}));
+  EXPECT_EQ(t.rPoints[1].rPolygonIdList.Items(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(t.rPoints[3].rPolygonIdList.Items(), (std::vector<int32_t>{1}));
+  EXPECT_EQ(t.rFirstNewPolyIdx, 0);
+}
+
 // A front that comes back to one of its points holds a loop: the shortest
 // run of lines i .. j, with i + 2 <= j, whose last line ends at the first
 // one's start (the same point), of runs equally short the first; its last
