@@ -33,8 +33,10 @@ class TGroups {
   }
   // The group of a point: begin and end.
   std::pair<const int32_t*, const int32_t*> Of(int32_t p) const {
-    auto it = fChanged.find(p);
-    if (it != fChanged.end()) return {it->second.data(), it->second.data() + it->second.size()};
+    if (!fChanged.empty()) {
+      auto it = fChanged.find(p);
+      if (it != fChanged.end()) return {it->second.data(), it->second.data() + it->second.size()};
+    }
     return {fItems.data() + fStart[static_cast<size_t>(p)], fItems.data() + fStart[static_cast<size_t>(p) + 1]};
   }
   size_t Size(int32_t p) const {
@@ -87,7 +89,8 @@ struct TIncidence {
     const auto [b, e] = polysAt.Of(p);
     for (const int32_t* k = b; k != e; ++k)
       if (s.rPolygons[*k].rPointIdList.IndexOf(p) >= 0 && (r.empty() || r.back() != *k)) r.push_back(*k);
-    std::sort(r.begin(), r.end());
+    // A group made in the polygons' order and not changed since is sorted.
+    if (!std::is_sorted(r.begin(), r.end())) std::sort(r.begin(), r.end());
     r.erase(std::unique(r.begin(), r.end()), r.end());
   }
 };
@@ -179,6 +182,11 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   std::vector<int32_t> q, polys;
   // Merges point j away where it can go; its neighbours then in q.
   auto mergeAt = [&](int32_t j) -> bool {
+    // Only points with three or four polygons can go: the others are passed
+    // over before their neighbours are gathered.
+    if (inc.polysAt.Size(j) < 3) return false;
+    inc.PolysOf(store, j, polys);
+    if (polys.size() != 3 && polys.size() != 4) return false;
     // Neighbours are told apart by point: a merge earlier in this scan may
     // have turned a line to j into a second line to the same neighbour, or
     // into a line from a point to itself.
@@ -189,15 +197,12 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
       if (store.rLines[*l].rP1id == j && far != j && std::find(q.begin(), q.end(), far) == q.end()) q.push_back(far);
     }
     const size_t v = q.size();
-    // Only points with three or four polygons can go.
-    if (inc.polysAt.Size(j) < 3) return false;
     // Near short input edges the triangles are meant to be small.
     double A0 = A0s;
     if (!fSizeField.Empty()) {
       const double local = std::min(s, fSizeField.SizeAt(store.Pt(j)));
       A0 = local * local * std::sqrt(3.0) / 4;
     }
-    inc.PolysOf(store, j, polys);
     if (polys.size() == 3) {
       if (v < 3) {
         ReportError(1101, {store.Pt(j)});
