@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -66,6 +67,7 @@ void TMeshSearch::Rebuild() {
     if (filled == fFilled.size()) fAll = true;
   }
   if (fAll) fFilled.clear();
+  fPointCell.clear();
   fEdges.clear();
   fMoreLines.clear();
   fEdgeStamp.clear();
@@ -88,6 +90,7 @@ void TMeshSearch::CatchUp() {
   for (; fIndexedPoints < fStore.rPoints.Count(); ++fIndexedPoints) {
     const TTopoPoint at = fStore.Pt(fIndexedPoints);
     const int32_t ix = fPointGrid.Ix(at.X), iy = fPointGrid.Iy(at.Y);
+    if (!fAll) fPointCell.push_back(std::isnan(at.X) || std::isnan(at.Y) ? TPointCell{-1, -1} : TPointCell{ix, iy});
     if (fAll || fFilled[fPointGrid.CellIndex(ix, iy)]) fPointGrid.Add(ix, iy, {at.X, at.Y, fIndexedPoints});
   }
   if (fLineEdge.size() < static_cast<size_t>(fStore.rLines.Count()))
@@ -111,10 +114,26 @@ void TMeshSearch::Cover(TTopoPoint min, TTopoPoint max) {
 void TMeshSearch::IndexLine(int32_t line) {
   const TTopoLineRec& l = fStore.rLines[line];
   if (!fAll) {
-    // A line that reaches no filled cell is left out, with no edge.
-    TTopoPoint mn, mx;
-    SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
-    const int32_t x0 = fLineGrid.Ix(mn.X), x1 = fLineGrid.Ix(mx.X), y0 = fLineGrid.Iy(mn.Y), y1 = fLineGrid.Iy(mx.Y);
+    // A line that reaches no filled cell is left out, with no edge. Both
+    // grids have the same cells, and the cell of a coordinate never falls
+    // as the coordinate grows: the cells of the line's box lie between
+    // those of its ends.
+    int32_t x0, x1, y0, y1;
+    const size_t p1 = static_cast<size_t>(l.rP1id), p2 = static_cast<size_t>(l.rP2id);
+    if (p1 < fPointCell.size() && p2 < fPointCell.size() && fPointCell[p1].x >= 0 && fPointCell[p2].x >= 0) {
+      const TPointCell a = fPointCell[p1], b = fPointCell[p2];
+      x0 = std::min(a.x, b.x);
+      x1 = std::max(a.x, b.x);
+      y0 = std::min(a.y, b.y);
+      y1 = std::max(a.y, b.y);
+    } else {
+      TTopoPoint mn, mx;
+      SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
+      x0 = fLineGrid.Ix(mn.X);
+      x1 = fLineGrid.Ix(mx.X);
+      y0 = fLineGrid.Iy(mn.Y);
+      y1 = fLineGrid.Iy(mx.Y);
+    }
     bool any = false;
     for (int32_t y = y0; y <= y1 && !any; ++y)
       for (int32_t x = x0; x <= x1 && !any; ++x) any = fFilled[fLineGrid.CellIndex(x, y)] != 0;

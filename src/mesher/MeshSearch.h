@@ -79,6 +79,13 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   bool fAll = true;
   std::vector<std::pair<TTopoPoint, TTopoPoint>> fRegion;
   TArenaVector<char> fFilled;  // by cell
+  // Without fAll, the cell of each point indexed, by point: a line reaches
+  // the cells between its ends' cells. -1 for a place that is not a number,
+  // whose cell its line's box does not give.
+  struct TPointCell {
+    int32_t x, y;
+  };
+  TArenaVector<TPointCell> fPointCell;
 
   // Lines are indexed as edges: a line and its reverse twin, or a second
   // line between the same two points, lie on the same segment and give the
