@@ -31,6 +31,27 @@ class TGroups {
     each([&](int32_t p, int32_t id) { fItems[static_cast<size_t>(fill[static_cast<size_t>(p)]++)] = id; });
     fChanged.clear();
   }
+  // Two groupings made as a.Build and b.Build make them, in the same two
+  // passes: each(emitA, emitB) calls emitA(point, id) for every entry of a
+  // and emitB(point, id) for every entry of b, in the same order on both
+  // passes.
+  template <class Each>
+  static void BuildTwo(TGroups& a, TGroups& b, int32_t points, Each each) {
+    const size_t n = static_cast<size_t>(points);
+    a.fStart.assign(n + 1, 0);
+    b.fStart.assign(n + 1, 0);
+    each([&](int32_t p, int32_t) { ++a.fStart[static_cast<size_t>(p) + 1]; },
+         [&](int32_t p, int32_t) { ++b.fStart[static_cast<size_t>(p) + 1]; });
+    for (TGroups* g : {&a, &b}) {
+      for (size_t p = 0; p < n; ++p) g->fStart[p + 1] += g->fStart[p];
+      g->fItems.resize(static_cast<size_t>(g->fStart[n]));
+    }
+    TArenaVector<int32_t> fillA(a.fStart.begin(), a.fStart.end() - 1), fillB(b.fStart.begin(), b.fStart.end() - 1);
+    each([&](int32_t p, int32_t id) { a.fItems[static_cast<size_t>(fillA[static_cast<size_t>(p)]++)] = id; },
+         [&](int32_t p, int32_t id) { b.fItems[static_cast<size_t>(fillB[static_cast<size_t>(p)]++)] = id; });
+    a.fChanged.clear();
+    b.fChanged.clear();
+  }
   // The group of a point: begin and end.
   std::pair<const int32_t*, const int32_t*> Of(int32_t p) const {
     if (!fChanged.empty()) {
@@ -55,6 +76,18 @@ class TGroups {
   std::unordered_map<int32_t, std::vector<int32_t>> fChanged;
 };
 
+// A line the mesher made: after a re-insertion the first new line index
+// moves past the lines of the earlier mesh, whose lines at new points still
+// count, or a new point would not see all its neighbours. r: line l's record.
+[[gnu::always_inline]] inline bool OutgoingLine(const TTopoLineRec& r, int32_t l, int32_t firstNewLine,
+                                                int32_t firstNewPoint) {
+  const bool made = l >= firstNewLine || r.rP1id >= firstNewPoint || r.rP2id >= firstNewPoint;
+  return made && !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() > 0;
+}
+[[gnu::always_inline]] inline bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
+  return OutgoingLine(s.rLines[l], l, firstNewLine, firstNewPoint);
+}
+
 // Lines by their end points and polygons by their points, kept up to date
 // while points are merged away.
 struct TIncidence {
@@ -70,6 +103,23 @@ struct TIncidence {
         if (r.rP2id != r.rP1id) emit(r.rP2id, l);
       }
     });
+    BuildPolysAt(s);
+  }
+  // And the lines the mesher made from each point (BuildOutgoing's), read
+  // with the lines' ends in one pass over the lines.
+  TIncidence(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint, TGroups& out) {
+    TGroups::BuildTwo(linesAt, out, s.rPoints.Count(), [&](auto emitLine, auto emitOut) {
+      for (int32_t l = 0; l < s.rLines.Count(); ++l) {
+        const TTopoLineRec& r = s.rLines[l];
+        emitLine(r.rP1id, l);
+        if (r.rP2id != r.rP1id) emitLine(r.rP2id, l);
+        if (OutgoingLine(r, l, firstNewLine, firstNewPoint)) emitOut(r.rP1id, l);
+      }
+    });
+    BuildPolysAt(s);
+  }
+  void BuildPolysAt(const TTopoClass& s) {
+    const int32_t n = s.rPoints.Count();
     TArenaVector<int32_t> last(static_cast<size_t>(n));
     polysAt.Build(n, [&](auto emit) {
       std::fill(last.begin(), last.end(), -1);
@@ -95,14 +145,6 @@ struct TIncidence {
   }
 };
 
-// A line the mesher made: after a re-insertion the first new line index
-// moves past the lines of the earlier mesh, whose lines at new points still
-// count, or a new point would not see all its neighbours.
-[[gnu::always_inline]] inline bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
-  const TTopoLineRec& r = s.rLines[l];
-  const bool made = l >= firstNewLine || r.rP1id >= firstNewPoint || r.rP2id >= firstNewPoint;
-  return made && !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() > 0;
-}
 
 void BuildOutgoing(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint, TGroups& out) {
   out.Build(s.rPoints.Count(), [&](auto emit) {
@@ -176,8 +218,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   store.PurgeEmptyReferences();
   const double A0s = s * s * std::sqrt(3.0) / 4;
   TGroups out;
-  BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
-  TIncidence inc(store);
+  TIncidence inc(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
   bool merged = false;
   std::vector<int32_t> q, polys;
   // Merges point j away where it can go; its neighbours then in q.
