@@ -1,6 +1,7 @@
 #include "ui/controls/ExportWork.h"
 
 #include <algorithm>
+#include <system_error>
 
 TExportWorkers::TExportWorkers(int32_t count) : count_(std::max(count, 1)) {}
 
@@ -19,8 +20,17 @@ void TExportWorkers::Run(std::function<void()> task) {
   // A task already waiting for each idle thread: one more thread while
   // there may be.
   if (size_t(idle_) < tasks_.size() && threads_.size() < size_t(count_)) {
-    threads_.emplace_back([this] { Work(); });
-    return;
+    try {
+      threads_.emplace_back([this] { Work(); });
+      return;
+    } catch (const std::system_error&) {
+      // The system gives no more threads: those there are take the task,
+      // and without any the caller learns that it cannot run.
+      if (threads_.empty()) {
+        tasks_.pop_back();
+        throw;
+      }
+    }
   }
   hold.unlock();
   given_.notify_one();
@@ -72,10 +82,11 @@ void TChunkWriter::Add(TFormat format) {
 
 void TChunkWriter::HandOut() {
   while (!waiting_.empty() && size_t(handedOut_ - done_) < ahead_) {
-    const int64_t k = handedOut_++;
-    // The format is the task's own, so that nothing of it stays here once
-    // the task is done.
-    workers_.Run([this, k, format = std::move(waiting_.front())] { Format(k, format); });
+    const int64_t k = handedOut_;
+    // The task takes the format as its own; counted only once the workers
+    // took the task (Run throws where no thread can be had).
+    workers_.Run([this, k, format = waiting_.front()] { Format(k, format); });
+    ++handedOut_;
     waiting_.pop_front();
   }
 }
