@@ -359,7 +359,8 @@ bool TDBRegioObj::GetContourLinesNear(const TVector3& p, int64_t d, std::vector<
       TVector3 a, b;
       table.GetEndPoints(e.Line, a, b);
       if (PointLineDistance(a, b, p) < tol) {
-        lines.push_back(e.Line);
+        // A copy: the number lies unaligned in the packed record.
+        lines.push_back(decltype(e.Line)(e.Line));
         any = true;
       }
     }

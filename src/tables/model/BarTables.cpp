@@ -123,7 +123,9 @@ constexpr uint8_t kPointAndVectorKinds = 0x03;
 
 // Set-if-changed on the working copy of a record: whether the grid is
 // modified is decided when the copy is stored, so that a checking pass,
-// which stores nothing, leaves it as it was.
+// which stores nothing, leaves it as it was. Only for a byte: a wider field
+// lies unaligned in the packed records, which is read and written by value
+// where it is set.
 template <class T>
 bool BarAssign(T& field, T value) {
   if (field == value) return false;
@@ -401,7 +403,11 @@ TGridFrissites TVonalElemGrid::WriteSharedCell(int64_t line, TLineAttrRec& r, in
   if (logicalColumn == 5 || logicalColumn == 6) {
     int32_t v = 0;
     if (ParseListedNumber(text, logicalColumn == 5, v) == gfRefused) return gfRefused;
-    changed = BarAssign(logicalColumn == 5 ? r.Material : r.Section, v) || changed;
+    if ((logicalColumn == 5 ? int32_t(r.Material) : int32_t(r.Section)) != v) {
+      if (logicalColumn == 5) r.Material = v;
+      else r.Section = v;
+      changed = true;
+    }
     return gfCell;
   }
   // The reference.
@@ -415,7 +421,10 @@ TGridFrissites TVonalElemGrid::WriteSharedCell(int64_t line, TLineAttrRec& r, in
     if (ReferenceCombo) ReferenceCombo->SetItemIndex(ReferenceCombo->IndexOfItemId(r.ZReference));
     return gfRefused;
   }
-  changed = BarAssign(r.ZReference, ref) || changed;
+  if (r.ZReference != ref) {
+    r.ZReference = ref;
+    changed = true;
+  }
   return gfCell;
 }
 
@@ -532,7 +541,8 @@ TGridFrissites TRacsGrid::WriteCell(int32_t row, int32_t logicalColumn, const st
       double v = 0;
       if (ParseFloat(text, v, gfCell) == gfRefused) return gfRefused;
       v = std::max(ToBase(kLoadForceKind, v), kLeastForceLimit);
-      changed = BarAssign(r.Truss.LimitForce, v);
+      changed = r.Truss.LimitForce != v;
+      if (changed) r.Truss.LimitForce = v;
       result = gfCell;
     }
   }
@@ -545,9 +555,11 @@ TGridFrissites TRacsGrid::WriteCellValue(int32_t row, int32_t logicalColumn, dou
   // A block from another program may hold what is no number.
   if (n == 0 || !std::isfinite(value)) return gfCell;
   TLineAttrRec r = DataBase()->Lines().Attr(n);
-  if (logicalColumn == 9 && r.Truss.Behaviour != 0 &&
-      BarAssign(r.Truss.LimitForce, std::max(value, kLeastForceLimit)))
+  const double limit = std::max(value, kLeastForceLimit);
+  if (logicalColumn == 9 && r.Truss.Behaviour != 0 && r.Truss.LimitForce != limit) {
+    r.Truss.LimitForce = limit;
     Store(n, r);
+  }
   return gfCell;
 }
 
@@ -655,9 +667,14 @@ TGridFrissites TRudGrid::WriteCell(int32_t row, int32_t logicalColumn, const std
       v = ToBase(kRotStiffnessKind, v);
       // A rigid or released entry typed a stiffness becomes semi-rigid.
       changed = BarAssign(e.Connection, uint8_t(v == 0 ? 1 : 2));
-      changed = BarAssign(e.Stiffness, v) || changed;
+      if (e.Stiffness != v) {
+        e.Stiffness = v;
+        changed = true;
+      }
     } else {
-      changed = BarAssign(e.LimitMoment, ToBase(kMomentKind, v));
+      const double limit = ToBase(kMomentKind, v);
+      changed = e.LimitMoment != limit;
+      if (changed) e.LimitMoment = limit;
     }
     result = gfCell;
   }
@@ -674,10 +691,14 @@ TGridFrissites TRudGrid::WriteCellValue(int32_t row, int32_t logicalColumn, doub
   if (logicalColumn <= 13) {
     if (e.Connection == 0) return gfCell;
     changed = BarAssign(e.Connection, uint8_t(value == 0 ? 1 : 2));
-    changed = BarAssign(e.Stiffness, value) || changed;
+    if (e.Stiffness != value) {
+      e.Stiffness = value;
+      changed = true;
+    }
   } else {
     if (e.Connection == 1) return gfCell;
-    changed = BarAssign(e.LimitMoment, value);
+    changed = e.LimitMoment != value;
+    if (changed) e.LimitMoment = value;
   }
   if (changed) Store(n, r);
   return gfCell;

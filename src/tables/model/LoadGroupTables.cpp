@@ -203,9 +203,12 @@ TGridFrissites TCsopGrid::Commit(int32_t row, const TTeherCsoportRec& r, bool ch
 TGridFrissites TCsopGrid::StoreFactor(int32_t row, const TGroupColumnDef& def, double value) {
   TTeherCsoportRec r{};
   if (!ReadGroup(row, r)) return gfCell;
-  double& slot = r.Factors[def.slot - 1];
+  // Through a copy: the factors lie unaligned in the packed record.
+  double* const at = r.Factors + (def.slot - 1);
+  double slot;
+  std::memcpy(&slot, at, sizeof slot);
   const bool changed = slot != value;
-  slot = value;
+  std::memcpy(at, &value, sizeof value);
   return Commit(row, r, changed);
 }
 

@@ -360,9 +360,12 @@ TGridFrissites TMaterialGrid::WriteCell(int32_t row, int32_t logicalColumn, cons
       // A colour that is no whole number would be stored as some other colour.
       int32_t c = 0;
       if (ParseInt(MatTrim(text), c, gfCell) == gfRefused) return gfRefused;
-      int32_t& field = logicalColumn == 10 ? r.FillColor : r.OutlineColor;
-      const bool changed = field != c;
-      field = c;
+      // Each colour by its name: the fields lie unaligned in the packed record.
+      const bool fill = logicalColumn == 10;
+      const int32_t before = fill ? int32_t(r.FillColor) : int32_t(r.OutlineColor);
+      const bool changed = before != c;
+      if (fill) r.FillColor = c;
+      else r.OutlineColor = c;
       return Store(row, r, changed, false);
     }
     default: return gfCell;

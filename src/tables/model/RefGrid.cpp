@@ -50,7 +50,13 @@ const TDBChangeSet kReferenceUseChange = TDBChangeSet::Range(19, 26);
 // The tables that offer references.
 void MarkReferenceTables() { MarkLayoutsDirty({9, 10, 11, 12, 27, 43, 44}); }
 
-double& RefComp(TVector3P& p, int32_t f) { return f == 0 ? p.x : f == 1 ? p.y : p.z; }
+// Component f of a point set by its name: the fields lie unaligned in the
+// packed record, so no reference is taken to one.
+void RefSetComp(TVector3P& p, int32_t f, double value) {
+  if (f == 0) p.x = value;
+  else if (f == 1) p.y = value;
+  else p.z = value;
+}
 double RefCompOf(const TVector3P& p, int32_t f) { return p[f]; }
 
 TVector3P& RefPointOf(TReferenceRec& r, int32_t h) { return h == 1 ? r.P1 : h == 2 ? r.P2 : r.P3; }
@@ -59,9 +65,9 @@ bool RefZeroDirection(const TVector3P& v) { return v.x == 0 && v.y == 0 && v.z =
 
 // Set-if-changed on the working copy: the grid is modified only when the
 // copy is stored.
-bool RefAssign(double& field, double value) {
-  if (field == value) return false;
-  field = value;
+bool RefAssign(TVector3P& p, int32_t f, double value) {
+  if (RefCompOf(p, f) == value) return false;
+  RefSetComp(p, f, value);
   return true;
 }
 
@@ -243,17 +249,17 @@ TGridFrissites TRefGrid::Apply(int32_t row, int32_t logicalColumn, double value)
   bool changed = false;
   TGridFrissites result = gfCell;
   if (w.Kind == rkPoint || w.Kind == rkPlane) {
-    changed = RefAssign(RefComp(RefPointOf(w, h), f), value);
+    changed = RefAssign(RefPointOf(w, h), f, value);
   } else if (h == 1) {
     // The second point stays where it is.
     const double direction = RefCompOf(w.P1, f) + RefCompOf(w.P2, f) - value;
-    if (RefAssign(RefComp(w.P1, f), value)) {
-      RefComp(w.P2, f) = direction;
+    if (RefAssign(w.P1, f, value)) {
+      RefSetComp(w.P2, f, direction);
       changed = true;
       result = gfRow;
     }
   } else if (h == 2) {
-    if (RefAssign(RefComp(w.P2, f), value - RefCompOf(w.P1, f))) {
+    if (RefAssign(w.P2, f, value - RefCompOf(w.P1, f))) {
       changed = true;
       result = gfRow;
     }

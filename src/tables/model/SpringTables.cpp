@@ -116,17 +116,19 @@ bool TRugoGrid::GetStatusText(std::string& text, int32_t, int32_t) {
 
 std::string TRugoGrid::SystemText(const TLineAttrRec& r) {
   const TSpringPart& s = r.Spring;
-  const std::string ref1 = Format(DocumentText(kSprDocReference), r.ZReference);
+  // The references read apart: they lie unaligned in the packed records.
+  const int32_t zReference = r.ZReference, xReference = s.XReference;
+  const std::string ref1 = Format(DocumentText(kSprDocReference), zReference);
   std::string text;
   switch (s.SystemKind) {
     case 0: return Format(DocumentText(kSprDocOne), ref1);
     case 1: return DocumentText(kSprDocGlobal);
-    case 2: return Format(DocumentText(kSprDocTwo), Format(DocumentText(kSprDocReference), s.XReference), ref1);
+    case 2: return Format(DocumentText(kSprDocTwo), Format(DocumentText(kSprDocReference), xReference), ref1);
     case 3: GetLineTypeText(s.Ref1, text); return text;
     case 4: GetSurfaceTypeText(s.Ref1, text); return text;
     case 5:
-      return Format(DocumentText(kSprDocTwo), Format(DocumentText(kSprDocNode), s.Ref1),
-                    Format(DocumentText(kSprDocNode), s.Ref2));
+      return Format(DocumentText(kSprDocTwo), Format(DocumentText(kSprDocNode), int32_t(s.Ref1)),
+                    Format(DocumentText(kSprDocNode), int32_t(s.Ref2)));
     default: return text;
   }
 }

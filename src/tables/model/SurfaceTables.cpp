@@ -111,7 +111,9 @@ std::string SurfaceKindCellText(const TSurfaceRec& r) {
   if (k < 0) return {};
   static constexpr int32_t kTriangleImages[3] = {16, 14, 18}, kQuadImages[3] = {22, 20, 24};
   const int32_t image = r.CornerCount == 4 ? kQuadImages[k] : kTriangleImages[k];
-  return PlaneWithImage(Format(DocumentText(kPlaneDocSurfaceKind + k), r.ElementNumber), image);
+  // The number read apart: it lies unaligned in the packed record.
+  const int32_t number = r.ElementNumber;
+  return PlaneWithImage(Format(DocumentText(kPlaneDocSurfaceKind + k), number), image);
 }
 
 std::string DomainKindCellText(uint8_t kind) {
@@ -344,7 +346,7 @@ void TFeluletGrid::GetRowTitle(int32_t row, std::string& text) {
   if (n == 0) return;
   const TSurfaceRec& r = DataBase()->Surfaces().Surface(n);
   if (const int k = PlaneKindIndex(r.Kind); k >= 0)
-    text = Format(ProgramText(kPlanePrgSurfaceTitle + k), r.ElementNumber);
+    text = Format(ProgramText(kPlanePrgSurfaceTitle + k), int32_t(r.ElementNumber));
 }
 
 void TFeluletGrid::DeleteRowData(int32_t firstRow, int32_t& count) {

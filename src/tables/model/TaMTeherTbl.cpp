@@ -73,7 +73,9 @@ void TTaMTeherTbl::ReadCell(int32_t row, int32_t logicalColumn, std::string& tex
     const TSupportRec& s = supports.Support(r.Entity);
     // A line support sits on its line, every other kind on its node.
     const bool onLine = IsSupportKind(kLineSupportKinds, s.Kind);
-    text = Format("[%d]", onLine ? s.Ref : s.Node);
+    // Read apart: the reference lies unaligned in the packed record.
+    const int32_t ref = s.Ref, node = s.Node;
+    text = Format("[%d]", onLine ? ref : node);
   } else if (IsSupportMoveColumn(logicalColumn)) {
     text = BarLoadValueText(SupportMoveUnit(logicalColumn), LoadSingle(r, SupportMoveOffset(logicalColumn)));
   }

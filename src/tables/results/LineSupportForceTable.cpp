@@ -317,8 +317,8 @@ void TVTIgGrid::FillCaseRows() {
             TResultValues8 values{};
             std::string name;
             QueryForces(PointQuery(v, e, j), 0, CaseId, kVTIgFirstId, values, name);
+            KeepRestrainedValues(VTIgFlags(e.Restrained), values.v);
             std::memcpy(rec.Values, values.v, sizeof rec.Values);
-            KeepRestrainedValues(VTIgFlags(e.Restrained), rec.Values);
             if (ListMode != 1) cache_->Append(&rec);
             keeper->AddMasked(e.Line, v, &rec, mask.data(), rec.Values, 0, j, j);
           }
@@ -390,8 +390,8 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
                 std::string name;
                 QueryForces(PointQuery(v, e, j), uint8_t(firstKind + side), side + 1, ComponentIds[size_t(k - 1)],
                             values, name);
+                KeepRestrainedValues(flags, values.v);
                 std::memcpy(rec.Values, values.v, sizeof rec.Values);
-                KeepRestrainedValues(flags, rec.Values);
                 pointNames_.push_back(name);
                 if (j == 1) first = rec;
                 pointKeeper->AddMasked(e.Line, v, &rec, pointMasks[size_t(k)].data(), rec.Values, 0, j, j);
@@ -407,7 +407,7 @@ void TVTIgGrid::FillEnvelopeRows(bool envelope) {
               row.Side = side;
               row.Rank = -1;
               if (ListMode != 1) cache_->Append(&row);
-              const size_t at = size_t(std::max(row.PointIndex, 1) - 1);
+              const size_t at = size_t(std::max(int32_t(row.PointIndex), 1) - 1);
               names_.push_back(at < pointNames_.size() ? pointNames_[at] : std::string());
               tableKeeper->AddMasked(e.Line, v, &row, restrained.data(), row.Values, 0, row.PointIndex,
                                      row.PointIndex);
@@ -458,7 +458,10 @@ bool TVTIgGrid::IsExtremeColumn(int32_t row, int32_t col) const {
 std::string TVTIgGrid::ValueCell(const TVTIgRec& r, int32_t row, int32_t col) const {
   const int32_t slot = ColumnSlot(col);
   TSupportSlotFlags flags = VTIgFlags(r.Restrained);
-  std::string text = SupportValueCellText(flags, r.Values, slot, r.Code, r.Side, r.Rank, RowKindOf(r, row),
+  // The values through an aligned copy: they lie unaligned in the packed record.
+  float values[kSupportSlotCount];
+  std::memcpy(values, r.Values, sizeof values);
+  std::string text = SupportValueCellText(flags, values, slot, r.Code, r.Side, r.Rank, RowKindOf(r, row),
                                           VTIgUnit(slot));
   return text + CaseTopLine(r, text);
 }

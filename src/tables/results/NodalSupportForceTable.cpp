@@ -208,10 +208,10 @@ void TCsTIgGrid::FillCaseRows() {
           TResultValues8 values{};
           std::string name;
           QueryReactions(v, 0, CaseId, 1, values, name);
-          std::memcpy(rec.Values, values.v, sizeof rec.Values);
           TSupportSlotFlags flags{};
           std::memcpy(flags.data(), rec.Restrained, sizeof rec.Restrained);
-          KeepRestrainedValues(flags, rec.Values);
+          KeepRestrainedValues(flags, values.v);
+          std::memcpy(rec.Values, values.v, sizeof rec.Values);
           if (ListMode != 1) cache_->Append(&rec);
           const std::array<bool, kSupportSlotCount> mask = SupportMinMaxMask(flags);
           minMax->AddMasked(v, v, &rec, mask.data(), rec.Values, 0, 0, 0);
@@ -268,8 +268,8 @@ void TCsTIgGrid::FillEnvelopeRows(bool envelope) {
               rec.Serial = ++n;
               rec.Code = i + 1;
               rec.Side = side;
+              KeepRestrainedValues(flags, values.v);
               std::memcpy(rec.Values, values.v, sizeof rec.Values);
-              KeepRestrainedValues(flags, rec.Values);
               if (ListMode != 1) cache_->Append(&rec);
               minMax->AddMasked(v, v, &rec, mask.data(), rec.Values, 0, 0, 0);
             }
@@ -343,7 +343,10 @@ void TCsTIgGrid::CommonCellText(int32_t row, int32_t col, bool caseSet, std::str
   if (slot > 0) {
     TSupportSlotFlags flags{};
     std::memcpy(flags.data(), r.Restrained, sizeof r.Restrained);
-    text = SupportValueCellText(flags, r.Values, slot, r.Code, r.Side, r.Rank, kind, SupportTableUnit(slot));
+    // The values through an aligned copy: they lie unaligned in the packed record.
+    float values[kSupportSlotCount];
+    std::memcpy(values, r.Values, sizeof values);
+    text = SupportValueCellText(flags, values, slot, r.Code, r.Side, r.Rank, kind, SupportTableUnit(slot));
     return;
   }
   const int32_t own = r.Code < 0 ? -r.Code : r.Code;

@@ -233,8 +233,13 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
   record.Position = int32_t(at);
   record.Layer = layers_ > 1 ? layer : 0;
   std::string name;
+  // The store answers into an aligned copy of the record's values, which lie
+  // unaligned inside the packed record.
+  float values[kSurfacePointValues];
+  std::memcpy(values, record.Values, sizeof values);
   if (body.Kind == fbkCase) {
-    QueryValues(p.Kind, p.Target, elements[at], layer, filledCaseKind_, filledCaseNo_, 1, record.Values, name);
+    QueryValues(p.Kind, p.Target, elements[at], layer, filledCaseKind_, filledCaseNo_, 1, values, name);
+    std::memcpy(record.Values, values, sizeof values);
     return;
   }
   const int32_t slot = body.Code < 0 ? -body.Code : body.Code;
@@ -244,7 +249,8 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
   record.Rank = -1;
   if (slot < 1 || size_t(slot) > ComponentIds.size()) return;
   QueryValues(p.Kind, p.Target, elements[at], layer, uint8_t(filledCaseKind_ + body.Side), body.Side + 1,
-              ComponentIds[size_t(slot - 1)], record.Values, name);
+              ComponentIds[size_t(slot - 1)], values, name);
+  std::memcpy(record.Values, values, sizeof values);
 }
 
 void TSurfacePointGrid::CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed) {

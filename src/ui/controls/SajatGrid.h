@@ -459,6 +459,10 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // their two passes, so that each cell is read once; the rows past it are
   // read again. 0: a quarter of the free memory.
   size_t ExportKeepLimit = 0;
+  // The worker threads of the text and dBASE exports, which read runs of
+  // rows and format the file's chunks (a thread of its own writes them).
+  // 0: one per processor, up to eight.
+  int32_t ExportWorkers = 0;
   // Widths of the listing columns, in characters (see the text export).
   int32_t ColumnTextWidth(int32_t gridColumn);
   std::vector<int32_t> ColumnTextWidths();

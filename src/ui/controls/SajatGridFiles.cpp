@@ -7,14 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <condition_variable>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <fstream>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <thread>
 
@@ -26,6 +23,7 @@
 #include "platform/system/SysCodePage.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysMemory.h"
+#include "ui/controls/ExportWork.h"
 #include "ui/controls/GridTexts.h"
 #include "ui/controls/SajatGrid.h"
 
@@ -176,72 +174,46 @@ void AppendPlaced(std::string& line, std::string_view text, int32_t width, uint8
   line.append(pad - before + 1, ' ');
 }
 
-// The formatted bytes of one chunk. Its room is left unset (the formatter
-// writes every byte it counts) and is used again for a later chunk, whose
-// pages are then already mapped in.
-struct TChunkBytes {
-  std::unique_ptr<char[]> data;
-  size_t capacity = 0, size = 0;
-  char* Room(size_t bytes) {
-    if (bytes > capacity) {
-      data.reset(new char[bytes]);
-      capacity = bytes;
-    }
-    size = 0;
-    return data.get();
-  }
-};
+// The workers of an export: one per processor, up to eight, but as the grid
+// asks.
+int32_t ExportWorkerCount(int32_t asked) {
+  if (asked > 0) return asked;
+  return int32_t(std::clamp<unsigned>(std::thread::hardware_concurrency(), 2, 8));
+}
 
-// Formats the kept rows in chunks of kChunkRows on worker threads, chunk k
+// Formats the kept rows in chunks of kChunkRows on the workers, chunk k
 // from the kept texts of ChunkText(k) on, and writes the chunks in their
-// order while the next ones are formatted. format(from, bytes, count, out)
-// puts count rows read from the bytes at from into out and may touch
-// nothing else shared.
+// order on a writer while the next ones are formatted. format(from, bytes,
+// count, out) puts count rows read from the bytes at from into out and may
+// touch nothing else shared.
 template <class TKept, class TFormat>
-void WriteChunks(const TKept& kept, const TFormat& format, TOut& out, int32_t firstChunk = 0) {
+void WriteChunks(const TKept& kept, const TFormat& format, TOut& out, TExportWorkers& workers, int32_t firstChunk = 0) {
   const int32_t rows = kept.rows;
   const int32_t chunks = int32_t((int64_t(rows) + kChunkRows - 1) / kChunkRows);
-  // Declared before the pending work, which may still take from the pool
-  // while it is dropped after a failed write.
-  std::mutex poolLock;
-  std::vector<TChunkBytes> pool;
-  auto one = [&format, &kept, &poolLock, &pool, rows](int32_t k) {
-    TChunkBytes b;
-    {
-      std::lock_guard<std::mutex> lock(poolLock);
-      if (!pool.empty()) {
-        b = std::move(pool.back());
-        pool.pop_back();
-      }
-    }
-    format(kept.ChunkText(size_t(k)), kept.ChunkBytes(size_t(k)), std::min(kChunkRows, rows - k * kChunkRows), b);
-    return b;
+  const auto chunkFormat = [&format, &kept, rows](int32_t k) {
+    return [&format, from = kept.ChunkText(size_t(k)), bytes = kept.ChunkBytes(size_t(k)),
+            count = std::min(kChunkRows, rows - k * kChunkRows)](TChunkBytes& b) { format(from, bytes, count, b); };
   };
   if (chunks - firstChunk <= 1) {
     if (chunks - firstChunk == 1) {
-      const TChunkBytes b = one(firstChunk);
+      TChunkBytes b;
+      chunkFormat(firstChunk)(b);
       out.Block(b.data.get(), b.size);
     }
     return;
   }
-  const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
-  std::deque<std::future<TChunkBytes>> pending;
-  int32_t next = firstChunk;
-  while (next < chunks || !pending.empty()) {
-    while (next < chunks && pending.size() < ahead) pending.push_back(std::async(std::launch::async, one, next++));
-    TChunkBytes b = pending.front().get();
-    pending.pop_front();
-    out.Block(b.data.get(), b.size);
-    std::lock_guard<std::mutex> lock(poolLock);
-    pool.push_back(std::move(b));
-  }
+  TChunkWriter writer(workers, [&out](const char* data, size_t size) { out.Block(data, size); },
+                      2 * size_t(workers.Count()));
+  for (int32_t k = firstChunk; k < chunks; ++k) writer.Add(chunkFormat(k));
+  writer.Finish();
 }
 
 // Formats and writes the kept chunks while the table is still read, in the
 // layout of the widths known when the first chunk is whole (the spread
 // samples among them), on the guess that they are the final ones. Once the
 // widths so far give another layout the guess is void and nothing more is
-// handed out; Finish then starts the file anew.
+// handed out; Finish then starts the file anew. The reading thread never
+// waits for a chunk here but before the kept texts move.
 // TLayout has key, the values of the widths that its bytes depend on, and
 // usable, false where the final layout would be refused.
 template <class TLayout, class TKept>
@@ -251,14 +223,14 @@ class TEarlyChunks {
   using THead = std::function<void(TOut&, const TLayout&)>;
   using TFormat = std::function<void(const TLayout&, const char*, size_t, int32_t, TChunkBytes&)>;
 
-  TEarlyChunks(const std::string& fileName, TKept& kept, TMake make, THead head, TFormat format)
-      : fileName_(fileName), kept_(kept), make_(std::move(make)), head_(std::move(head)), format_(std::move(format)),
-        ahead_(std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8)) {
+  TEarlyChunks(const std::string& fileName, TKept& kept, TExportWorkers& workers, TMake make, THead head,
+               TFormat format)
+      : fileName_(fileName), kept_(kept), workers_(workers), make_(std::move(make)), head_(std::move(head)),
+        format_(std::move(format)) {
     kept_.beforeGrow = [this] { Drain(); };
     kept_.chunkDone = [this](const std::vector<size_t>& sofar) { ChunkDone(sofar); };
   }
   ~TEarlyChunks() {
-    Drain();
     kept_.chunkDone = nullptr;
     kept_.beforeGrow = nullptr;
   }
@@ -269,10 +241,10 @@ class TEarlyChunks {
   // count in written) when the final layout is the guessed one, else a new
   // file with only the head in the final layout.
   std::unique_ptr<TOut> Finish(const TLayout& final, int32_t& written) {
-    Drain();
     kept_.chunkDone = nullptr;
     kept_.beforeGrow = nullptr;
-    if (failed_) std::rethrow_exception(failed_);
+    if (writer_) writer_->Finish();
+    writer_.reset();
     written = 0;
     if (early_ && guessing_ && guess_.key == final.key) {
       written = handedOut_;
@@ -286,10 +258,7 @@ class TEarlyChunks {
 
  private:
   void Drain() {
-    while (!pending_.empty()) {
-      pending_.front().wait();
-      pending_.pop_front();
-    }
+    if (writer_) writer_->Drain();
   }
   void ChunkDone(const std::vector<size_t>& sofar) {
     if (!guessing_) return;
@@ -308,65 +277,34 @@ class TEarlyChunks {
       early_ = std::make_unique<TOut>(fileName_);
       head_(*early_, guess_);
       early_->Block(nullptr, 0);
+      writer_ = std::make_unique<TChunkWriter>(
+          workers_, [out = early_.get()](const char* data, size_t size) { out->Block(data, size); },
+          2 * size_t(workers_.Count()));
     } else if (make_(widths).key != guess_.key) {
       guessing_ = false;
       return;
     }
-    while (pending_.size() >= ahead_) {
-      pending_.front().wait();
-      pending_.pop_front();
-    }
     const int32_t k = handedOut_++;
     // The chunk just kept, which stays where it is until the kept texts
-    // grow, after this work is waited for.
-    const char* const from = kept_.ChunkText(size_t(k));
-    const size_t bytes = kept_.ChunkBytes(size_t(k));
-    pending_.push_back(std::async(std::launch::async, [this, k, from, bytes] {
-      // The formatted bytes' room of an earlier chunk, its pages mapped in.
-      TChunkBytes b;
-      {
-        std::lock_guard<std::mutex> lock(poolLock_);
-        if (!pool_.empty()) {
-          b = std::move(pool_.back());
-          pool_.pop_back();
-        }
-      }
+    // grow, after its writing is waited for.
+    writer_->Add([this, from = kept_.ChunkText(size_t(k)), bytes = kept_.ChunkBytes(size_t(k))](TChunkBytes& b) {
       format_(guess_, from, bytes, kChunkRows, b);
-      std::unique_lock<std::mutex> lock(turnLock_);
-      turnMoved_.wait(lock, [this, k] { return turn_ == k; });
-      if (!failed_) {
-        try {
-          early_->Block(b.data.get(), b.size);
-        } catch (...) {
-          failed_ = std::current_exception();
-        }
-      }
-      ++turn_;
-      turnMoved_.notify_all();
-      lock.unlock();
-      std::lock_guard<std::mutex> room(poolLock_);
-      pool_.push_back(std::move(b));
-    }));
+    });
   }
 
   const std::string fileName_;
   TKept& kept_;
+  TExportWorkers& workers_;
   const TMake make_;
   const THead head_;
   const TFormat format_;
-  const size_t ahead_;
   std::unique_ptr<TOut> early_;
   TLayout guess_;
   bool guessing_ = true;
   int32_t handedOut_ = 0;
-  std::mutex turnLock_;
-  std::condition_variable turnMoved_;
-  int32_t turn_ = 0;
-  std::exception_ptr failed_;
-  std::mutex poolLock_;
-  std::vector<TChunkBytes> pool_;
-  // Last, so that the work still pending is waited for before what it uses goes.
-  std::deque<std::future<void>> pending_;
+  // Last, so that the chunks with the workers are waited for before the
+  // file and the layout they use go.
+  std::unique_ptr<TChunkWriter> writer_;
 };
 
 // Printable ASCII alone in every byte, as IsPlainCellText but for a whole
@@ -501,6 +439,8 @@ struct TTmrDrawGrid::TExportCells {
   // widths so far, and before the kept texts move to a larger block.
   std::function<void(const std::vector<size_t>&)> chunkDone;
   std::function<void()> beforeGrow;
+  // The export's workers, which read the runs of rows.
+  TExportWorkers* workers = nullptr;
 
   size_t Bytes() const { return chunks.empty() ? texts.size() : chunkBytes; }
   const char* ChunkText(size_t k) const { return chunks.empty() ? texts.data() + chunkStarts[k] : chunks[k].data(); }
@@ -853,9 +793,18 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
   // and are used again, their runs' pages already mapped in; the texts they
   // lay out stay with the kept rows.
   std::vector<TExportChunk> rooms;
-  const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+  TExportWorkers& workers = *keep.workers;
+  // A chunk for each worker and one more, so that none waits for this thread.
+  const size_t ahead = size_t(workers.Count()) + 1;
   // Last, so that the work still pending is waited for before what it uses goes.
   std::deque<std::future<TExportChunk>> pending;
+  struct TWaitPending {
+    std::deque<std::future<TExportChunk>>& pending;
+    ~TWaitPending() {
+      for (const std::future<TExportChunk>& f : pending)
+        if (f.valid()) f.wait();
+    }
+  } waitPending{pending};
   int32_t next = first;
   while (next <= last || !pending.empty()) {
     while (next <= last && pending.size() < ahead) {
@@ -890,7 +839,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
             chunk.runs[size_t(c)].Add(read(r, c, nullptr, chunk.widths[size_t(c)]));
           }
       next += chunk.rows;
-      pending.push_back(std::async(std::launch::async, onWorker, std::move(chunk)));
+      pending.push_back(workers.Async([&onWorker, c = std::move(chunk)]() mutable { return onWorker(std::move(c)); }));
     }
     TExportChunk chunk = pending.front().get();
     pending.pop_front();
@@ -1059,7 +1008,9 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
     out.Line(rule);
     out.Line("");
   };
+  TExportWorkers workers(ExportWorkerCount(ExportWorkers));
   TExportCells kept(ExportKeepLimit);
+  kept.workers = &workers;
   // Each line is written from its start: for every column a blank, the
   // blanks before its text, the text, the blanks after it and a blank; a
   // character of several bytes makes its column longer by the bytes beyond
@@ -1093,14 +1044,14 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
     b.size = size_t(p - begin);
   };
 
-  TEarlyChunks<TLayout, TExportCells> early(fileName, kept, layoutOf, writeHead, format);
+  TEarlyChunks<TLayout, TExportCells> early(fileName, kept, workers, layoutOf, writeHead, format);
   const TLayout layout = layoutOf(ExportWidths(&kept, true));
   int32_t written = 0;
   const std::unique_ptr<TOut> out = early.Finish(layout, written);
   const auto formatFinal = [&format, &layout](const char* from, size_t bytes, int32_t rows, TChunkBytes& b) {
     format(layout, from, bytes, rows, b);
   };
-  WriteChunks(kept, formatFinal, *out, written);
+  WriteChunks(kept, formatFinal, *out, workers, written);
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
   int32_t code;
   std::string text;
@@ -1207,7 +1158,9 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     record += field;
     if (!right) record.append(width - field.size(), ' ');
   };
+  TExportWorkers workers(ExportWorkerCount(ExportWorkers));
   TExportCells kept(ExportKeepLimit);
+  kept.workers = &workers;
   // Every record is recordLength bytes, written from its start: the blank
   // of a kept record, then each field in turn, a field of plain ASCII as it
   // is with the blanks that fill it, any other through appendField.
@@ -1245,7 +1198,7 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     }
     b.size = size_t(p - begin);
   };
-  TEarlyChunks<TLayout, TExportCells> early(fileName, kept, layoutOf, writeHead, format);
+  TEarlyChunks<TLayout, TExportCells> early(fileName, kept, workers, layoutOf, writeHead, format);
   const TLayout layout = layoutOf(ExportWidths(&kept, false));
   if (!layout.usable)
     throw EWriteError("A dBASE record of " + std::to_string(layout.recordLength) + " bytes is too long");
@@ -1254,7 +1207,7 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   const auto formatFinal = [&format, &layout](const char* from, size_t bytes, int32_t rows, TChunkBytes& b) {
     format(layout, from, bytes, rows, b);
   };
-  WriteChunks(kept, formatFinal, *out, written);
+  WriteChunks(kept, formatFinal, *out, workers, written);
   int32_t code;
   std::string text, bytes;
   for (int32_t r = FixedRows() + kept.rows; r <= last; ++r) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "tables/model/FelVonTeherTbl.h"
 #include "tables/model/tests/SurfaceLoadFixture.h"
 
@@ -122,8 +123,8 @@ TEST_F(FelVonTeherTblTest, AnEndValueLaysTheWholeLineLoadAgainUnderItsNumber) {
     float start, end;
   } expected[] = {{D1, -6, -5}, {D2, -5, -4}};
   for (size_t k = 0; k < 2; ++k) {
-    EXPECT_EQ(pieces[k].Kind, kDomainLinePiece);
-    EXPECT_EQ(pieces[k].Entity, expected[k].entity);
+    EXPECT_EQ(Copied(pieces[k].Kind), kDomainLinePiece);
+    EXPECT_EQ(Copied(pieces[k].Entity), expected[k].entity);
     EXPECT_FLOAT_EQ(LoadSingle(pieces[k], 25), expected[k].start);
     EXPECT_FLOAT_EQ(LoadSingle(pieces[k], 29), expected[k].end);
   }
@@ -138,16 +139,16 @@ TEST_F(FelVonTeherTblTest, AnEndValueLaysTheWholeLineLoadAgainUnderItsNumber) {
 TEST_F(FelVonTeherTblTest, AMovedPointTakesTheLineLoadOntoAFreeElementAndBack) {
   OpenCase(1);
   EXPECT_EQ(Type(2, 10, "2.5"), gfCell);
-  EXPECT_EQ(PolygonPoints(1)[1].x, 2.5);
+  EXPECT_EQ(Copied(PolygonPoints(1)[1].x), 2.5);
   std::vector<TTeherRec> pieces = Pieces(1);
   ASSERT_EQ(pieces.size(), 3u);
-  EXPECT_EQ(pieces[2].Kind, kSurfaceLinePiece);
-  EXPECT_EQ(pieces[2].Entity, S1);
+  EXPECT_EQ(Copied(pieces[2].Kind), kSurfaceLinePiece);
+  EXPECT_EQ(Copied(pieces[2].Entity), S1);
   EXPECT_EQ(Cell(2, 10), "2.500");
   EXPECT_EQ(Type(2, 10, "1.5"), gfCell);
   pieces = Pieces(1);
   ASSERT_EQ(pieces.size(), 2u);
-  for (const TTeherRec& r : pieces) EXPECT_EQ(r.Kind, kDomainLinePiece);
+  for (const TTeherRec& r : pieces) EXPECT_EQ(Copied(r.Kind), kDomainLinePiece);
   EXPECT_EQ(db.Loads().Polygons().Count(), 3);
   EXPECT_TRUE(fixture::Inconsistency(db).empty()) << fixture::Inconsistency(db);
 }
@@ -188,13 +189,13 @@ TEST_F(FelVonTeherTblTest, AFarPointKeepsEveryDigitItWasTyped) {
   OpenCase(2);
   ASSERT_NE(double(float(12345.678)), 12345.678);
   EXPECT_EQ(Type(2, 10, "12345.678"), gfCell);
-  EXPECT_EQ(PolygonPoints(3)[1].x, 12345.678);
+  EXPECT_EQ(Copied(PolygonPoints(3)[1].x), 12345.678);
   const std::vector<TTeherRec> pieces = Pieces(3);
   ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_EQ(LoadPoint(pieces[0], line_piece::kEnd).x, 12345.678);
+  EXPECT_EQ(Copied(LoadPoint(pieces[0], line_piece::kEnd).x), 12345.678);
   EXPECT_EQ(Cell(2, 10), "12345.678");
   EXPECT_EQ(grid->WriteCellValue(1, 11, 0.123456789), gfCell);
-  EXPECT_EQ(PolygonPoints(3)[0].y, 0.123456789);
+  EXPECT_EQ(Copied(PolygonPoints(3)[0].y), 0.123456789);
 }
 
 TEST_F(FelVonTeherTblTest, ALineDrawnTheOtherWayKeepsItsOwnStart) {
@@ -214,7 +215,7 @@ TEST_F(FelVonTeherTblTest, ALineDrawnTheOtherWayKeepsItsOwnStart) {
     float start, end;
   } expected[] = {{D2, -2, -5}, {D1, -5, -8}};
   for (size_t k = 0; k < 2; ++k) {
-    EXPECT_EQ(pieces[k].Entity, expected[k].entity);
+    EXPECT_EQ(Copied(pieces[k].Entity), expected[k].entity);
     EXPECT_FLOAT_EQ(LoadSingle(pieces[k], 25), expected[k].start);
     EXPECT_FLOAT_EQ(LoadSingle(pieces[k], 29), expected[k].end);
   }

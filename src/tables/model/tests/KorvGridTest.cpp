@@ -13,6 +13,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/MinMax.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/text/FloatText.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -192,7 +193,7 @@ TEST_F(KorvGridTest, StoredLayoutsApplyWithinSaneRanges) {
   EXPECT_EQ(column.Width, -1);
   ApplyLayoutRecord(stored[2], column);
   EXPECT_EQ(column.Width, -1);
-  EXPECT_EQ(LayoutRecordOf(column).pixelWidth, -1);
+  EXPECT_EQ(Copied(LayoutRecordOf(column).pixelWidth), -1);
 }
 
 TEST_F(KorvGridTest, ShortOrRaggedLayoutsChangeOnlyWholeRecords) {

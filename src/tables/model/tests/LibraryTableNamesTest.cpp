@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "sections/SzelvenyFileList.h"
 #include "tables/model/LibraryTableNames.h"
@@ -51,10 +52,10 @@ TEST(LibraryTableIds, TheHeaderOfANewLibrary) {
   ASSERT_EQ(name45.size(), 45u);
   TSzelvLibHeader h = MakeLibraryHeader(name45, 5);
   EXPECT_EQ(h.Title.Get(), name45.substr(0, 40));
-  EXPECT_EQ(h.Family, 105);
-  EXPECT_EQ(h.ReadOnly, 0);
+  EXPECT_EQ(Copied(h.Family), 105);
+  EXPECT_EQ(Copied(h.ReadOnly), 0);
   h = MakeLibraryHeader("General", 12);
-  EXPECT_EQ(h.Family, 0);
+  EXPECT_EQ(Copied(h.Family), 0);
   // 39 ASCII letters and a two-byte letter: the letter is not cut in half.
   h = MakeLibraryHeader(std::string(39, 'a') + "\xC3\x89", 0);
   EXPECT_EQ(h.Title.Get(), std::string(39, 'a'));

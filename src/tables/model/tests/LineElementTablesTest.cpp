@@ -21,6 +21,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
@@ -130,7 +131,7 @@ class LineElementTablesTest : public ElementTableFixture {
   std::vector<float> Spring(int64_t l) const {
     const TLineAttrRec a = Attr(l);
     std::vector<float> six;
-    for (int k = 0; k < 6; ++k) six.push_back(a.Spring.Stiffness[k]);
+    for (int k = 0; k < 6; ++k) six.push_back(Copied(a.Spring.Stiffness[k]));
     return six;
   }
   TInterfaceRec Link(int64_t i) const { return db.Interfaces().Interface(i); }
@@ -285,7 +286,7 @@ TEST_F(LineElementTablesTest, TypedSpringStiffnesses) {
     }
   }
   EXPECT_TRUE(springs->Modified);
-  EXPECT_EQ(Attr(3).Spring.SystemKind, 0);
+  EXPECT_EQ(Copied(Attr(3).Spring.SystemKind), 0);
   // kN/mm: 2 kN/mm = 2000 kN/m; kNm/rad stays.
   GetQuantityObject(24)->DisplayUnit = 15;
   EXPECT_EQ(springs->WriteCell(1, 7, "2"), gfCell);
@@ -412,9 +413,9 @@ TEST_F(LineElementTablesTest, RibEccentricityMaterialAndSection) {
       EXPECT_EQ(c.col == 5 ? Attr(2).Material : Attr(2).Section, c.stored);
     }
   }
-  EXPECT_EQ(Attr(2).Direction, 2);
+  EXPECT_EQ(Copied(Attr(2).Direction), 2);
   EXPECT_EQ(ribs->WriteCell(2, 7, "R1"), gfCell);
-  EXPECT_EQ(Attr(2).ZReference, 1);
+  EXPECT_EQ(Copied(Attr(2).ZReference), 1);
 }
 
 TEST_F(LineElementTablesTest, LinkCellsAndTypedValues) {
@@ -562,8 +563,8 @@ TEST_F(LineElementTablesTest, DeletedLinkRowsDeleteTheLinksAndKeepTheLines) {
   int32_t count = 1;
   links->DeleteRowData(2, count);  // link 4
   ASSERT_EQ(db.Interfaces().Count(), 3);
-  EXPECT_EQ(Link(1).Side2, 4);
-  EXPECT_EQ(Link(3).Kind, ikSurfaces);
+  EXPECT_EQ(Copied(Link(1).Side2), 4);
+  EXPECT_EQ(Copied(Link(3).Kind), ikSurfaces);
   EXPECT_TRUE(db.Interfaces().HasFlag(2, kFlagsSelected)) << "the selection is kept";
   EXPECT_EQ(db.Lines().Count(), lines);
   EXPECT_EQ(deleted, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/tests/PackedField.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "platform/vcl/Application.h"
@@ -114,7 +115,7 @@ TEST_F(LoadGroupTablesTest, NegativeFactorsAreRefusedTypedAndAsValues) {
     ErrorBoxes().clear();
     const TGridFrissites answer = w.text ? grid->WriteCell(1, 6, w.text) : grid->WriteCellValue(1, 6, w.value);
     EXPECT_EQ(answer, w.answer);
-    EXPECT_EQ(Group(1).Factors[2], w.stored);
+    EXPECT_EQ(Copied(Group(1).Factors[2]), w.stored);
     EXPECT_EQ(ErrorBoxes().size(), w.boxes);
   }
   EXPECT_TRUE(grid->Modified);
@@ -129,13 +130,13 @@ TEST_F(LoadGroupTablesTest, OnlyTheRomanianTableTakesKindNamesAndRefusesUnknownO
   AddGroup("Dead", gkPermanent);
   std::unique_ptr<TCsopGrid> romanian = Grid(1);
   EXPECT_EQ(romanian->WriteCell(1, 2, DocumentText(584)), gfCell);
-  EXPECT_EQ(Group(1).Kind, gkVariable);
+  EXPECT_EQ(Copied(Group(1).Kind), gkVariable);
   EXPECT_EQ(romanian->WriteCell(1, 2, "wind"), gfRefused);
-  EXPECT_EQ(Group(1).Kind, gkVariable);
+  EXPECT_EQ(Copied(Group(1).Kind), gkVariable);
   EXPECT_EQ(ErrorBoxes().size(), 1u);
   std::unique_ptr<TCsopGrid> eurocode = Grid(2);
   EXPECT_EQ(eurocode->WriteCell(1, 2, DocumentText(583)), gfCell);
-  EXPECT_EQ(Group(1).Kind, gkVariable);
+  EXPECT_EQ(Copied(Group(1).Kind), gkVariable);
   // A stored kind no table names still loads: no name, every factor blocked.
   TTeherCsoportRec g = Group(1);
   g.Kind = 9;
@@ -161,11 +162,11 @@ TEST_F(LoadGroupTablesTest, NamesAreCutAndTheFlagTogglesWhenTypedAndFollowsPaste
   for (const Step& s : steps) {
     grid->BulkState = s.bulk;
     EXPECT_EQ(grid->WriteCell(1, 8, s.text), gfCell);
-    EXPECT_EQ(Group(1).Simultaneous, s.flag) << int(s.bulk) << s.text;
+    EXPECT_EQ(Copied(Group(1).Simultaneous), s.flag) << int(s.bulk) << s.text;
   }
   grid->BulkState = 2;
   grid->WriteCell(1, 3, "9");
-  EXPECT_EQ(Group(1).Factors[0], 1.25);
+  EXPECT_EQ(Copied(Group(1).Factors[0]), 1.25);
 }
 
 TEST_F(LoadGroupTablesTest, LoadCaseTableShowsGroupsAndDashes) {
@@ -186,7 +187,7 @@ TEST_F(LoadGroupTablesTest, LoadCaseTableShowsGroupsAndDashes) {
   TTeherEsetGrid grid(&form, &db);
   grid.SetParent(&form);
   grid.SetupColumns();
-  EXPECT_EQ(grid.LayoutNo, 13);
+  EXPECT_EQ(Copied(grid.LayoutNo), 13);
   EXPECT_EQ(grid.ColumnCount(), 4);
   EXPECT_EQ(grid.DataRowCount(), int32_t(db.LoadCases().Count()));
   const std::vector<std::vector<std::string>> rows = {

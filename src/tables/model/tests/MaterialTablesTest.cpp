@@ -13,6 +13,7 @@
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/tests/PackedField.h"
 #include "loads/data/DesignCodeTable.h"
 #include "model/properties/DBAnyagObj.h"
 #include "platform/system/Clipbrd.h"
@@ -119,8 +120,8 @@ TEST_F(MaterialTablesTest, EveryEditableColumnChecksWhatIsTyped) {
   EXPECT_DOUBLE_EQ(r.Poisson, 0);
   EXPECT_DOUBLE_EQ(r.AlphaT, 0);
   EXPECT_DOUBLE_EQ(r.Density, Internal("DENSITY", 2.5));
-  EXPECT_EQ(r.FillColor, 12345);
-  EXPECT_EQ(r.OutlineColor, -7);
+  EXPECT_EQ(Copied(r.FillColor), 12345);
+  EXPECT_EQ(Copied(r.OutlineColor), -7);
   EXPECT_EQ(r.FreeDesignation.Get(), "EN 1992");
   EXPECT_TRUE(grid->Modified);
   // Values already in internal units pass the same checks.

@@ -11,6 +11,7 @@
 
 #include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/tests/PackedField.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Clipbrd.h"
@@ -221,7 +222,7 @@ TEST_F(SectionTablesTest, CodeListsMapStoredCodesBothWays) {
     if (w.stored < 0) {
       EXPECT_EQ(result, gfRefused);
       EXPECT_EQ(ErrorBoxes().size(), 1u);
-      EXPECT_EQ(r.Family, 104);  // never stored as a code without an item
+      EXPECT_EQ(Copied(r.Family), 104);  // never stored as a code without an item
     } else {
       EXPECT_EQ(result, gfCell);
       EXPECT_EQ(w.column == 2 ? r.ClassCode : r.Family, w.stored);
@@ -264,9 +265,9 @@ TEST_F(SectionTablesTest, ANewRowStartsWithOneStressPointAndTheTablesProfileType
   TSzelvenyRec r;
   db.Sections().GetSection(1, r);
   EXPECT_EQ(r.Name.Get(), "New");
-  EXPECT_EQ(r.StressPointCount, 1);
-  EXPECT_EQ(r.Family, 0);
-  EXPECT_GT(r.A, 0);
+  EXPECT_EQ(Copied(r.StressPointCount), 1);
+  EXPECT_EQ(Copied(r.Family), 0);
+  EXPECT_GT(Copied(r.A), 0);
   EXPECT_TRUE(grid->Modified);
 }
 

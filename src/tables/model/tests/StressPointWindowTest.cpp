@@ -12,6 +12,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/MinMax.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/text/FloatText.h"
 #include "platform/vcl/Actions.h"
@@ -44,7 +45,7 @@ TSzelvenyRec SectionWith(int32_t points) {
 
 std::vector<float> Ys(const TSzelvenyRec& r) {
   std::vector<float> out;
-  for (int32_t i = 0; i < r.StressPointCount; ++i) out.push_back(r.StressPoints[i].y);
+  for (int32_t i = 0; i < r.StressPointCount; ++i) out.push_back(Copied(r.StressPoints[i].y));
   return out;
 }
 
@@ -102,7 +103,7 @@ TEST_F(StressPointWindowTest, RowsFollowThePointsUpToNine) {
     const std::string label = std::to_string(c.points) + " points";
     EXPECT_EQ(G().DataRowCount(), c.rows) << label;
     EXPECT_EQ(G().Mode(), c.mode) << label;
-    EXPECT_EQ(G().MaxRow, 9) << label;
+    EXPECT_EQ(Copied(G().MaxRow), 9) << label;
     EXPECT_EQ(G().ColumnCount(), 3) << label;
     EXPECT_EQ(window->Caption(), ProgramText(2561)) << label;
     if (c.points >= 5) {
@@ -118,9 +119,9 @@ TEST_F(StressPointWindowTest, RowsFollowThePointsUpToNine) {
     if (c.canAdd) {
       EXPECT_EQ(G().OnWriting(&G(), c.points + 1, 2, "-25"), gfCell) << label;
       EXPECT_EQ(Cell(c.points + 1, 2), c.points == 0 ? "0" : "-25.0") << label;
-      EXPECT_EQ(window->Section.StressPointCount, c.points) << label;
+      EXPECT_EQ(Copied(window->Section.StressPointCount), c.points) << label;
       EXPECT_EQ(G().OnRowEnd(&G()), gfAll) << label;
-      ASSERT_EQ(window->Section.StressPointCount, c.points + 1) << label;
+      ASSERT_EQ(Copied(window->Section.StressPointCount), c.points + 1) << label;
       EXPECT_FLOAT_EQ(window->Section.StressPoints[c.points].z, c.points == 0 ? 0.f : -0.025f) << label;
       EXPECT_TRUE(window->Changed) << label;
     } else {
@@ -156,8 +157,8 @@ TEST_F(StressPointWindowTest, TypedCoordinatesAndTheOrigin) {
     EXPECT_EQ(G().OnWriting(&G(), c.row, c.column, c.text), c.answer) << label;
     const TStressPoint& p = window->Section.StressPoints[c.row - 1];
     // Stored as 32-bit floats: exactly the single-precision value.
-    EXPECT_EQ(p.y, c.y) << label;
-    EXPECT_EQ(p.z, c.z) << label;
+    EXPECT_EQ(Copied(p.y), c.y) << label;
+    EXPECT_EQ(Copied(p.z), c.z) << label;
     EXPECT_EQ(FeszPBoxes().size(), c.box ? 1u : 0u) << label;
     if (c.box && c.answer == gfCell) {
       EXPECT_EQ(FeszPBoxes()[0], Box(470, 2565)) << label;
@@ -175,9 +176,9 @@ TEST_F(StressPointWindowTest, TypedCoordinatesAndTheOrigin) {
   EXPECT_NE(G().OnReadDouble(&G(), 2, 1), 0.0001);
   // Values in internal units: the origin is kept the same way.
   EXPECT_EQ(G().OnWritingDouble(&G(), 1, 2, 3.0), gfCell);
-  EXPECT_EQ(window->Section.StressPoints[0].z, 0.f);
+  EXPECT_EQ(Copied(window->Section.StressPoints[0].z), 0.f);
   EXPECT_EQ(G().OnWritingDouble(&G(), 3, 2, 3.0), gfCell);
-  EXPECT_EQ(window->Section.StressPoints[2].z, 3.f);
+  EXPECT_EQ(Copied(window->Section.StressPoints[2].z), 3.f);
 }
 
 TEST_F(StressPointWindowTest, ThePasteCheckStoresNothing) {
@@ -191,15 +192,15 @@ TEST_F(StressPointWindowTest, ThePasteCheckStoresNothing) {
     window->Section.StressPoints[2].y = 2;
     G().BulkState = c.bulk;
     G().OnWriting(&G(), 3, 1, "5000");
-    EXPECT_EQ(window->Section.StressPoints[2].y, c.stored ? 5.f : 2.f) << int(c.bulk);
+    EXPECT_EQ(Copied(window->Section.StressPoints[2].y), c.stored ? 5.f : 2.f) << int(c.bulk);
     EXPECT_EQ(window->Changed, c.stored) << int(c.bulk);
   }
   // A paste that appends rows: each row goes through the buffer to the end.
   G().BulkState = 5;
   G().OnWriting(&G(), 5, 1, "7000");
   EXPECT_EQ(G().OnRowEnd(&G()), gfAll);
-  ASSERT_EQ(window->Section.StressPointCount, 5);
-  EXPECT_EQ(window->Section.StressPoints[4].y, 7.f);
+  ASSERT_EQ(Copied(window->Section.StressPointCount), 5);
+  EXPECT_EQ(Copied(window->Section.StressPoints[4].y), 7.f);
   G().BulkState = 0;
 }
 
@@ -261,7 +262,7 @@ TEST_F(StressPointWindowTest, OnlyOkAfterAChangeGivesTheSectionBack) {
       EXPECT_EQ(Ys(section), Ys(before));
     }
     // Nothing else of the record moves.
-    EXPECT_EQ(section.A, before.A);
+    EXPECT_EQ(Copied(section.A), Copied(before.A));
     EXPECT_EQ(section.Name.Get(), "HEA 200");
   }
 }
@@ -278,10 +279,10 @@ TEST_F(StressPointWindowTest, TheColumnLayoutIsKeptOnOk) {
       EXPECT_TRUE(records.empty());
     } else {
       ASSERT_EQ(records.size(), 3u);
-      EXPECT_EQ(records[1].decimals, 4);
+      EXPECT_EQ(Copied(records[1].decimals), 4);
     }
   }
   // The next window takes it.
   Open(2);
-  EXPECT_EQ(G().Columns[1].Decimals, 4);
+  EXPECT_EQ(Copied(G().Columns[1].Decimals), 4);
 }

@@ -20,6 +20,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
 #include "model/core/ChangeSet.h"
@@ -301,8 +302,8 @@ TEST_F(SurfaceTablesTest, MaterialNumbersMustNameAMaterial) {
     ElementTableBoxes().clear();
     EXPECT_EQ(surfaces->WriteCell(1, 6, c.text), c.result);
     EXPECT_EQ(domains->WriteCell(1, 2, c.text), c.result);
-    EXPECT_EQ(Surface(1).Material, c.stored);
-    EXPECT_EQ(Domain(1).Material, c.stored);
+    EXPECT_EQ(Copied(Surface(1).Material), c.stored);
+    EXPECT_EQ(Copied(Domain(1).Material), c.stored);
     EXPECT_EQ(ElementTableBoxes().size(), c.box ? 2u : 0u);
   }
 }
@@ -379,10 +380,10 @@ TEST_F(SurfaceTablesTest, ADomainWritePassesToItsElements) {
   EXPECT_TRUE(domains->Modified);
   for (int64_t s : {1, 2}) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(Surface(s).Material, 2);
+    EXPECT_EQ(Copied(Surface(s).Material), 2);
     EXPECT_FLOAT_EQ(Surface(s).Thickness, 0.3f);
   }
-  EXPECT_EQ(Surface(3).Material, 2) << "meshed from no domain: as it was";
+  EXPECT_EQ(Copied(Surface(3).Material), 2) << "meshed from no domain: as it was";
   EXPECT_FLOAT_EQ(Surface(3).Thickness, 0.1f);
 }
 
@@ -433,8 +434,8 @@ TEST_F(SurfaceTablesTest, APasteRefusedAtItsLastCellChangesNothing) {
   EXPECT_TRUE(g->PasteFromClipboard());
   for (int64_t s : {1, 2, 3}) {
     SCOPED_TRACE(s);
-    EXPECT_EQ(Surface(s).Material, 2);
-    EXPECT_EQ(Surface(s).XReference, 3);
+    EXPECT_EQ(Copied(Surface(s).Material), 2);
+    EXPECT_EQ(Copied(Surface(s).XReference), 3);
   }
 }
 
@@ -450,12 +451,12 @@ TEST_F(SurfaceTablesTest, DeletedSurfaceRowsLeavePlainSurfacesInOneStep) {
   int32_t count = 2;
   g->DeleteRowData(1, count);
   EXPECT_EQ(db.Surfaces().Count(), 4) << "the surfaces stay";
-  EXPECT_EQ(Surface(1).Kind, ekPlain);
-  EXPECT_EQ(Surface(2).Kind, ekPlain);
-  EXPECT_EQ(Surface(1).Material, 0);
-  EXPECT_EQ(Surface(3).Kind, ekPlaneStress);
-  EXPECT_EQ(Surface(3).Material, 2);
-  EXPECT_EQ(Surface(1).Corners[2], 5) << "the geometry stays";
+  EXPECT_EQ(Copied(Surface(1).Kind), ekPlain);
+  EXPECT_EQ(Copied(Surface(2).Kind), ekPlain);
+  EXPECT_EQ(Copied(Surface(1).Material), 0);
+  EXPECT_EQ(Copied(Surface(3).Kind), ekPlaneStress);
+  EXPECT_EQ(Copied(Surface(3).Material), 2);
+  EXPECT_EQ(Copied(Surface(1).Corners[2]), 5) << "the geometry stays";
   EXPECT_TRUE(db.Surfaces().HasFlag(4, kFlagsSelected)) << "the selection is kept";
   EXPECT_FALSE(db.Surfaces().HasFlag(1, kFlagsSelected));
   EXPECT_EQ(deleted, 1);
@@ -474,10 +475,10 @@ TEST_F(SurfaceTablesTest, DeletedDomainRowsDeleteTheDomainsInOneStep) {
   int32_t count = 1;
   g->DeleteRowData(1, count);
   ASSERT_EQ(db.Domains().Count(), 1);
-  EXPECT_EQ(Domain(1).Kind, ekPlaneStress) << "the former domain 2";
+  EXPECT_EQ(Copied(Domain(1).Kind), ekPlaneStress) << "the former domain 2";
   EXPECT_TRUE(db.Domains().HasFlag(1, kFlagsSelected)) << "the selection is kept";
   EXPECT_EQ(db.Surfaces().Count(), 4) << "the elements of the mesh stay";
-  EXPECT_EQ(Surface(1).Domain, 0);
+  EXPECT_EQ(Copied(Surface(1).Domain), 0);
   EXPECT_EQ(deleted, 1);
   EXPECT_TRUE(g->Modified);
   EXPECT_TRUE(IsLayoutDirty(12));

@@ -15,6 +15,7 @@
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/CheckedFormat.h"
@@ -149,7 +150,7 @@ TEST_F(TableLibraryCommands, ANewLibraryIsStillListedAfterARestart) {
     ASSERT_TRUE(std::filesystem::exists(dir.File("Mine.sec")));
     const TSzelvLibHeader h = HeaderOnDisk(dir.File("Mine.sec"));
     EXPECT_EQ(h.Title.Get(), "My rectangles");
-    EXPECT_EQ(h.Family, 105);
+    EXPECT_EQ(Copied(h.Family), 105);
     // The first library of code 105 gets 601, under its profile type node, shown.
     TTreeNode* n = Node(601);
     ASSERT_NE(n, nullptr);
@@ -208,7 +209,7 @@ TEST_F(TableLibraryCommands, TheFirstLibraryOfAnEmptyFolder) {
     EXPECT_EQ(n->Parent()->Parent(), browser->Builder().SectionLibrariesCategory);
     EXPECT_EQ(browser->Builder().SectionLibrariesCategory->Count(), 13);
   });
-  EXPECT_EQ(HeaderOnDisk(dir.File("gen.sec")).Family, 0);
+  EXPECT_EQ(Copied(HeaderOnDisk(dir.File("gen.sec")).Family), 0);
 }
 
 // Cancel, or a name that clashes, makes nothing; a file that appeared in the
@@ -277,7 +278,7 @@ TEST_F(TableLibraryCommands, ALibraryTakesANewNameAndProfileType) {
     EXPECT_EQ(browser->tvTablak->Selected(), moved);
     const TSzelvLibHeader h = HeaderOnDisk(dir.File("A.SEC"));
     EXPECT_EQ(h.Title.Get(), "Alpha I");
-    EXPECT_EQ(h.Family, 100);
+    EXPECT_EQ(Copied(h.Family), 100);
     const TLibraryTableEntry* e = browser->Builder().FindLibraryTable(101);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->TableName, "Alpha I");

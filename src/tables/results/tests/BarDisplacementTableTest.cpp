@@ -20,6 +20,7 @@
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/CheckedFormat.h"
@@ -113,15 +114,15 @@ TEST_F(BarDispCantileverTest, EveryResultPointOfTheTipCaseFollowsTheDeflectionLi
   int32_t row = 0;
   for (int32_t beam = 1; beam <= 3; ++beam) {
     const TRudElmRec heading = g->Cache()->Record(++row);
-    ASSERT_EQ(heading.Element, beam);
-    EXPECT_EQ(heading.Section, -1);
+    ASSERT_EQ(Copied(heading.Element), beam);
+    EXPECT_EQ(Copied(heading.Section), -1);
     EXPECT_EQ(Cell(*g, row, 0), std::to_string(db.Lines().Attr(beam).ElementNumber));
     EXPECT_EQ(Cell(*g, row, 1), "1");
     EXPECT_EQ(Cell(*g, row, 3), "");
     for (int32_t t = 1; t <= n; ++t) {
       const TRudElmRec r = g->Cache()->Record(++row);
       SCOPED_TRACE(std::to_string(beam) + "/" + std::to_string(t));
-      ASSERT_EQ(std::tie(r.Element, r.Section), std::tie(beam, t));
+      ASSERT_EQ(std::make_tuple(Copied(r.Element), Copied(r.Section)), std::tie(beam, t));
       const double x = beam - 1 + r.Position;
       const TVector3 e = Local(beam, {0, 0, BarDispW1(x)});
       // A deflection w(x) in z turns the bar about y by -w'(x).
@@ -167,7 +168,7 @@ TEST_F(BarDispCantileverTest, TheEnvelopeOfTwoCasesPerBeam) {
   for (const TExtremeCase& c : std::vector<TExtremeCase>{{10, n, 0, BarDispW1(3), case1}, {11, 1, 1, BarDispW2(2), case2}}) {
     const TRudElmRec r = g->Cache()->Record(c.row);
     SCOPED_TRACE(c.row);
-    EXPECT_EQ(std::make_tuple(r.Element, r.Section, r.Code, int(r.Side), r.Rank),
+    EXPECT_EQ(std::make_tuple(Copied(r.Element), Copied(r.Section), Copied(r.Code), int(r.Side), Copied(r.Rank)),
               std::make_tuple(3, c.section, 3, int(c.side), -1));
     EXPECT_NEAR(r.Values[2], Local(3, {0, 0, c.w}).z, 1e-4 * std::fabs(c.w));
     EXPECT_EQ(Cell(*g, c.row, 4), c.name);
@@ -177,7 +178,7 @@ TEST_F(BarDispCantileverTest, TheEnvelopeOfTwoCasesPerBeam) {
   EXPECT_EQ(Cell(*g, 11, 2), "") << "the component on the minimum row only";
   // The extremes of the table: the tip (beam 3) and the held end (beam 1).
   const TRudElmRec least = g->Cache()->Record(g->FirstMinMaxRow + 1);
-  EXPECT_EQ(std::make_tuple(least.Element, least.Section, int(least.Side), least.Rank), std::make_tuple(3, n, 0, 1));
+  EXPECT_EQ(std::make_tuple(Copied(least.Element), Copied(least.Section), int(least.Side), Copied(least.Rank)), std::make_tuple(3, n, 0, 1));
 }
 
 // ---- Results the test states ------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/CheckedFormat.h"
@@ -118,11 +119,11 @@ TEST_F(LineForceCantileverTest, EveryPointOfCaseOneCarriesPTimesTheLeverArm) {
   // Per beam a heading and the points; separators between the beams.
   ASSERT_EQ(g->DataRows, 3 * (1 + n) + 2);
   const TRudIgeCacheRec heading = g->Cache()->Record(1);
-  EXPECT_EQ(heading.Element, 1);
-  EXPECT_EQ(heading.Section, -1);
+  EXPECT_EQ(Copied(heading.Element), 1);
+  EXPECT_EQ(Copied(heading.Section), -1);
   for (int32_t t = 1; t <= n; ++t) {
     const TRudIgeCacheRec r = g->Cache()->Record(1 + t);
-    ASSERT_EQ(r.Section, t);
+    ASSERT_EQ(Copied(r.Section), t);
     const double x = r.Position;
     EXPECT_NEAR(x, (t - 1) / 10.0, 1e-5) << t;
     EXPECT_NEAR(LineForceBending(r), kLineForceP * (kLineForceL - x), 1e-4 * kLineForceP * kLineForceL) << t;
@@ -158,9 +159,9 @@ TEST_F(LineForceCantileverTest, TheHeldEndHoldsTheCasesExtremeMoment) {
     if (std::fabs(r.Values[slot - 1]) < 0.5 * kLineForceP * kLineForceL) continue;
     found = true;
     EXPECT_NEAR(std::fabs(r.Values[slot - 1]), kLineForceP * kLineForceL, 1e-4 * kLineForceP * kLineForceL);
-    EXPECT_EQ(r.Element, 1);
-    EXPECT_EQ(r.Section, 1);
-    EXPECT_EQ(r.Rank, 1);
+    EXPECT_EQ(Copied(r.Element), 1);
+    EXPECT_EQ(Copied(r.Section), 1);
+    EXPECT_EQ(Copied(r.Rank), 1);
   }
   EXPECT_TRUE(found);
 }
@@ -180,7 +181,7 @@ TEST_F(LineForceCantileverTest, TheEnvelopeOfTheFirstBeamTakesEachSidesPointAndC
   int checked = 0;
   for (int32_t row = 2; row <= 5; ++row) {
     const TRudIgeCacheRec r = g->Cache()->Record(row);
-    ASSERT_EQ(r.Element, 1);
+    ASSERT_EQ(Copied(r.Element), 1);
     const int32_t slot = r.Code < 0 ? -r.Code : r.Code;
     const double m = std::fabs(r.Values[slot - 1]);
     if (m < 1) continue;  // the moment about the other axis
@@ -188,7 +189,7 @@ TEST_F(LineForceCantileverTest, TheEnvelopeOfTheFirstBeamTakesEachSidesPointAndC
     const bool strong = m > 20;
     const double expected = strong ? kLineForceP * kLineForceL : q * (kLineForceL - 1) * (kLineForceL - 1) / 2;
     EXPECT_NEAR(m, expected, 1e-3 * 30) << row;
-    EXPECT_EQ(r.Section, strong ? 1 : 11) << row;
+    EXPECT_EQ(Copied(r.Section), strong ? 1 : 11) << row;
     EXPECT_EQ(Cell(*g, row, 4), strong ? case1 : case2) << row;
   }
   EXPECT_EQ(checked, 2);
@@ -196,8 +197,8 @@ TEST_F(LineForceCantileverTest, TheEnvelopeOfTheFirstBeamTakesEachSidesPointAndC
   g->SetMode(0);
   g->GoToRow(2);
   const TRudIgeCacheRec at = g->Cache()->Record(g->Row() - g->FixedRows() + 1);
-  EXPECT_EQ(at.Element, 2);
-  EXPECT_EQ(at.Section, -1);
+  EXPECT_EQ(Copied(at.Element), 2);
+  EXPECT_EQ(Copied(at.Section), -1);
 }
 
 // Table 2004 (both ends) of the same run: per beam the heading and two
@@ -212,8 +213,8 @@ TEST_F(LineForceCantileverTest, TheEndsTableListsTheTwoEndsOfEveryBeam) {
   g->SetupColumns();
   ASSERT_EQ(g->DataRows, 3 * 3 + 2);
   const TRudIgeCacheRec start = g->Cache()->Record(2), end = g->Cache()->Record(3);
-  EXPECT_EQ(start.Section, 1);
-  EXPECT_EQ(end.Section, 11);
+  EXPECT_EQ(Copied(start.Section), 1);
+  EXPECT_EQ(Copied(end.Section), 11);
   EXPECT_NEAR(end.Position, 1.0, 1e-5);
   EXPECT_NEAR(LineForceBending(start), kLineForceP * kLineForceL, 1e-4 * kLineForceP * kLineForceL);
   EXPECT_NEAR(LineForceBending(end), kLineForceP * (kLineForceL - 1), 1e-4 * kLineForceP * kLineForceL);
@@ -300,7 +301,7 @@ TEST_F(LineForceTrussTest, TheCaseRowsHoldTheForcesOfTheMethodOfJoints) {
   const double expected[3] = {5, -10 / r2, -10 / r2};
   for (int32_t t = 1; t <= 3; ++t) {
     const TRacsIgeCacheRec r = g->Cache().Record(t);
-    EXPECT_EQ(r.Element, t);
+    EXPECT_EQ(Copied(r.Element), t);
     EXPECT_NEAR(r.Values[0], expected[t - 1], 1e-3) << t;
     EXPECT_EQ(Cell(*g, t, 3), LineForceForce(r.Values[0])) << t;
   }
@@ -333,8 +334,8 @@ TEST_F(LineForceTrussTest, TheEnvelopeListsBothSidesAndTheTiedLegsAsRanks) {
   for (size_t i = 0; i < expected.size(); ++i) {
     const int32_t row = int32_t(i + 1);
     const TRacsIgeCacheRec r = g->Cache().Record(row);
-    EXPECT_EQ(r.Element, expected[i].element) << row;
-    EXPECT_EQ(r.Side, expected[i].side) << row;
+    EXPECT_EQ(Copied(r.Element), expected[i].element) << row;
+    EXPECT_EQ(Copied(r.Side), expected[i].side) << row;
     EXPECT_NEAR(r.Values[0], expected[i].force, 1e-3) << row;
     EXPECT_EQ(Cell(*g, row, 4), expected[i].name) << row;
     EXPECT_EQ(Cell(*g, row, 0), r.Side == 0 ? std::to_string(r.Element) : std::string()) << row;
@@ -344,7 +345,7 @@ TEST_F(LineForceTrussTest, TheEnvelopeListsBothSidesAndTheTiedLegsAsRanks) {
   std::vector<std::tuple<int32_t, int, int>> section;
   for (int64_t i = 8; i <= g->Cache().Count(); ++i) {
     const TRacsIgeCacheRec r = g->Cache().Record(i);
-    section.emplace_back(r.Element, r.Side, r.Rank);
+    section.emplace_back(Copied(r.Element), r.Side, Copied(r.Rank));
   }
   EXPECT_EQ(section, (std::vector<std::tuple<int32_t, int, int>>{{2, 0, 1}, {3, 0, 2}, {1, 1, 1}}));
   // The first minimum is shaded and topped by a line; the further rank only
@@ -596,7 +597,7 @@ TEST_F(LineForceTableTest, ARibsThreePointsLieAtItsStartMiddleAndEnd) {
   });
   EXPECT_EQ(asked, (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
   const TRudIgeCacheRec max = e->Cache()->Record(3);
-  EXPECT_EQ(max.Section, 3);
+  EXPECT_EQ(Copied(max.Section), 3);
   EXPECT_FLOAT_EQ(max.Values[0], 31 * 3);
 }
 

@@ -21,6 +21,7 @@
 #include "analysis/AnalysisRun.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/CheckedFormat.h"
@@ -189,15 +190,15 @@ TEST_F(LineSupportTableTest, ABeamOnAnElasticBedGivesBackTheLoadPerLength) {
   // One group: the beds of the beams, two points each.
   ASSERT_EQ(g->DataRows, 1 + 2 * kLineSupportBars);
   const TSwapVTIg& cache = *g->Cache();
-  EXPECT_EQ(std::make_tuple(cache.Record(1).Entry, cache.Record(1).Kind), std::make_tuple(-2, uint8_t(vekBeamBed)));
+  EXPECT_EQ(std::make_tuple(Copied(cache.Record(1).Entry), cache.Record(1).Kind), std::make_tuple(-2, uint8_t(vekBeamBed)));
   double carried = 0;
   for (int32_t e = 0; e < kLineSupportBars; ++e) {
     const TVTIgRec a = cache.Record(2 + 2 * e), b = cache.Record(3 + 2 * e);
     SCOPED_TRACE("bed " + std::to_string(e));
-    EXPECT_EQ(a.Entry, int32_t(db.Supports().Count() + beams[size_t(e)]));
-    EXPECT_EQ(std::make_tuple(a.Kind, a.Line, a.PointIndex, b.PointIndex), std::make_tuple(uint8_t(vekBeamBed), int32_t(beams[size_t(e)]), 1, 2));
+    EXPECT_EQ(Copied(a.Entry), int32_t(db.Supports().Count() + beams[size_t(e)]));
+    EXPECT_EQ(std::make_tuple(a.Kind, Copied(a.Line), Copied(a.PointIndex), Copied(b.PointIndex)), std::make_tuple(uint8_t(vekBeamBed), int32_t(beams[size_t(e)]), 1, 2));
     EXPECT_EQ(std::set<int32_t>({a.Point, b.Point}), LineNodes(beams[size_t(e)]));
-    EXPECT_EQ(a.Number, e + 1) << "beds are numbered after the nodal supports, of which there are none";
+    EXPECT_EQ(Copied(a.Number), e + 1) << "beds are numbered after the nodal supports, of which there are none";
     for (const TVTIgRec& r : {a, b}) {
       EXPECT_NEAR(r.Values[2], kLineSupportQ, 1e-3 * std::fabs(kLineSupportQ));
       EXPECT_NEAR(r.Values[1], 0, 1e-3 * std::fabs(kLineSupportQ));
@@ -231,20 +232,20 @@ TEST_F(LineSupportTableTest, TheSupportsOfAStripCarryItsLoadHalfOnTheRibs) {
   // on ribs (1-4); three points each.
   ASSERT_EQ(g->DataRows, 1 + 3 * 2 * kLineSupportBars);
   const TSwapVTIg& cache = *g->Cache();
-  EXPECT_EQ(std::make_tuple(cache.Record(1).Entry, cache.Record(1).Kind), std::make_tuple(-2, uint8_t(vekEdgeLocal)));
+  EXPECT_EQ(std::make_tuple(Copied(cache.Record(1).Entry), cache.Record(1).Kind), std::make_tuple(-2, uint8_t(vekEdgeLocal)));
   EXPECT_EQ(Cell(*g, 1, 2), DocumentText(793) + ResultTableMark(-14));
   double carried[2] = {0, 0};
   for (int32_t e = 0; e < 2 * kLineSupportBars; ++e) {
     const TVTIgRec start = cache.Record(2 + 3 * e), middle = cache.Record(3 + 3 * e), end = cache.Record(4 + 3 * e);
     const bool rib = e >= kLineSupportBars;
     SCOPED_TRACE("entry " + std::to_string(start.Entry));
-    EXPECT_EQ(start.Entry, rib ? e - kLineSupportBars + 1 : e + kLineSupportBars + 1);
-    EXPECT_EQ(start.Kind, rib ? vekRibLocal : vekEdgeLocal);
-    EXPECT_EQ(start.Number, start.Entry);
-    EXPECT_EQ(std::set<int32_t>({start.Point, end.Point}), LineNodes(start.Line));
-    EXPECT_EQ(middle.Point, int32_t(db.NodeCount() + db.Lines().GetFpAttrId(start.Line)));
+    EXPECT_EQ(Copied(start.Entry), rib ? e - kLineSupportBars + 1 : e + kLineSupportBars + 1);
+    EXPECT_EQ(Copied(start.Kind), rib ? vekRibLocal : vekEdgeLocal);
+    EXPECT_EQ(Copied(start.Number), start.Entry);
+    EXPECT_EQ(std::set<int32_t>({Copied(start.Point), Copied(end.Point)}), LineNodes(start.Line));
+    EXPECT_EQ(Copied(middle.Point), int32_t(db.NodeCount() + db.Lines().GetFpAttrId(start.Line)));
     if (rib) {
-      EXPECT_EQ(start.Line, ribs[size_t(e - kLineSupportBars)]);
+      EXPECT_EQ(Copied(start.Line), ribs[size_t(e - kLineSupportBars)]);
     }
     // The middle of a straight distribution; the force along z only.
     EXPECT_NEAR(middle.Values[2], (start.Values[2] + end.Values[2]) / 2, 1e-3 * std::fabs(kLineSupportPlateQ));
@@ -310,15 +311,15 @@ TEST_F(LineSupportStatedTest, EachEnvelopeExtremeIsListedAtItsPoint) {
                                                    {kSupport1Row + 14, bed1, -2, 1, 1},
                                                    {kSupport1Row + 15, bed1, -3, 0, 1}}) {
     const TVTIgRec r = cache.Record(c.row);
-    EXPECT_EQ(std::make_tuple(r.Entry, r.Code, int(r.Side), r.PointIndex),
+    EXPECT_EQ(std::make_tuple(Copied(r.Entry), Copied(r.Code), int(r.Side), Copied(r.PointIndex)),
               std::make_tuple(c.entry, c.code, c.side, c.pointIndex))
         << c.row;
   }
   // The maximum of support 1: the middle point's number, its values (the
   // free components left out) and its case.
   const TVTIgRec peak = cache.Record(kSupport1Row + 1);
-  EXPECT_EQ(peak.Point, int32_t(db.NodeCount() + db.Lines().GetFpAttrId(ribs[0])));
-  EXPECT_EQ(std::make_tuple(peak.Values[0], peak.Values[1], peak.Values[2], peak.Values[6]),
+  EXPECT_EQ(Copied(peak.Point), int32_t(db.NodeCount() + db.Lines().GetFpAttrId(ribs[0])));
+  EXPECT_EQ(std::make_tuple(Copied(peak.Values[0]), Copied(peak.Values[1]), Copied(peak.Values[2]), Copied(peak.Values[6])),
             std::make_tuple(0.0f, 0.0f, 9.0f, 9.0f));
   EXPECT_EQ(g->CaseNames()[size_t(peak.Serial - 1)], "S1P2max");
   struct TCellCase {
@@ -348,7 +349,7 @@ TEST_F(LineSupportStatedTest, EachEnvelopeExtremeIsListedAtItsPoint) {
       EXPECT_TRUE(q.Index >= 1 && q.Index <= 2 * kLineSupportBars) << q.Index;
       EXPECT_TRUE(q.Hole >= 1 && q.Hole <= 3);
     } else {
-      EXPECT_EQ(q.Kind, 3);
+      EXPECT_EQ(Copied(q.Kind), 3);
       EXPECT_GE(db.Lines().GetBedNumber(q.Index), 1) << q.Index;
       EXPECT_TRUE(q.Hole >= 1 && q.Hole <= 2);
     }
@@ -359,7 +360,7 @@ TEST_F(LineSupportStatedTest, EachEnvelopeExtremeIsListedAtItsPoint) {
   std::vector<std::tuple<int32_t, int32_t, int, int>> section;
   for (int64_t i = g->FirstMinMaxRow + 1; i <= cache.Count(); ++i) {
     const TVTIgRec r = cache.Record(i);
-    section.emplace_back(r.Entry, r.Code, r.Side, r.Rank);
+    section.emplace_back(Copied(r.Entry), Copied(r.Code), Copied(r.Side), Copied(r.Rank));
     EXPECT_NE(std::abs(r.Code), 1) << i;
   }
   const std::vector<std::tuple<int32_t, int32_t, int, int>> expectedHead = {
@@ -429,8 +430,8 @@ TEST_F(LineSupportStatedTest, TheExtremesAloneHaveNoHeadingsAndAFreeComponentNoV
     for (int32_t p = 0; p < 8; ++p) EXPECT_EQ(g->Columns[size_t(forceX + p)].Visible, p == 1 || p == 2) << p;
     for (int32_t row = 2; row <= g->DataRows; ++row) {
       const TVTIgRec r = g->Cache()->Record(row);
-      EXPECT_GT(r.Rank, 0) << row;
-      EXPECT_GT(r.Entry, 0) << row;
+      EXPECT_GT(Copied(r.Rank), 0) << row;
+      EXPECT_GT(Copied(r.Entry), 0) << row;
       EXPECT_EQ(Cell(*g, row, forceX).find("100"), std::string::npos) << row;
     }
     auto listed = Open<TStatedLineSupportGrid>(mode, 0, [](TStatedLineSupportGrid& t) { t.answer = LineSupportAnswer; });
@@ -467,7 +468,7 @@ TEST_F(LineSupportTableTest, ASupportAndABedOfTheSameIndexTieAsTwoEntries) {
   std::vector<std::tuple<int32_t, int, int>> maxima;
   for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache()->Count(); ++i) {
     const TVTIgRec row = g->Cache()->Record(i);
-    if (std::abs(row.Code) == 3 && row.Side == 1) maxima.emplace_back(row.Entry, row.Code, row.Rank);
+    if (std::abs(row.Code) == 3 && row.Side == 1) maxima.emplace_back(Copied(row.Entry), Copied(row.Code), Copied(row.Rank));
   }
   EXPECT_EQ(maxima, (std::vector<std::tuple<int32_t, int, int>>{{1, -3, 1}, {2, -3, 2}}));
 }

@@ -22,6 +22,7 @@
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/stores/MinMax.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -93,7 +94,7 @@ TEST_F(NodalCantileverTest, TheTipOfCaseOneMovesByPL3Over3EIAndTurnsByPL2Over2EI
   auto g = Open(0, 0);
   ASSERT_EQ(g->DataRows, 4);
   const TCspElmRec tip = g->Cache()->Record(1);
-  EXPECT_EQ(tip.Node, 1);
+  EXPECT_EQ(Copied(tip.Node), 1);
   EXPECT_NEAR(tip.Values[2], kNodalTipW1, 1e-4 * std::fabs(kNodalTipW1));
   EXPECT_NEAR(tip.Values[4], kNodalTipFy1, 1e-4 * std::fabs(kNodalTipFy1));
   EXPECT_NEAR(tip.Values[6], std::fabs(kNodalTipW1), 1e-4 * std::fabs(kNodalTipW1)) << "eR";
@@ -101,7 +102,7 @@ TEST_F(NodalCantileverTest, TheTipOfCaseOneMovesByPL3Over3EIAndTurnsByPL2Over2EI
   for (int k : {0, 1, 3, 5}) EXPECT_NEAR(tip.Values[k], 0.0, 1e-9) << k;
   // The held end does not move.
   const TCspElmRec held = g->Cache()->Record(2);
-  EXPECT_EQ(held.Node, 2);
+  EXPECT_EQ(Copied(held.Node), 2);
   for (float v : held.Values) EXPECT_NEAR(v, 0.0, 1e-9);
   // Columns: node, eX eY eZ eR, fX fY fZ fR; the cell goes through the unit.
   EXPECT_EQ(Cell(*g, 1, 0), "1");
@@ -120,7 +121,7 @@ TEST_F(NodalCantileverTest, TheEnvelopeNamesTheCaseOfEachExtreme) {
   int found = 0;
   for (int32_t row = 1; row <= 12; ++row) {
     const TCspElmRec r = g->Cache()->Record(row);
-    ASSERT_EQ(r.Node, 1);
+    ASSERT_EQ(Copied(r.Node), 1);
     if (r.Code != 3) continue;
     ++found;
     const double expected = r.Side == 0 ? kNodalTipW1 : kNodalTipW2;
@@ -178,7 +179,7 @@ TEST_F(NodalPortalTest, TheEnvelopeOfTwoCasesAndACombinationAtTheTop) {
   std::vector<std::tuple<int32_t, int, int>> section;
   for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache()->Count(); ++i) {
     const TCspElmRec r = g->Cache()->Record(i);
-    section.emplace_back(r.Node, r.Side, r.Rank);
+    section.emplace_back(Copied(r.Node), r.Side, Copied(r.Rank));
   }
   EXPECT_EQ(section, (std::vector<std::tuple<int32_t, int, int>>{{2, 0, 1}, {3, 0, 2}, {2, 1, 1}, {3, 1, 2}}));
 }
@@ -201,7 +202,7 @@ class NodalStatedTest : public NodalResultTableTest {
     for (int i = 0; i < 4; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
   }
   static void CaseAnswer(const TAzonositasRec& q, uint8_t, int32_t, int32_t, TResultValues8& v, std::string&) {
-    const auto it = kNodalStated.find(q.Index);
+    const auto it = kNodalStated.find(Copied(q.Index));
     if (it == kNodalStated.end() || q.Kind != qoNode) return;
     for (size_t k = 0; k < 8; ++k) v.v[k] = it->second[k];
   }
@@ -315,7 +316,7 @@ TEST_F(NodalStatedTest, TheEnvelopeListsBothSidesAndTheResultantOnlyAsAPartner) 
   for (const TRowCase& c : std::vector<TRowCase>{{1, 1, 1, 0}, {2, 1, 1, 1}, {3, 1, 3, 0}, {4, 1, 3, 1}, {5, -1, 0, 0},
                                                  {6, 2, 1, 0}}) {
     const TCspElmRec r = g->Cache()->Record(c.row);
-    EXPECT_EQ(std::tie(r.Node, r.Code, r.Side), std::tie(c.node, c.code, c.side)) << c.row;
+    EXPECT_EQ(std::make_tuple(Copied(r.Node), Copied(r.Code), Copied(r.Side)), std::tie(c.node, c.code, c.side)) << c.row;
   }
   EXPECT_EQ(Cell(*g, 1, 0), "1");
   EXPECT_EQ(Cell(*g, 2, 0), "");
@@ -333,7 +334,7 @@ TEST_F(NodalStatedTest, TheEnvelopeListsBothSidesAndTheResultantOnlyAsAPartner) 
   std::vector<std::tuple<int32_t, int32_t, int, int>> section;
   for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache()->Count(); ++i) {
     const TCspElmRec r = g->Cache()->Record(i);
-    section.emplace_back(r.Node, r.Code, r.Side, r.Rank);
+    section.emplace_back(Copied(r.Node), Copied(r.Code), r.Side, Copied(r.Rank));
   }
   const std::vector<std::tuple<int32_t, int32_t, int, int>> expected = {
       {1, 1, 0, 1}, {4, 1, 1, 1}, {1, 3, 0, 1}, {4, 3, 1, 1}, {1, -7, 0, 1}, {4, -7, 1, 1}};
@@ -378,8 +379,8 @@ TEST_F(NodalStatedTest, ARibPointIsFoundUnderItsNumber) {
   });
   ASSERT_EQ(g->DataRows, 5);
   const TCspElmRec r = g->Cache()->Record(5);
-  EXPECT_EQ(r.Node, number);
-  EXPECT_EQ(r.Values[2], -7.0f);
+  EXPECT_EQ(Copied(r.Node), number);
+  EXPECT_EQ(Copied(r.Values[2]), -7.0f);
   g->GoToRow(number);
   EXPECT_EQ(g->Row(), 5);
   EXPECT_EQ(number, 7);
@@ -414,7 +415,7 @@ TEST_F(NodalStatedTest, TheColumnLayoutIsSharedByTheThreeModes) {
       const auto it = chosen.find(o.Caption);
       if (it == chosen.end()) continue;
       ++carried;
-      EXPECT_EQ(std::tie(o.MaxLength, o.Decimals, o.Width, o.Visible),
+      EXPECT_EQ(std::make_tuple(Copied(o.MaxLength), Copied(o.Decimals), Copied(o.Width), Copied(o.Visible)),
                 std::tie(it->second.MaxLength, it->second.Decimals, it->second.Width, it->second.Visible))
           << o.Caption;
     }
@@ -426,7 +427,7 @@ TEST_F(NodalStatedTest, TheColumnLayoutIsSharedByTheThreeModes) {
   g->StoreColumnLayoutMapped({0, TCspElGrid::kLayoutSlots});
   const std::vector<TColumnLayoutRec> after = ReadColumnLayout(db.TablaParam(), 18, TCspElGrid::kLayoutSlots);
   ASSERT_EQ(before.size(), after.size());
-  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].pixelWidth, after[i].pixelWidth) << i;
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Copied(before[i].pixelWidth), Copied(after[i].pixelWidth)) << i;
 }
 
 // The browser opens the nodal table for both of its ids.

@@ -18,6 +18,7 @@
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/CheckedFormat.h"
@@ -119,7 +120,7 @@ TEST_F(SupportForceTableTest, TheCantileverFixedEndCarriesPAndPL) {
                                            {4, 5, 0, 22.5, case2},
                                            {5, 5, 1, m, case1}}) {
     const TCsTIgRec x = e->Cache()->Record(c.row);
-    EXPECT_EQ(std::tie(x.Code, x.Side), std::tie(c.code, c.side)) << c.row;
+    EXPECT_EQ(std::make_tuple(Copied(x.Code), Copied(x.Side)), std::tie(c.code, c.side)) << c.row;
     EXPECT_NEAR(x.Values[c.code - 1], c.value, 1e-4 * std::fabs(c.value)) << c.row;
     EXPECT_EQ(Cell(*e, c.row, 5), c.name) << c.row;
   }
@@ -228,7 +229,7 @@ TEST_F(SupportStatedTest, SupportsAreGroupedByKindUnderHeadingRows) {
   std::vector<std::pair<int32_t, int>> rows;
   for (int64_t i = 1; i <= g->Cache()->Count(); ++i) {
     const TCsTIgRec r = g->Cache()->Record(i);
-    rows.emplace_back(r.Support, r.Kind);
+    rows.emplace_back(Copied(r.Support), Copied(r.Kind));
   }
   EXPECT_EQ(rows, (std::vector<std::pair<int32_t, int>>{
                       {-2, 0}, {2, 0}, {5, 0}, {-2, 1}, {4, 1}, {-2, 2}, {1, 2}, {-2, 3}, {3, 3}}));
@@ -292,7 +293,7 @@ TEST_F(SupportStatedTest, AFreeComponentShowsNothingWhateverTheStoreAnswers) {
   std::vector<std::tuple<int32_t, int32_t, int>> section;
   for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache()->Count(); ++i) {
     const TCsTIgRec r = g->Cache()->Record(i);
-    if (r.Side == 0) section.emplace_back(r.Code < 0 ? -r.Code : r.Code, r.Support, r.Rank);
+    if (r.Side == 0) section.emplace_back(r.Code < 0 ? -r.Code : r.Code, Copied(r.Support), Copied(r.Rank));
   }
   EXPECT_EQ(section, (std::vector<std::tuple<int32_t, int32_t, int>>{{1, 2, 1}, {2, 2, 1}, {3, 2, 1}, {7, 2, 1}}));
   // No support restrains a rotation: the four moment columns are hidden in

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextMarks.h"
@@ -76,7 +78,10 @@ class SpringGapForceTableTest : public ResultTableFixture<TKVEGrid> {
     TLineAttrRec attr{};
     db.Lines().GetAttr(l, attr);
     attr.Spring.SystemKind = 1;
-    for (float& s : attr.Spring.Stiffness) s = k;
+    // By copies: the stiffnesses lie unaligned in the packed record.
+    const float all[6] = {k, k, k, k, k, k};
+    static_assert(sizeof all == sizeof attr.Spring.Stiffness);
+    std::memcpy(attr.Spring.Stiffness, all, sizeof all);
     db.Lines().PutAttr(l, attr);
     return l;
   }
@@ -116,7 +121,7 @@ TEST_F(SpringGapForceTableTest, ASpringInSeriesWithALoadCarriesTheLoad) {
   auto g = Open<TRugoIgeGrid>(0, 0);
   ASSERT_EQ(g->DataRows, 1);
   const TRugoIgeRow r = g->Cache().Record(1);
-  EXPECT_EQ(r.Element, spring);
+  EXPECT_EQ(Copied(r.Element), spring);
   EXPECT_NEAR(std::fabs(r.Values[2]), 10.0, 1e-3);
   for (int k : {0, 1, 3, 4, 5}) EXPECT_NEAR(r.Values[k], 0.0, 1e-6) << k;
   // Columns: number, then the six values.
@@ -167,7 +172,7 @@ TEST_F(SpringGapForceTableTest, AGapTakesItsShareWhenClosedAndNothingWhenOpen) {
     auto g = Open<TKontaktIgeGrid>(0, 0);
     ASSERT_EQ(g->DataRows, 1);
     const TKontaktIgeRow r = g->Cache().Record(1);
-    EXPECT_EQ(r.Element, gap);
+    EXPECT_EQ(Copied(r.Element), gap);
     EXPECT_NEAR(std::fabs(r.Force), opening == 0 ? closed : 0.0, 1e-3 * closed);
     EXPECT_EQ(Cell(*g, 1, 1), DocumentText(618));
     EXPECT_EQ(Cell(*g, 1, 2), SpringGapForceText(r.Force));
@@ -208,7 +213,7 @@ TEST_F(SpringGapForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
   ASSERT_EQ(g->FirstMinMaxRow, 12 + 1 + 12 + 1);
   for (int32_t row = 1; row <= 12; ++row) {
     const TRugoIgeRow r = g->Cache().Record(row);
-    EXPECT_EQ(std::make_tuple(r.Element, r.Code, int(r.Side), r.Rank),
+    EXPECT_EQ(std::make_tuple(Copied(r.Element), Copied(r.Code), int(r.Side), Copied(r.Rank)),
               std::make_tuple(int32_t(springs[0]), (row - 1) / 2 + 1, (row - 1) % 2, -1))
         << row;
   }
@@ -227,7 +232,7 @@ TEST_F(SpringGapForceStatedTest, TheEnvelopeListsEveryComponentBySide) {
   std::vector<std::tuple<int32_t, int, int, float>> section;
   for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache().Count(); ++i) {
     const TRugoIgeRow r = g->Cache().Record(i);
-    section.emplace_back(r.Code, r.Side, r.Rank, r.Values[std::abs(r.Code) - 1]);
+    section.emplace_back(Copied(r.Code), Copied(r.Side), Copied(r.Rank), Copied(r.Values[std::abs(r.Code) - 1]));
   }
   std::vector<std::tuple<int32_t, int, int, float>> expected;
   for (int32_t k = 1; k <= 6; ++k) {
@@ -255,7 +260,7 @@ TEST_F(SpringGapForceStatedTest, TheCaseSetAndItsExtremes) {
   std::vector<std::tuple<int32_t, int, int>> section;
   for (int64_t i = g->FirstMinMaxRow + 1; i <= g->Cache().Count(); ++i) {
     const TRugoIgeRow r = g->Cache().Record(i);
-    section.emplace_back(r.Element, r.Side, r.Rank);
+    section.emplace_back(Copied(r.Element), r.Side, Copied(r.Rank));
   }
   EXPECT_EQ(section, (std::vector<std::tuple<int32_t, int, int>>{{int32_t(springs[0]), 0, 1},
                                                                  {int32_t(springs[1]), 0, 2},
@@ -358,7 +363,7 @@ TEST_F(SpringGapForceStatedTest, TheGapTableShowsNoSeparators) {
   EXPECT_EQ(g->Columns[4].Caption.find('|'), std::string::npos) << g->Columns[4].Caption;
   // The extremes: the compression gap's -line and +line.
   const TKontaktIgeRow least = g->Cache().Record(6);
-  EXPECT_EQ(std::make_tuple(least.Element, int(least.Side), least.Rank), std::make_tuple(int32_t(compression), 0, 1));
+  EXPECT_EQ(std::make_tuple(Copied(least.Element), int(least.Side), Copied(least.Rank)), std::make_tuple(int32_t(compression), 0, 1));
   EXPECT_EQ(Cell(*g, 6, 4), SpringGapForceText(-double(compression)) + ResultTableMark(-12));
   EXPECT_EQ(Cell(*g, 6, 0), std::to_string(g->ElementNumber(int32_t(compression))) + ResultTableMark(-2));
   std::string status;

@@ -17,6 +17,7 @@
 
 #include "analysis/tests/SlabModels.h"
 #include "foundation/geometry/EngineeringProcs.h"
+#include "foundation/tests/PackedField.h"
 #include "model/core/ResultQueries.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -96,8 +97,8 @@ TEST_F(SurfaceForceTableTest, CaseRowsMergeWhereTheElementsAgreeAndSplitWhereNot
     const std::vector<TFIgeRec> rows = PointRows(*g, c.point);
     ASSERT_EQ(rows.size(), c.elements.size()) << c.point;
     for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i].Element, c.elements[i]) << c.point << " row " << i;
-      EXPECT_EQ(rows[i].Position, int32_t(i)) << c.point << " row " << i;
+      EXPECT_EQ(Copied(rows[i].Element), c.elements[i]) << c.point << " row " << i;
+      EXPECT_EQ(Copied(rows[i].Position), int32_t(i)) << c.point << " row " << i;
       EXPECT_FLOAT_EQ(rows[i].Values[0], c.firstValue[i]) << c.point << " row " << i;
     }
   }
@@ -136,13 +137,13 @@ TEST_F(SurfaceForceTableTest, EnvelopeRowsHoldTheExtremeElementOfEachPoint) {
   const Case cases[] = {{0, 1, 0, -1, 5.0f, "LC1"}, {1, 2, 1, 1, 7.0f, "LC2"}};
   for (size_t i = 0; i < 2; ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(rows[i].Side, c.side) << i;
-    EXPECT_EQ(rows[i].Element, c.element) << i;
-    EXPECT_EQ(rows[i].Position, c.position) << i;
-    EXPECT_EQ(rows[i].Code, c.code) << i;
-    EXPECT_EQ(rows[i].Rank, -1) << i;
+    EXPECT_EQ(Copied(rows[i].Side), c.side) << i;
+    EXPECT_EQ(Copied(rows[i].Element), c.element) << i;
+    EXPECT_EQ(Copied(rows[i].Position), c.position) << i;
+    EXPECT_EQ(Copied(rows[i].Code), c.code) << i;
+    EXPECT_EQ(Copied(rows[i].Rank), -1) << i;
     EXPECT_FLOAT_EQ(rows[i].Values[0], c.value) << i;
-    ASSERT_GE(rows[i].Serial, 1) << i;
+    ASSERT_GE(Copied(rows[i].Serial), 1) << i;
     EXPECT_EQ(g->CaseName(rows[i].Serial), c.name) << i;
   }
   // The ambiguous minimum's other value columns read "*"; the maximum's
@@ -176,11 +177,11 @@ TEST_F(SurfaceForceTableTest, ExtremeSectionHoldsTheChosenComponent) {
     const Case& c = cases[i];
     const int32_t row = g->FirstMinMaxRow + 1 + i;
     const TFIgeRec r = g->Cache()->Record(row);
-    EXPECT_EQ(r.Code, 4) << i;
-    EXPECT_EQ(r.Side, c.side) << i;
-    EXPECT_EQ(r.Rank, c.rank) << i;
-    EXPECT_EQ(r.Point, c.point) << i;
-    EXPECT_EQ(r.Element, c.element) << i;
+    EXPECT_EQ(Copied(r.Code), 4) << i;
+    EXPECT_EQ(Copied(r.Side), c.side) << i;
+    EXPECT_EQ(Copied(r.Rank), c.rank) << i;
+    EXPECT_EQ(Copied(r.Point), c.point) << i;
+    EXPECT_EQ(Copied(r.Element), c.element) << i;
     EXPECT_FLOAT_EQ(r.Values[3], c.value) << i;
     // The own column (mx, column 5 of the case set) carries the extreme's mark.
     EXPECT_NE(Cell(*g, row, 5).find(ResultTableMark(c.rank == 1 ? -12 : -11)), std::string::npos) << i;
@@ -280,13 +281,13 @@ TEST_F(SurfaceForceTableTest, AnAnalysedPlateMergesAPointOnlyWhereItsElementsAgr
     const std::vector<TFIgeRec> rows = PointRows(*t, point);
     if (agree) {
       ASSERT_EQ(rows.size(), 1u);
-      EXPECT_EQ(rows[0].Element, -1);
+      EXPECT_EQ(Copied(rows[0].Element), -1);
       ++merged;
       continue;
     }
     ASSERT_EQ(rows.size(), chain.size());
     for (size_t e = 0; e < rows.size(); ++e) {
-      EXPECT_EQ(rows[e].Element, chain[e]) << "row " << e;
+      EXPECT_EQ(Copied(rows[e].Element), chain[e]) << "row " << e;
       EXPECT_EQ(std::memcmp(rows[e].Values, own[e].data(), sizeof own[e]), 0) << "row " << e;
     }
     if (chain.size() > 1) ++split;
@@ -312,7 +313,7 @@ TEST_F(SurfaceForceTableTest, ExtremesAloneStillNameTheirCases) {
   const std::string names[] = {"LC1", "LC1", "LC2"};
   for (int32_t row = 2; row <= 4; ++row) {
     const TFIgeRec r = g->Cache()->Record(row);
-    ASSERT_GE(r.Serial, 1) << row;
+    ASSERT_GE(Copied(r.Serial), 1) << row;
     ASSERT_LE(size_t(r.Serial), g->CaseNameCount()) << row;
     EXPECT_EQ(g->CaseName(r.Serial), names[row - 2]) << row;
     EXPECT_EQ(Cell(*g, row, 3).substr(0, 3), names[row - 2]) << row;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/tests/SlabModels.h"
+#include "foundation/tests/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "tables/results/ResultTableFactory.h"
@@ -94,8 +95,8 @@ TEST_F(SurfaceStressTableTest, ElementsGiveGroupsOfThreeLayers) {
     ASSERT_EQ(rows.size(), 3 * c.elements.size()) << c.point;
     for (size_t i = 0; i < rows.size(); ++i) {
       const int32_t layer = int32_t(i % 3) + 1;
-      EXPECT_EQ(rows[i].Element, c.elements[i / 3]) << c.point << " row " << i;
-      EXPECT_EQ(rows[i].Layer, layer) << c.point << " row " << i;
+      EXPECT_EQ(Copied(rows[i].Element), c.elements[i / 3]) << c.point << " row " << i;
+      EXPECT_EQ(Copied(rows[i].Layer), layer) << c.point << " row " << i;
       // Element 4's bottom layer is its own 8; every other row point + layer / 10.
       const float want = c.point == 5 && rows[i].Element == 4 && layer == 3 ? 8.0f : float(c.point) + 0.1f * float(layer);
       EXPECT_FLOAT_EQ(rows[i].Values[0], want) << c.point << " row " << i;
@@ -137,10 +138,10 @@ TEST_F(SurfaceStressTableTest, EnvelopeRowNamesTheElementAndLayerOfTheExtreme) {
   const Case cases[] = {{2, 1, 1, -1, -20.0f, "C2.1"}, {3, 2, 2, 1, 20.0f, "C3.2"}};
   for (size_t i = 0; i < 2; ++i) {
     const Case& c = cases[i];
-    EXPECT_EQ(rows[i].Element, c.element) << i;
-    EXPECT_EQ(rows[i].Layer, c.layer) << i;
-    EXPECT_EQ(rows[i].Position, c.position) << i;
-    EXPECT_EQ(rows[i].Code, c.code) << i;
+    EXPECT_EQ(Copied(rows[i].Element), c.element) << i;
+    EXPECT_EQ(Copied(rows[i].Layer), c.layer) << i;
+    EXPECT_EQ(Copied(rows[i].Position), c.position) << i;
+    EXPECT_EQ(Copied(rows[i].Code), c.code) << i;
     EXPECT_FLOAT_EQ(rows[i].Values[0], c.value) << i;
     EXPECT_EQ(g->CaseName(rows[i].Serial), c.name) << i;
   }
@@ -178,7 +179,7 @@ TEST_F(SurfaceStressTableTest, ListedRowsReadBackWhatTheFillKeptOfThem) {
     int32_t checked = 0;
     for (int64_t row = g->FirstMinMaxRow + 1; row <= c->Count(); ++row) {
       const TFIgeRec extreme = c->Record(row);
-      ASSERT_GE(extreme.Rank, 1) << int(mode) << " row " << row;
+      ASSERT_GE(Copied(extreme.Rank), 1) << int(mode) << " row " << row;
       int64_t from = 0;
       if (mode != 0) {
         from = extreme.Serial;
@@ -191,13 +192,13 @@ TEST_F(SurfaceStressTableTest, ListedRowsReadBackWhatTheFillKeptOfThem) {
       }
       ASSERT_TRUE(from >= 1 && from < g->FirstMinMaxRow) << int(mode) << " row " << row;
       const TFIgeRec listed = c->Record(from);
-      EXPECT_EQ(listed.Point, extreme.Point) << int(mode) << " row " << row;
-      EXPECT_EQ(listed.Element, extreme.Element) << int(mode) << " row " << row;
-      EXPECT_EQ(listed.Layer, extreme.Layer) << int(mode) << " row " << row;
-      EXPECT_EQ(listed.Position, extreme.Position) << int(mode) << " row " << row;
+      EXPECT_EQ(Copied(listed.Point), extreme.Point) << int(mode) << " row " << row;
+      EXPECT_EQ(Copied(listed.Element), extreme.Element) << int(mode) << " row " << row;
+      EXPECT_EQ(Copied(listed.Layer), extreme.Layer) << int(mode) << " row " << row;
+      EXPECT_EQ(Copied(listed.Position), extreme.Position) << int(mode) << " row " << row;
       EXPECT_EQ(std::memcmp(listed.Values, extreme.Values, sizeof listed.Values), 0) << int(mode) << " row " << row;
       if (mode != 0) {
-        EXPECT_EQ(listed.Side, extreme.Side) << int(mode) << " row " << row;
+        EXPECT_EQ(Copied(listed.Side), extreme.Side) << int(mode) << " row " << row;
         EXPECT_EQ(std::abs(listed.Code), std::abs(extreme.Code)) << int(mode) << " row " << row;
         EXPECT_EQ(g->CaseName(listed.Serial), g->CaseName(extreme.Serial)) << int(mode) << " row " << row;
       }

@@ -776,6 +776,9 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
     for (const bool byRuns : {false, true}) {
       TRunsTable t(byRuns);
       t.grid->ExportKeepLimit = limit;
+      // Where the texts are read again, a single worker reads the runs and
+      // formats the chunks of all five chunks of rows.
+      if (limit != 0) t.grid->ExportWorkers = 1;
       ScratchFolder dir;
       t.grid->ExportText(dir.File("runs.txt"));
       t.grid->ExportDbf(dir.File("runs.dbf"));
@@ -930,13 +933,16 @@ TEST(GridExports, ALetterOfSeveralBytesAnywhereInATextKeepsTheColumnsInPlace) {
 // An owner's run that fails on a worker thread, a disk that fills (a write
 // that moves nothing or half its bytes, after the first chunks went) and a
 // path into no folder each stop the export with an error saying so and leave
-// the file that stood there, with no half-written file beside it.
+// the file that stood there, with no half-written file beside it, with the
+// workers as many as the processors or a single one.
 TEST(GridExports, AFailedRunAFullDiskOrABadPathLosesNothing) {
   enum { kRunFails, kDiskFull, kShortWrite, kNoFolder };
+  for (const int32_t workers : {0, 1})
   for (const int why : {kRunFails, kDiskFull, kShortWrite, kNoFolder})
     for (const bool dbase : {false, true}) {
-      SCOPED_TRACE(std::to_string(why) + (dbase ? " dBASE" : " text"));
+      SCOPED_TRACE(std::to_string(why) + (dbase ? " dBASE" : " text") + " workers " + std::to_string(workers));
       TRunsTable t(true);
+      t.grid->ExportWorkers = workers;
       if (why == kRunFails) {
         auto runs = t.grid->OnReadColumn;
         t.grid->OnReadColumn = [runs](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
