@@ -122,7 +122,8 @@ void BareGridPaint(benchmark::State& state) {
 BENCHMARK(BareGridPaint)->Unit(benchmark::kMillisecond);
 
 std::string ExportFile(const char* extension) {
-  return (std::filesystem::temp_directory_path() / (std::string("korvan-node-table-bench.") + extension)).string();
+  const std::string name = "korvan-node-table-bench-" + std::to_string(::getpid()) + "." + extension;
+  return (std::filesystem::temp_directory_path() / name).string();
 }
 
 // The node table reading every cell alone, as it did before it read runs of

@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <vector>
+#include <unistd.h>
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/FloatText.h"
@@ -143,7 +144,8 @@ class TLineForceBenchCellGrid : public TLineForceBenchGrid {
 };
 
 std::string BeamExportFile(const char* extension) {
-  return (std::filesystem::temp_directory_path() / (std::string("korvan-beam-table-bench.") + extension)).string();
+  const std::string name = "korvan-beam-table-bench-" + std::to_string(::getpid()) + "." + extension;
+  return (std::filesystem::temp_directory_path() / name).string();
 }
 
 // The bytes each export wrote (text, dBase), which the dd rows write too.

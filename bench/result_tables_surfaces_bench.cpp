@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
@@ -253,7 +254,8 @@ class TBenchForceCellGrid : public TBenchForceGrid {
 };
 
 std::string SurfaceExportFile(const char* extension) {
-  return (std::filesystem::temp_directory_path() / (std::string("korvan-surface-table-bench.") + extension)).string();
+  const std::string name = "korvan-surface-table-bench-" + std::to_string(::getpid()) + "." + extension;
+  return (std::filesystem::temp_directory_path() / name).string();
 }
 
 // The bytes each export wrote (text, dBase), which the dd rows write too.
