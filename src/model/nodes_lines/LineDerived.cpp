@@ -30,6 +30,9 @@ constexpr uint16_t kDerivedEdgeBits = 0x0670;
 // The planes of the elements found beforehand: pieces of work and threads.
 constexpr int64_t kPlanePieceSurfaces = 4096;
 constexpr int32_t kPlaneThreads = 8;
+// The renumbering of a large table's lines: pieces and threads.
+constexpr int64_t kNumberPieceLines = 16384;
+constexpr int32_t kNumberThreads = 8;
 
 // Same element kind, and for a finite element the same thickness and
 // material: a line between two such surfaces may still be smooth.
@@ -102,8 +105,19 @@ void TDBVonalObj::UpdateEdgeFlags() {
       for (const TRegioPoliData& e : outline)
         if (e.Line >= 1 && e.Line <= n) state[size_t(e.Line)] |= kBreak;
     }
-  for (int64_t l = 1; l <= n; ++l)
-    if (Attr(l).Member != 0) state[size_t(l)] |= kBreak;
+  // A bar's member is read from its attribute record, one to a line: on a
+  // large table the pieces go to worker threads, each marking its own lines.
+  auto members = [&](int64_t first, int64_t last) {
+    for (int64_t l = first; l <= last; ++l)
+      if (Attr(l).Member != 0) state[size_t(l)] |= kBreak;
+  };
+  if (const int64_t pieces = (n + kNumberPieceLines - 1) / kNumberPieceLines; pieces >= 2)
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t p) { members(p * kNumberPieceLines + 1, std::min(n, (p + 1) * kNumberPieceLines)); },
+        kNumberThreads);
+  else
+    members(1, n);
   const int64_t surfaceCount = surfaces.Count();
   for (int32_t s = 1; s <= surfaceCount; ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
@@ -208,29 +222,76 @@ void TDBVonalObj::RenumberElements() {
     UpdateEdgeFlags();  // renumbers as its last step
     return;
   }
-  kindCounts_.fill(0);
-  edgeAndRibCount_ = freeRibCount_ = edgeRibCount_ = 0;
-  hasEndReleases_ = false;
+  // What a run of lines counts and numbers from: the lines of each kind,
+  // the element edges and ribs, and whether a beam has an end release.
+  struct TRun {
+    std::array<int32_t, 10> kinds{};
+    int32_t edgesAndRibs = 0, edgeRibs = 0, freeRibs = 0;
+    bool endReleases = false;
+  };
   TLineAttrRec* attrs = attrs_.Records();
   TLineFpAttrRec* fps = fpAttrs_.Records();
-  for (int64_t i = 1; i <= Count(); ++i) {
-    const uint8_t k = GetKind(i);
-    if (k < kindCounts_.size()) ++kindCounts_[k];
-    const bool elementEdge = flags_.HasFlag(i, kLineElementEdge);
-    TLineFpAttrRec& fp = fps[i - 1];
-    if (elementEdge || k == lkRib) {
-      fp.EdgeNumber = ++edgeAndRibCount_;
-      if (k == lkRib) ++(elementEdge ? edgeRibCount_ : freeRibCount_);
-    } else {
-      fp.EdgeNumber = 0;
-      std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
+  // Lines first .. last counted on from c; their numbers written when asked.
+  auto pass = [&](int64_t first, int64_t last, TRun& c, bool write) {
+    for (int64_t i = first; i <= last; ++i) {
+      const uint8_t k = GetKind(i);
+      if (k < c.kinds.size()) ++c.kinds[k];
+      const bool elementEdge = flags_.HasFlag(i, kLineElementEdge);
+      const bool numbered = elementEdge || k == lkRib;
+      if (numbered) {
+        ++c.edgesAndRibs;
+        if (k == lkRib) ++(elementEdge ? c.edgeRibs : c.freeRibs);
+      }
+      if (k == lkBeam && !c.endReleases)
+        for (const auto& end : attrs[i - 1].Beam.Ends)
+          for (const TEndReleaseRec& e : end) c.endReleases = c.endReleases || e.Connection != 0 || e.LimitMoment != 0;
+      if (!write) continue;
+      TLineFpAttrRec& fp = fps[i - 1];
+      if (numbered) {
+        fp.EdgeNumber = c.edgesAndRibs;
+      } else {
+        fp.EdgeNumber = 0;
+        std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
+      }
+      attrs[i - 1].ElementNumber = k <= lkGap ? c.kinds[k] : 0;
     }
-    TLineAttrRec& a = attrs[i - 1];
-    a.ElementNumber = k <= lkGap ? kindCounts_[k] : 0;
-    if (!hasEndReleases_ && k == lkBeam)
-      for (const auto& end : a.Beam.Ends)
-        for (const TEndReleaseRec& e : end) hasEndReleases_ = hasEndReleases_ || e.Connection != 0 || e.LimitMoment != 0;
+  };
+  const int64_t n = Count();
+  TRun total;
+  // On a large mesh in memory the lines are counted in pieces on worker
+  // threads, and each piece then numbered from the counts of the pieces
+  // before it: the same numbers as one pass in line order.
+  uint16_t probe;
+  const int64_t pieces = (n + kNumberPieceLines - 1) / kNumberPieceLines;
+  if (pieces >= 2 && flags_.ReadRunInPlace(1, 1, &probe)) {
+    std::vector<TRun> runs(static_cast<size_t>(pieces));
+    auto lastOf = [n](int64_t piece) { return std::min(n, (piece + 1) * kNumberPieceLines); };
+    solver::ParallelFor(
+        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), runs[size_t(p)], false); },
+        kNumberThreads);
+    // Each piece starts from the sums of those before it.
+    std::vector<TRun> starts(static_cast<size_t>(pieces));
+    for (int64_t p = 0; p < pieces; ++p) {
+      starts[size_t(p)] = total;
+      starts[size_t(p)].endReleases = false;
+      const TRun& r = runs[size_t(p)];
+      for (size_t k = 0; k < total.kinds.size(); ++k) total.kinds[k] += r.kinds[k];
+      total.edgesAndRibs += r.edgesAndRibs;
+      total.edgeRibs += r.edgeRibs;
+      total.freeRibs += r.freeRibs;
+      total.endReleases = total.endReleases || r.endReleases;
+    }
+    solver::ParallelFor(
+        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), starts[size_t(p)], true); },
+        kNumberThreads);
+  } else {
+    pass(1, n, total, true);
   }
+  kindCounts_ = total.kinds;
+  edgeAndRibCount_ = total.edgesAndRibs;
+  edgeRibCount_ = total.edgeRibs;
+  freeRibCount_ = total.freeRibs;
+  hasEndReleases_ = total.endReleases;
   owner_->ClearChanges({ckLineElements});
   owner_->Changed({ckSupports});
 }
