@@ -69,27 +69,17 @@ void TDBVonalObj::UpdateEdgeFlags() {
   else
     for (int64_t i = 1; i <= n; ++i) flags_.ClearFlags(i, kDerivedEdgeBits);
   TDBFeluletObj& surfaces = owner_->Surfaces();
-  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
-    const TSurfaceRec& r = surfaces.Surface(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
-      const int32_t l = r.Edges[k];
-      if (l < 1 || l > n) continue;
-      if (r.Kind != 0) {
-        flags_.ClearFlags(l, kLinePlainEdge);
-        flags_.SetFlags(l, kLineElementEdge);
-      } else if (!flags_.HasFlag(l, kLineElementEdge)) {
-        flags_.SetFlags(l, kLinePlainEdge);
-      }
-    }
-  }
   owner_->Interfaces().SetLineKinds(0);
   const double c = std::cos(owner_->ModelSettings.ContourAngle * M_PI / 180.0);
   // What the line-to-surface, line-support and domain indexes would answer
   // here, found from the tables in a few passes instead: after an edit that
   // dropped those indexes, building them for this alone cost most of the
   // edit on a large mesh. state: the surfaces met (0, 1, 2 = more), then
-  // whether the first one was passed and whether the line is a break.
-  constexpr uint8_t kCount = 3, kPassed = 4, kBreak = 8;
+  // whether the first one was passed and whether the line is a break, and
+  // whether a finite element or a plain surface has it for an edge: an edge
+  // of any finite element is an element edge, one of plain surfaces alone a
+  // plain edge.
+  constexpr uint8_t kCount = 3, kPassed = 4, kBreak = 8, kOnElement = 16, kOnPlain = 32;
   std::vector<uint8_t> state(size_t(n + 1), 0);
   std::vector<int32_t> firstOn(size_t(n + 1), 0);
   const TDBTamaszObj& supports = owner_->Supports();
@@ -127,6 +117,7 @@ void TDBVonalObj::UpdateEdgeFlags() {
       uint8_t& st = state[size_t(l)];
       if ((st & kCount) == 0) firstOn[size_t(l)] = s;
       if ((st & kCount) < 2) ++st;
+      st |= r.Kind != 0 ? kOnElement : kOnPlain;
     }
   }
   // A surface is asked for its plane from each of its inner edges: each
@@ -209,7 +200,9 @@ void TDBVonalObj::UpdateEdgeFlags() {
   }
   for (int64_t l = 1; l <= n; ++l) {
     const uint8_t st = state[size_t(l)];
-    if ((st & kBreak) || (st & kCount) < 2) flags_.SetFlags(l, kLineBreak);
+    uint16_t bits = (st & kOnElement) ? kLineElementEdge : (st & kOnPlain) ? kLinePlainEdge : 0;
+    if ((st & kBreak) || (st & kCount) < 2) bits |= kLineBreak;
+    if (bits != 0) flags_.SetFlags(l, bits);
   }
   owner_->ClearChanges({ckLineFlags});
   owner_->Nodes().UpdateBreakNodeFlags();

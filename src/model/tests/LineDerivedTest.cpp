@@ -154,6 +154,47 @@ TEST_F(LineDerivedTest, EdgeAndBreakBits) {
   }
 }
 
+// A line's edge bits whatever the order of the surfaces on it: the edge of
+// any finite element is an element edge and no plain edge; the edge of
+// plain surfaces alone a plain edge; a line on no surface neither, whatever
+// it held before.
+TEST_F(LineDerivedTest, EdgeBitsWhateverTheOrderOfTheSurfaces) {
+  struct TCase {
+    const char* name;
+    uint8_t first, second;
+    bool element, plain;
+  };
+  const TCase cases[] = {
+      {"plain then shell", ekPlain, ekShell, true, false},
+      {"shell then plain", ekShell, ekPlain, true, false},
+      {"plate then shell", ekPlate, ekShell, true, false},
+      {"plain and plain", ekPlain, ekPlain, false, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    db.Clear();
+    db.Create();
+    const int32_t a = Node(0, 0), b = Node(1, 0), c = Node(0.5, 1), d = Node(0.5, -1);
+    const int32_t ab = int32_t(fixture::AddLine(db, a, b)), bc = int32_t(fixture::AddLine(db, b, c)),
+                  ca = int32_t(fixture::AddLine(db, c, a)), bd = int32_t(fixture::AddLine(db, b, d)),
+                  da = int32_t(fixture::AddLine(db, d, a));
+    const int32_t loose = int32_t(fixture::AddLine(db, c, d));
+    lines().Flags().SetFlags(loose, kLineElementEdge | kLinePlainEdge);  // left from before
+    fixture::AddSurface(db, {a, b, c}, {ab, bc, ca}, k.first, 0, 0.2f);
+    fixture::AddSurface(db, {b, a, d}, {ab, da, bd}, k.second, 0, 0.2f);
+    db.Changed({ckLineFlags, ckSurfacesOnLines});
+    Process();
+    EXPECT_EQ(lines().HasFlag(ab, kLineElementEdge), k.element);
+    EXPECT_EQ(lines().HasFlag(ab, kLinePlainEdge), k.plain);
+    EXPECT_EQ(lines().HasFlag(bc, kLineElementEdge), k.first != ekPlain);
+    EXPECT_EQ(lines().HasFlag(bc, kLinePlainEdge), k.first == ekPlain);
+    EXPECT_EQ(lines().HasFlag(bd, kLineElementEdge), k.second != ekPlain);
+    EXPECT_EQ(lines().HasFlag(bd, kLinePlainEdge), k.second == ekPlain);
+    EXPECT_FALSE(lines().HasFlag(loose, kLineElementEdge));
+    EXPECT_FALSE(lines().HasFlag(loose, kLinePlainEdge));
+  }
+}
+
 // The break bits of a mesh large enough that the planes of its elements are
 // found on worker threads: folds, other thicknesses and plain elements,
 // the same bits for any number of threads.
