@@ -189,17 +189,23 @@ void TDBVonalObj::LoadWhole(TPackedFile& file) {
   };
   // Every record is written once, in line order: a line no kind block names
   // is zero but for its direction and member, which the file's direction
-  // list gives every line over what its kind block holds.
+  // list gives every line over what its kind block holds. The run's records
+  // are cleared once; only those two fields differ from run to run.
   attrs_.Clear();
   rcParams_.Clear();
   attrs_.Reserve(n);
   {
     constexpr int64_t kRun = 1024;
     std::vector<TLineAttrRec> run(size_t(std::min<int64_t>(n, kRun)));
+    std::memset(static_cast<void*>(run.data()), 0, run.size() * sizeof(TLineAttrRec));
     for (int64_t first = 1; first <= n; first += kRun) {
       const int64_t k = std::min(kRun, n - first + 1);
-      std::memset(static_cast<void*>(run.data()), 0, size_t(k) * sizeof(TLineAttrRec));
-      for (int64_t j = 0; j < k; ++j) directed(first + j, run[size_t(j)]);
+      for (int64_t j = 0; j < k; ++j) {
+        TLineAttrRec& a = run[size_t(j)];
+        a.Direction = 0;
+        a.Member = 0;
+        directed(first + j, a);
+      }
       attrs_.PutRange(first, k, run.data());
     }
   }
