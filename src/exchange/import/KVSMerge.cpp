@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -1095,7 +1096,8 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
       report.CutAt = ModelFileCutAt(file);
     if (report.CutAt > 0) return kmDamaged;
   }
-  TKorvDataBase other;
+  auto owned = std::make_unique<TKorvDataBase>();
+  TKorvDataBase& other = *owned;
   other.Create();
   if (!other.OpenTables(fileName)) return kmOpenFailed;
   // Refused before anything is added: the combination record holds a fixed
@@ -1149,6 +1151,10 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base, shift, tolerance, report);
   db.ProgressStep();
   db.ProgressEnd();
+  // Everything of the other model is in the open one now. Let go before the
+  // coincident geometry is joined, its memory serves the join's own tables
+  // and work arrays, and the merge's peak is lower by what it held.
+  owned.reset();
   db.MergeCoincident(kKvsMergeKinds, true, tolerance);
   db.Changed({ckModified});
   return kmOk;
