@@ -197,7 +197,7 @@ void TDBVonalObj::LoadWhole(TPackedFile& file) {
   {
     constexpr int64_t kRun = 1024;
     std::vector<TLineAttrRec> run(size_t(std::min<int64_t>(n, kRun)));
-    std::memset(static_cast<void*>(run.data()), 0, run.size() * sizeof(TLineAttrRec));
+    if (!run.empty()) std::memset(static_cast<void*>(run.data()), 0, run.size() * sizeof(TLineAttrRec));
     for (int64_t first = 1; first <= n; first += kRun) {
       const int64_t k = std::min(kRun, n - first + 1);
       for (int64_t j = 0; j < k; ++j) {
