@@ -148,7 +148,9 @@ void TDBVonalObj::UpdateEdgeFlags() {
   // line of two surfaces or more and no break yet) are found beforehand on
   // worker threads, each as plane() finds it.
   TCoordRec probe;
-  if (surfaceCount >= 2 * kPlanePieceSurfaces && nodeTable.InMemory() && nodeTable.ReadRunInPlace(1, 1, &probe)) {
+  const bool onWorkers =
+      surfaceCount >= 2 * kPlanePieceSurfaces && nodeTable.InMemory() && nodeTable.ReadRunInPlace(1, 1, &probe);
+  if (onWorkers) {
     normals.reset(new std::array<double, 3>[planeState.size()]);
     solver::ParallelFor(
         (surfaceCount + kPlanePieceSurfaces - 1) / kPlanePieceSurfaces,
@@ -171,8 +173,59 @@ void TDBVonalObj::UpdateEdgeFlags() {
         kPlaneThreads);
   }
   // Each later surface on a line of two or more against the line's first,
-  // in the order the surfaces name the line.
-  for (int32_t t = 1; t <= surfaceCount; ++t) {
+  // in the order the surfaces name the line. A line turns a break at its
+  // first unlike surface and stays one: on worker threads each surface's
+  // lines are compared all the same, against the planes found above (found
+  // again, unkept, for one that was not, which the rule above rules out),
+  // and the breaks are marked after; the same bits as the pass in order.
+  if (onWorkers) {
+    auto planeAt = [&](int32_t s, double (&normal)[3]) {
+      if (planeState[size_t(s)] != 0) {
+        std::copy(normals[size_t(s)].begin(), normals[size_t(s)].end(), normal);
+        return planeState[size_t(s)] == 1;
+      }
+      return PlaneOf(nodeTable, surfaces.Surface(s), normal);
+    };
+    const int64_t pieces = (surfaceCount + kPlanePieceSurfaces - 1) / kPlanePieceSurfaces;
+    std::vector<std::vector<int32_t>> breaks(static_cast<size_t>(pieces));
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t piece) {
+          const int64_t last = std::min(surfaceCount, (piece + 1) * kPlanePieceSurfaces);
+          for (int64_t t = piece * kPlanePieceSurfaces + 1; t <= last; ++t) {
+            const TSurfaceRec& b = surfaces.Surface(t);
+            for (int k = 0; k < TDBFeluletObj::CornersOf(b); ++k) {
+              const int32_t l = b.Edges[k];
+              if (l < 1 || l > n) continue;
+              const uint8_t st = state[size_t(l)];
+              if ((st & kCount) < 2 || (st & kBreak)) continue;
+              const int32_t first = firstOn[size_t(l)];
+              // The line's first surface at its first place on it is passed.
+              if (first == t) {
+                bool earlier = false;
+                for (int j = 0; j < k && !earlier; ++j) earlier = b.Edges[j] == l;
+                if (!earlier) continue;
+              }
+              const TSurfaceRec& a = surfaces.Surface(first);
+              if (!SameElement(a, b)) {
+                breaks[size_t(piece)].push_back(l);
+                continue;
+              }
+              if (a.Kind == 0) continue;
+              double na[3] = {}, nb[3];
+              if (!planeAt(first, na)) na[0] = na[1] = na[2] = 0;
+              double cosine = 1;
+              const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && planeAt(int32_t(t), nb);
+              if (both) cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
+              if (!(cosine > c)) breaks[size_t(piece)].push_back(l);
+            }
+          }
+        },
+        kPlaneThreads);
+    for (const std::vector<int32_t>& piece : breaks)
+      for (const int32_t l : piece) state[size_t(l)] |= kBreak;
+  }
+  for (int32_t t = 1; t <= surfaceCount && !onWorkers; ++t) {
     const TSurfaceRec& b = surfaces.Surface(t);
     for (int k = 0; k < TDBFeluletObj::CornersOf(b); ++k) {
       const int32_t l = b.Edges[k];
