@@ -363,8 +363,9 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
 }
 
 // --- Lines and structural members ---
-// Line i of the other model as the open model takes it; false when it names
-// something outside the other model's tables.
+// Line i of the other model as the open model takes it, written into added;
+// false when it names something outside the other model's tables (added
+// then holds no line to take).
 bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const TKvsMaps& maps,
                    TDBVonalObj::TNewLine& added) {
   TDBVonalObj& from = other.Lines();
@@ -372,9 +373,11 @@ bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const 
   TLineNodeRec ends;
   from.GetLine(i, ends);
   const uint8_t kind = from.GetKind(i);
-  TLineAttrRec a;
+  // Read into the new line itself and mended there: the records are large
+  // and the merge takes every line of the other model.
+  TLineAttrRec& a = added.Attr;
   from.GetAttr(i, a);
-  TLineFpAttrRec fp;
+  TLineFpAttrRec& fp = added.Fp;
   from.GetFpAttr(i, fp);
   bool ok = KvsInTable(ends.N1, nodes) && KvsInTable(ends.N2, nodes);
   if (kind <= 2)
@@ -419,8 +422,6 @@ bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const 
   // A mesh line comes with both marks; a line with one of them has its marks
   // set after.
   added.MeshLine = from.HasFlag2(i, kLine2SurfaceEdge) && from.HasFlag2(i, kLine2MeshLine);
-  added.Fp = fp;
-  added.Attr = a;
   return true;
 }
 
