@@ -39,11 +39,14 @@
 
 namespace {
 
-// n x n squares of 1 mm, each cut into two triangles:
-// 2 n^2 triangles. Made once per size and form.
+// n x n squares of 1 mm, each cut into two triangles: 2 n^2 triangles.
+// Named after the process, as the merge's plates are: the temporary folder
+// is shared by every run of the same user, and a run beside this one would
+// read a file another is still writing, or remove it under it. Removed by
+// the caller.
 std::string StlBenchSurface(int64_t triangles, bool text) {
-  const std::string name = sys::TempFolder() + "korvan-bench-" + std::to_string(triangles) +
-                           (text ? "-text.stl" : "-binary.stl");
+  const std::string name = sys::TempFolder() + "korvan-bench-" + std::to_string(sys::ProcessId()) + "-" +
+                           std::to_string(triangles) + (text ? "-text.stl" : "-binary.stl");
   const int64_t n = int64_t(std::sqrt(double(triangles) / 2));
   const int64_t size = 84 + 50 * 2 * n * n;
   if (!text && sys::FileSize(name) == size) return name;
@@ -99,6 +102,7 @@ void STLRead(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * size);
   state.counters["MB"] = double(size) / 1e6;
   state.counters["triangles"] = double(count);
+  std::remove(name.c_str());
 }
 BENCHMARK(STLRead)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
@@ -113,6 +117,7 @@ void STLAdmeshAnchor(benchmark::State& state) {
   for (auto _ : state)
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("admesh failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * sys::FileSize(name));
+  std::remove(name.c_str());
 }
 BENCHMARK(STLAdmeshAnchor)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -130,6 +135,7 @@ void STLImportWhole(benchmark::State& state) {
   }
   state.counters["nodes"] = double(nodes);
   state.counters["surfaces"] = double(surfaces);
+  std::remove(name.c_str());
 }
 BENCHMARK(STLImportWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -362,8 +363,9 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
 }
 
 // --- Lines and structural members ---
-// Line i of the other model as the open model takes it; false when it names
-// something outside the other model's tables.
+// Line i of the other model as the open model takes it, written into added;
+// false when it names something outside the other model's tables (added
+// then holds no line to take).
 bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const TKvsMaps& maps,
                    TDBVonalObj::TNewLine& added) {
   TDBVonalObj& from = other.Lines();
@@ -371,9 +373,11 @@ bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const 
   TLineNodeRec ends;
   from.GetLine(i, ends);
   const uint8_t kind = from.GetKind(i);
-  TLineAttrRec a;
+  // Read into the new line itself and mended there: the records are large
+  // and the merge takes every line of the other model.
+  TLineAttrRec& a = added.Attr;
   from.GetAttr(i, a);
-  TLineFpAttrRec fp;
+  TLineFpAttrRec& fp = added.Fp;
   from.GetFpAttr(i, fp);
   bool ok = KvsInTable(ends.N1, nodes) && KvsInTable(ends.N2, nodes);
   if (kind <= 2)
@@ -418,8 +422,6 @@ bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const 
   // A mesh line comes with both marks; a line with one of them has its marks
   // set after.
   added.MeshLine = from.HasFlag2(i, kLine2SurfaceEdge) && from.HasFlag2(i, kLine2MeshLine);
-  added.Fp = fp;
-  added.Attr = a;
   return true;
 }
 
@@ -1095,7 +1097,8 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
       report.CutAt = ModelFileCutAt(file);
     if (report.CutAt > 0) return kmDamaged;
   }
-  TKorvDataBase other;
+  auto owned = std::make_unique<TKorvDataBase>();
+  TKorvDataBase& other = *owned;
   other.Create();
   if (!other.OpenTables(fileName)) return kmOpenFailed;
   // Refused before anything is added: the combination record holds a fixed
@@ -1149,6 +1152,10 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   KvsMergeAuxiliaries(db, other, lineMap, surfaceMap, domainMap, base, shift, tolerance, report);
   db.ProgressStep();
   db.ProgressEnd();
+  // Everything of the other model is in the open one now. Let go before the
+  // coincident geometry is joined, its memory serves the join's own tables
+  // and work arrays, and the merge's peak is lower by what it held.
+  owned.reset();
   db.MergeCoincident(kKvsMergeKinds, true, tolerance);
   db.Changed({ckModified});
   return kmOk;

@@ -1,6 +1,7 @@
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/geometry/CspKoordObj.h"
 #include "foundation/stores/PackedFile.h"
@@ -8,6 +9,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "solver/WorkerPool.h"
 
 void TDBSzerkVonalElemObj::Create(TKorvDataBase* owner) {
   owner_ = owner;
@@ -31,16 +33,36 @@ TChainFile& TDBSzerkVonalElemObj::GetChain() {
   if (valid_) return chain_;
   const TDBVonalObj& lines = owner_->Lines();
   const int64_t count = lines.Count();
+  // The lines of a member with their members, in line order, from one read
+  // of each line's record: the records are large and a mesh has few bars, so
+  // the read is what costs. A large table is read in pieces on worker
+  // threads, each piece's lines kept in order and the pieces taken in order.
+  constexpr int64_t kPieceLines = 16384;
+  constexpr int32_t kThreads = 8;
+  struct TMemberLine {
+    int32_t line, member;
+  };
+  const int64_t pieces = (count + kPieceLines - 1) / kPieceLines;
+  std::vector<std::vector<TMemberLine>> found(static_cast<size_t>(pieces));
+  auto scan = [&](int64_t p) {
+    const int64_t last = std::min(count, (p + 1) * kPieceLines);
+    for (int64_t i = p * kPieceLines + 1; i <= last; ++i)
+      if (const int32_t k = lines.GetMember(i); k > 0) found[size_t(p)].push_back({int32_t(i), k});
+  };
+  if (pieces >= 2) solver::ParallelFor(pieces, scan, kThreads);
+  else if (pieces == 1) scan(0);
   int32_t n = 0;
-  for (int64_t i = 1; i <= count; ++i) n = std::max(n, lines.GetMember(i));
+  for (const std::vector<TMemberLine>& piece : found)
+    for (const TMemberLine& m : piece) n = std::max(n, m.member);
   if (flags_.Count() > n) flags_.TruncateAt(n + 1);
   while (flags_.Count() < n) flags_.Add(0);
   chain_.Clear();
   if (n > 0) chain_.ZeroRange(1, n);
-  for (int32_t i = 1; i <= int32_t(count); ++i) {
-    const int32_t k = lines.GetMember(i);
-    if (k > 0) chain_.Append(k, &i);
-  }
+  for (const std::vector<TMemberLine>& piece : found)
+    for (const TMemberLine& m : piece) {
+      int32_t line = m.line;
+      chain_.Append(m.member, &line);
+    }
   valid_ = true;
   return chain_;
 }

@@ -173,20 +173,53 @@ void TDBVonalObj::LoadFromPacked(TPackedFile& file, bool whole) {
 
 void TDBVonalObj::LoadWhole(TPackedFile& file) {
   const int64_t n = Count();
+  // The direction and member of every line, when the file lists them all.
+  // Entries past a run that cannot be read are not applied: those lines keep
+  // what their kind block gave them.
+  std::vector<TDirectionEntry> directions;
+  if (n > 0 && file.GetBlockRecordCount(kLineDirectionBlock, int32_t(sizeof(TDirectionEntry))) == n) {
+    directions.reserve(size_t(n));
+    ForEachEntry<TDirectionEntry>(file, kLineDirectionBlock,
+                                  [&](const TDirectionEntry& e) { directions.push_back(e); });
+  }
+  auto directed = [&directions](int64_t line, TLineAttrRec& a) {
+    if (line > int64_t(directions.size())) return;
+    a.Direction = directions[size_t(line - 1)].Direction;
+    a.Member = directions[size_t(line - 1)].Member;
+  };
+  // Every record is written once, in line order: a line no kind block names
+  // is zero but for its direction and member, which the file's direction
+  // list gives every line over what its kind block holds. The run's records
+  // are cleared once; only those two fields differ from run to run.
   attrs_.Clear();
   rcParams_.Clear();
-  if (n > 0) {
-    attrs_.ZeroRange(1, n);
-    rcParams_.ZeroRange(1, n);
+  attrs_.Reserve(n);
+  {
+    constexpr int64_t kRun = 1024;
+    std::vector<TLineAttrRec> run(size_t(std::min<int64_t>(n, kRun)));
+    if (!run.empty()) std::memset(static_cast<void*>(run.data()), 0, run.size() * sizeof(TLineAttrRec));
+    for (int64_t first = 1; first <= n; first += kRun) {
+      const int64_t k = std::min(kRun, n - first + 1);
+      for (int64_t j = 0; j < k; ++j) {
+        TLineAttrRec& a = run[size_t(j)];
+        a.Direction = 0;
+        a.Member = 0;
+        directed(first + j, a);
+      }
+      attrs_.PutRange(first, k, run.data());
+    }
   }
   for (const TKindBlock& b : kAttrBlocks) {
     if (file.GetBlockSize(b.id) == 0) continue;
     ForEachEntry<TAttrEntry>(file, b.id, [&](const TAttrEntry& e) {
       if (e.Line < 1 || e.Line > n) return;
-      attrs_.Put(e.Line, &e.Attr);
+      TLineAttrRec a = e.Attr;
+      directed(e.Line, a);
+      attrs_.Put(e.Line, &a);
       SetKind(e.Line, b.kind);
     });
   }
+  // The defaults reach every record: no zeros before them.
   TLineRCParamRec def;
   InitRCParams(def);
   if (n > 0) rcParams_.FillRange(1, n, &def);
@@ -195,16 +228,6 @@ void TDBVonalObj::LoadWhole(TPackedFile& file) {
     ForEachEntry<TRCEntry>(file, b.id, [&](const TRCEntry& e) {
       if (e.Line >= 1 && e.Line <= n) rcParams_.Put(e.Line, &e.Params);
     });
-  if (file.GetBlockRecordCount(kLineDirectionBlock, int32_t(sizeof(TDirectionEntry))) == n) {
-    int64_t i = 0;
-    ForEachEntry<TDirectionEntry>(file, kLineDirectionBlock, [&](const TDirectionEntry& e) {
-      ++i;
-      if (i > attrs_.Count()) return;
-      TLineAttrRec& a = attrs_.Records()[i - 1];
-      a.Direction = e.Direction;
-      a.Member = e.Member;
-    });
-  }
   joints_.Clear();
   if (n > 0) joints_.ZeroRange(1, n);
   ForEachEntry<TJointEntry>(file, kLineJointBlock, [&](const TJointEntry& e) {

@@ -243,8 +243,11 @@ bool TDBVonalObj::IsKindCompatible(int64_t i, uint8_t kind) const {
 
 void TDBVonalObj::SyncBeamMaterial(int64_t i) {
   if (i < 1 || i > std::min({Count(), attrs_.Count(), rcParams_.Count(), beamDesignIdx_.Count()})) return;
+  // The kind first, from the flag words: the passes over every line of a
+  // mesh, whose lines are no bars, then never reach the far larger records.
+  if (GetKind(i) > lkRib) return;
   const int32_t material = Attr(i).Material;
-  if (GetKind(i) > lkRib || material < 1 || owner_->Materials().KindOf(material) != mkConcrete) return;
+  if (material < 1 || owner_->Materials().KindOf(material) != mkConcrete) return;
   rcParams_.Records()[i - 1].Material = material;
   const int32_t k = beamDesignIdx_.GetValue(i);
   if (k >= 1 && k <= beamDesign_.Count()) std::memcpy(beamDesign_.Records()[k - 1].Bytes, &material, 4);

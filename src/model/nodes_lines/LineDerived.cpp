@@ -30,6 +30,9 @@ constexpr uint16_t kDerivedEdgeBits = 0x0670;
 // The planes of the elements found beforehand: pieces of work and threads.
 constexpr int64_t kPlanePieceSurfaces = 4096;
 constexpr int32_t kPlaneThreads = 8;
+// The renumbering of a large table's lines: pieces and threads.
+constexpr int64_t kNumberPieceLines = 16384;
+constexpr int32_t kNumberThreads = 8;
 
 // Same element kind, and for a finite element the same thickness and
 // material: a line between two such surfaces may still be smooth.
@@ -66,27 +69,17 @@ void TDBVonalObj::UpdateEdgeFlags() {
   else
     for (int64_t i = 1; i <= n; ++i) flags_.ClearFlags(i, kDerivedEdgeBits);
   TDBFeluletObj& surfaces = owner_->Surfaces();
-  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
-    const TSurfaceRec& r = surfaces.Surface(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
-      const int32_t l = r.Edges[k];
-      if (l < 1 || l > n) continue;
-      if (r.Kind != 0) {
-        flags_.ClearFlags(l, kLinePlainEdge);
-        flags_.SetFlags(l, kLineElementEdge);
-      } else if (!flags_.HasFlag(l, kLineElementEdge)) {
-        flags_.SetFlags(l, kLinePlainEdge);
-      }
-    }
-  }
   owner_->Interfaces().SetLineKinds(0);
   const double c = std::cos(owner_->ModelSettings.ContourAngle * M_PI / 180.0);
   // What the line-to-surface, line-support and domain indexes would answer
   // here, found from the tables in a few passes instead: after an edit that
   // dropped those indexes, building them for this alone cost most of the
   // edit on a large mesh. state: the surfaces met (0, 1, 2 = more), then
-  // whether the first one was passed and whether the line is a break.
-  constexpr uint8_t kCount = 3, kPassed = 4, kBreak = 8;
+  // whether the first one was passed and whether the line is a break, and
+  // whether a finite element or a plain surface has it for an edge: an edge
+  // of any finite element is an element edge, one of plain surfaces alone a
+  // plain edge.
+  constexpr uint8_t kCount = 3, kPassed = 4, kBreak = 8, kOnElement = 16, kOnPlain = 32;
   std::vector<uint8_t> state(size_t(n + 1), 0);
   std::vector<int32_t> firstOn(size_t(n + 1), 0);
   const TDBTamaszObj& supports = owner_->Supports();
@@ -102,8 +95,19 @@ void TDBVonalObj::UpdateEdgeFlags() {
       for (const TRegioPoliData& e : outline)
         if (e.Line >= 1 && e.Line <= n) state[size_t(e.Line)] |= kBreak;
     }
-  for (int64_t l = 1; l <= n; ++l)
-    if (Attr(l).Member != 0) state[size_t(l)] |= kBreak;
+  // A bar's member is read from its attribute record, one to a line: on a
+  // large table the pieces go to worker threads, each marking its own lines.
+  auto members = [&](int64_t first, int64_t last) {
+    for (int64_t l = first; l <= last; ++l)
+      if (Attr(l).Member != 0) state[size_t(l)] |= kBreak;
+  };
+  if (const int64_t pieces = (n + kNumberPieceLines - 1) / kNumberPieceLines; pieces >= 2)
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t p) { members(p * kNumberPieceLines + 1, std::min(n, (p + 1) * kNumberPieceLines)); },
+        kNumberThreads);
+  else
+    members(1, n);
   const int64_t surfaceCount = surfaces.Count();
   for (int32_t s = 1; s <= surfaceCount; ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
@@ -113,6 +117,7 @@ void TDBVonalObj::UpdateEdgeFlags() {
       uint8_t& st = state[size_t(l)];
       if ((st & kCount) == 0) firstOn[size_t(l)] = s;
       if ((st & kCount) < 2) ++st;
+      st |= r.Kind != 0 ? kOnElement : kOnPlain;
     }
   }
   // A surface is asked for its plane from each of its inner edges: each
@@ -143,7 +148,9 @@ void TDBVonalObj::UpdateEdgeFlags() {
   // line of two surfaces or more and no break yet) are found beforehand on
   // worker threads, each as plane() finds it.
   TCoordRec probe;
-  if (surfaceCount >= 2 * kPlanePieceSurfaces && nodeTable.InMemory() && nodeTable.ReadRunInPlace(1, 1, &probe)) {
+  const bool onWorkers =
+      surfaceCount >= 2 * kPlanePieceSurfaces && nodeTable.InMemory() && nodeTable.ReadRunInPlace(1, 1, &probe);
+  if (onWorkers) {
     normals.reset(new std::array<double, 3>[planeState.size()]);
     solver::ParallelFor(
         (surfaceCount + kPlanePieceSurfaces - 1) / kPlanePieceSurfaces,
@@ -166,8 +173,59 @@ void TDBVonalObj::UpdateEdgeFlags() {
         kPlaneThreads);
   }
   // Each later surface on a line of two or more against the line's first,
-  // in the order the surfaces name the line.
-  for (int32_t t = 1; t <= surfaceCount; ++t) {
+  // in the order the surfaces name the line. A line turns a break at its
+  // first unlike surface and stays one: on worker threads each surface's
+  // lines are compared all the same, against the planes found above (found
+  // again, unkept, for one that was not, which the rule above rules out),
+  // and the breaks are marked after; the same bits as the pass in order.
+  if (onWorkers) {
+    auto planeAt = [&](int32_t s, double (&normal)[3]) {
+      if (planeState[size_t(s)] != 0) {
+        std::copy(normals[size_t(s)].begin(), normals[size_t(s)].end(), normal);
+        return planeState[size_t(s)] == 1;
+      }
+      return PlaneOf(nodeTable, surfaces.Surface(s), normal);
+    };
+    const int64_t pieces = (surfaceCount + kPlanePieceSurfaces - 1) / kPlanePieceSurfaces;
+    std::vector<std::vector<int32_t>> breaks(static_cast<size_t>(pieces));
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t piece) {
+          const int64_t last = std::min(surfaceCount, (piece + 1) * kPlanePieceSurfaces);
+          for (int64_t t = piece * kPlanePieceSurfaces + 1; t <= last; ++t) {
+            const TSurfaceRec& b = surfaces.Surface(t);
+            for (int k = 0; k < TDBFeluletObj::CornersOf(b); ++k) {
+              const int32_t l = b.Edges[k];
+              if (l < 1 || l > n) continue;
+              const uint8_t st = state[size_t(l)];
+              if ((st & kCount) < 2 || (st & kBreak)) continue;
+              const int32_t first = firstOn[size_t(l)];
+              // The line's first surface at its first place on it is passed.
+              if (first == t) {
+                bool earlier = false;
+                for (int j = 0; j < k && !earlier; ++j) earlier = b.Edges[j] == l;
+                if (!earlier) continue;
+              }
+              const TSurfaceRec& a = surfaces.Surface(first);
+              if (!SameElement(a, b)) {
+                breaks[size_t(piece)].push_back(l);
+                continue;
+              }
+              if (a.Kind == 0) continue;
+              double na[3] = {}, nb[3];
+              if (!planeAt(first, na)) na[0] = na[1] = na[2] = 0;
+              double cosine = 1;
+              const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && planeAt(int32_t(t), nb);
+              if (both) cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
+              if (!(cosine > c)) breaks[size_t(piece)].push_back(l);
+            }
+          }
+        },
+        kPlaneThreads);
+    for (const std::vector<int32_t>& piece : breaks)
+      for (const int32_t l : piece) state[size_t(l)] |= kBreak;
+  }
+  for (int32_t t = 1; t <= surfaceCount && !onWorkers; ++t) {
     const TSurfaceRec& b = surfaces.Surface(t);
     for (int k = 0; k < TDBFeluletObj::CornersOf(b); ++k) {
       const int32_t l = b.Edges[k];
@@ -195,7 +253,9 @@ void TDBVonalObj::UpdateEdgeFlags() {
   }
   for (int64_t l = 1; l <= n; ++l) {
     const uint8_t st = state[size_t(l)];
-    if ((st & kBreak) || (st & kCount) < 2) flags_.SetFlags(l, kLineBreak);
+    uint16_t bits = (st & kOnElement) ? kLineElementEdge : (st & kOnPlain) ? kLinePlainEdge : 0;
+    if ((st & kBreak) || (st & kCount) < 2) bits |= kLineBreak;
+    if (bits != 0) flags_.SetFlags(l, bits);
   }
   owner_->ClearChanges({ckLineFlags});
   owner_->Nodes().UpdateBreakNodeFlags();
@@ -208,29 +268,76 @@ void TDBVonalObj::RenumberElements() {
     UpdateEdgeFlags();  // renumbers as its last step
     return;
   }
-  kindCounts_.fill(0);
-  edgeAndRibCount_ = freeRibCount_ = edgeRibCount_ = 0;
-  hasEndReleases_ = false;
+  // What a run of lines counts and numbers from: the lines of each kind,
+  // the element edges and ribs, and whether a beam has an end release.
+  struct TRun {
+    std::array<int32_t, 10> kinds{};
+    int32_t edgesAndRibs = 0, edgeRibs = 0, freeRibs = 0;
+    bool endReleases = false;
+  };
   TLineAttrRec* attrs = attrs_.Records();
   TLineFpAttrRec* fps = fpAttrs_.Records();
-  for (int64_t i = 1; i <= Count(); ++i) {
-    const uint8_t k = GetKind(i);
-    if (k < kindCounts_.size()) ++kindCounts_[k];
-    const bool elementEdge = flags_.HasFlag(i, kLineElementEdge);
-    TLineFpAttrRec& fp = fps[i - 1];
-    if (elementEdge || k == lkRib) {
-      fp.EdgeNumber = ++edgeAndRibCount_;
-      if (k == lkRib) ++(elementEdge ? edgeRibCount_ : freeRibCount_);
-    } else {
-      fp.EdgeNumber = 0;
-      std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
+  // Lines first .. last counted on from c; their numbers written when asked.
+  auto pass = [&](int64_t first, int64_t last, TRun& c, bool write) {
+    for (int64_t i = first; i <= last; ++i) {
+      const uint8_t k = GetKind(i);
+      if (k < c.kinds.size()) ++c.kinds[k];
+      const bool elementEdge = flags_.HasFlag(i, kLineElementEdge);
+      const bool numbered = elementEdge || k == lkRib;
+      if (numbered) {
+        ++c.edgesAndRibs;
+        if (k == lkRib) ++(elementEdge ? c.edgeRibs : c.freeRibs);
+      }
+      if (k == lkBeam && !c.endReleases)
+        for (const auto& end : attrs[i - 1].Beam.Ends)
+          for (const TEndReleaseRec& e : end) c.endReleases = c.endReleases || e.Connection != 0 || e.LimitMoment != 0;
+      if (!write) continue;
+      TLineFpAttrRec& fp = fps[i - 1];
+      if (numbered) {
+        fp.EdgeNumber = c.edgesAndRibs;
+      } else {
+        fp.EdgeNumber = 0;
+        std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
+      }
+      attrs[i - 1].ElementNumber = k <= lkGap ? c.kinds[k] : 0;
     }
-    TLineAttrRec& a = attrs[i - 1];
-    a.ElementNumber = k <= lkGap ? kindCounts_[k] : 0;
-    if (!hasEndReleases_ && k == lkBeam)
-      for (const auto& end : a.Beam.Ends)
-        for (const TEndReleaseRec& e : end) hasEndReleases_ = hasEndReleases_ || e.Connection != 0 || e.LimitMoment != 0;
+  };
+  const int64_t n = Count();
+  TRun total;
+  // On a large mesh in memory the lines are counted in pieces on worker
+  // threads, and each piece then numbered from the counts of the pieces
+  // before it: the same numbers as one pass in line order.
+  uint16_t probe;
+  const int64_t pieces = (n + kNumberPieceLines - 1) / kNumberPieceLines;
+  if (pieces >= 2 && flags_.ReadRunInPlace(1, 1, &probe)) {
+    std::vector<TRun> runs(static_cast<size_t>(pieces));
+    auto lastOf = [n](int64_t piece) { return std::min(n, (piece + 1) * kNumberPieceLines); };
+    solver::ParallelFor(
+        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), runs[size_t(p)], false); },
+        kNumberThreads);
+    // Each piece starts from the sums of those before it.
+    std::vector<TRun> starts(static_cast<size_t>(pieces));
+    for (int64_t p = 0; p < pieces; ++p) {
+      starts[size_t(p)] = total;
+      starts[size_t(p)].endReleases = false;
+      const TRun& r = runs[size_t(p)];
+      for (size_t k = 0; k < total.kinds.size(); ++k) total.kinds[k] += r.kinds[k];
+      total.edgesAndRibs += r.edgesAndRibs;
+      total.edgeRibs += r.edgeRibs;
+      total.freeRibs += r.freeRibs;
+      total.endReleases = total.endReleases || r.endReleases;
+    }
+    solver::ParallelFor(
+        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), starts[size_t(p)], true); },
+        kNumberThreads);
+  } else {
+    pass(1, n, total, true);
   }
+  kindCounts_ = total.kinds;
+  edgeAndRibCount_ = total.edgesAndRibs;
+  edgeRibCount_ = total.edgeRibs;
+  freeRibCount_ = total.freeRibs;
+  hasEndReleases_ = total.endReleases;
   owner_->ClearChanges({ckLineElements});
   owner_->Changed({ckSupports});
 }

@@ -1,5 +1,6 @@
 // The line data the change notice derives (edge and break bits, element and
 // edge numbers, bed numbers) and the line queries that walk the indexes.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -153,6 +154,47 @@ TEST_F(LineDerivedTest, EdgeAndBreakBits) {
   }
 }
 
+// A line's edge bits whatever the order of the surfaces on it: the edge of
+// any finite element is an element edge and no plain edge; the edge of
+// plain surfaces alone a plain edge; a line on no surface neither, whatever
+// it held before.
+TEST_F(LineDerivedTest, EdgeBitsWhateverTheOrderOfTheSurfaces) {
+  struct TCase {
+    const char* name;
+    uint8_t first, second;
+    bool element, plain;
+  };
+  const TCase cases[] = {
+      {"plain then shell", ekPlain, ekShell, true, false},
+      {"shell then plain", ekShell, ekPlain, true, false},
+      {"plate then shell", ekPlate, ekShell, true, false},
+      {"plain and plain", ekPlain, ekPlain, false, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    db.Clear();
+    db.Create();
+    const int32_t a = Node(0, 0), b = Node(1, 0), c = Node(0.5, 1), d = Node(0.5, -1);
+    const int32_t ab = int32_t(fixture::AddLine(db, a, b)), bc = int32_t(fixture::AddLine(db, b, c)),
+                  ca = int32_t(fixture::AddLine(db, c, a)), bd = int32_t(fixture::AddLine(db, b, d)),
+                  da = int32_t(fixture::AddLine(db, d, a));
+    const int32_t loose = int32_t(fixture::AddLine(db, c, d));
+    lines().Flags().SetFlags(loose, kLineElementEdge | kLinePlainEdge);  // left from before
+    fixture::AddSurface(db, {a, b, c}, {ab, bc, ca}, k.first, 0, 0.2f);
+    fixture::AddSurface(db, {b, a, d}, {ab, da, bd}, k.second, 0, 0.2f);
+    db.Changed({ckLineFlags, ckSurfacesOnLines});
+    Process();
+    EXPECT_EQ(lines().HasFlag(ab, kLineElementEdge), k.element);
+    EXPECT_EQ(lines().HasFlag(ab, kLinePlainEdge), k.plain);
+    EXPECT_EQ(lines().HasFlag(bc, kLineElementEdge), k.first != ekPlain);
+    EXPECT_EQ(lines().HasFlag(bc, kLinePlainEdge), k.first == ekPlain);
+    EXPECT_EQ(lines().HasFlag(bd, kLineElementEdge), k.second != ekPlain);
+    EXPECT_EQ(lines().HasFlag(bd, kLinePlainEdge), k.second == ekPlain);
+    EXPECT_FALSE(lines().HasFlag(loose, kLineElementEdge));
+    EXPECT_FALSE(lines().HasFlag(loose, kLinePlainEdge));
+  }
+}
+
 // The break bits of a mesh large enough that the planes of its elements are
 // found on worker threads: folds, other thicknesses and plain elements,
 // the same bits for any number of threads.
@@ -206,6 +248,69 @@ TEST_F(LineDerivedTest, BreaksOfALargeMeshOnAnyNumberOfThreads) {
     if (threads == 1) first = flags;
     else EXPECT_EQ(flags, first);
   }
+}
+
+// The element and edge numbers of a table of lines in several pieces, each
+// as one pass in line order gives it: a line of kind 0 to 4 is numbered
+// among the lines of its kind, an element edge or a rib among the edges and
+// ribs (any other line loses its prescribed values), whatever the threads.
+// The end release of one beam, in the first piece, the last or none, is
+// found wherever it stands.
+TEST_F(LineDerivedTest, NumbersOfALargeTableOnAnyNumberOfThreads) {
+  const fixture::TForcedThreadsReset restore;
+  constexpr int32_t kLines = 50000;
+  const uint8_t kinds[] = {lkTruss, lkBeam, lkRib, lkSpring, lkGap, lkPlain, lkBeam, lkRib, lkPlain};
+  auto kindOf = [&](int32_t i) { return kinds[(i * 7 + i / 3) % 9]; };
+  auto edgeOf = [](int32_t i) { return i % 5 == 0 || i % 11 == 3; };
+  // A plain line on an element's edge is an element edge.
+  auto kindRead = [&](int32_t i) { return kindOf(i) == lkPlain && edgeOf(i) ? uint8_t(lkElementEdge) : kindOf(i); };
+  for (const int32_t releaseAt : {0, 2, kLines - 3})
+    for (const int32_t threads : {1, 3, 8}) {
+      SCOPED_TRACE(testing::Message() << "release at " << releaseAt << ", threads " << threads);
+      solver::ForcedThreadCount = threads;
+      solver::ForcedSharing = threads > 1;
+      db.Clear();
+      db.Create();
+      const int32_t a = Node(0, 0), b = Node(1, 0);
+      TLineFpAttrRec fp = {};
+      fp.Prescribed[0] = 1;
+      for (int32_t i = 1; i <= kLines; ++i) {
+        fixture::AddLine(db, a, b, kindOf(i));
+        if (edgeOf(i)) lines().Flags().SetFlags(i, kLineElementEdge);
+        lines().FpAttrs().Put(i, &fp);
+      }
+      int32_t beam = releaseAt;
+      while (beam > 0 && kindOf(beam) != lkBeam) ++beam;
+      if (beam > 0) {
+        TLineAttrRec r = lines().Attr(beam);
+        r.Beam.Ends[0][2].Connection = 1;
+        lines().Attrs().Put(beam, &r);
+      }
+      db.ClearChanges({ckLineFlags});
+      db.Changed({ckLineElements});
+      ASSERT_TRUE(db.ProcessChanges({ckLineElements}));
+      std::array<int32_t, 10> counted{};
+      int32_t edges = 0, edgeRibs = 0, freeRibs = 0;
+      for (int32_t i = 1; i <= kLines; ++i) {
+        const uint8_t k = kindRead(i);
+        ++counted[k];
+        const bool numbered = edgeOf(i) || k == lkRib;
+        if (numbered) ++edges;
+        if (k == lkRib) ++(edgeOf(i) ? edgeRibs : freeRibs);
+        TLineFpAttrRec out;
+        lines().GetFpAttr(i, out);
+        ASSERT_EQ(lines().Attr(i).ElementNumber, k <= lkGap ? counted[k] : 0) << "line " << i;
+        ASSERT_EQ(lines().GetFpAttrId(i), numbered ? edges : 0) << "line " << i;
+        ASSERT_EQ(Val(out.Prescribed[0]), numbered ? 1 : 0) << "line " << i;
+      }
+      std::array<int32_t, 10> counts;
+      lines().GetKindCounts(counts);
+      EXPECT_EQ(counts, counted);
+      EXPECT_EQ(lines().EdgeAndRibCount(), edges);
+      EXPECT_EQ(lines().EdgeRibCount(), edgeRibs);
+      EXPECT_EQ(lines().FreeRibCount(), freeRibs);
+      EXPECT_EQ(lines().HasEndReleases(), beam > 0);
+    }
 }
 
 TEST_F(LineDerivedTest, BedNumbersFollowTheNodalSupports) {

@@ -3,8 +3,10 @@
 // the text of selected ranges.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/ChangeSet.h"
@@ -233,6 +235,54 @@ TEST_F(LineTableTest, WholeFormGivesEachLineTheKindOfItsBlock) {
   TLineJointRec j;
   lines().GetJoints(1, j);
   EXPECT_EQ(j.First, 3);
+}
+
+// The direction list of the whole form holds the last word on every line's
+// direction and member, over what a bar's kind block says; a line no kind
+// block names is zero besides. Past a thousand lines, so that the records
+// are written in more than one run.
+TEST_F(LineTableTest, DirectionListOverridesEveryLineThroughLongTables) {
+  constexpr int32_t kLines = 2600;
+  const uint8_t kinds[] = {lkPlain, lkBeam, lkTruss, lkSpring, lkRib, lkGap};
+  for (int32_t i = 1; i <= kLines; ++i) {
+    const uint8_t kind = kinds[i % 6];
+    fixture::AddLine(db, 1 + i % 4, 1 + (i + 1) % 4, kind);
+    TLineAttrRec a = lines().Attr(i);
+    a.Section = i;         // kept for a bar, dropped for a plain line
+    a.Direction = 2;       // the kind block's own, overridden
+    a.Member = 100000 + i;
+    lines().PutAttr(i, a);
+  }
+  TPackedFile f;
+  f.Create();
+  lines().SaveToPacked(f, true);
+  // Directions 1, 2, 1, ... and members i % 7, in the file's five-byte entries.
+  std::vector<uint8_t> list(size_t(kLines) * 5);
+  for (int32_t i = 1; i <= kLines; ++i) {
+    list[size_t(i - 1) * 5] = uint8_t(1 + (i + 1) % 2);
+    const int32_t member = i % 7;
+    std::memcpy(&list[size_t(i - 1) * 5 + 1], &member, 4);
+  }
+  f.WriteBlock(kLineDirectionBlock, list.data(), int32_t(list.size()));
+  lines().Clear();
+  lines().LoadFromPacked(f, true);
+  ASSERT_EQ(lines().Count(), kLines);
+  for (int32_t i = 1; i <= kLines; ++i) {
+    SCOPED_TRACE(i);
+    const uint8_t kind = kinds[i % 6];
+    const TLineAttrRec& a = lines().Attr(i);
+    EXPECT_EQ(lines().GetKind(i), kind);
+    EXPECT_EQ(+a.Direction, 1 + (i + 1) % 2);
+    EXPECT_EQ(+a.Member, i % 7);
+    EXPECT_EQ(+a.Section, kind == lkPlain ? 0 : i);
+    if (kind == lkPlain) {
+      TLineAttrRec zero;
+      std::memset(&zero, 0, sizeof zero);
+      zero.Direction = a.Direction;
+      zero.Member = a.Member;
+      EXPECT_EQ(std::memcmp(&zero, &a, sizeof a), 0);
+    }
+  }
 }
 
 TEST_F(LineTableTest, ShortDirectionBlockAndBadEntriesAreIgnored) {

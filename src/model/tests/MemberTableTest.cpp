@@ -3,13 +3,17 @@
 // and the division count of the line division tool.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "foundation/stores/PackedFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/InterfMergeList.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -48,6 +52,38 @@ TEST_F(MemberTableTest, CountIsTheHighestMemberNumberAndGapsAreEmptyMembers) {
   db.Lines().PutMember(4, 0);
   EXPECT_EQ(Lines(2), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(members().Count(), 2);
+}
+
+// A table of lines in several pieces: each member lists its lines in line
+// order and the count is the highest member number, the highest standing in
+// the last piece, whatever the threads.
+TEST_F(MemberTableTest, MembersOfALargeTableOnAnyNumberOfThreads) {
+  const fixture::TForcedThreadsReset restore;
+  constexpr int32_t kLines = 50000;
+  auto memberOf = [](int32_t i) { return i == kLines - 7 ? 9 : i % 97 == 0 ? 1 + (i / 97) % 5 : 0; };
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    db.Clear();
+    db.Create();
+    db.Nodes().AddNode({0, 0, 0}, 0, true, 0);
+    db.Nodes().AddNode({1, 0, 0}, 0, true, 0);
+    for (int32_t i = 1; i <= kLines; ++i) {
+      fixture::AddLine(db, 1, 2, lkBeam);
+      TLineAttrRec a = db.Lines().Attr(i);
+      a.Member = memberOf(i);
+      db.Lines().Attrs().Put(i, &a);
+    }
+    members().Invalidate();
+    EXPECT_EQ(members().Count(), 9);
+    for (int32_t m = 1; m <= 9; ++m) {
+      std::vector<int32_t> expected;
+      for (int32_t i = 1; i <= kLines; ++i)
+        if (memberOf(i) == m) expected.push_back(i);
+      EXPECT_EQ(Lines(m), expected) << "member " << m;
+    }
+  }
 }
 
 TEST_F(MemberTableTest, AddTakesLinesFromTheirOldMemberAndAnEmptyListChangesNothing) {
