@@ -264,6 +264,14 @@ class TRefinementRun {
       TDBFeluletObj& Surfaces;
       ~TDropIndex() { Surfaces.EndNamingIndex(); }
     } dropIndex{surfaces};
+    // Runs of elements with four split edges are cut together, each run
+    // before the next element of another pattern.
+    std::vector<TDBFeluletObj::TFourEdgeCut> quads;
+    auto cutQuads = [&] {
+      if (quads.empty()) return;
+      surfaces.RefineEachFourEdges(quads);
+      quads.clear();
+    };
     for (int64_t s = 1; s <= surfaceCount_; ++s) {
       const TSurfaceRec r = surfaces.Surface(s);
       const int n = TDBFeluletObj::CornersOf(r);
@@ -281,6 +289,19 @@ class TRefinementRun {
         ++d;
       }
       if (d == 0) continue;
+      if (d == 4) {
+        TDBFeluletObj::TFourEdgeCut& q = quads.emplace_back();
+        q.Surface = s;
+        for (int k = 0; k < 4; ++k) {
+          q.Edges[k] = edge[k];
+          q.Pieces[k][0] = piece[k][0];
+          q.Pieces[k][1] = piece[k][1];
+        }
+        replaced[size_t(s)] = true;
+        ++result_.Replaced;
+        continue;
+      }
+      cutQuads();
       const int32_t(&a0)[2] = piece[0];
       if (d == 1) {
         // An element left on a removed line would break the mesh: it is
@@ -292,19 +313,15 @@ class TRefinementRun {
           surfaces.RefineTwoEdges(s, edge[0], false, a1, a0, edge[1]);
         else
           surfaces.RefineCorner(s, edge[0], false, a1, a0, edge[1]);
-      } else if (d == 3) {
-        const int32_t(&a1)[2] = piece[1];
-        const int32_t(&a2)[2] = piece[2];
-        surfaces.RefineThreeEdges(s, edge[0], false, a2, a1, a0, edge[2], edge[1]);
       } else {
         const int32_t(&a1)[2] = piece[1];
         const int32_t(&a2)[2] = piece[2];
-        const int32_t(&a3)[2] = piece[3];
-        surfaces.RefineFourEdges(s, edge[0], false, a3, a2, a1, a0, edge[3], edge[2], edge[1]);
+        surfaces.RefineThreeEdges(s, edge[0], false, a2, a1, a0, edge[2], edge[1]);
       }
       replaced[size_t(s)] = true;
       ++result_.Replaced;
     }
+    cutQuads();
     surfaces.EndNamingIndex();
     // The line selection is empty so that no line goes with the elements.
     lines_.SelectAll(false);

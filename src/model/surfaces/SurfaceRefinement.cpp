@@ -213,6 +213,138 @@ void TDBFeluletObj::RefineFourEdges(int64_t s, int32_t firstEdge, bool deleteOld
   MakePieces(s, pieces, cuts, 0, deleteOld);
 }
 
+void TDBFeluletObj::RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads) {
+  TKorvDataBase& db = *database_;
+  TDBVonalObj& lines = db.Lines();
+  // What RefineFourEdges works out for each quadrilateral before it adds
+  // anything. The corners are nodes from before the run, which no inner
+  // edge of the run ends at: the freedom mask read here is the one each
+  // call would read.
+  struct TQuad {
+    int64_t S = 0;
+    std::vector<TCut> Cuts;
+    TVector3 At{};
+    uint8_t Mask = 0;
+    int32_t Node = 0;
+    int32_t Spokes[4] = {};
+    bool NewSpoke[4] = {};
+  };
+  std::vector<TQuad> run;
+  run.reserve(quads.size());
+  for (const TFourEdgeCut& q : quads) {
+    TQuad u;
+    u.S = q.Surface;
+    u.Cuts.resize(4);
+    for (int k = 0; k < 4; ++k) u.Cuts[size_t(k)] = {{q.Pieces[k][0], q.Pieces[k][1]}, 0, q.Edges[k]};
+    if (CornersOf(Surface(u.S)) != 4 || !SortCuts(u.S, u.Cuts)) continue;
+    TVector3 m;
+    for (const TCut& c : u.Cuts) {
+      nodes_->GetCoord(c.Node, m);
+      VecAdd(u.At, m, u.At);
+    }
+    VecScale(u.At, u.At, 0.25);
+    u.Mask = CommonDofMask(u.S);
+    run.push_back(std::move(u));
+  }
+  if (run.empty()) return;
+  const uint64_t before = db.ChangeSerial();
+  for (TQuad& u : run) {
+    u.Node = int32_t(nodes_->AddNode(u.At, u.Mask, true, 0));
+    nodes_->Flags().SetFlags(u.Node, kFlagsSelected);
+  }
+  // The spokes from each inner node to its cut nodes, in the cuts' order;
+  // a cut node met twice takes the spoke made to it first, as the search
+  // among the lines made since the inner node would find it.
+  TLineAttrRec attr;
+  TDBVonalObj::InitAttr(attr);
+  TLineFpAttrRec fp;
+  TDBVonalObj::InitFpAttr(fp);
+  size_t next = 0;
+  int k = 0;
+  lines.AddLines([&](TDBVonalObj::TNewLine& l) {
+    for (; next < run.size(); ++next, k = 0)
+      for (TQuad& u = run[next]; k < 4;) {
+        const int32_t c = u.Cuts[size_t(k)].Node;
+        int first = 0;
+        while (u.Cuts[size_t(first)].Node != c) ++first;
+        if (first < k) {
+          u.Spokes[k++] = u.Spokes[first];
+          continue;
+        }
+        u.Spokes[k] = int32_t(lines.Count() + 1);
+        u.NewSpoke[k++] = true;
+        l.Nodes = {std::min(u.Node, c), std::max(u.Node, c)};
+        l.Kind = lkPlain;
+        l.MeshLine = false;
+        l.Fp = fp;
+        l.Attr = attr;
+        return true;
+      }
+    return false;
+  });
+  // Each spoke made an element edge with the element's mask, as
+  // MakeInnerEdge makes it.
+  for (const TQuad& u : run)
+    for (int j = 0; j < 4; ++j) {
+      const int32_t line = u.Spokes[j];
+      if (u.NewSpoke[j]) lines.Flags().SetFlags(line, kFlagsSelected);
+      if (lines.GetKind(line) != lkRib) {
+        lines.Flags().ClearFlags(line, kLineElementEdge | kLinePlainEdge);
+        lines.SetKind(line, lkElementEdge);
+      }
+      if (u.Mask == 0) continue;
+      lines.FpAttrs().Records()[line - 1].DofMask = u.Mask;
+      const TLineNodeRec& ends = lines.Line(line);
+      for (const int32_t node : {ends.N1, ends.N2}) {
+        TNodeAttrRec a{};
+        nodes_->GetAttr(node, a);
+        a.DofMask = u.Mask;
+        nodes_->PutAttr(node, a);
+      }
+    }
+  db.Changed({ckLineElements, ckLineFlags});
+  NamingIndexKept(before);
+  // The pieces of every quadrilateral appended together, four each.
+  std::vector<std::vector<TPiece>> pieces(run.size());
+  for (size_t q = 0; q < run.size(); ++q) {
+    const TQuad& u = run[q];
+    const TSurfaceRec& r = Surface(u.S);
+    pieces[q].reserve(4);
+    for (int j = 0; j < 4; ++j) {
+      const TCut &c = u.Cuts[size_t(j)], &d = u.Cuts[size_t((j + 1) % 4)];
+      pieces[q].push_back({4, {c.Node, r.Corners[(j + 1) % 4], d.Node, u.Node},
+                           {c.Piece[1], d.Piece[0], u.Spokes[(j + 1) % 4], u.Spokes[j]}, {j, (j + 1) % 4, -1, -1}});
+    }
+  }
+  const int64_t firstAppended = Count() + 1;
+  size_t quad = 0, piece = 0;
+  AddSurfaces([&](TSurfaceRec& r) {
+    if (piece == 4) {
+      piece = 0;
+      ++quad;
+    }
+    if (quad == run.size()) return false;
+    r = PieceRecord(Surface(run[quad].S), pieces[quad][piece++]);
+    return true;
+  });
+  // Then, quadrilateral by quadrilateral, what each cut does after its
+  // appends: the inner node into the parts of the element, the properties
+  // of the pieces and what named the element.
+  std::vector<int32_t> made(4);
+  for (size_t q = 0; q < run.size(); ++q) {
+    const TQuad& u = run[q];
+    TNamingIndex* index = NamingIndexForUse();
+    AddToPartsOf(u.S, u.Node);
+    for (int j = 0; j < 4; ++j) {
+      const int64_t t = firstAppended + int64_t(4 * q) + j;
+      CopyProperties(u.S, t);
+      made[size_t(j)] = int32_t(t);
+    }
+    newLines_.assign(u.Spokes, u.Spokes + 4);
+    HandOverToPieces(u.S, Surface(u.S), pieces[q], u.Cuts, 0, false, index, made);
+  }
+}
+
 void TDBFeluletObj::RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool deleteOld,
                                           const int32_t (&thirdPieces)[2], const int32_t (&secondPieces)[2],
                                           const int32_t (&firstPieces)[2], int32_t thirdEdge, int32_t secondEdge) {
