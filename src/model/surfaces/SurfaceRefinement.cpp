@@ -217,34 +217,54 @@ void TDBFeluletObj::RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads) 
   TKorvDataBase& db = *database_;
   TDBVonalObj& lines = db.Lines();
   // What RefineFourEdges works out for each quadrilateral before it adds
-  // anything. The corners are nodes from before the run, which no inner
-  // edge of the run ends at: the freedom mask read here is the one each
-  // call would read.
+  // anything, its cuts in the order of its edges. The corners are nodes
+  // from before the run, which no inner edge of the run ends at: the
+  // freedom mask read here is the one each call would read.
   struct TQuad {
     int64_t S = 0;
-    std::vector<TCut> Cuts;
     TVector3 At{};
     uint8_t Mask = 0;
     int32_t Node = 0;
+    int32_t CutNode[4] = {}, CutPiece[4][2] = {}, CutLine[4] = {};
     int32_t Spokes[4] = {};
     bool NewSpoke[4] = {};
+  };
+  // The cuts of one quadrilateral as the calls take them, reused.
+  std::vector<TCut> cuts(4);
+  auto toCuts = [&](const TQuad& u) {
+    for (int k = 0; k < 4; ++k) {
+      TCut& c = cuts[size_t(k)];
+      c.Piece.assign({u.CutPiece[k][0], u.CutPiece[k][1]});
+      c.Node = u.CutNode[k];
+      c.Line = u.CutLine[k];
+      c.Position = k;
+    }
   };
   std::vector<TQuad> run;
   run.reserve(quads.size());
   for (const TFourEdgeCut& q : quads) {
-    TQuad u;
+    for (int k = 0; k < 4; ++k) {
+      TCut& c = cuts[size_t(k)];
+      c.Piece.assign({q.Pieces[k][0], q.Pieces[k][1]});
+      c.Node = 0;
+      c.Line = q.Edges[k];
+      c.Position = 0;
+    }
+    if (CornersOf(Surface(q.Surface)) != 4 || !SortCuts(q.Surface, cuts)) continue;
+    TQuad& u = run.emplace_back();
     u.S = q.Surface;
-    u.Cuts.resize(4);
-    for (int k = 0; k < 4; ++k) u.Cuts[size_t(k)] = {{q.Pieces[k][0], q.Pieces[k][1]}, 0, q.Edges[k]};
-    if (CornersOf(Surface(u.S)) != 4 || !SortCuts(u.S, u.Cuts)) continue;
     TVector3 m;
-    for (const TCut& c : u.Cuts) {
+    for (int k = 0; k < 4; ++k) {
+      const TCut& c = cuts[size_t(k)];
+      u.CutNode[k] = c.Node;
+      u.CutPiece[k][0] = c.Piece[0];
+      u.CutPiece[k][1] = c.Piece[1];
+      u.CutLine[k] = c.Line;
       nodes_->GetCoord(c.Node, m);
       VecAdd(u.At, m, u.At);
     }
     VecScale(u.At, u.At, 0.25);
     u.Mask = CommonDofMask(u.S);
-    run.push_back(std::move(u));
   }
   if (run.empty()) return;
   const uint64_t before = db.ChangeSerial();
@@ -264,9 +284,9 @@ void TDBFeluletObj::RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads) 
   lines.AddLines([&](TDBVonalObj::TNewLine& l) {
     for (; next < run.size(); ++next, k = 0)
       for (TQuad& u = run[next]; k < 4;) {
-        const int32_t c = u.Cuts[size_t(k)].Node;
+        const int32_t c = u.CutNode[k];
         int first = 0;
-        while (u.Cuts[size_t(first)].Node != c) ++first;
+        while (u.CutNode[first] != c) ++first;
         if (first < k) {
           u.Spokes[k++] = u.Spokes[first];
           continue;
@@ -304,32 +324,30 @@ void TDBFeluletObj::RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads) 
     }
   db.Changed({ckLineElements, ckLineFlags});
   NamingIndexKept(before);
-  // The pieces of every quadrilateral appended together, four each.
-  std::vector<std::vector<TPiece>> pieces(run.size());
-  for (size_t q = 0; q < run.size(); ++q) {
-    const TQuad& u = run[q];
+  // Piece j of a quadrilateral: from its cut j round its corner j + 1.
+  auto pieceOf = [&](const TQuad& u, int j) {
     const TSurfaceRec& r = Surface(u.S);
-    pieces[q].reserve(4);
-    for (int j = 0; j < 4; ++j) {
-      const TCut &c = u.Cuts[size_t(j)], &d = u.Cuts[size_t((j + 1) % 4)];
-      pieces[q].push_back({4, {c.Node, r.Corners[(j + 1) % 4], d.Node, u.Node},
-                           {c.Piece[1], d.Piece[0], u.Spokes[(j + 1) % 4], u.Spokes[j]}, {j, (j + 1) % 4, -1, -1}});
-    }
-  }
+    const int e = (j + 1) % 4;
+    return TPiece{4, {u.CutNode[j], r.Corners[e], u.CutNode[e], u.Node},
+                  {u.CutPiece[j][1], u.CutPiece[e][0], u.Spokes[e], u.Spokes[j]}, {j, e, -1, -1}};
+  };
+  // The pieces of every quadrilateral appended together, four each.
   const int64_t firstAppended = Count() + 1;
-  size_t quad = 0, piece = 0;
+  size_t quad = 0;
+  int piece = 0;
   AddSurfaces([&](TSurfaceRec& r) {
     if (piece == 4) {
       piece = 0;
       ++quad;
     }
     if (quad == run.size()) return false;
-    r = PieceRecord(Surface(run[quad].S), pieces[quad][piece++]);
+    r = PieceRecord(Surface(run[quad].S), pieceOf(run[quad], piece++));
     return true;
   });
   // Then, quadrilateral by quadrilateral, what each cut does after its
   // appends: the inner node into the parts of the element, the properties
   // of the pieces and what named the element.
+  std::vector<TPiece> pieces(4);
   std::vector<int32_t> made(4);
   for (size_t q = 0; q < run.size(); ++q) {
     const TQuad& u = run[q];
@@ -339,9 +357,11 @@ void TDBFeluletObj::RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads) 
       const int64_t t = firstAppended + int64_t(4 * q) + j;
       CopyProperties(u.S, t);
       made[size_t(j)] = int32_t(t);
+      pieces[size_t(j)] = pieceOf(u, j);
     }
+    toCuts(u);
     newLines_.assign(u.Spokes, u.Spokes + 4);
-    HandOverToPieces(u.S, Surface(u.S), pieces[q], u.Cuts, 0, false, index, made);
+    HandOverToPieces(u.S, Surface(u.S), pieces, cuts, 0, false, index, made);
   }
 }
 
