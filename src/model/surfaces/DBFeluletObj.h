@@ -131,6 +131,9 @@ class TDBFeluletObj : public TSwapFile {
   bool SetSurface(int64_t i, const TSurfaceRec& r);
   // Element properties, domain, flags and reinforcement of source to target.
   void CopyProperties(int64_t source, int64_t target);
+  // CopyProperties(source, t) for each t of first .. first + count - 1 in
+  // turn, none of them source, with one notice.
+  void CopyPropertiesToEach(int64_t source, int64_t first, int64_t count);
   // The first surface with the element number; 0 when none.
   int64_t FindByElementNumber(int32_t number) const;
   // -1: no domain; 1: its element properties differ from its domain's.

@@ -353,10 +353,10 @@ void TDBFeluletObj::RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads) 
     const TQuad& u = run[q];
     TNamingIndex* index = NamingIndexForUse();
     AddToPartsOf(u.S, u.Node);
+    const int64_t firstPiece = firstAppended + int64_t(4 * q);
+    CopyPropertiesToEach(u.S, firstPiece, 4);
     for (int j = 0; j < 4; ++j) {
-      const int64_t t = firstAppended + int64_t(4 * q) + j;
-      CopyProperties(u.S, t);
-      made[size_t(j)] = int32_t(t);
+      made[size_t(j)] = int32_t(firstPiece + j);
       pieces[size_t(j)] = pieceOf(u, j);
     }
     toCuts(u);

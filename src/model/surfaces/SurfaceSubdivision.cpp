@@ -218,10 +218,8 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     r = PieceRecord(old, pieces[next++]);
     return true;
   });
-  for (int64_t t = firstAppended; t <= Count(); ++t) {
-    CopyProperties(s, t);
-    made.push_back(int32_t(t));
-  }
+  CopyPropertiesToEach(s, firstAppended, Count() - firstAppended + 1);
+  for (int64_t t = firstAppended; t <= Count(); ++t) made.push_back(int32_t(t));
   HandOverToPieces(s, old, pieces, cuts, fallback, takeOver, index, made);
 }
 
