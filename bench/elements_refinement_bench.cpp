@@ -1,5 +1,6 @@
 // The local mesh refinements on large meshes: around 1e3 nodes of meshes of
-// 1e4 to 1e6 quadrilaterals, halving 1e5 selected quadrilaterals and refining them
+// 1e4 to 1e6 quadrilaterals, halving 1e5 selected quadrilaterals (bare, and
+// with a load on every line) and refining them
 // to half their side beside Gmsh's uniform refinement of the same mesh
 // (where libgmsh is linked), and the
 // rigid bodies rebuilt from 1e5 selected plain lines.
@@ -11,6 +12,8 @@
 #include "edit/elements/MeshRefinement.h"
 #include "edit/elements/RigidBodyEdit.h"
 #include "foundation/stores/DataBaseUndo.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -73,6 +76,39 @@ void BM_HalveQuadrilaterals(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(n) * n);
 }
 BENCHMARK(BM_HalveQuadrilaterals)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same quadrilaterals with every line a rib carrying a bar load: each
+// split hands its rib's load to the pieces.
+void BM_HalveLoadedQuadrilaterals(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  int64_t loads = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = QuadMesh(n);
+    fixture::AddLoadCases(*db, 1);
+    TDBVonalObj& lines = db->Lines();
+    for (int64_t l = 1; l <= lines.Count(); ++l) {
+      lines.SetKind(l, lkRib);
+      TTeherRec r = fixture::MakeLoad(1, int32_t(l), 4);
+      SetLoadSingle(r, 9 + 8, -1.0f);
+      SetLoadSingle(r, 33 + 8, -1.0f);
+      SetLoadSingle(r, 62, -1.0f);
+      db->Loads().AddLoad(r);
+    }
+    db->ProcessChanges({ckLineElements, ckLineFlags});
+    db->Surfaces().SelectAll(true);
+    state.ResumeTiming();
+    HalveSelectedSurfaces(*db);
+    state.PauseTiming();
+    if (db->Surfaces().Count() != 4 * int64_t(n) * n) state.SkipWithError("not every element halved");
+    loads = db->Loads().Count();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.counters["loads"] = double(loads);
+  state.SetItemsProcessed(state.iterations() * int64_t(n) * n);
+}
+BENCHMARK(BM_HalveLoadedQuadrilaterals)->Arg(100)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same quadrilaterals refined to half their side: every element on a
 // 2 x 2 grid, as the halving and Gmsh make it.

@@ -7,7 +7,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/stores/FlagsObj.h"
@@ -63,9 +62,9 @@ class TRefinementRun {
       : db_(db), nodes_(db.Nodes()), lines_(db.Lines()), variant_(variant), t_(t) {
     lineCount_ = lines_.Count();
     surfaceCount_ = db.Surfaces().Count();
-    // A bit per line and an entry per split one: a run splits few of the
-    // lines of a large mesh.
-    isSplit_.assign(size_t(lineCount_) + 1, false);
+    // A number per line and an entry per split one, looked up by index: a
+    // halving splits most of the lines it meets.
+    entryOf_.assign(size_t(lineCount_) + 1, 0);
     nodeCount_ = nodes_.Count();
   }
   // The lines at the given nodes (ascending) as they stand now, found in one
@@ -152,9 +151,13 @@ class TRefinementRun {
   }
   // Line l split at node, its pieces from first on (nothing when 0).
   void NoteSplit(int32_t l, int32_t node, int64_t first) {
-    if (first == 0) return;
-    if (l >= 1 && l <= lineCount_) isSplit_[size_t(l)] = true;
-    TSplitEntry& e = split_[l];
+    if (first == 0 || l < 1 || l > lineCount_) return;
+    int32_t& at = entryOf_[size_t(l)];
+    if (at == 0) {
+      entries_.emplace_back();
+      at = int32_t(entries_.size());
+    }
+    TSplitEntry& e = entries_[size_t(at - 1)];
     e.Split = true;
     e.Node = node;
     e.Pieces[0] = int32_t(first);
@@ -166,11 +169,10 @@ class TRefinementRun {
     const TLineNodeRec r = lines_.Line(l);
     SplitLine(l, n == r.N1 ? t_ : 1 - t_);
   }
-  bool IsSplit(int32_t l) const { return l >= 1 && l <= lineCount_ && isSplit_[size_t(l)]; }
+  bool IsSplit(int32_t l) const { return l >= 1 && l <= lineCount_ && entryOf_[size_t(l)] != 0; }
   const TSplitEntry& Entry(int32_t l) const {
     static const TSplitEntry kNone{};
-    const auto it = split_.find(l);
-    return it == split_.end() ? kNone : it->second;
+    return IsSplit(l) ? entries_[size_t(entryOf_[size_t(l)] - 1)] : kNone;
   }
   bool NodeSelected(int32_t n) const { return nodes_.Flags().HasFlag(n, kFlagsSelected); }
   bool LineSelected(int32_t l) const { return lines_.HasFlag(l, kFlagsSelected); }
@@ -264,6 +266,14 @@ class TRefinementRun {
       TDBFeluletObj& Surfaces;
       ~TDropIndex() { Surfaces.EndNamingIndex(); }
     } dropIndex{surfaces};
+    // Runs of elements with four split edges are cut together, each run
+    // before the next element of another pattern.
+    std::vector<TDBFeluletObj::TFourEdgeCut> quads;
+    auto cutQuads = [&] {
+      if (quads.empty()) return;
+      surfaces.RefineEachFourEdges(quads);
+      quads.clear();
+    };
     for (int64_t s = 1; s <= surfaceCount_; ++s) {
       const TSurfaceRec r = surfaces.Surface(s);
       const int n = TDBFeluletObj::CornersOf(r);
@@ -281,6 +291,19 @@ class TRefinementRun {
         ++d;
       }
       if (d == 0) continue;
+      if (d == 4) {
+        TDBFeluletObj::TFourEdgeCut& q = quads.emplace_back();
+        q.Surface = s;
+        for (int k = 0; k < 4; ++k) {
+          q.Edges[k] = edge[k];
+          q.Pieces[k][0] = piece[k][0];
+          q.Pieces[k][1] = piece[k][1];
+        }
+        replaced[size_t(s)] = true;
+        ++result_.Replaced;
+        continue;
+      }
+      cutQuads();
       const int32_t(&a0)[2] = piece[0];
       if (d == 1) {
         // An element left on a removed line would break the mesh: it is
@@ -292,29 +315,25 @@ class TRefinementRun {
           surfaces.RefineTwoEdges(s, edge[0], false, a1, a0, edge[1]);
         else
           surfaces.RefineCorner(s, edge[0], false, a1, a0, edge[1]);
-      } else if (d == 3) {
-        const int32_t(&a1)[2] = piece[1];
-        const int32_t(&a2)[2] = piece[2];
-        surfaces.RefineThreeEdges(s, edge[0], false, a2, a1, a0, edge[2], edge[1]);
       } else {
         const int32_t(&a1)[2] = piece[1];
         const int32_t(&a2)[2] = piece[2];
-        const int32_t(&a3)[2] = piece[3];
-        surfaces.RefineFourEdges(s, edge[0], false, a3, a2, a1, a0, edge[3], edge[2], edge[1]);
+        surfaces.RefineThreeEdges(s, edge[0], false, a2, a1, a0, edge[2], edge[1]);
       }
       replaced[size_t(s)] = true;
       ++result_.Replaced;
     }
+    cutQuads();
     surfaces.EndNamingIndex();
     // The line selection is empty so that no line goes with the elements.
     lines_.SelectAll(false);
     surfaces.SelectAll(false);
     for (int64_t s = 1; s <= surfaceCount_; ++s)
       if (replaced[size_t(s)]) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
-    const bool any = !split_.empty();
+    const bool any = !entries_.empty();
     RemoveReplaced(db_, result_.Replaced > 0, any, [&] {
       for (int64_t l = 1; l <= lineCount_; ++l)
-        if (isSplit_[size_t(l)]) lines_.SetFlag(l, kFlagsSelected, true);
+        if (entryOf_[size_t(l)] != 0) lines_.SetFlag(l, kFlagsSelected, true);
     });
   }
 
@@ -341,7 +360,7 @@ class TRefinementRun {
     nodes_.ReserveNodes(nodes_.Count() + edges + elements);
     lines_.ReserveLines(lines_.Count() + 2 * edges + 4 * elements);
     surfaces.ReserveSurfaces(surfaces.Count() + 4 * elements);
-    split_.reserve(size_t(edges));
+    entries_.reserve(size_t(edges));
   }
 
   int64_t NodeCount() const { return nodeCount_; }
@@ -370,8 +389,9 @@ class TRefinementRun {
   TVariant variant_;
   double t_;
   int64_t lineCount_ = 0, surfaceCount_ = 0;
-  std::vector<bool> isSplit_;
-  std::unordered_map<int32_t, TSplitEntry> split_;
+  // Line l's entry is entries_[entryOf_[l] - 1]; 0: not split.
+  std::vector<int32_t> entryOf_;
+  std::vector<TSplitEntry> entries_;
   bool ValidNode(int32_t n) const { return n >= 1 && n <= nodeCount_; }
   // The index of every node, for the nodes IndexLinesAt was not given; in
   // one block: the lines of node n are atNode_[firstAt_[n] .. firstAt_[n + 1]).

@@ -343,7 +343,9 @@ class TDBVonalObj : public TVonalObj {
   void SplitParts(int64_t line, int64_t first, int32_t newNodes, int32_t firstNode, int32_t k);
   void SplitSectionLines(int64_t line, int64_t first, int32_t k);
   void SplitDomainEdges(int64_t line, int64_t first, int32_t k);
-  void SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k);
+  // onLine: the loads of the bar load kinds that name the line, ascending,
+  // when the caller has them (null: every load is looked at).
+  void SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k, const std::vector<int32_t>* onLine = nullptr);
   // The same for any pieces: pieces in order from the line's first node
   // (the first may be the line itself, which then takes the first share of
   // what it had), the inner nodes between them, the line's ends before it
@@ -351,7 +353,10 @@ class TDBVonalObj : public TVonalObj {
   void HandOverSupports(int64_t line, const std::vector<int64_t>& pieces);
   void HandOverDomainEdges(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces);
   void HandOverLoads(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces,
-                     const std::vector<int32_t>& inner);
+                     const std::vector<int32_t>& inner, const std::vector<int32_t>* onLine = nullptr);
+  // For each line given, the loads of the bar load kinds that name it,
+  // ascending, found in one pass over the loads; empty lists when none.
+  std::vector<std::vector<int32_t>> LoadsOnEach(const std::vector<int64_t>& lines) const;
 
   // --- Collinear runs and merging ---
   // Whether the far ends of i and j and their common node n lie on a line.

@@ -229,6 +229,14 @@ std::vector<int64_t> TDBVonalObj::SplitEachAtNode(const std::vector<std::pair<in
     }
     return true;
   });
+  // The loads on the split bars and ribs, found in one pass instead of one
+  // pass over every load per split: a split hands loads over to its own
+  // pieces only and removes none, so the lists hold for the splits after it.
+  std::vector<int64_t> loaded;
+  for (size_t k = 0; k < splits.size(); ++k)
+    if (valid[k] && plans[k].Kind <= lkRib) loaded.push_back(splits[k].first);
+  const std::vector<std::vector<int32_t>> onLine = LoadsOnEach(loaded);
+  size_t nextLoaded = 0;
   for (size_t k = 0; k < splits.size(); ++k) {
     if (!valid[k]) continue;
     const auto [line, node] = splits[k];
@@ -239,7 +247,7 @@ std::vector<int64_t> TDBVonalObj::SplitEachAtNode(const std::vector<std::pair<in
     SplitParts(line, first, 1, node, 2);
     SplitSectionLines(line, first, 2);
     SplitDomainEdges(line, first, 2);
-    if (plans[k].Kind <= lkRib) SplitLoads(line, first, node, 2);
+    if (plans[k].Kind <= lkRib) SplitLoads(line, first, node, 2, &onLine[nextLoaded++]);
     owner_->Changed({ckLineElements, ckLineFlags, ckSupports});
     owner_->Changed(kModelChanged);
   }

@@ -175,15 +175,50 @@ void TDBVonalObj::HandOverDomainEdges(int64_t line, const TLineNodeRec& ends, co
   }
 }
 
-void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) {
+void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k, const std::vector<int32_t>* onLine) {
   if (k < 1 || owner_->Loads().Count() == 0) return;
   std::vector<int32_t> inner;
   for (int32_t j = 0; j + 1 < k; ++j) inner.push_back(m + j);
-  HandOverLoads(line, Line(line), PieceRange(first, k), inner);
+  HandOverLoads(line, Line(line), PieceRange(first, k), inner, onLine);
+}
+
+namespace {
+
+// The load kinds on bars that a division hands to the pieces.
+bool BarLoadKind(int kind) { return (kind >= 3 && kind <= 13) || (kind >= 20 && kind <= 24); }
+
+// The entity and kind of load i, read in place.
+void EntityAndKind(const TDBTeherObj& loads, int64_t i, int32_t& entity, uint8_t& kind) {
+  entity = 0;
+  kind = 0;
+  const uint8_t* stored = loads.GetRecordPtr(i);
+  if (!stored) return;
+  std::memcpy(&entity, stored + offsetof(TTeherRec, Entity), sizeof entity);
+  std::memcpy(&kind, stored + offsetof(TTeherRec, Kind), sizeof kind);
+}
+
+}  // namespace
+
+std::vector<std::vector<int32_t>> TDBVonalObj::LoadsOnEach(const std::vector<int64_t>& lines) const {
+  std::vector<std::vector<int32_t>> on(lines.size());
+  const TDBTeherObj& loads = owner_->Loads();
+  if (loads.Count() == 0 || lines.empty()) return on;
+  // Line -> its place in lines + 1.
+  std::vector<int32_t> place(size_t(Count()) + 1, 0);
+  for (size_t k = 0; k < lines.size(); ++k)
+    if (lines[k] >= 1 && lines[k] <= Count()) place[size_t(lines[k])] = int32_t(k + 1);
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    int32_t entity = 0;
+    uint8_t kind = 0;
+    EntityAndKind(loads, i, entity, kind);
+    if (entity < 1 || entity > Count() || place[size_t(entity)] == 0 || !BarLoadKind(kind)) continue;
+    on[size_t(place[size_t(entity)] - 1)].push_back(int32_t(i));
+  }
+  return on;
 }
 
 void TDBVonalObj::HandOverLoads(int64_t line, const TLineNodeRec& ends, const std::vector<int64_t>& pieces,
-                                const std::vector<int32_t>& inner) {
+                                const std::vector<int32_t>& inner, const std::vector<int32_t>* onLine) {
   if (pieces.empty()) return;
   TDBTeherObj& loads = owner_->Loads();
   const TDBCspObj& nodes = owner_->Nodes();
@@ -217,15 +252,20 @@ void TDBVonalObj::HandOverLoads(int64_t line, const TLineNodeRec& ends, const st
 
   const int64_t count = loads.Count();
   TTeherRec r;
-  for (int64_t i = 1; i <= count; ++i) {
-    // Only the entity is read in place: a division pays this pass over every
-    // load, so it stays a compare per record.
+  // Every load, or those the caller found on the line: the same ones in the
+  // same order, as the loads this adds name the pieces.
+  const size_t listed = onLine ? onLine->size() : 0;
+  for (size_t at = 0; onLine ? at < listed : int64_t(at) < count; ++at) {
+    const int64_t i = onLine ? int64_t((*onLine)[at]) : int64_t(at) + 1;
+    if (i < 1 || i > count) continue;
+    // Only the entity is read in place: a division without a list pays this
+    // pass over every load, so it stays a compare per record.
     const uint8_t* stored = loads.GetRecordPtr(i);
     int32_t entity = 0;
     if (stored) std::memcpy(&entity, stored + offsetof(TTeherRec, Entity), sizeof entity);
     if (entity != line || !loads.GetLoad(i, r)) continue;
     const int kind = r.Kind;
-    if (!((kind >= 3 && kind <= 13) || (kind >= 20 && kind <= 24))) continue;
+    if (!BarLoadKind(kind)) continue;
     shares.clear();
     switch (kind) {
       case 3:

@@ -200,6 +200,26 @@ void TDBVasKiosztObj::CopyElement(int64_t source, int64_t target) {
   }
 }
 
+void TDBVasKiosztObj::CopyElementToEach(int64_t source, int64_t first, int64_t count) {
+  bool empty[kLayers];
+  for (int layer = 1; layer <= kLayers; ++layer) empty[layer - 1] = ItemCount(source, layer) == 0;
+  TVasKiosztAdatA items;
+  for (int64_t target = first; target < first + count; ++target) {
+    if (target == source) {
+      CopyElement(source, target);
+      continue;
+    }
+    for (int layer = 1; layer <= kLayers; ++layer) {
+      if (empty[layer - 1] && ItemCount(target, layer) == 0) {
+        if (target >= 1 && target > Count()) AddElementEntry(target);
+        continue;
+      }
+      GetItemsNew(source, layer, items);
+      SetItemsArray(target, layer, items);
+    }
+  }
+}
+
 void TDBVasKiosztObj::ClearElement(int64_t e) {
   for (int layer = 1; layer <= kLayers; ++layer)
     if (ItemCount(e, layer) > 0) SetItems(e, layer, nullptr, 0);

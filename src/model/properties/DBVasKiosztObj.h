@@ -66,6 +66,9 @@ class TDBVasKiosztObj {
   }
   // The items of target become those of source, layer by layer.
   void CopyElement(int64_t source, int64_t target);
+  // CopyElement(source, t) for each t of first .. first + count - 1 in turn,
+  // none of them source, with the source's layers looked at once.
+  void CopyElementToEach(int64_t source, int64_t first, int64_t count);
   void ClearElement(int64_t e);
   // Every item of the selected surface elements goes.
   void ClearSelected();

@@ -131,6 +131,9 @@ class TDBFeluletObj : public TSwapFile {
   bool SetSurface(int64_t i, const TSurfaceRec& r);
   // Element properties, domain, flags and reinforcement of source to target.
   void CopyProperties(int64_t source, int64_t target);
+  // CopyProperties(source, t) for each t of first .. first + count - 1 in
+  // turn, none of them source, with one notice.
+  void CopyPropertiesToEach(int64_t source, int64_t first, int64_t count);
   // The first surface with the element number; 0 when none.
   int64_t FindByElementNumber(int32_t number) const;
   // -1: no domain; 1: its element properties differ from its domain's.
@@ -325,6 +328,18 @@ class TDBFeluletObj : public TSwapFile {
   void RefineFourEdges(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&fourthPieces)[2],
                        const int32_t (&thirdPieces)[2], const int32_t (&secondPieces)[2],
                        const int32_t (&firstPieces)[2], int32_t fourthEdge, int32_t thirdEdge, int32_t secondEdge);
+  // A quadrilateral for RefineEachFourEdges: its four divided edges and
+  // each one's two pieces (the edges in any order).
+  struct TFourEdgeCut {
+    int64_t Surface = 0;
+    int32_t Edges[4] = {};
+    int32_t Pieces[4][2] = {};
+  };
+  // RefineFourEdges(s, ..., false) for each quadrilateral in turn, with the
+  // inner nodes, the inner edges and the pieces of all of them appended
+  // together and the change noted once: the tables end as after the calls
+  // one by one.
+  void RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads);
   // A triangle whose two edges at a corner are each divided into k pieces
   // (consecutive lines, their k - 1 nodes consecutive too) into strips
   // across them.
@@ -439,6 +454,10 @@ class TDBFeluletObj : public TSwapFile {
   // what named it; fallback: the piece taking what lies on none of its edges.
   void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
                   bool deleteOld);
+  // A piece of old as its record: old's with the piece's corners and edges.
+  static TSurfaceRec PieceRecord(const TSurfaceRec& old, const TPiece& piece);
+  // Node (inside s) into every part that holds s.
+  void AddToPartsOf(int64_t s, int32_t node);
   // The first piece of a cut that replaces s written over its record, with
   // the surfaces at nodes and on lines kept up to date.
   void TakeOverRecord(int64_t s, const TSurfaceRec& r);
@@ -507,6 +526,12 @@ class TDBFeluletObj : public TSwapFile {
   void BuildNamingIndex();
   // The index when current or worth building; null: scan.
   TNamingIndex* NamingIndexForUse();
+  // What named s (old: its record before the cut) handed to its pieces,
+  // made: their surfaces, once they are in the table with s's properties;
+  // index: NamingIndexForUse's answer from before they were made.
+  void HandOverToPieces(int64_t s, const TSurfaceRec& old, const std::vector<TPiece>& pieces,
+                        const std::vector<TCut>& cuts, int fallback, bool takeOver, TNamingIndex* index,
+                        const std::vector<int32_t>& made);
   // After a deletion by map whose deleted supports and loads are gone (in
   // order).
   void RenumberNamingIndex(const TSwapLong& map, const std::vector<int32_t>& goneSupports,

@@ -116,6 +116,28 @@ void TDBFeluletObj::CopyProperties(int64_t source, int64_t target) {
   database_->Changed({ckModified});
 }
 
+void TDBFeluletObj::CopyPropertiesToEach(int64_t source, int64_t first, int64_t count) {
+  if (source < 1 || source > Count() || count < 1) return;
+  if (first < 1 || first + count - 1 > Count() || (source >= first && source < first + count)) {
+    for (int64_t t = first; t < first + count; ++t) CopyProperties(source, t);
+    return;
+  }
+  const TSurfaceRec& from = Surface(source);
+  const uint16_t flags = flags_.GetValue(source);
+  const bool params = source <= params_.Count();
+  for (int64_t t = first; t < first + count; ++t) {
+    TSurfaceRec r = Surface(t);
+    r.Domain = from.Domain;
+    std::memcpy(reinterpret_cast<uint8_t*>(&r) + kSurfacePropsOffset,
+                reinterpret_cast<const uint8_t*>(&from) + kSurfacePropsOffset, kSurfacePropsSize);
+    SetSurface(t, r);
+    flags_.SetValue(t, flags);
+    if (params && t <= params_.Count()) params_.Records()[t - 1] = params_.Records()[source - 1];
+  }
+  distribution_.CopyElementToEach(source, first, count);
+  database_->Changed({ckModified});
+}
+
 int64_t TDBFeluletObj::FindByElementNumber(int32_t number) const {
   for (int pass = 0; pass < 2; ++pass) {
     if (elementIndexCount_ != Count()) {

@@ -213,6 +213,158 @@ void TDBFeluletObj::RefineFourEdges(int64_t s, int32_t firstEdge, bool deleteOld
   MakePieces(s, pieces, cuts, 0, deleteOld);
 }
 
+void TDBFeluletObj::RefineEachFourEdges(const std::vector<TFourEdgeCut>& quads) {
+  TKorvDataBase& db = *database_;
+  TDBVonalObj& lines = db.Lines();
+  // What RefineFourEdges works out for each quadrilateral before it adds
+  // anything, its cuts in the order of its edges. The corners are nodes
+  // from before the run, which no inner edge of the run ends at: the
+  // freedom mask read here is the one each call would read.
+  struct TQuad {
+    int64_t S = 0;
+    TVector3 At{};
+    uint8_t Mask = 0;
+    int32_t Node = 0;
+    int32_t CutNode[4] = {}, CutPiece[4][2] = {}, CutLine[4] = {};
+    int32_t Spokes[4] = {};
+    bool NewSpoke[4] = {};
+  };
+  // The cuts of one quadrilateral as the calls take them, reused.
+  std::vector<TCut> cuts(4);
+  auto toCuts = [&](const TQuad& u) {
+    for (int k = 0; k < 4; ++k) {
+      TCut& c = cuts[size_t(k)];
+      c.Piece.assign({u.CutPiece[k][0], u.CutPiece[k][1]});
+      c.Node = u.CutNode[k];
+      c.Line = u.CutLine[k];
+      c.Position = k;
+    }
+  };
+  std::vector<TQuad> run;
+  run.reserve(quads.size());
+  for (const TFourEdgeCut& q : quads) {
+    for (int k = 0; k < 4; ++k) {
+      TCut& c = cuts[size_t(k)];
+      c.Piece.assign({q.Pieces[k][0], q.Pieces[k][1]});
+      c.Node = 0;
+      c.Line = q.Edges[k];
+      c.Position = 0;
+    }
+    if (CornersOf(Surface(q.Surface)) != 4 || !SortCuts(q.Surface, cuts)) continue;
+    TQuad& u = run.emplace_back();
+    u.S = q.Surface;
+    TVector3 m;
+    for (int k = 0; k < 4; ++k) {
+      const TCut& c = cuts[size_t(k)];
+      u.CutNode[k] = c.Node;
+      u.CutPiece[k][0] = c.Piece[0];
+      u.CutPiece[k][1] = c.Piece[1];
+      u.CutLine[k] = c.Line;
+      nodes_->GetCoord(c.Node, m);
+      VecAdd(u.At, m, u.At);
+    }
+    VecScale(u.At, u.At, 0.25);
+    u.Mask = CommonDofMask(u.S);
+  }
+  if (run.empty()) return;
+  const uint64_t before = db.ChangeSerial();
+  for (TQuad& u : run) {
+    u.Node = int32_t(nodes_->AddNode(u.At, u.Mask, true, 0));
+    nodes_->Flags().SetFlags(u.Node, kFlagsSelected);
+  }
+  // The spokes from each inner node to its cut nodes, in the cuts' order;
+  // a cut node met twice takes the spoke made to it first, as the search
+  // among the lines made since the inner node would find it.
+  TLineAttrRec attr;
+  TDBVonalObj::InitAttr(attr);
+  TLineFpAttrRec fp;
+  TDBVonalObj::InitFpAttr(fp);
+  size_t next = 0;
+  int k = 0;
+  lines.AddLines([&](TDBVonalObj::TNewLine& l) {
+    for (; next < run.size(); ++next, k = 0)
+      for (TQuad& u = run[next]; k < 4;) {
+        const int32_t c = u.CutNode[k];
+        int first = 0;
+        while (u.CutNode[first] != c) ++first;
+        if (first < k) {
+          u.Spokes[k++] = u.Spokes[first];
+          continue;
+        }
+        u.Spokes[k] = int32_t(lines.Count() + 1);
+        u.NewSpoke[k++] = true;
+        l.Nodes = {std::min(u.Node, c), std::max(u.Node, c)};
+        l.Kind = lkPlain;
+        l.MeshLine = false;
+        l.Fp = fp;
+        l.Attr = attr;
+        return true;
+      }
+    return false;
+  });
+  // Each spoke made an element edge with the element's mask, as
+  // MakeInnerEdge makes it.
+  for (const TQuad& u : run)
+    for (int j = 0; j < 4; ++j) {
+      const int32_t line = u.Spokes[j];
+      if (u.NewSpoke[j]) lines.Flags().SetFlags(line, kFlagsSelected);
+      if (lines.GetKind(line) != lkRib) {
+        lines.Flags().ClearFlags(line, kLineElementEdge | kLinePlainEdge);
+        lines.SetKind(line, lkElementEdge);
+      }
+      if (u.Mask == 0) continue;
+      lines.FpAttrs().Records()[line - 1].DofMask = u.Mask;
+      const TLineNodeRec& ends = lines.Line(line);
+      for (const int32_t node : {ends.N1, ends.N2}) {
+        TNodeAttrRec a{};
+        nodes_->GetAttr(node, a);
+        a.DofMask = u.Mask;
+        nodes_->PutAttr(node, a);
+      }
+    }
+  db.Changed({ckLineElements, ckLineFlags});
+  NamingIndexKept(before);
+  // Piece j of a quadrilateral: from its cut j round its corner j + 1.
+  auto pieceOf = [&](const TQuad& u, int j) {
+    const TSurfaceRec& r = Surface(u.S);
+    const int e = (j + 1) % 4;
+    return TPiece{4, {u.CutNode[j], r.Corners[e], u.CutNode[e], u.Node},
+                  {u.CutPiece[j][1], u.CutPiece[e][0], u.Spokes[e], u.Spokes[j]}, {j, e, -1, -1}};
+  };
+  // The pieces of every quadrilateral appended together, four each.
+  const int64_t firstAppended = Count() + 1;
+  size_t quad = 0;
+  int piece = 0;
+  AddSurfaces([&](TSurfaceRec& r) {
+    if (piece == 4) {
+      piece = 0;
+      ++quad;
+    }
+    if (quad == run.size()) return false;
+    r = PieceRecord(Surface(run[quad].S), pieceOf(run[quad], piece++));
+    return true;
+  });
+  // Then, quadrilateral by quadrilateral, what each cut does after its
+  // appends: the inner node into the parts of the element, the properties
+  // of the pieces and what named the element.
+  std::vector<TPiece> pieces(4);
+  std::vector<int32_t> made(4);
+  for (size_t q = 0; q < run.size(); ++q) {
+    const TQuad& u = run[q];
+    TNamingIndex* index = NamingIndexForUse();
+    AddToPartsOf(u.S, u.Node);
+    const int64_t firstPiece = firstAppended + int64_t(4 * q);
+    CopyPropertiesToEach(u.S, firstPiece, 4);
+    for (int j = 0; j < 4; ++j) {
+      made[size_t(j)] = int32_t(firstPiece + j);
+      pieces[size_t(j)] = pieceOf(u, j);
+    }
+    toCuts(u);
+    newLines_.assign(u.Spokes, u.Spokes + 4);
+    HandOverToPieces(u.S, Surface(u.S), pieces, cuts, 0, false, index, made);
+  }
+}
+
 void TDBFeluletObj::RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool deleteOld,
                                           const int32_t (&thirdPieces)[2], const int32_t (&secondPieces)[2],
                                           const int32_t (&firstPieces)[2], int32_t thirdEdge, int32_t secondEdge) {

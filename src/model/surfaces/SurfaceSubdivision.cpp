@@ -142,6 +142,12 @@ int32_t TDBFeluletObj::AddInnerNode(int64_t s, const TVector3& p) {
   nodes_->Flags().SetFlags(node, kFlagsSelected);
   freshNode_ = node;
   freshLinesFrom_ = database_->Lines().Count();
+  AddToPartsOf(s, node);
+  NamingIndexKept(before);
+  return node;
+}
+
+void TDBFeluletObj::AddToPartsOf(int64_t s, int32_t node) {
   TDBReszletObj& parts = database_->Parts();
   for (int64_t k = 1; k <= parts.Count(); ++k) {
     TReszletAdatA members;
@@ -150,8 +156,6 @@ int32_t TDBFeluletObj::AddInnerNode(int64_t s, const TVector3& p) {
                     [s](const TReszletAdat& m) { return m.Kind == pmSurface && m.Index == s; }))
       parts.AddMembers(k, 1, &node, pmNode);
   }
-  NamingIndexKept(before);
-  return node;
 }
 
 // Orders the two pieces of the cut edge at position pos of s: piece [0]
@@ -177,32 +181,31 @@ bool TDBFeluletObj::OrderPieces(int64_t s, int pos, TCut& cut) const {
   return true;
 }
 
+TSurfaceRec TDBFeluletObj::PieceRecord(const TSurfaceRec& old, const TPiece& piece) {
+  TSurfaceRec r = old;
+  r.CornerCount = uint8_t(piece.N);
+  for (int k = 0; k < 4; ++k) {
+    r.Corners[k] = k < piece.N ? piece.Corners[k] : 0;
+    r.Edges[k] = k < piece.N ? piece.Edges[k] : 0;
+  }
+  return r;
+}
+
 void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts,
                                int fallback, bool deleteOld) {
-  TKorvDataBase& db = *database_;
   // Taken before the pieces are appended: that and copying the properties
   // change nothing the index lists.
   TNamingIndex* index = NamingIndexForUse();
   const TSurfaceRec old = Surface(s);
-  const int n = CornersOf(old);
   // A cut that replaces s lets its first piece take over the record: the
   // engineer keeps the number he knew and no surface after it moves. What
   // named the old surface and goes to no piece is let go below, as the
   // deletion of s would have done.
   const bool takeOver = deleteOld;
-  auto pieceRecord = [&](const TPiece& piece) {
-    TSurfaceRec r = old;
-    r.CornerCount = uint8_t(piece.N);
-    for (int k = 0; k < 4; ++k) {
-      r.Corners[k] = k < piece.N ? piece.Corners[k] : 0;
-      r.Edges[k] = k < piece.N ? piece.Edges[k] : 0;
-    }
-    return r;
-  };
   std::vector<int32_t> made;
   size_t next = 0;
   if (takeOver && !pieces.empty()) {
-    TakeOverRecord(s, pieceRecord(pieces[0]));
+    TakeOverRecord(s, PieceRecord(old, pieces[0]));
     made.push_back(int32_t(s));
     next = 1;
   }
@@ -212,13 +215,19 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   const int64_t firstAppended = Count() + 1;
   AddSurfaces([&](TSurfaceRec& r) {
     if (next == pieces.size()) return false;
-    r = pieceRecord(pieces[next++]);
+    r = PieceRecord(old, pieces[next++]);
     return true;
   });
-  for (int64_t t = firstAppended; t <= Count(); ++t) {
-    CopyProperties(s, t);
-    made.push_back(int32_t(t));
-  }
+  CopyPropertiesToEach(s, firstAppended, Count() - firstAppended + 1);
+  for (int64_t t = firstAppended; t <= Count(); ++t) made.push_back(int32_t(t));
+  HandOverToPieces(s, old, pieces, cuts, fallback, takeOver, index, made);
+}
+
+void TDBFeluletObj::HandOverToPieces(int64_t s, const TSurfaceRec& old, const std::vector<TPiece>& pieces,
+                                     const std::vector<TCut>& cuts, int fallback, bool takeOver, TNamingIndex* index,
+                                     const std::vector<int32_t>& made) {
+  TKorvDataBase& db = *database_;
+  const int n = CornersOf(old);
   newSurfaces_ = made;
   // Records this cut wrote that name s name the first piece: a later visit
   // must not take them for what named the old surface.

@@ -667,6 +667,28 @@ TEST(LineSplitTogetherTest, LinesSplitTogetherEndAsSplitOneByOne) {
     db.Create();
     fixture::FillEveryTable(db);
   };
+  // A chain of beams and ribs, each with a point and a partial load and a
+  // nodal load whose node has the line's number, interleaved in the table
+  // so that a line's loads are not together and two lines' loads cross.
+  auto loadedChain = [](TKorvDataBase& db) {
+    db.Create();
+    for (int k = 0; k <= 6; ++k) db.Nodes().AddNode(TVector3{double(k), 0.5 * k, 0}, 0, false, 0);
+    for (int32_t k = 1; k <= 6; ++k) fixture::AddLine(db, k, k + 1, k % 2 ? lkBeam : lkRib);
+    fixture::AddLoadCases(db, 2);
+    for (int32_t k = 1; k <= 6; ++k) {
+      const int32_t l = 7 - k;
+      TTeherRec point = fixture::MakeLoad(1 + k % 2, l, 3);
+      SetLoadSingle(point, 33, 0.3f * float(k));
+      db.Loads().AddLoad(point);
+      db.Loads().AddLoad(fixture::MakeLoad(1, l, 1));
+      TTeherRec partial = fixture::MakeLoad(2, k, 4);
+      SetLoadSingle(partial, 17, -float(k));
+      SetLoadSingle(partial, 41, -2.0f);
+      SetLoadSingle(partial, 58, -0.25f);
+      SetLoadSingle(partial, 62, -0.9f);
+      db.Loads().AddLoad(partial);
+    }
+  };
   auto every = [](TKorvDataBase& db) {
     std::vector<int64_t> all;
     for (int64_t l = 1; l <= db.Lines().Count(); ++l) all.push_back(l);
@@ -680,6 +702,8 @@ TEST(LineSplitTogetherTest, LinesSplitTogetherEndAsSplitOneByOne) {
   const Case cases[] = {
       {"the sides of a supported, loaded square", square, every},
       {"every line of a model with something in every table", filled, every},
+      {"loads of several lines interleaved, the lines listed backwards", loadedChain,
+       [](TKorvDataBase&) { return std::vector<int64_t>{6, 5, 4, 3, 2, 1}; }},
       {"a line listed twice and entries naming no line", filled,
        [](TKorvDataBase& db) { return std::vector<int64_t>{2, 1, 2, 0, db.Lines().Count() + 5, 3}; }},
   };

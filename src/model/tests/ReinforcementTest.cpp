@@ -307,3 +307,58 @@ TEST_F(ReinforcementTest, CopyingAnElementMakesEveryLayerTheSources) {
   EXPECT_EQ(bars().Summaries().Count(), 5);
   for (int layer = 1; layer <= 4; ++layer) EXPECT_EQ(bars().ItemCount(5, layer), 0);
 }
+
+// Copied onto a run of elements at once, each ends with the source's bars
+// as after the copies one by one, whatever each held, and targets past the
+// entries get theirs.
+TEST_F(ReinforcementTest, CopyingOntoARunMakesEachTargetTheSources) {
+  struct Case {
+    const char* what;
+    int source[4];
+    int targets[2][4];
+    bool raised;
+  };
+  const Case cases[] = {
+      {"bars onto an empty element and one with other bars", {2, 0, 1, 0}, {{0, 0, 0, 0}, {1, 3, 0, 0}}, true},
+      {"an empty element over bars and over nothing", {0, 0, 0, 0}, {{0, 3, 0, 1}, {0, 0, 0, 0}}, true},
+      {"the same bars on both", {1, 1, 0, 0}, {{1, 1, 0, 0}, {1, 1, 0, 0}}, false},
+      {"empty onto empty", {0, 0, 0, 0}, {{0, 0, 0, 0}, {0, 0, 0, 0}}, false},
+  };
+  auto barsOf = [](int count, int layer) {
+    std::vector<TVasItemRec> items;
+    for (int k = 0; k < count; ++k) items.push_back(Bar(0.01f * float(k + 1), 0.1f * float(layer), 0.03f));
+    return items;
+  };
+  auto expectSource = [&](int64_t e, const int (&source)[4]) {
+    for (int layer = 1; layer <= 4; ++layer) {
+      TVasKiosztAdatA got;
+      bars().GetItemsNew(e, layer, got);
+      const std::vector<TVasItemRec> want = barsOf(source[layer - 1], layer);
+      ASSERT_EQ(got.size(), want.size()) << "element " << e << " layer " << layer;
+      for (size_t k = 0; k < got.size(); ++k) EXPECT_FLOAT_EQ(got[k].Diameter, want[k].Diameter);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int layer = 1; layer <= 4; ++layer) {
+      bars().SetItemsArray(3, layer, barsOf(c.source[layer - 1], layer));
+      for (int t = 0; t < 2; ++t) bars().SetItemsArray(1 + t, layer, barsOf(c.targets[t][layer - 1], layer));
+    }
+    raised = {};
+    bars().CopyElementToEach(3, 1, 2);
+    EXPECT_EQ(raised.Has(ckPlacedReinforcement), c.raised);
+    expectSource(1, c.source);
+    expectSource(2, c.source);
+    expectSource(3, c.source);
+    EXPECT_EQ(bars().Count(), 3);
+  }
+  // Past the entries: the run and the entries before it are made.
+  bars().SetItemsArray(1, 2, barsOf(2, 2));
+  bars().CopyElementToEach(1, 5, 2);
+  EXPECT_EQ(bars().Count(), 6);
+  EXPECT_EQ(bars().Summaries().Count(), 6);
+  for (int layer = 1; layer <= 4; ++layer) EXPECT_EQ(bars().ItemCount(4, layer), 0);
+  const int second[4] = {0, 2, 0, 0};
+  expectSource(5, second);
+  expectSource(6, second);
+}

@@ -19,6 +19,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -226,8 +227,9 @@ namespace {
 // edge supports along the bottom and left, surface and edge loads on some
 // elements; then a set of lines split at their middle and every element
 // with a split edge rebuilt by the template its split edges call for, as
-// a refinement run does. indexed: with the naming index up.
-std::string RefinedImage(bool indexed) {
+// a refinement run does. indexed: with the naming index up; together: the
+// runs of elements with four split edges cut in one call each.
+std::string RefinedImage(bool indexed, bool together) {
   TKorvDataBase db;
   db.Create();
   const fixture::TGrid g = fixture::BuildGrid(db, 5, 5, false);
@@ -263,10 +265,15 @@ std::string RefinedImage(bool indexed) {
     bytes[9] = 7;
     db.Loads().AddLoad(edge);
   }
+  // A freedom mask common to the corners of the bottom row's elements 1
+  // to 3 (their inner edges take it), and a part holding two of them.
+  for (int32_t i = 0; i <= 3; ++i)
+    for (int32_t j = 0; j <= 1; ++j) db.Nodes().SetDofMask(g.Node(i, j), 0x0b);
+  db.Parts().AddNamedPart("bottom", TReszletAdatA{{pmSurface, 2}, {pmSurface, 3}});
   db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
 
-  // Split: the lines at the inner node (2, 2) and every line of element 1,
-  // and the two lines of element 16 along its top and right.
+  // Split: the lines at the inner node (2, 2) and every line of elements 1
+  // to 3 and 11, and the two lines of element 16 along its top and right.
   const int64_t lineCount = lines.Count();
   std::vector<std::array<int32_t, 2>> pieces(size_t(lineCount) + 1, {0, 0});
   auto split = [&](int32_t l) {
@@ -280,7 +287,8 @@ std::string RefinedImage(bool indexed) {
     pieces[size_t(l)] = {first, first + 1};
   };
   for (const auto& [i, j] : {std::pair{1, 2}, {3, 2}, {2, 1}, {2, 3}}) split(lines.FindLineAt(g.Node(2, 2), g.Node(i, j)));
-  for (int k = 0; k < 4; ++k) split(surfaces.Surface(1).Edges[k]);
+  for (const int64_t s : {1, 2, 3, 11})
+    for (int k = 0; k < 4; ++k) split(surfaces.Surface(s).Edges[k]);
   split(surfaces.Surface(16).Edges[1]);
   split(surfaces.Surface(16).Edges[2]);
   split(surfaces.Surface(6).Edges[0]);
@@ -289,6 +297,11 @@ std::string RefinedImage(bool indexed) {
   if (indexed) surfaces.BeginNamingIndex();
   surfaces.SelectAll(false);
   std::vector<int64_t> replaced;
+  std::vector<TDBFeluletObj::TFourEdgeCut> quads;
+  auto cutQuads = [&] {
+    if (!quads.empty()) surfaces.RefineEachFourEdges(quads);
+    quads.clear();
+  };
   for (int64_t s = 1; s <= surfaceCount; ++s) {
     const TSurfaceRec r = surfaces.Surface(s);
     int32_t edge[4] = {}, position[4] = {}, piece[4][2] = {};
@@ -303,14 +316,27 @@ std::string RefinedImage(bool indexed) {
       ++d;
     }
     if (d == 0) continue;
+    replaced.push_back(s);
+    if (d == 4 && together) {
+      TDBFeluletObj::TFourEdgeCut& q = quads.emplace_back();
+      q.Surface = s;
+      // The edges in another order than the element's: any order will do.
+      for (int k = 0; k < 4; ++k) {
+        q.Edges[k] = edge[3 - k];
+        q.Pieces[k][0] = piece[3 - k][k % 2];
+        q.Pieces[k][1] = piece[3 - k][1 - k % 2];
+      }
+      continue;
+    }
+    cutQuads();
     if (d == 1) surfaces.RefineOneEdge(s, edge[0], false, piece[0][0], piece[0][1]);
     else if (d == 2 && std::abs(position[0] - position[1]) == 2)
       surfaces.RefineTwoEdges(s, edge[0], false, piece[1], piece[0], edge[1]);
     else if (d == 2) surfaces.RefineCorner(s, edge[0], false, piece[1], piece[0], edge[1]);
     else if (d == 3) surfaces.RefineThreeEdges(s, edge[0], false, piece[2], piece[1], piece[0], edge[2], edge[1]);
     else surfaces.RefineFourEdges(s, edge[0], false, piece[3], piece[2], piece[1], piece[0], edge[3], edge[2], edge[1]);
-    replaced.push_back(s);
   }
+  cutQuads();
   surfaces.EndNamingIndex();
   lines.SelectAll(false);
   surfaces.SelectAll(false);
@@ -325,8 +351,21 @@ std::string RefinedImage(bool indexed) {
 }  // namespace
 
 // The naming index changes how the ribs, edge supports and loads of an
-// element are found, never what becomes of them.
-TEST(SurfaceRefinement, TheNamingIndexLeavesEveryTableAsTheFullScanDoes) {
-  const std::string scanned = RefinedImage(false), indexed = RefinedImage(true);
-  EXPECT_EQ(fixture::Difference(scanned, indexed), "");
+// element are found, never what becomes of them; cutting the elements with
+// four split edges run by run numbers and fills every table as cutting
+// them one by one.
+TEST(SurfaceRefinement, TheNamingIndexAndRunsLeaveEveryTableAsTheFullScanDoes) {
+  const std::string scanned = RefinedImage(false, false);
+  const struct {
+    const char* name;
+    bool indexed, together;
+  } cases[] = {
+      {"indexed, one by one", true, false},
+      {"indexed, in runs", true, true},
+      {"scanned, in runs", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fixture::Difference(scanned, RefinedImage(c.indexed, c.together)), "");
+  }
 }

@@ -307,7 +307,9 @@ void* GrowLargeBlock(void* block, size_t bytes, size_t larger) {
     ::munmap(room, mapped);
     return nullptr;
   }
-  if (held != own) BlockCache().Forget(block);
+  // Moved, the block is no longer lent at its old place, whose room may
+  // go to another block; given back, it is by its new size.
+  BlockCache().Forget(block);
   if (aligned > start) ::munmap(room, aligned - start);
   const uintptr_t end = start + mapped, blockEnd = aligned + span;
   if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);

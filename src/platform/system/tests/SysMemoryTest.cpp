@@ -50,6 +50,43 @@ TEST(SysMemory, OpenFileLimitCanBeRaisedToSixty) {
   EXPECT_GE(sys::OpenFileLimit(), 60);
 }
 
+// A block lent larger, grown to the whole of it and then past it, moves:
+// its old place keeps no claim to the lent room. Fresh blocks fill that
+// place from its top, so the second lands where the lent block was; with
+// the stale claim its growth by a page was taken for room it held, and the
+// page past its end, where nothing is mapped, was cleared. First of the
+// tests of large blocks, so that the cache holds none when it starts.
+TEST(SysMemory, ALentBlockThatMovedLeavesNoClaimOnItsOldPlace) {
+  const size_t page = sys::kLargePageBytes, lent = 17 * page, fresh = 8 * page;
+  auto* old = static_cast<unsigned char*>(sys::AllocateLargeBlock(lent));
+  ASSERT_NE(old, nullptr);
+  sys::FreeLargeBlock(old, lent);
+  auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(10 * page));
+  ASSERT_NE(p, nullptr);
+  p = static_cast<unsigned char*>(sys::GrowLargeBlock(p, 10 * page, lent));
+  ASSERT_NE(p, nullptr);
+  auto* moved = static_cast<unsigned char*>(sys::GrowLargeBlock(p, lent, 19 * page));
+  ASSERT_NE(moved, nullptr);
+  // Taken first and grown after, so that each takes the place below the
+  // one before.
+  std::vector<unsigned char*> blocks;
+  for (int k = 0; k < 3; ++k) {
+    auto* f = static_cast<unsigned char*>(sys::AllocateLargeBlock(fresh));
+    ASSERT_NE(f, nullptr);
+    std::memset(f, 3, fresh);
+    blocks.push_back(f);
+  }
+  for (unsigned char*& f : blocks) {
+    f = static_cast<unsigned char*>(sys::GrowLargeBlock(f, fresh, fresh + page));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::count(f, f + fresh, 3), std::ptrdiff_t(fresh));
+    EXPECT_EQ(std::count(f + fresh, f + fresh + page, 0), std::ptrdiff_t(page));
+    std::memset(f, 4, fresh + page);
+  }
+  for (unsigned char* f : blocks) sys::FreeLargeBlock(f, fresh + page);
+  sys::FreeLargeBlock(moved, 19 * page);
+}
+
 TEST(SysMemory, LargeBlocksAreAlignedZeroedAndWritableToTheEnd) {
   EXPECT_EQ(sys::AllocateLargeBlock(0), nullptr);
   for (size_t bytes : {size_t(1), sys::kLargePageBytes, 2 * sys::kLargePageBytes + 8}) {
