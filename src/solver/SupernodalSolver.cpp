@@ -406,7 +406,7 @@ int32_t TSupernodalSolver::Decompose(const double* values, const std::function<b
   return int32_t(counter);
 }
 
-void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
+void TSupernodalSolver::Solve(const double* from, double* vectors, int32_t n) const {
   const TSupernodalStructure& s = structure_;
   const int32_t neq = s.N;
   if (neq <= 0 || n <= 0) return;
@@ -414,12 +414,14 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   // the next (a subspace iteration solves for its vectors at every step).
   // The rows of a subtree are taken in by its forward task and given back
   // by its backward one, while they are at hand, on the thread that takes
-  // it; those of the supernodes above before and after the passes.
+  // it; those of the supernodes above before and after the passes. Every
+  // row is taken in before the first is given back, so from may be
+  // vectors.
   solveVectors_.Reserve(size_t(neq) * size_t(n));
   double* const y = solveVectors_.get();
   auto takeIn = [&](int32_t first, int32_t end) {
     for (int32_t k = first; k < end; ++k)
-      std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
+      std::copy_n(from + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
   };
   auto giveBack = [&](int32_t first, int32_t end) {
     for (int32_t k = first; k < end; ++k)
