@@ -458,9 +458,17 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   std::vector<std::pair<double, int32_t>> pairs;
   // The leading vectors that met the tolerance are locked: they keep their
   // values and are no longer solved for, and the rest are kept B-orthogonal
-  // to them. The rest are iterated in a set of their own.
+  // to them. The rest are iterated in a set of their own, columns
+  // activeFrom .. q - 1 of X (0: none, the iteration runs in X itself),
+  // which goes back into X only when the locked ones change, before the
+  // subspace is put in order, and at the end.
   int32_t locked = 0;
   std::vector<double> activeSet;
+  int32_t activeFrom = 0;
+  auto PutBackActive = [&] {
+    if (activeFrom > 0) ScatterActiveVectors(activeSet.data(), q, activeFrom, neq, X);
+    activeFrom = 0;
+  };
   const int32_t given = std::max(iterationLimit, 1);
   int32_t limit = given;
   // The measures of the first wanted eigenvalue not yet converged, from the
@@ -492,11 +500,16 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   for (int32_t r = 1;; ++r) {
     const int32_t a = q - locked;
     const size_t as = size_t(a);
-    double* A = X;
+    if (locked != activeFrom) {
+      PutBackActive();
+      if (locked > 0) {
+        activeSet.resize(size_t(neq) * as);
+        GatherActiveVectors(X, q, locked, neq, activeSet.data());
+        activeFrom = locked;
+      }
+    }
+    double* A = locked > 0 ? activeSet.data() : X;
     if (locked > 0) {
-      activeSet.resize(size_t(neq) * as);
-      A = activeSet.data();
-      GatherActiveVectors(X, q, locked, neq, A);
       MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
       if (hooks.Stopped()) return;
       DeflateLockedVectors(X, q, locked, neq, W.data(), A, overlap);
@@ -504,11 +517,12 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
     MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
     if (hooks.Stopped()) return;
-    std::copy(W.begin(), W.begin() + int64_t(neq) * a, A);
-    if (system)
-      system->Solve(K, kFile, A, a);
-    else
+    if (system) {
+      system->Solve(K, kFile, W.data(), A, a);
+    } else {
+      std::copy(W.begin(), W.begin() + int64_t(neq) * a, A);
       TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, A, a);
+    }
     if (hooks.Stopped()) return;
     Project(W.data(), A, neq, a, Kr);
     if (diagonal && B) {
@@ -552,7 +566,6 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       TransformSet(A, e, std::min(neq, e + kTransformRun), a, Qt.data());
       if (hooks.Stopped()) return;
     }
-    if (locked > 0) ScatterActiveVectors(A, q, locked, neq, X);
 
     // At convergence the projected vectors are lambda times unit vectors:
     // the squares of each component summed over the vectors give lambda^2.
@@ -589,6 +602,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     for (int32_t i = locked; i < q && locked > 0; ++i)
       misordered = misordered || (eigenvalues[i] != 0.0 && std::fabs(eigenvalues[i]) < std::fabs(eigenvalues[locked - 1]));
     if (misordered) {
+      PutBackActive();
       OrderSubspace(X, q, neq, eigenvalues);
       locked = 0;
       count = 0;
@@ -705,6 +719,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       }
     }
   }
+  PutBackActive();
 }
 
 void ShiftStiffness(double* K, TScratchFile* kFile, double sigma, int32_t bKind, int32_t neq,
