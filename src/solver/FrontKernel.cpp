@@ -851,6 +851,29 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
 // Terms of a column ahead of a reduction tile that it asks for.
 constexpr int64_t kReduceAhead = 64;
 
+// The terms of row i of a reduction tile's R columns (R <= 8), column
+// k + r's at Term(r): addressed from two pointers and the column stride,
+// whose multiples are reckoned afresh at each row. The compiler would
+// otherwise keep a pointer for each column, stepped at each row, and with
+// the tile's sums in the registers most of those pointers lived on the
+// stack, loaded and stored back at every row: more work than the
+// multiply-adds.
+template <int R>
+struct TTileColumns {
+  const double* p;  // column k at row i
+  const double* q;  // column k + 4 at row i
+  int64_t s;
+  KORVAN_INLINE TTileColumns(const double* column, int64_t i, int64_t stride) : s(stride) {
+    // The stride is hidden from the compiler at each row, so that it keeps
+    // no pointer of its own for any multiple of it.
+    asm volatile("" : "+r"(s));
+    p = column + i;
+    q = p + (R > 4 ? 4 * s : 0);
+  }
+  KORVAN_INLINE double Term(int r) const { return r < 4 ? p[r * s] : q[(r - 4) * s]; }
+  KORVAN_INLINE const double* At(int r) const { return r < 4 ? p + r * s : q + (r - 4) * s; }
+};
+
 // y(k, v) -= sum over i < m2 of L(nc + i, k) y(below[i], v) for R columns
 // from k and the C vectors of W values from v, in registers, the sum over
 // i in increasing order as the rank-one form reckons it. The rows below are
@@ -864,14 +887,16 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
   // The first strip of vectors asks for the tile's columns kReduceAhead
   // terms on, a line of each at a time.
   const bool ahead = R > 1 && v == 0;
+  const double* lk = l + int64_t(k) * m;
   for (int64_t i = 0; i < m2; ++i) {
+    const TTileColumns<R> cols(lk, i, m);
     if (ahead && (i & 7) == 0)
-      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(cols.At(r) + kReduceAhead, 0, 3);
     const double* yi = y + int64_t(below[i]) * n + v;
     V wv[C];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], yi + c * W, sizeof(V));
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-      const double a = l[int64_t(k + r) * m + i];
+      const double a = cols.Term(r);
       KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= wv[c] * a;
     }
   }
@@ -1011,11 +1036,13 @@ KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double*
   V8 acc[R];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (k + r) * n + v, part);
   const bool ahead = R > 1 && v == 0;
+  const double* lk = l + int64_t(k) * m;
   for (int64_t i = 0; i < m2; ++i) {
+    const TTileColumns<R> cols(lk, i, m);
     if (ahead && (i & 7) == 0)
-      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(cols.At(r) + kReduceAhead, 0, 3);
     const V8 wv = LoadPart(y + int64_t(below[i]) * n + v, part);
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= wv * l[int64_t(k + r) * m + i];
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= wv * cols.Term(r);
   }
   KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(yf + (k + r) * n + v, part, acc[r]);
 }
@@ -1064,15 +1091,17 @@ KORVAN_512 KORVAN_INLINE void ReduceMixedTile(const double* l, int64_t m, double
     acc[r][C] = LoadPart(yr + C * 8, part);
   }
   const bool ahead = R > 1 && v == 0;
+  const double* lk = l + int64_t(k) * m;
   for (int64_t i = 0; i < m2; ++i) {
+    const TTileColumns<R> cols(lk, i, m);
     if (ahead && (i & 7) == 0)
-      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(cols.At(r) + kReduceAhead, 0, 3);
     const double* yi = y + int64_t(below[i]) * n + v;
     V8 wv[C + 1];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], yi + c * 8, sizeof(V8));
     wv[C] = LoadPart(yi + C * 8, part);
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-      const double a = l[int64_t(k + r) * m + i];
+      const double a = cols.Term(r);
       KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= wv[c] * a;
     }
   }
@@ -1227,7 +1256,12 @@ __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, in
   const TMixedStrips strips = MixedStrips(n);
   const double* l = b + nc;
   int32_t k = k0;
-  for (; k + 8 <= k1; k += 8) ReduceMixedColumns<8>(l, m, yf, n, y, below, m2, k, strips);
+  // Two whole registers and the part take three registers a column: tiles
+  // of six columns keep all their sums in registers.
+  if (strips.whole == 2)
+    for (; k + 6 <= k1; k += 6) ReduceMixedColumns<6>(l, m, yf, n, y, below, m2, k, strips);
+  else
+    for (; k + 8 <= k1; k += 8) ReduceMixedColumns<8>(l, m, yf, n, y, below, m2, k, strips);
   for (; k + 4 <= k1; k += 4) ReduceMixedColumns<4>(l, m, yf, n, y, below, m2, k, strips);
   for (; k < k1; ++k) ReduceMixedColumns<1>(l, m, yf, n, y, below, m2, k, strips);
 }
