@@ -997,16 +997,58 @@ KORVAN_512 void LowerTrianglePart(const double* block, int64_t m, int32_t nc, do
   for (; i < nc; ++i) LowerPartTile<1>(block, m, yf, n, i, v, part);
 }
 
-// UpperTriangleT's vectors past its whole registers, row by row.
-KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
-  const int64_t v = n & ~int64_t(7);
-  if (v == n) return;
-  const __mmask8 part = PartMask(n, v);
+// UpperRowTile of C whole registers from v and the part register after
+// them: a row's chain of multiply-adds waits on each one before the next,
+// so the part's chain runs beside the whole registers' instead of in a
+// pass of its own. Each lane reckons as in the tiles it replaces.
+template <int C>
+KORVAN_512 KORVAN_INLINE void UpperMixedRowTile(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n,
+                                                int64_t v, __mmask8 part) {
+  V8 acc[C + 1];
+  double* yk = yf + k * n + v;
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[c], yk + c * 8, sizeof(V8));
+  acc[C] = LoadPart(yk + C * 8, part);
+  for (int32_t i = k + 1; i < nc; ++i) {
+    const double a = lk[i];
+    const double* yi = yf + i * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      V8 yv;
+      std::memcpy(&yv, yi + c * 8, sizeof(V8));
+      acc[c] -= yv * a;
+    }
+    acc[C] -= LoadPart(yi + C * 8, part) * a;
+  }
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yk + c * 8, &acc[c], sizeof(V8));
+  StorePart(yk + C * 8, part, acc[C]);
+}
+
+// The rows of the triangle, k decreasing, each in strips of eight whole
+// registers and then one tile of the C whole registers left and the part.
+template <int C>
+KORVAN_512 KORVAN_INLINE void UpperMixedRows(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
+                                             int64_t split, __mmask8 part) {
   for (int32_t k = nc - 1; k >= 0; --k) {
     const double* lk = block + int64_t(k) * m;
-    V8 acc = LoadPart(yf + k * n + v, part);
-    for (int32_t i = k + 1; i < nc; ++i) acc -= LoadPart(yf + i * n + v, part) * lk[i];
-    StorePart(yf + k * n + v, part, acc);
+    for (int64_t v = 0; v < split; v += 64) UpperRowTile<V8, 8, 8>(lk, k, nc, yf, n, v);
+    UpperMixedRowTile<C>(lk, k, nc, yf, n, split, part);
+  }
+}
+
+// UpperTriangleT for a set whose last register is a part (nothing for
+// whole registers only, which UpperTriangleT takes alone).
+KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  if (n % 8 == 0) return;
+  const int64_t registers = n / 8, split = 64 * (registers / 8);
+  const __mmask8 part = PartMask(n, n & ~int64_t(7));
+  switch (registers % 8) {
+    case 0: UpperMixedRows<0>(block, m, nc, yf, n, split, part); break;
+    case 1: UpperMixedRows<1>(block, m, nc, yf, n, split, part); break;
+    case 2: UpperMixedRows<2>(block, m, nc, yf, n, split, part); break;
+    case 3: UpperMixedRows<3>(block, m, nc, yf, n, split, part); break;
+    case 4: UpperMixedRows<4>(block, m, nc, yf, n, split, part); break;
+    case 5: UpperMixedRows<5>(block, m, nc, yf, n, split, part); break;
+    case 6: UpperMixedRows<6>(block, m, nc, yf, n, split, part); break;
+    default: UpperMixedRows<7>(block, m, nc, yf, n, split, part); break;
   }
 }
 
@@ -1308,7 +1350,8 @@ void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, doub
 }
 
 // The vectors of a triangle past its whole registers, where the unit
-// reckons them apart (nullptr: the triangle's own strips take them).
+// reckons them apart (nullptr: the triangle's own strips take them); the
+// backward pass's takes the whole registers with them, in the same tiles.
 using TrianglePartFn = void (*)(const double*, int64_t, int32_t, double*, int64_t);
 
 // Rows below a supernode's columns gather their sums in registers (few
@@ -1375,7 +1418,8 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
         yf[k] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
       }
     else if (upperPart) {
-      UpperTriangleT<V, W, C, false>(block, m, nc, yf, n);
+      // The part takes the whole registers in its own tiles.
+      if (n % W == 0) UpperTriangleT<V, W, C, false>(block, m, nc, yf, n);
       upperPart(block, m, nc, yf, n);
     } else {
       UpperTriangleT<V, W, C>(block, m, nc, yf, n);
