@@ -396,12 +396,16 @@ void ScatterActiveVectors(const double* A, int32_t q, int32_t locked, int32_t ne
 // along the locked ones (columns 0 .. locked - 1 of X, B-orthonormal),
 // which every solution would amplify by the ratio of the eigenvalues. The
 // overlaps are summed in fixed runs of equations added in their order, so
-// that the result is the same on any number of threads.
-void DeflateLockedVectors(const double* X, int32_t q, int32_t locked, int32_t neq, const double* BA, double* A,
-                          std::vector<double>& overlap) {
+// that the result is the same on any number of threads. Given the
+// diagonal d of B, BA is not formed: the overlaps are weighted by it.
+void DeflateLockedVectors(const double* X, int32_t q, int32_t locked, int32_t neq, const double* BA, const double* d,
+                          double* A, std::vector<double>& overlap) {
   const int32_t a = q - locked;
   overlap.resize(size_t(locked) * size_t(a));
-  ProjectCrossSets(X, q, locked, BA, a, neq, overlap.data());
+  if (d)
+    ProjectWeightedCrossSets(X, q, locked, d, A, a, neq, overlap.data());
+  else
+    ProjectCrossSets(X, q, locked, BA, a, neq, overlap.data());
   SubtractProducts(X, q, locked, overlap.data(), a, neq, A);
 }
 
@@ -510,9 +514,13 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     }
     double* A = locked > 0 ? activeSet.data() : X;
     if (locked > 0) {
-      MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
-      if (hooks.Stopped()) return;
-      DeflateLockedVectors(X, q, locked, neq, W.data(), A, overlap);
+      if (diagonal && B) {
+        DeflateLockedVectors(X, q, locked, neq, nullptr, B, A, overlap);
+      } else {
+        MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
+        if (hooks.Stopped()) return;
+        DeflateLockedVectors(X, q, locked, neq, W.data(), nullptr, A, overlap);
+      }
     }
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
     MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());

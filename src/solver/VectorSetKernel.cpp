@@ -345,7 +345,11 @@ void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const doubl
   });
 }
 
-void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P) {
+namespace {
+
+// ProjectCrossSets with Y, or with d Y when d is given.
+void ProjectCrossSetsOf(const double* X, int32_t ldx, int32_t m, const double* d, const double* Y, int32_t n,
+                        int32_t neq, double* P) {
   const size_t block = size_t(m) * size_t(n);
   std::fill(P, P + block, 0.0);
   if (neq <= 0 || m <= 0 || n <= 0) return;
@@ -356,13 +360,41 @@ void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, 
       slices,
       [&](int64_t s) {
         const int32_t e0 = int32_t(s) * kSlice;
-        k.cross(X, ldx, m, Y, n, e0, std::min(neq, e0 + kSlice), partial.data() + size_t(s) * block);
+        const int32_t e1 = std::min(neq, e0 + kSlice);
+        double* p = partial.data() + size_t(s) * block;
+        if (!d) {
+          k.cross(X, ldx, m, Y, n, e0, e1, p);
+          return;
+        }
+        // As ProjectSetsOf: each run of equations that one pass of the
+        // tiles takes is scaled first where it stays in the cache.
+        std::vector<double> scaled(size_t(kSubSlice) * size_t(n));
+        for (int32_t r = e0; r < e1; r += kSubSlice) {
+          const int32_t count = std::min(e1, r + kSubSlice) - r;
+          const double* u = Y + int64_t(r) * n;
+          for (int32_t e = 0; e < count; ++e) {
+            const double f = d[r + e];
+            for (int32_t v = 0; v < n; ++v) scaled[size_t(e) * n + v] = f * u[int64_t(e) * n + v];
+          }
+          k.cross(X + int64_t(r) * ldx, ldx, m, scaled.data(), n, 0, count, p);
+        }
       },
       ThreadsForWork(int64_t(neq) * m * n));
   for (int32_t s = 0; s < slices; ++s) {
     const double* p = partial.data() + size_t(s) * block;
     for (size_t i = 0; i < block; ++i) P[i] += p[i];
   }
+}
+
+}  // namespace
+
+void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P) {
+  ProjectCrossSetsOf(X, ldx, m, nullptr, Y, n, neq, P);
+}
+
+void ProjectWeightedCrossSets(const double* X, int32_t ldx, int32_t m, const double* d, const double* Y, int32_t n,
+                              int32_t neq, double* P) {
+  ProjectCrossSetsOf(X, ldx, m, d, Y, n, neq, P);
 }
 
 void SubtractProducts(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t neq, double* Y) {

@@ -23,6 +23,9 @@ void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const doubl
 // P row-major m x n: X holds ldx >= m values an equation (the first m
 // taken), Y n.
 void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P);
+// ProjectCrossSets(X, V) with V(e, .) = d(e) Y(e, .), to the bit, without V.
+void ProjectWeightedCrossSets(const double* X, int32_t ldx, int32_t m, const double* d, const double* Y, int32_t n,
+                              int32_t neq, double* P);
 
 // Y(e, v) -= sum over l < m of X(e, l) P(l, v) for every equation, l
 // increasing; X and P as in ProjectCrossSets, Y n values an equation.
