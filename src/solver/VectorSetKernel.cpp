@@ -206,10 +206,42 @@ KORVAN_INLINE void SubtractRowsT(const double* X, int32_t ldx, int32_t m, const 
   for (int32_t e = e0; e < e1; e += R) SubtractStrips<V, W, R>(X, ldx, m, P, n, e, std::min<int32_t>(R, e1 - e), 0, Y);
 }
 
+// Y(e, .) = d(e) X(e, .) for the rows e0 .. e1 - 1, whole vectors of W
+// values, then single ones: one multiply each term, in any unit.
+template <class V, int W>
+KORVAN_INLINE void ScaleRowsT(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X, double* Y) {
+  for (int32_t e = e0; e < e1; ++e) {
+    const double f = d[e];
+    const double* x = X + int64_t(e) * n;
+    double* y = Y + int64_t(e) * n;
+    int32_t v = 0;
+    for (; v + W <= n; v += W) {
+      V t;
+      std::memcpy(&t, x + v, sizeof(V));
+      t *= f;
+      std::memcpy(y + v, &t, sizeof(V));
+    }
+    for (; v < n; ++v) y[v] = f * x[v];
+  }
+}
+
 using ProjectFn = void (*)(const double*, const double*, int32_t, int32_t, int32_t, double*);
 using TransformFn = void (*)(double*, int32_t, int32_t, int32_t, const double*, double*);
 using CrossFn = void (*)(const double*, int32_t, int32_t, const double*, int32_t, int32_t, int32_t, double*);
 using SubtractFn = void (*)(const double*, int32_t, int32_t, const double*, int32_t, int32_t, int32_t, double*);
+using ScaleFn = void (*)(const double*, int32_t, int32_t, int32_t, const double*, double*);
+
+__attribute__((target("avx512f"))) void Scale512(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X,
+                                                 double* Y) {
+  ScaleRowsT<V8, 8>(d, e0, e1, n, X, Y);
+}
+__attribute__((target("avx2,fma"))) void Scale256(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X,
+                                                  double* Y) {
+  ScaleRowsT<V4, 4>(d, e0, e1, n, X, Y);
+}
+void Scale128(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X, double* Y) {
+  ScaleRowsT<V2, 2>(d, e0, e1, n, X, Y);
+}
 
 __attribute__((target("avx512f"))) void Project512(const double* U, const double* Vs, int32_t e0, int32_t e1,
                                                    int32_t n, double* P) {
@@ -263,14 +295,15 @@ struct TSetKernels {
   TransformFn transform;
   CrossFn cross;
   SubtractFn subtract;
+  ScaleFn scale;
   int32_t rows;
 };
 
 TSetKernels Chosen() {
   const std::string name = KernelName();
-  if (name == "avx512f") return {Project512, Transform512, Cross512, Subtract512, 8};
-  if (name == "avx2") return {Project256, Transform256, Cross256, Subtract256, 4};
-  return {Project128, Transform128, Cross128, Subtract128, 4};
+  if (name == "avx512f") return {Project512, Transform512, Cross512, Subtract512, Scale512, 8};
+  if (name == "avx2") return {Project256, Transform256, Cross256, Subtract256, Scale256, 4};
+  return {Project128, Transform128, Cross128, Subtract128, Scale128, 4};
 }
 
 }  // namespace
@@ -413,14 +446,10 @@ void SubtractProducts(const double* X, int32_t ldx, int32_t m, const double* P, 
 
 void ScaleSet(const double* d, int32_t neq, int32_t n, const double* X, double* Y) {
   constexpr int32_t kBlock = 4096;
+  if (neq <= 0 || n <= 0) return;
+  const TSetKernels k = Chosen();
   ParallelFor((int64_t(neq) + kBlock - 1) / kBlock, [&](int64_t b) {
-    const int32_t e1 = std::min<int32_t>(neq, int32_t(b + 1) * kBlock);
-    for (int32_t e = int32_t(b) * kBlock; e < e1; ++e) {
-      const double f = d[e];
-      const double* x = X + int64_t(e) * n;
-      double* y = Y + int64_t(e) * n;
-      for (int32_t v = 0; v < n; ++v) y[v] = f * x[v];
-    }
+    k.scale(d, int32_t(b) * kBlock, std::min<int32_t>(neq, int32_t(b + 1) * kBlock), n, X, Y);
   }, ThreadsForWork(int64_t(neq) * n));
 }
 

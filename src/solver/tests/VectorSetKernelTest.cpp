@@ -155,6 +155,28 @@ TEST_P(VectorSetKernel, WeightedOverlapsAreThoseOfTheScaledSetToTheBit) {
   }
 }
 
+TEST_P(VectorSetKernel, ScaledSetsTakeEveryTermOnce) {
+  // B X for a diagonal B, in whole vector units and their rests: each term
+  // the one product, none left or written twice, the set's neighbours kept.
+  const Widths w = GetParam().w;
+  std::vector<double> X(size_t(w.neq) * w.n), d(size_t(w.neq)), expected(X.size() + 2, -5.0);
+  for (int32_t e = 0; e < w.neq; ++e) {
+    d[size_t(e)] = 1.0 / (1.0 + 0.37 * double(e % 11));
+    for (int32_t v = 0; v < w.n; ++v) {
+      X[size_t(e) * w.n + v] = 1.0 / (3.0 + double((7 * e + 5 * v) % 13)) - 0.1;
+      expected[1 + size_t(e) * w.n + v] = d[size_t(e)] * X[size_t(e) * w.n + v];
+    }
+  }
+  for (int32_t threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    ForcedSharing = true;
+    std::vector<double> got(X.size() + 2, -5.0);
+    ScaleSet(d.data(), w.neq, w.n, X.data(), got.data() + 1);
+    EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, VectorSetKernel, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            const Widths& w = info.param.w;
