@@ -966,35 +966,73 @@ KORVAN_512 KORVAN_INLINE void StorePart(double* p, __mmask8 part, V8 x) { _mm512
 // The lanes of the vectors from v on.
 inline __mmask8 PartMask(int64_t n, int64_t v) { return __mmask8((1u << (n - v)) - 1); }
 
-// LowerTriangleTile for the part register at v.
-template <int R>
-KORVAN_512 KORVAN_INLINE void LowerPartTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0,
-                                            int64_t v, __mmask8 part) {
-  V8 acc[R];
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (i0 + r) * n + v, part);
+// LowerTriangleTile of C whole registers from v and the part register
+// after them, so that the triangle's terms are read once for all the
+// vectors; each lane reckons as in the tiles it replaces.
+template <int R, int C>
+KORVAN_512 KORVAN_INLINE void LowerMixedTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0,
+                                             int64_t v, __mmask8 part) {
+  V8 acc[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const double* yr = yf + (i0 + r) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[r][c], yr + c * 8, sizeof(V8));
+    acc[r][C] = LoadPart(yr + C * 8, part);
+  }
   const bool ahead = R > 1 && v == 0;
   for (int32_t k = 0; k < i0; ++k) {
     const double* lk = block + int64_t(k) * m + i0;
     if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
-    const V8 yv = LoadPart(yf + k * n + v, part);
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= yv * lk[r];
+    const double* yk = yf + k * n + v;
+    V8 yv[C + 1];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * 8, sizeof(V8));
+    yv[C] = LoadPart(yk + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[r];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= yv[c] * a;
+    }
   }
   KORVAN_UNROLL for (int q = 0; q < R; ++q) {
-    StorePart(yf + (i0 + q) * n + v, part, acc[q]);
+    double* yq = yf + (i0 + q) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yq + c * 8, &acc[q][c], sizeof(V8));
+    StorePart(yq + C * 8, part, acc[q][C]);
     const double* lq = block + int64_t(i0 + q) * m + i0;
-    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) acc[r] -= acc[q] * lq[r];
+    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) {
+      const double a = lq[r];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= acc[q][c] * a;
+    }
   }
 }
 
-// LowerTriangleT's vectors past its whole registers, tiles of R rows.
+// The triangle's groups of R rows (then single rows), each in strips of
+// four whole registers and then one tile of the C whole registers left and
+// the part.
+template <int R, int C>
+KORVAN_512 KORVAN_INLINE void LowerMixedRows(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
+                                             int64_t split, __mmask8 part) {
+  int32_t i = 0;
+  for (; i + R <= nc; i += R) {
+    for (int64_t v = 0; v < split; v += 32) LowerTriangleTile<V8, 8, R, 4>(block, m, yf, n, i, v);
+    LowerMixedTile<R, C>(block, m, yf, n, i, split, part);
+  }
+  for (; i < nc; ++i) {
+    for (int64_t v = 0; v < split; v += 32) LowerTriangleTile<V8, 8, 1, 4>(block, m, yf, n, i, v);
+    LowerMixedTile<1, C>(block, m, yf, n, i, split, part);
+  }
+}
+
+// LowerTriangleT for a set whose last register is a part, tiles of R rows
+// (nothing for whole registers only, which LowerTriangleT takes alone).
 template <int R>
 KORVAN_512 void LowerTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
-  const int64_t v = n & ~int64_t(7);
-  if (v == n) return;
-  const __mmask8 part = PartMask(n, v);
-  int32_t i = 0;
-  for (; i + R <= nc; i += R) LowerPartTile<R>(block, m, yf, n, i, v, part);
-  for (; i < nc; ++i) LowerPartTile<1>(block, m, yf, n, i, v, part);
+  if (n % 8 == 0) return;
+  const int64_t registers = n / 8, split = 32 * (registers / 4);
+  const __mmask8 part = PartMask(n, n & ~int64_t(7));
+  switch (registers % 4) {
+    case 0: LowerMixedRows<R, 0>(block, m, nc, yf, n, split, part); break;
+    case 1: LowerMixedRows<R, 1>(block, m, nc, yf, n, split, part); break;
+    case 2: LowerMixedRows<R, 2>(block, m, nc, yf, n, split, part); break;
+    default: LowerMixedRows<R, 3>(block, m, nc, yf, n, split, part); break;
+  }
 }
 
 // UpperRowTile of C whole registers from v and the part register after
@@ -1350,8 +1388,8 @@ void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, doub
 }
 
 // The vectors of a triangle past its whole registers, where the unit
-// reckons them apart (nullptr: the triangle's own strips take them); the
-// backward pass's takes the whole registers with them, in the same tiles.
+// reckons them apart (nullptr: the triangle's own strips take them),
+// with the whole registers in the same tiles.
 using TrianglePartFn = void (*)(const double*, int64_t, int32_t, double*, int64_t);
 
 // Rows below a supernode's columns gather their sums in registers (few
@@ -1375,7 +1413,8 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
         SubtractScaled<V, W>(yf + k + 1, l + k + 1, yf[k], nc - k - 1);
       }
     else if (lowerPart) {
-      LowerTriangleT<V, W, R, C, false>(block, m, nc, yf, n);
+      // The part takes the whole registers in its own tiles.
+      if (n % W == 0) LowerTriangleT<V, W, R, C, false>(block, m, nc, yf, n);
       lowerPart(block, m, nc, yf, n);
     } else {
       LowerTriangleT<V, W, R, C>(block, m, nc, yf, n);
