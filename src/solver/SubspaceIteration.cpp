@@ -98,16 +98,24 @@ void ColumnProduct(const double* col, int32_t h, int32_t n, const double* xi, do
 }
 
 // The symmetric q x q matrix of the projections y_i . x_j (i >= j), mirrored.
-// Given d, the projections x_i . (d x_j) of the set X alone, as of Y = d X.
-void Project(const double* Y, const double* X, int32_t neq, int32_t q, std::vector<double>& R,
-             const double* d = nullptr) {
-  R.assign(size_t(q) * q, 0.0);
-  if (d)
-    ProjectWeightedSets(X, d, neq, q, R.data());
-  else
-    ProjectSets(Y, X, neq, q, R.data());
+void Mirror(int32_t q, std::vector<double>& R) {
   for (int32_t j = 0; j < q; ++j)
     for (int32_t i = j + 1; i < q; ++i) R[size_t(i) * q + j] = R[size_t(j) * q + i];
+}
+void Project(const double* Y, const double* X, int32_t neq, int32_t q, std::vector<double>& R) {
+  R.assign(size_t(q) * q, 0.0);
+  ProjectSets(Y, X, neq, q, R.data());
+  Mirror(q, R);
+}
+// Both: R of Y and X, Rd of X alone weighted by d (as of d X), in one pass
+// over X.
+void ProjectWeighted(const double* Y, const double* X, const double* d, int32_t neq, int32_t q,
+                     std::vector<double>& R, std::vector<double>& Rd) {
+  R.assign(size_t(q) * q, 0.0);
+  Rd.assign(size_t(q) * q, 0.0);
+  ProjectSetsAndWeighted(Y, X, d, neq, q, R.data(), Rd.data());
+  Mirror(q, R);
+  Mirror(q, Rd);
 }
 
 // The linear congruential generator of the starting vectors.
@@ -532,12 +540,13 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, A, a);
     }
     if (hooks.Stopped()) return;
-    Project(W.data(), A, neq, a, Kr);
     if (diagonal && B) {
       // A diagonal B in memory weighs the projections: B X̄ is not formed
-      // (the next iteration forms B X afresh).
-      Project(nullptr, A, neq, a, Br, B);
+      // (the next iteration forms B X afresh), and both take one pass
+      // over X̄.
+      ProjectWeighted(W.data(), A, B, neq, a, Kr, Br);
     } else {
+      Project(W.data(), A, neq, a, Kr);
       MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
       if (hooks.Stopped()) return;
       Project(A, W.data(), neq, a, Br);

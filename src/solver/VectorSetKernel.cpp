@@ -310,20 +310,24 @@ TSetKernels Chosen() {
 
 namespace {
 
-// ProjectSets with V, or with d U when d is given.
-void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t neq, int32_t n, double* R) {
+// ProjectSets with V, or with d U when d is given; given Y too (and d), the
+// projections of Y on U as well into RY.
+void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t neq, int32_t n, double* R,
+                   const double* Y = nullptr, double* RY = nullptr) {
   const size_t square = size_t(n) * size_t(n);
   std::fill(R, R + square, 0.0);
+  if (RY) std::fill(RY, RY + square, 0.0);
   if (neq <= 0 || n <= 0) return;
   const TSetKernels k = Chosen();
   const int32_t slices = (neq + kSlice - 1) / kSlice;
-  std::vector<double> partial(size_t(slices) * square, 0.0);
+  const int32_t results = RY ? 2 : 1;
+  std::vector<double> partial(size_t(slices) * size_t(results) * square, 0.0);
   ParallelFor(
       slices,
       [&](int64_t s) {
         const int32_t e0 = int32_t(s) * kSlice;
         const int32_t e1 = std::min(neq, e0 + kSlice);
-        double* p = partial.data() + size_t(s) * square;
+        double* p = partial.data() + size_t(s) * size_t(results) * square;
         if (!d) {
           k.project(U, V, e0, e1, n, p);
           return;
@@ -331,11 +335,13 @@ void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t ne
         // Each run of equations that one pass of the tiles takes is scaled
         // first where it stays in the cache, and handed to the very kernel
         // (the tiles' sums are the same, term by term, as those of the
-        // whole set scaled before).
+        // whole set scaled before); Y's projections on the run while it is
+        // there.
         std::vector<double> scaled(size_t(kSubSlice) * size_t(n));
         for (int32_t r = e0; r < e1; r += kSubSlice) {
           const int32_t count = std::min(e1, r + kSubSlice) - r;
           const double* u = U + int64_t(r) * n;
+          if (Y) k.project(Y + int64_t(r) * n, u, 0, count, n, p + square);
           for (int32_t e = 0; e < count; ++e) {
             const double f = d[r + e];
             for (int32_t v = 0; v < n; ++v) scaled[size_t(e) * n + v] = f * u[int64_t(e) * n + v];
@@ -343,12 +349,14 @@ void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t ne
           k.project(u, scaled.data(), 0, count, n, p);
         }
       },
-      ThreadsForWork(int64_t(neq) * n * (n + 1) / 2));
-  for (int32_t s = 0; s < slices; ++s) {
-    const double* p = partial.data() + size_t(s) * square;
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = j; i < n; ++i) R[size_t(j) * n + i] += p[size_t(j) * n + i];
-  }
+      ThreadsForWork(int64_t(neq) * n * (n + 1) / 2 * results));
+  for (int32_t s = 0; s < slices; ++s)
+    for (int32_t t = 0; t < results; ++t) {
+      const double* p = partial.data() + (size_t(s) * size_t(results) + size_t(t)) * square;
+      double* to = t == 0 ? R : RY;
+      for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = j; i < n; ++i) to[size_t(j) * n + i] += p[size_t(j) * n + i];
+    }
 }
 
 }  // namespace
@@ -359,6 +367,11 @@ void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, doubl
 
 void ProjectWeightedSets(const double* U, const double* d, int32_t neq, int32_t n, double* R) {
   ProjectSetsOf(U, U, d, neq, n, R);
+}
+
+void ProjectSetsAndWeighted(const double* Y, const double* U, const double* d, int32_t neq, int32_t n, double* R,
+                            double* Rd) {
+  ProjectSetsOf(U, U, d, neq, n, Rd, Y, R);
 }
 
 void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const double* T) {

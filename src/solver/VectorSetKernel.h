@@ -14,6 +14,10 @@ namespace solver {
 void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, double* R);
 // ProjectSets(U, V) with V(e, .) = d(e) U(e, .), to the bit, without V.
 void ProjectWeightedSets(const double* U, const double* d, int32_t neq, int32_t n, double* R);
+// ProjectSets(Y, U) into R and ProjectWeightedSets(U, d) into Rd, to the
+// bit, in one pass over U.
+void ProjectSetsAndWeighted(const double* Y, const double* U, const double* d, int32_t neq, int32_t n, double* R,
+                            double* Rd);
 
 // Rows first .. last - 1 of X (n values each) become X(e, .) T, T row-major
 // n x n.

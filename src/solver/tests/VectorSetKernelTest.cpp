@@ -113,7 +113,7 @@ TEST_P(VectorSetKernel, WeightedProjectionsAreThoseOfTheScaledSetToTheBit) {
     }
   }
   const size_t square = size_t(n) * n;
-  std::vector<double> expected(square, -7.0);
+  std::vector<double> expected(square, -7.0), expectedOther(square, -7.0);
   for (int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
     ForcedThreadCount = threads;
@@ -125,6 +125,17 @@ TEST_P(VectorSetKernel, WeightedProjectionsAreThoseOfTheScaledSetToTheBit) {
       for (int32_t i = j; i < n; ++i)
         EXPECT_EQ(0, std::memcmp(&got[size_t(j) * n + i], &expected[size_t(j) * n + i], sizeof(double)))
             << j << " " << i;
+    // With the projections of another set on the same pass: each of both
+    // as from its own function (the scaled set stands in for the other).
+    if (threads == 1) ProjectSets(scaled.data(), U.data(), w.neq, n, expectedOther.data());
+    std::vector<double> other(square, -7.0), weighted(square, -7.0);
+    ProjectSetsAndWeighted(scaled.data(), U.data(), d.data(), w.neq, n, other.data(), weighted.data());
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = j; i < n; ++i) {
+        const size_t t = size_t(j) * n + i;
+        EXPECT_EQ(0, std::memcmp(&weighted[t], &expected[t], sizeof(double))) << j << " " << i;
+        EXPECT_EQ(0, std::memcmp(&other[t], &expectedOther[t], sizeof(double))) << j << " " << i;
+      }
   }
 }
 
