@@ -853,11 +853,12 @@ constexpr int64_t kReduceAhead = 64;
 
 // The terms of row i of a reduction tile's R columns (R <= 8), column
 // k + r's at Term(r): addressed from two pointers and the column stride,
-// whose multiples are reckoned afresh at each row. The compiler would
-// otherwise keep a pointer for each column, stepped at each row, and with
-// the tile's sums in the registers most of those pointers lived on the
-// stack, loaded and stored back at every row: more work than the
-// multiply-adds.
+// whose multiples are reckoned afresh at each row where the tile has more
+// than four columns. The compiler would otherwise keep a pointer for each
+// column, stepped at each row, and with the sums of such a tile in the
+// registers most of those pointers lived on the stack, loaded and stored
+// back at every row: more work than the multiply-adds. Four pointers fit
+// in the registers beside a tile's sums, and cost less than the multiples.
 template <int R>
 struct TTileColumns {
   const double* p;  // column k at row i
@@ -866,7 +867,7 @@ struct TTileColumns {
   KORVAN_INLINE TTileColumns(const double* column, int64_t i, int64_t stride) : s(stride) {
     // The stride is hidden from the compiler at each row, so that it keeps
     // no pointer of its own for any multiple of it.
-    asm volatile("" : "+r"(s));
+    if constexpr (R > 4) asm volatile("" : "+r"(s));
     p = column + i;
     q = p + (R > 4 ? 4 * s : 0);
   }
