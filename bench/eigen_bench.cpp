@@ -19,14 +19,18 @@
 // eigenvalues from ARPACK's is reported with each subspace run, and
 // BM_Compare gives each subspace time over ARPACK's. cpu_s is the processor
 // time of all threads in the timed run; pool_calls, waits and sleeps count
-// the subspace run's calls of the worker pool and hand-overs between threads.
+// the subspace run's calls of the worker pool and hand-overs between threads;
+// bits is a fingerprint of the eigenvalues and vectors found, to the bit, so
+// that a change meant to keep the results shows that it does.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <cmath>
@@ -154,6 +158,19 @@ double ProcessSeconds() {
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// The low 32 bits of the FNV-1a hash of the doubles' bytes (a counter holds
+// them exactly).
+double Fingerprint(const std::vector<double>& a, const std::vector<double>& b) {
+  uint64_t h = 14695981039346656037ull;
+  for (const std::vector<double>* v : {&a, &b})
+    for (const double x : *v) {
+      unsigned char bytes[sizeof(double)];
+      std::memcpy(bytes, &x, sizeof(double));
+      for (const unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    }
+  return double(h & 0xffffffffu);
+}
+
 void Counters(benchmark::State& state, const Plate& g, int p) {
   state.counters["equations"] = g.neq;
   state.counters["profile"] = double(g.K.size());
@@ -271,6 +288,7 @@ void BM_Subspace(benchmark::State& state) {
   state.counters["max_error"] = *std::max_element(errors.begin(), errors.begin() + p);
   state.counters["lambda1"] = lambda[0];
   state.counters["lambdaP"] = lambda[size_t(p - 1)];
+  state.counters["bits"] = Fingerprint(lambda, X);
   if (solver::ErrorMessage.Code != 0) state.SkipWithError("eigensolver failed");
   auto it = ArpackValues().find({g.n, p});
   if (it != ArpackValues().end()) {

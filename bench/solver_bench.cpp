@@ -273,6 +273,29 @@ void BM_SupernodalSolve(benchmark::State& state) {
   state.counters["vectors"] = n;
 }
 
+// The same on a given number of threads (the passes' kernels alone, as a
+// subspace iteration on one thread runs them). Arguments: grid, vectors,
+// threads.
+void BM_SupernodalSolveOnThreads(benchmark::State& state) {
+  const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
+  const int n = int(state.range(1));
+  solver::ForcedThreadCount = int(state.range(2));
+  solver::TSupernodalSolver solver(g.a, g.group);
+  solver.Decompose(g.a);
+  std::vector<double> x;
+  for (auto _ : state) {
+    state.PauseTiming();
+    x.assign(size_t(g.a.N) * n, 1.0);
+    state.ResumeTiming();
+    solver.Solve(x.data(), n);
+    benchmark::DoNotOptimize(x.data());
+  }
+  solver::ForcedThreadCount = 0;
+  SupernodalCounters(state, solver.Structure(), 4.0 * double(solver.Structure().FactorNonzeros) * n);
+  state.counters["vectors"] = n;
+  state.counters["threads"] = double(state.range(2));
+}
+
 // Arguments: grid, threads.
 // The dense kernels of one large front on one thread: its first nc columns
 // of m factored in place and the update of the rest stored, as the top of
@@ -1213,6 +1236,13 @@ BENCHMARK(BM_SupernodalSolve)
     ->Args({160, 16})
     ->Args({100, 18})
     ->Args({100, 58})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The widths a subspace iteration for 10 modes solves as its vectors lock
+// (18 down to 10), and one of 50 modes, on one thread.
+BENCHMARK(BM_SupernodalSolveOnThreads)
+    ->ArgNames({"n", "vectors", "threads"})
+    ->ArgsProduct({{100}, {18, 17, 16, 13, 10, 58}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Cholmod)

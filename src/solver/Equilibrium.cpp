@@ -783,17 +783,20 @@ int32_t TEquilibrium::DecomposeSparse(double* matrix) {
   return code;
 }
 
-void TEquilibrium::Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n) {
+void TEquilibrium::Solve(double* matrix, TScratchFile* file, const double* from, double* vectors, int32_t n) {
   if (matrix && matrix == supernodalMatrix_) {
     if (EquationCount <= 0 || n <= 0) return;
     std::string text;
     Hooks.GetText(kTextBacksubstitution, text);
     Hooks.ShowStep(text, EquationCount, 1);
-    supernodal_->Solve(vectors, n);
+    supernodal_->Solve(from, vectors, n);
     Hooks.StepProgress(EquationCount);
     Hooks.EndStep();
     return;
   }
+  // The profile path solves in place.
+  if (from != vectors && EquationCount > 0 && n > 0)
+    std::copy(from, from + int64_t(EquationCount) * n, vectors);
   if (!RequireProfile()) return;
   TBlockSolver solver(Hooks, ColumnAddress.data(), EquationCount, matrix);
   solver.Solve(matrix, file, vectors, n);

@@ -178,7 +178,12 @@ class TEquilibrium {
   // TBlockSolver::Decompose.
   int32_t Decompose(double* matrix, TScratchFile* file);
   // Solves with the factor that the last Decompose of this matrix made.
-  void Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n);
+  void Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n) {
+    Solve(matrix, file, vectors, vectors, n);
+  }
+  // The same for the n vectors at from (left as it is, unless it is
+  // vectors), the solutions into vectors.
+  void Solve(double* matrix, TScratchFile* file, const double* from, double* vectors, int32_t n);
   // The path Decompose takes for a matrix in memory when SupernodalAllowed:
   // ForcedPath when a test set it, else KORVAN_SOLVER_PATH from the
   // environment ("supernodal" or "profile"), else the supernodal path where

@@ -851,6 +851,30 @@ KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const
 // Terms of a column ahead of a reduction tile that it asks for.
 constexpr int64_t kReduceAhead = 64;
 
+// The terms of row i of a reduction tile's R columns (R <= 8), column
+// k + r's at Term(r): addressed from two pointers and the column stride,
+// whose multiples are reckoned afresh at each row where the tile has more
+// than four columns. The compiler would otherwise keep a pointer for each
+// column, stepped at each row, and with the sums of such a tile in the
+// registers most of those pointers lived on the stack, loaded and stored
+// back at every row: more work than the multiply-adds. Four pointers fit
+// in the registers beside a tile's sums, and cost less than the multiples.
+template <int R>
+struct TTileColumns {
+  const double* p;  // column k at row i
+  const double* q;  // column k + 4 at row i
+  int64_t s;
+  KORVAN_INLINE TTileColumns(const double* column, int64_t i, int64_t stride) : s(stride) {
+    // The stride is hidden from the compiler at each row, so that it keeps
+    // no pointer of its own for any multiple of it.
+    if constexpr (R > 4) asm volatile("" : "+r"(s));
+    p = column + i;
+    q = p + (R > 4 ? 4 * s : 0);
+  }
+  KORVAN_INLINE double Term(int r) const { return r < 4 ? p[r * s] : q[(r - 4) * s]; }
+  KORVAN_INLINE const double* At(int r) const { return r < 4 ? p + r * s : q + (r - 4) * s; }
+};
+
 // y(k, v) -= sum over i < m2 of L(nc + i, k) y(below[i], v) for R columns
 // from k and the C vectors of W values from v, in registers, the sum over
 // i in increasing order as the rank-one form reckons it. The rows below are
@@ -864,14 +888,16 @@ KORVAN_INLINE void ReduceTile(const double* l, int64_t m, double* yf, int64_t n,
   // The first strip of vectors asks for the tile's columns kReduceAhead
   // terms on, a line of each at a time.
   const bool ahead = R > 1 && v == 0;
+  const double* lk = l + int64_t(k) * m;
   for (int64_t i = 0; i < m2; ++i) {
+    const TTileColumns<R> cols(lk, i, m);
     if (ahead && (i & 7) == 0)
-      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(cols.At(r) + kReduceAhead, 0, 3);
     const double* yi = y + int64_t(below[i]) * n + v;
     V wv[C];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], yi + c * W, sizeof(V));
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-      const double a = l[int64_t(k + r) * m + i];
+      const double a = cols.Term(r);
       KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= wv[c] * a;
     }
   }
@@ -941,47 +967,127 @@ KORVAN_512 KORVAN_INLINE void StorePart(double* p, __mmask8 part, V8 x) { _mm512
 // The lanes of the vectors from v on.
 inline __mmask8 PartMask(int64_t n, int64_t v) { return __mmask8((1u << (n - v)) - 1); }
 
-// LowerTriangleTile for the part register at v.
-template <int R>
-KORVAN_512 KORVAN_INLINE void LowerPartTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0,
-                                            int64_t v, __mmask8 part) {
-  V8 acc[R];
-  KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (i0 + r) * n + v, part);
+// LowerTriangleTile of C whole registers from v and the part register
+// after them, so that the triangle's terms are read once for all the
+// vectors; each lane reckons as in the tiles it replaces.
+template <int R, int C>
+KORVAN_512 KORVAN_INLINE void LowerMixedTile(const double* block, int64_t m, double* yf, int64_t n, int32_t i0,
+                                             int64_t v, __mmask8 part) {
+  V8 acc[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const double* yr = yf + (i0 + r) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[r][c], yr + c * 8, sizeof(V8));
+    acc[r][C] = LoadPart(yr + C * 8, part);
+  }
   const bool ahead = R > 1 && v == 0;
   for (int32_t k = 0; k < i0; ++k) {
     const double* lk = block + int64_t(k) * m + i0;
     if (ahead) __builtin_prefetch(lk + 2 * R, 0, 3);
-    const V8 yv = LoadPart(yf + k * n + v, part);
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= yv * lk[r];
+    const double* yk = yf + k * n + v;
+    V8 yv[C + 1];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yk + c * 8, sizeof(V8));
+    yv[C] = LoadPart(yk + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[r];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= yv[c] * a;
+    }
   }
   KORVAN_UNROLL for (int q = 0; q < R; ++q) {
-    StorePart(yf + (i0 + q) * n + v, part, acc[q]);
+    double* yq = yf + (i0 + q) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yq + c * 8, &acc[q][c], sizeof(V8));
+    StorePart(yq + C * 8, part, acc[q][C]);
     const double* lq = block + int64_t(i0 + q) * m + i0;
-    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) acc[r] -= acc[q] * lq[r];
+    KORVAN_UNROLL for (int r = q + 1; r < R; ++r) {
+      const double a = lq[r];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= acc[q][c] * a;
+    }
   }
 }
 
-// LowerTriangleT's vectors past its whole registers, tiles of R rows.
-template <int R>
-KORVAN_512 void LowerTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
-  const int64_t v = n & ~int64_t(7);
-  if (v == n) return;
-  const __mmask8 part = PartMask(n, v);
+// The triangle's groups of R rows (then single rows), each in strips of
+// four whole registers and then one tile of the C whole registers left and
+// the part.
+template <int R, int C>
+KORVAN_512 KORVAN_INLINE void LowerMixedRows(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
+                                             int64_t split, __mmask8 part) {
   int32_t i = 0;
-  for (; i + R <= nc; i += R) LowerPartTile<R>(block, m, yf, n, i, v, part);
-  for (; i < nc; ++i) LowerPartTile<1>(block, m, yf, n, i, v, part);
+  for (; i + R <= nc; i += R) {
+    for (int64_t v = 0; v < split; v += 32) LowerTriangleTile<V8, 8, R, 4>(block, m, yf, n, i, v);
+    LowerMixedTile<R, C>(block, m, yf, n, i, split, part);
+  }
+  for (; i < nc; ++i) {
+    for (int64_t v = 0; v < split; v += 32) LowerTriangleTile<V8, 8, 1, 4>(block, m, yf, n, i, v);
+    LowerMixedTile<1, C>(block, m, yf, n, i, split, part);
+  }
 }
 
-// UpperTriangleT's vectors past its whole registers, row by row.
-KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
-  const int64_t v = n & ~int64_t(7);
-  if (v == n) return;
-  const __mmask8 part = PartMask(n, v);
+// LowerTriangleT for a set whose last register is a part, tiles of R rows
+// (nothing for whole registers only, which LowerTriangleT takes alone).
+template <int R>
+KORVAN_512 void LowerTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  if (n % 8 == 0) return;
+  const int64_t registers = n / 8, split = 32 * (registers / 4);
+  const __mmask8 part = PartMask(n, n & ~int64_t(7));
+  switch (registers % 4) {
+    case 0: LowerMixedRows<R, 0>(block, m, nc, yf, n, split, part); break;
+    case 1: LowerMixedRows<R, 1>(block, m, nc, yf, n, split, part); break;
+    case 2: LowerMixedRows<R, 2>(block, m, nc, yf, n, split, part); break;
+    default: LowerMixedRows<R, 3>(block, m, nc, yf, n, split, part); break;
+  }
+}
+
+// UpperRowTile of C whole registers from v and the part register after
+// them: a row's chain of multiply-adds waits on each one before the next,
+// so the part's chain runs beside the whole registers' instead of in a
+// pass of its own. Each lane reckons as in the tiles it replaces.
+template <int C>
+KORVAN_512 KORVAN_INLINE void UpperMixedRowTile(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n,
+                                                int64_t v, __mmask8 part) {
+  V8 acc[C + 1];
+  double* yk = yf + k * n + v;
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[c], yk + c * 8, sizeof(V8));
+  acc[C] = LoadPart(yk + C * 8, part);
+  for (int32_t i = k + 1; i < nc; ++i) {
+    const double a = lk[i];
+    const double* yi = yf + i * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      V8 yv;
+      std::memcpy(&yv, yi + c * 8, sizeof(V8));
+      acc[c] -= yv * a;
+    }
+    acc[C] -= LoadPart(yi + C * 8, part) * a;
+  }
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yk + c * 8, &acc[c], sizeof(V8));
+  StorePart(yk + C * 8, part, acc[C]);
+}
+
+// The rows of the triangle, k decreasing, each in strips of eight whole
+// registers and then one tile of the C whole registers left and the part.
+template <int C>
+KORVAN_512 KORVAN_INLINE void UpperMixedRows(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
+                                             int64_t split, __mmask8 part) {
   for (int32_t k = nc - 1; k >= 0; --k) {
     const double* lk = block + int64_t(k) * m;
-    V8 acc = LoadPart(yf + k * n + v, part);
-    for (int32_t i = k + 1; i < nc; ++i) acc -= LoadPart(yf + i * n + v, part) * lk[i];
-    StorePart(yf + k * n + v, part, acc);
+    for (int64_t v = 0; v < split; v += 64) UpperRowTile<V8, 8, 8>(lk, k, nc, yf, n, v);
+    UpperMixedRowTile<C>(lk, k, nc, yf, n, split, part);
+  }
+}
+
+// UpperTriangleT for a set whose last register is a part (nothing for
+// whole registers only, which UpperTriangleT takes alone).
+KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
+  if (n % 8 == 0) return;
+  const int64_t registers = n / 8, split = 64 * (registers / 8);
+  const __mmask8 part = PartMask(n, n & ~int64_t(7));
+  switch (registers % 8) {
+    case 0: UpperMixedRows<0>(block, m, nc, yf, n, split, part); break;
+    case 1: UpperMixedRows<1>(block, m, nc, yf, n, split, part); break;
+    case 2: UpperMixedRows<2>(block, m, nc, yf, n, split, part); break;
+    case 3: UpperMixedRows<3>(block, m, nc, yf, n, split, part); break;
+    case 4: UpperMixedRows<4>(block, m, nc, yf, n, split, part); break;
+    case 5: UpperMixedRows<5>(block, m, nc, yf, n, split, part); break;
+    case 6: UpperMixedRows<6>(block, m, nc, yf, n, split, part); break;
+    default: UpperMixedRows<7>(block, m, nc, yf, n, split, part); break;
   }
 }
 
@@ -1011,11 +1117,13 @@ KORVAN_512 KORVAN_INLINE void ReducePartTile(const double* l, int64_t m, double*
   V8 acc[R];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] = LoadPart(yf + (k + r) * n + v, part);
   const bool ahead = R > 1 && v == 0;
+  const double* lk = l + int64_t(k) * m;
   for (int64_t i = 0; i < m2; ++i) {
+    const TTileColumns<R> cols(lk, i, m);
     if (ahead && (i & 7) == 0)
-      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(cols.At(r) + kReduceAhead, 0, 3);
     const V8 wv = LoadPart(y + int64_t(below[i]) * n + v, part);
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= wv * l[int64_t(k + r) * m + i];
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r] -= wv * cols.Term(r);
   }
   KORVAN_UNROLL for (int r = 0; r < R; ++r) StorePart(yf + (k + r) * n + v, part, acc[r]);
 }
@@ -1064,15 +1172,17 @@ KORVAN_512 KORVAN_INLINE void ReduceMixedTile(const double* l, int64_t m, double
     acc[r][C] = LoadPart(yr + C * 8, part);
   }
   const bool ahead = R > 1 && v == 0;
+  const double* lk = l + int64_t(k) * m;
   for (int64_t i = 0; i < m2; ++i) {
+    const TTileColumns<R> cols(lk, i, m);
     if (ahead && (i & 7) == 0)
-      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(l + int64_t(k + r) * m + i + kReduceAhead, 0, 3);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) __builtin_prefetch(cols.At(r) + kReduceAhead, 0, 3);
     const double* yi = y + int64_t(below[i]) * n + v;
     V8 wv[C + 1];
     KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&wv[c], yi + c * 8, sizeof(V8));
     wv[C] = LoadPart(yi + C * 8, part);
     KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-      const double a = l[int64_t(k + r) * m + i];
+      const double a = cols.Term(r);
       KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= wv[c] * a;
     }
   }
@@ -1227,7 +1337,12 @@ __attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, in
   const TMixedStrips strips = MixedStrips(n);
   const double* l = b + nc;
   int32_t k = k0;
-  for (; k + 8 <= k1; k += 8) ReduceMixedColumns<8>(l, m, yf, n, y, below, m2, k, strips);
+  // Two whole registers and the part take three registers a column: tiles
+  // of six columns keep all their sums in registers.
+  if (strips.whole == 2)
+    for (; k + 6 <= k1; k += 6) ReduceMixedColumns<6>(l, m, yf, n, y, below, m2, k, strips);
+  else
+    for (; k + 8 <= k1; k += 8) ReduceMixedColumns<8>(l, m, yf, n, y, below, m2, k, strips);
   for (; k + 4 <= k1; k += 4) ReduceMixedColumns<4>(l, m, yf, n, y, below, m2, k, strips);
   for (; k < k1; ++k) ReduceMixedColumns<1>(l, m, yf, n, y, below, m2, k, strips);
 }
@@ -1274,7 +1389,8 @@ void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, doub
 }
 
 // The vectors of a triangle past its whole registers, where the unit
-// reckons them apart (nullptr: the triangle's own strips take them).
+// reckons them apart (nullptr: the triangle's own strips take them),
+// with the whole registers in the same tiles.
 using TrianglePartFn = void (*)(const double*, int64_t, int32_t, double*, int64_t);
 
 // Rows below a supernode's columns gather their sums in registers (few
@@ -1298,7 +1414,8 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
         SubtractScaled<V, W>(yf + k + 1, l + k + 1, yf[k], nc - k - 1);
       }
     else if (lowerPart) {
-      LowerTriangleT<V, W, R, C, false>(block, m, nc, yf, n);
+      // The part takes the whole registers in its own tiles.
+      if (n % W == 0) LowerTriangleT<V, W, R, C, false>(block, m, nc, yf, n);
       lowerPart(block, m, nc, yf, n);
     } else {
       LowerTriangleT<V, W, R, C>(block, m, nc, yf, n);
@@ -1341,7 +1458,8 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
         yf[k] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
       }
     else if (upperPart) {
-      UpperTriangleT<V, W, C, false>(block, m, nc, yf, n);
+      // The part takes the whole registers in its own tiles.
+      if (n % W == 0) UpperTriangleT<V, W, C, false>(block, m, nc, yf, n);
       upperPart(block, m, nc, yf, n);
     } else {
       UpperTriangleT<V, W, C>(block, m, nc, yf, n);

@@ -98,16 +98,24 @@ void ColumnProduct(const double* col, int32_t h, int32_t n, const double* xi, do
 }
 
 // The symmetric q x q matrix of the projections y_i . x_j (i >= j), mirrored.
-// Given d, the projections x_i . (d x_j) of the set X alone, as of Y = d X.
-void Project(const double* Y, const double* X, int32_t neq, int32_t q, std::vector<double>& R,
-             const double* d = nullptr) {
-  R.assign(size_t(q) * q, 0.0);
-  if (d)
-    ProjectWeightedSets(X, d, neq, q, R.data());
-  else
-    ProjectSets(Y, X, neq, q, R.data());
+void Mirror(int32_t q, std::vector<double>& R) {
   for (int32_t j = 0; j < q; ++j)
     for (int32_t i = j + 1; i < q; ++i) R[size_t(i) * q + j] = R[size_t(j) * q + i];
+}
+void Project(const double* Y, const double* X, int32_t neq, int32_t q, std::vector<double>& R) {
+  R.assign(size_t(q) * q, 0.0);
+  ProjectSets(Y, X, neq, q, R.data());
+  Mirror(q, R);
+}
+// Both: R of Y and X, Rd of X alone weighted by d (as of d X), in one pass
+// over X.
+void ProjectWeighted(const double* Y, const double* X, const double* d, int32_t neq, int32_t q,
+                     std::vector<double>& R, std::vector<double>& Rd) {
+  R.assign(size_t(q) * q, 0.0);
+  Rd.assign(size_t(q) * q, 0.0);
+  ProjectSetsAndWeighted(Y, X, d, neq, q, R.data(), Rd.data());
+  Mirror(q, R);
+  Mirror(q, Rd);
 }
 
 // The linear congruential generator of the starting vectors.
@@ -396,12 +404,16 @@ void ScatterActiveVectors(const double* A, int32_t q, int32_t locked, int32_t ne
 // along the locked ones (columns 0 .. locked - 1 of X, B-orthonormal),
 // which every solution would amplify by the ratio of the eigenvalues. The
 // overlaps are summed in fixed runs of equations added in their order, so
-// that the result is the same on any number of threads.
-void DeflateLockedVectors(const double* X, int32_t q, int32_t locked, int32_t neq, const double* BA, double* A,
-                          std::vector<double>& overlap) {
+// that the result is the same on any number of threads. Given the
+// diagonal d of B, BA is not formed: the overlaps are weighted by it.
+void DeflateLockedVectors(const double* X, int32_t q, int32_t locked, int32_t neq, const double* BA, const double* d,
+                          double* A, std::vector<double>& overlap) {
   const int32_t a = q - locked;
   overlap.resize(size_t(locked) * size_t(a));
-  ProjectCrossSets(X, q, locked, BA, a, neq, overlap.data());
+  if (d)
+    ProjectWeightedCrossSets(X, q, locked, d, A, a, neq, overlap.data());
+  else
+    ProjectCrossSets(X, q, locked, BA, a, neq, overlap.data());
   SubtractProducts(X, q, locked, overlap.data(), a, neq, A);
 }
 
@@ -458,9 +470,17 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   std::vector<std::pair<double, int32_t>> pairs;
   // The leading vectors that met the tolerance are locked: they keep their
   // values and are no longer solved for, and the rest are kept B-orthogonal
-  // to them. The rest are iterated in a set of their own.
+  // to them. The rest are iterated in a set of their own, columns
+  // activeFrom .. q - 1 of X (0: none, the iteration runs in X itself),
+  // which goes back into X only when the locked ones change, before the
+  // subspace is put in order, and at the end.
   int32_t locked = 0;
   std::vector<double> activeSet;
+  int32_t activeFrom = 0;
+  auto PutBackActive = [&] {
+    if (activeFrom > 0) ScatterActiveVectors(activeSet.data(), q, activeFrom, neq, X);
+    activeFrom = 0;
+  };
   const int32_t given = std::max(iterationLimit, 1);
   int32_t limit = given;
   // The measures of the first wanted eigenvalue not yet converged, from the
@@ -492,30 +512,41 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   for (int32_t r = 1;; ++r) {
     const int32_t a = q - locked;
     const size_t as = size_t(a);
-    double* A = X;
+    if (locked != activeFrom) {
+      PutBackActive();
+      if (locked > 0) {
+        activeSet.resize(size_t(neq) * as);
+        GatherActiveVectors(X, q, locked, neq, activeSet.data());
+        activeFrom = locked;
+      }
+    }
+    double* A = locked > 0 ? activeSet.data() : X;
     if (locked > 0) {
-      activeSet.resize(size_t(neq) * as);
-      A = activeSet.data();
-      GatherActiveVectors(X, q, locked, neq, A);
-      MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
-      if (hooks.Stopped()) return;
-      DeflateLockedVectors(X, q, locked, neq, W.data(), A, overlap);
+      if (diagonal && B) {
+        DeflateLockedVectors(X, q, locked, neq, nullptr, B, A, overlap);
+      } else {
+        MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
+        if (hooks.Stopped()) return;
+        DeflateLockedVectors(X, q, locked, neq, W.data(), nullptr, A, overlap);
+      }
     }
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
     MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
     if (hooks.Stopped()) return;
-    std::copy(W.begin(), W.begin() + int64_t(neq) * a, A);
-    if (system)
-      system->Solve(K, kFile, A, a);
-    else
+    if (system) {
+      system->Solve(K, kFile, W.data(), A, a);
+    } else {
+      std::copy(W.begin(), W.begin() + int64_t(neq) * a, A);
       TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, A, a);
+    }
     if (hooks.Stopped()) return;
-    Project(W.data(), A, neq, a, Kr);
     if (diagonal && B) {
       // A diagonal B in memory weighs the projections: B X̄ is not formed
-      // (the next iteration forms B X afresh).
-      Project(nullptr, A, neq, a, Br, B);
+      // (the next iteration forms B X afresh), and both take one pass
+      // over X̄.
+      ProjectWeighted(W.data(), A, B, neq, a, Kr, Br);
     } else {
+      Project(W.data(), A, neq, a, Kr);
       MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, a, A, W.data());
       if (hooks.Stopped()) return;
       Project(A, W.data(), neq, a, Br);
@@ -552,7 +583,6 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       TransformSet(A, e, std::min(neq, e + kTransformRun), a, Qt.data());
       if (hooks.Stopped()) return;
     }
-    if (locked > 0) ScatterActiveVectors(A, q, locked, neq, X);
 
     // At convergence the projected vectors are lambda times unit vectors:
     // the squares of each component summed over the vectors give lambda^2.
@@ -589,6 +619,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     for (int32_t i = locked; i < q && locked > 0; ++i)
       misordered = misordered || (eigenvalues[i] != 0.0 && std::fabs(eigenvalues[i]) < std::fabs(eigenvalues[locked - 1]));
     if (misordered) {
+      PutBackActive();
       OrderSubspace(X, q, neq, eigenvalues);
       locked = 0;
       count = 0;
@@ -705,6 +736,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       }
     }
   }
+  PutBackActive();
 }
 
 void ShiftStiffness(double* K, TScratchFile* kFile, double sigma, int32_t bKind, int32_t neq,

@@ -45,6 +45,17 @@ struct TSupernodalSolver::TFrontWork {
 
 namespace {
 
+// The n values of a row of a vector set from src to dst, in blocks the
+// compiler copies in place: a call of the library's copy for each row of a
+// few dozen values, at rows all over the set, cost more than the copies.
+inline void CopyRow(const double* src, int32_t n, double* dst) {
+  int32_t v = 0;
+  for (; v + 8 <= n; v += 8) std::memcpy(dst + v, src + v, 8 * sizeof(double));
+  if (n - v >= 4) std::memcpy(dst + v, src + v, 4 * sizeof(double)), v += 4;
+  if (n - v >= 2) std::memcpy(dst + v, src + v, 2 * sizeof(double)), v += 2;
+  if (v < n) dst[v] = src[v];
+}
+
 // A subtree is decomposed apart when its work is at most this share of the
 // whole: enough subtrees to keep eight threads busy, few enough that the
 // updates waiting above them stay small.
@@ -406,7 +417,7 @@ int32_t TSupernodalSolver::Decompose(const double* values, const std::function<b
   return int32_t(counter);
 }
 
-void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
+void TSupernodalSolver::Solve(const double* from, double* vectors, int32_t n) const {
   const TSupernodalStructure& s = structure_;
   const int32_t neq = s.N;
   if (neq <= 0 || n <= 0) return;
@@ -414,16 +425,18 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   // the next (a subspace iteration solves for its vectors at every step).
   // The rows of a subtree are taken in by its forward task and given back
   // by its backward one, while they are at hand, on the thread that takes
-  // it; those of the supernodes above before and after the passes.
+  // it; those of the supernodes above before and after the passes. Every
+  // row is taken in before the first is given back, so from may be
+  // vectors.
   solveVectors_.Reserve(size_t(neq) * size_t(n));
   double* const y = solveVectors_.get();
   auto takeIn = [&](int32_t first, int32_t end) {
     for (int32_t k = first; k < end; ++k)
-      std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
+      CopyRow(from + int64_t(s.Order[size_t(k)]) * n, n, y + int64_t(k) * n);
   };
   auto giveBack = [&](int32_t first, int32_t end) {
     for (int32_t k = first; k < end; ++k)
-      std::copy_n(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
+      CopyRow(y + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
   };
   for (int32_t t = 0; t < s.SuperCount; ++t)
     if (!inSubtree_[size_t(t)]) takeIn(s.SuperFirst[size_t(t)], s.SuperFirst[size_t(t) + 1]);

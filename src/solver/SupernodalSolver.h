@@ -44,7 +44,10 @@ class TSupernodalSolver {
   int32_t Decompose(const double* values, const std::function<bool(int32_t)>& done = {});
   // Replaces each of the n vectors of the set (value of vector v at
   // equation e at (e - 1) n + v, e 1-based) by the solution.
-  void Solve(double* vectors, int32_t n) const;
+  void Solve(double* vectors, int32_t n) const { Solve(vectors, vectors, n); }
+  // The solutions for the n vectors of the set at from (left as it is,
+  // unless it is vectors) into vectors, laid out alike.
+  void Solve(const double* from, double* vectors, int32_t n) const;
 
   // The pivot d of an equation (1-based) after Decompose.
   double Pivot(int32_t equation) const { return pivots_[size_t(structure_.Position[size_t(equation - 1)])]; }

@@ -206,10 +206,42 @@ KORVAN_INLINE void SubtractRowsT(const double* X, int32_t ldx, int32_t m, const 
   for (int32_t e = e0; e < e1; e += R) SubtractStrips<V, W, R>(X, ldx, m, P, n, e, std::min<int32_t>(R, e1 - e), 0, Y);
 }
 
+// Y(e, .) = d(e) X(e, .) for the rows e0 .. e1 - 1, whole vectors of W
+// values, then single ones: one multiply each term, in any unit.
+template <class V, int W>
+KORVAN_INLINE void ScaleRowsT(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X, double* Y) {
+  for (int32_t e = e0; e < e1; ++e) {
+    const double f = d[e];
+    const double* x = X + int64_t(e) * n;
+    double* y = Y + int64_t(e) * n;
+    int32_t v = 0;
+    for (; v + W <= n; v += W) {
+      V t;
+      std::memcpy(&t, x + v, sizeof(V));
+      t *= f;
+      std::memcpy(y + v, &t, sizeof(V));
+    }
+    for (; v < n; ++v) y[v] = f * x[v];
+  }
+}
+
 using ProjectFn = void (*)(const double*, const double*, int32_t, int32_t, int32_t, double*);
 using TransformFn = void (*)(double*, int32_t, int32_t, int32_t, const double*, double*);
 using CrossFn = void (*)(const double*, int32_t, int32_t, const double*, int32_t, int32_t, int32_t, double*);
 using SubtractFn = void (*)(const double*, int32_t, int32_t, const double*, int32_t, int32_t, int32_t, double*);
+using ScaleFn = void (*)(const double*, int32_t, int32_t, int32_t, const double*, double*);
+
+__attribute__((target("avx512f"))) void Scale512(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X,
+                                                 double* Y) {
+  ScaleRowsT<V8, 8>(d, e0, e1, n, X, Y);
+}
+__attribute__((target("avx2,fma"))) void Scale256(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X,
+                                                  double* Y) {
+  ScaleRowsT<V4, 4>(d, e0, e1, n, X, Y);
+}
+void Scale128(const double* d, int32_t e0, int32_t e1, int32_t n, const double* X, double* Y) {
+  ScaleRowsT<V2, 2>(d, e0, e1, n, X, Y);
+}
 
 __attribute__((target("avx512f"))) void Project512(const double* U, const double* Vs, int32_t e0, int32_t e1,
                                                    int32_t n, double* P) {
@@ -263,34 +295,39 @@ struct TSetKernels {
   TransformFn transform;
   CrossFn cross;
   SubtractFn subtract;
+  ScaleFn scale;
   int32_t rows;
 };
 
 TSetKernels Chosen() {
   const std::string name = KernelName();
-  if (name == "avx512f") return {Project512, Transform512, Cross512, Subtract512, 8};
-  if (name == "avx2") return {Project256, Transform256, Cross256, Subtract256, 4};
-  return {Project128, Transform128, Cross128, Subtract128, 4};
+  if (name == "avx512f") return {Project512, Transform512, Cross512, Subtract512, Scale512, 8};
+  if (name == "avx2") return {Project256, Transform256, Cross256, Subtract256, Scale256, 4};
+  return {Project128, Transform128, Cross128, Subtract128, Scale128, 4};
 }
 
 }  // namespace
 
 namespace {
 
-// ProjectSets with V, or with d U when d is given.
-void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t neq, int32_t n, double* R) {
+// ProjectSets with V, or with d U when d is given; given Y too (and d), the
+// projections of Y on U as well into RY.
+void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t neq, int32_t n, double* R,
+                   const double* Y = nullptr, double* RY = nullptr) {
   const size_t square = size_t(n) * size_t(n);
   std::fill(R, R + square, 0.0);
+  if (RY) std::fill(RY, RY + square, 0.0);
   if (neq <= 0 || n <= 0) return;
   const TSetKernels k = Chosen();
   const int32_t slices = (neq + kSlice - 1) / kSlice;
-  std::vector<double> partial(size_t(slices) * square, 0.0);
+  const int32_t results = RY ? 2 : 1;
+  std::vector<double> partial(size_t(slices) * size_t(results) * square, 0.0);
   ParallelFor(
       slices,
       [&](int64_t s) {
         const int32_t e0 = int32_t(s) * kSlice;
         const int32_t e1 = std::min(neq, e0 + kSlice);
-        double* p = partial.data() + size_t(s) * square;
+        double* p = partial.data() + size_t(s) * size_t(results) * square;
         if (!d) {
           k.project(U, V, e0, e1, n, p);
           return;
@@ -298,11 +335,13 @@ void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t ne
         // Each run of equations that one pass of the tiles takes is scaled
         // first where it stays in the cache, and handed to the very kernel
         // (the tiles' sums are the same, term by term, as those of the
-        // whole set scaled before).
+        // whole set scaled before); Y's projections on the run while it is
+        // there.
         std::vector<double> scaled(size_t(kSubSlice) * size_t(n));
         for (int32_t r = e0; r < e1; r += kSubSlice) {
           const int32_t count = std::min(e1, r + kSubSlice) - r;
           const double* u = U + int64_t(r) * n;
+          if (Y) k.project(Y + int64_t(r) * n, u, 0, count, n, p + square);
           for (int32_t e = 0; e < count; ++e) {
             const double f = d[r + e];
             for (int32_t v = 0; v < n; ++v) scaled[size_t(e) * n + v] = f * u[int64_t(e) * n + v];
@@ -310,12 +349,14 @@ void ProjectSetsOf(const double* U, const double* V, const double* d, int32_t ne
           k.project(u, scaled.data(), 0, count, n, p);
         }
       },
-      ThreadsForWork(int64_t(neq) * n * (n + 1) / 2));
-  for (int32_t s = 0; s < slices; ++s) {
-    const double* p = partial.data() + size_t(s) * square;
-    for (int32_t j = 0; j < n; ++j)
-      for (int32_t i = j; i < n; ++i) R[size_t(j) * n + i] += p[size_t(j) * n + i];
-  }
+      ThreadsForWork(int64_t(neq) * n * (n + 1) / 2 * results));
+  for (int32_t s = 0; s < slices; ++s)
+    for (int32_t t = 0; t < results; ++t) {
+      const double* p = partial.data() + (size_t(s) * size_t(results) + size_t(t)) * square;
+      double* to = t == 0 ? R : RY;
+      for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = j; i < n; ++i) to[size_t(j) * n + i] += p[size_t(j) * n + i];
+    }
 }
 
 }  // namespace
@@ -326,6 +367,11 @@ void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, doubl
 
 void ProjectWeightedSets(const double* U, const double* d, int32_t neq, int32_t n, double* R) {
   ProjectSetsOf(U, U, d, neq, n, R);
+}
+
+void ProjectSetsAndWeighted(const double* Y, const double* U, const double* d, int32_t neq, int32_t n, double* R,
+                            double* Rd) {
+  ProjectSetsOf(U, U, d, neq, n, Rd, Y, R);
 }
 
 void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const double* T) {
@@ -345,7 +391,11 @@ void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const doubl
   });
 }
 
-void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P) {
+namespace {
+
+// ProjectCrossSets with Y, or with d Y when d is given.
+void ProjectCrossSetsOf(const double* X, int32_t ldx, int32_t m, const double* d, const double* Y, int32_t n,
+                        int32_t neq, double* P) {
   const size_t block = size_t(m) * size_t(n);
   std::fill(P, P + block, 0.0);
   if (neq <= 0 || m <= 0 || n <= 0) return;
@@ -356,13 +406,41 @@ void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, 
       slices,
       [&](int64_t s) {
         const int32_t e0 = int32_t(s) * kSlice;
-        k.cross(X, ldx, m, Y, n, e0, std::min(neq, e0 + kSlice), partial.data() + size_t(s) * block);
+        const int32_t e1 = std::min(neq, e0 + kSlice);
+        double* p = partial.data() + size_t(s) * block;
+        if (!d) {
+          k.cross(X, ldx, m, Y, n, e0, e1, p);
+          return;
+        }
+        // As ProjectSetsOf: each run of equations that one pass of the
+        // tiles takes is scaled first where it stays in the cache.
+        std::vector<double> scaled(size_t(kSubSlice) * size_t(n));
+        for (int32_t r = e0; r < e1; r += kSubSlice) {
+          const int32_t count = std::min(e1, r + kSubSlice) - r;
+          const double* u = Y + int64_t(r) * n;
+          for (int32_t e = 0; e < count; ++e) {
+            const double f = d[r + e];
+            for (int32_t v = 0; v < n; ++v) scaled[size_t(e) * n + v] = f * u[int64_t(e) * n + v];
+          }
+          k.cross(X + int64_t(r) * ldx, ldx, m, scaled.data(), n, 0, count, p);
+        }
       },
       ThreadsForWork(int64_t(neq) * m * n));
   for (int32_t s = 0; s < slices; ++s) {
     const double* p = partial.data() + size_t(s) * block;
     for (size_t i = 0; i < block; ++i) P[i] += p[i];
   }
+}
+
+}  // namespace
+
+void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P) {
+  ProjectCrossSetsOf(X, ldx, m, nullptr, Y, n, neq, P);
+}
+
+void ProjectWeightedCrossSets(const double* X, int32_t ldx, int32_t m, const double* d, const double* Y, int32_t n,
+                              int32_t neq, double* P) {
+  ProjectCrossSetsOf(X, ldx, m, d, Y, n, neq, P);
 }
 
 void SubtractProducts(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n, int32_t neq, double* Y) {
@@ -381,14 +459,10 @@ void SubtractProducts(const double* X, int32_t ldx, int32_t m, const double* P, 
 
 void ScaleSet(const double* d, int32_t neq, int32_t n, const double* X, double* Y) {
   constexpr int32_t kBlock = 4096;
+  if (neq <= 0 || n <= 0) return;
+  const TSetKernels k = Chosen();
   ParallelFor((int64_t(neq) + kBlock - 1) / kBlock, [&](int64_t b) {
-    const int32_t e1 = std::min<int32_t>(neq, int32_t(b + 1) * kBlock);
-    for (int32_t e = int32_t(b) * kBlock; e < e1; ++e) {
-      const double f = d[e];
-      const double* x = X + int64_t(e) * n;
-      double* y = Y + int64_t(e) * n;
-      for (int32_t v = 0; v < n; ++v) y[v] = f * x[v];
-    }
+    k.scale(d, int32_t(b) * kBlock, std::min<int32_t>(neq, int32_t(b + 1) * kBlock), n, X, Y);
   }, ThreadsForWork(int64_t(neq) * n));
 }
 

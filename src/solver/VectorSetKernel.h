@@ -14,6 +14,10 @@ namespace solver {
 void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, double* R);
 // ProjectSets(U, V) with V(e, .) = d(e) U(e, .), to the bit, without V.
 void ProjectWeightedSets(const double* U, const double* d, int32_t neq, int32_t n, double* R);
+// ProjectSets(Y, U) into R and ProjectWeightedSets(U, d) into Rd, to the
+// bit, in one pass over U.
+void ProjectSetsAndWeighted(const double* Y, const double* U, const double* d, int32_t neq, int32_t n, double* R,
+                            double* Rd);
 
 // Rows first .. last - 1 of X (n values each) become X(e, .) T, T row-major
 // n x n.
@@ -23,6 +27,9 @@ void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const doubl
 // P row-major m x n: X holds ldx >= m values an equation (the first m
 // taken), Y n.
 void ProjectCrossSets(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n, int32_t neq, double* P);
+// ProjectCrossSets(X, V) with V(e, .) = d(e) Y(e, .), to the bit, without V.
+void ProjectWeightedCrossSets(const double* X, int32_t ldx, int32_t m, const double* d, const double* Y, int32_t n,
+                              int32_t neq, double* P);
 
 // Y(e, v) -= sum over l < m of X(e, l) P(l, v) for every equation, l
 // increasing; X and P as in ProjectCrossSets, Y n values an equation.

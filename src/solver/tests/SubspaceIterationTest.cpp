@@ -169,6 +169,20 @@ double Residual(const Problem& pr, const std::vector<double>& X, int32_t q, int3
   return std::sqrt(r / n);
 }
 
+// x^T K x / x^T B x for vector v of the set.
+double RayleighQuotient(const Problem& pr, const std::vector<double>& X, int32_t q, int32_t v) {
+  std::vector<double> kx(size_t(pr.neq) * q), bx(size_t(pr.neq) * q);
+  MultiplyVectorSet(pr.K.data(), nullptr, false, pr.neq, pr.address.data(), q, X.data(), kx.data());
+  MultiplyVectorSet(pr.B.data(), nullptr, pr.bKind <= 1, pr.neq, pr.address.data(), q, X.data(),
+                    bx.data());
+  double xkx = 0, xbx = 0;
+  for (int32_t e = 0; e < pr.neq; ++e) {
+    const double x = X[size_t(e) * q + v];
+    xkx += x * kx[size_t(e) * q + v], xbx += x * bx[size_t(e) * q + v];
+  }
+  return xkx / xbx;
+}
+
 struct ChainCase {
   const char* name;
   int32_t n;
@@ -194,6 +208,11 @@ TEST_P(ChainModes, LowestEigenvaluesMatchTheClosedForm) {
     EXPECT_LT(o.errors[j - 1], 1e-4) << j;
     EXPECT_LT(Residual(pr, o.X, c.q, j - 1, o.lambda[j - 1]), 1e-4) << j;
   }
+  // Every vector of the subspace, converged, locked or not, is the one its
+  // eigenvalue was found with: the quotient of its projections is that
+  // value (the vectors still iterated change by far more each iteration).
+  for (int32_t v = 0; v < c.q; ++v)
+    EXPECT_NEAR(RayleighQuotient(pr, o.X, c.q, v), o.lambda[size_t(v)], 1e-9 * std::fabs(o.lambda[size_t(v)])) << v;
   // Everything below the shift was found: the balance is not negative.
   EXPECT_GE(o.balance, 0);
 }

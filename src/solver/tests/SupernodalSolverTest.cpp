@@ -251,6 +251,36 @@ TEST(SupernodalSolverTest, SolvesManyVectorsAtOnceAsTheProfileSolverAndAlikeAfte
   SelectKernel("");
 }
 
+TEST(SupernodalSolverTest, SolvesFromASeparateSetAsInPlaceAndLeavesThatSetAlone) {
+  // A subspace iteration solves B X into the set it iterates: the rows
+  // are taken from the one set and the solutions written to the other,
+  // whose values before (not a number here) no pass may read, on the
+  // calling thread and on workers that take the subtrees' rows in.
+  const Dense d = GridMatrix(20, 12, 6, 21);
+  const TSymmetricMatrix a = d.Sparse();
+  const int32_t n = 18;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> rhs(size_t(d.n) * n);
+  for (double& v : rhs) v = u(rng);
+  ForcedSharing = true;
+  for (const int32_t threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    TSupernodalSolver solver(a, d.group);
+    ASSERT_EQ(solver.Decompose(a), d.n + 1);
+    std::vector<double> inPlace = rhs;
+    solver.Solve(inPlace.data(), n);
+    const std::vector<double> from = rhs;
+    std::vector<double> x(rhs.size(), std::nan(""));
+    solver.Solve(from.data(), x.data(), n);
+    EXPECT_EQ(0, std::memcmp(x.data(), inPlace.data(), x.size() * sizeof(double)));
+    EXPECT_EQ(0, std::memcmp(from.data(), rhs.data(), rhs.size() * sizeof(double)));
+  }
+  ForcedThreadCount = 0;
+  ForcedSharing = false;
+}
+
 TEST(SupernodalSolverTest, SolvesEveryWidthOfAVectorSetAsTheProfileSolver) {
   // Counts of vectors that end in each shape of register tile of each
   // vector unit: fewer than one register, whole registers with and without

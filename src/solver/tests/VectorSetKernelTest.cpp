@@ -1,6 +1,6 @@
 // Protects the products of vector sets that keep the eigensolver's active
 // vectors B-orthogonal to its locked ones, and its projections of a
-// diagonal B through its weights: every overlap and every
+// diagonal B through its weights (and its overlaps likewise): every overlap and every
 // subtraction lands on its own term for any widths (whole vector units,
 // their rests and single doubles), for more equations than one run of the
 // sums, on every vector unit and on any number of threads.
@@ -113,7 +113,7 @@ TEST_P(VectorSetKernel, WeightedProjectionsAreThoseOfTheScaledSetToTheBit) {
     }
   }
   const size_t square = size_t(n) * n;
-  std::vector<double> expected(square, -7.0);
+  std::vector<double> expected(square, -7.0), expectedOther(square, -7.0);
   for (int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
     ForcedThreadCount = threads;
@@ -125,6 +125,66 @@ TEST_P(VectorSetKernel, WeightedProjectionsAreThoseOfTheScaledSetToTheBit) {
       for (int32_t i = j; i < n; ++i)
         EXPECT_EQ(0, std::memcmp(&got[size_t(j) * n + i], &expected[size_t(j) * n + i], sizeof(double)))
             << j << " " << i;
+    // With the projections of another set on the same pass: each of both
+    // as from its own function (the scaled set stands in for the other).
+    if (threads == 1) ProjectSets(scaled.data(), U.data(), w.neq, n, expectedOther.data());
+    std::vector<double> other(square, -7.0), weighted(square, -7.0);
+    ProjectSetsAndWeighted(scaled.data(), U.data(), d.data(), w.neq, n, other.data(), weighted.data());
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = j; i < n; ++i) {
+        const size_t t = size_t(j) * n + i;
+        EXPECT_EQ(0, std::memcmp(&weighted[t], &expected[t], sizeof(double))) << j << " " << i;
+        EXPECT_EQ(0, std::memcmp(&other[t], &expectedOther[t], sizeof(double))) << j << " " << i;
+      }
+  }
+}
+
+TEST_P(VectorSetKernel, WeightedOverlapsAreThoseOfTheScaledSetToTheBit) {
+  // The deflation takes its overlaps with the locked vectors through the
+  // diagonal of B instead of forming B A: each must round as the overlap
+  // with the set scaled first (terms that do round).
+  const Widths w = GetParam().w;
+  std::vector<double> X(size_t(w.neq) * w.ldx), Y(size_t(w.neq) * w.n), d(size_t(w.neq)), scaled(Y.size());
+  for (int32_t e = 0; e < w.neq; ++e) {
+    d[size_t(e)] = 1.0 / (1.0 + 0.37 * double(e % 11));
+    for (int32_t l = 0; l < w.ldx; ++l) X[size_t(e) * w.ldx + l] = 1.0 / (2.0 + double((5 * e + 3 * l) % 17)) - 0.2;
+    for (int32_t v = 0; v < w.n; ++v) {
+      const size_t t = size_t(e) * w.n + v;
+      Y[t] = 1.0 / (3.0 + double((7 * e + 5 * v) % 13)) - 0.1;
+      scaled[t] = d[size_t(e)] * Y[t];
+    }
+  }
+  std::vector<double> expected(size_t(w.m) * w.n, -7.0);
+  for (int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    ForcedSharing = true;
+    if (threads == 1) ProjectCrossSets(X.data(), w.ldx, w.m, scaled.data(), w.n, w.neq, expected.data());
+    std::vector<double> got(expected.size(), -7.0);
+    ProjectWeightedCrossSets(X.data(), w.ldx, w.m, d.data(), Y.data(), w.n, w.neq, got.data());
+    EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)));
+  }
+}
+
+TEST_P(VectorSetKernel, ScaledSetsTakeEveryTermOnce) {
+  // B X for a diagonal B, in whole vector units and their rests: each term
+  // the one product, none left or written twice, the set's neighbours kept.
+  const Widths w = GetParam().w;
+  std::vector<double> X(size_t(w.neq) * w.n), d(size_t(w.neq)), expected(X.size() + 2, -5.0);
+  for (int32_t e = 0; e < w.neq; ++e) {
+    d[size_t(e)] = 1.0 / (1.0 + 0.37 * double(e % 11));
+    for (int32_t v = 0; v < w.n; ++v) {
+      X[size_t(e) * w.n + v] = 1.0 / (3.0 + double((7 * e + 5 * v) % 13)) - 0.1;
+      expected[1 + size_t(e) * w.n + v] = d[size_t(e)] * X[size_t(e) * w.n + v];
+    }
+  }
+  for (int32_t threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    ForcedSharing = true;
+    std::vector<double> got(X.size() + 2, -5.0);
+    ScaleSet(d.data(), w.neq, w.n, X.data(), got.data() + 1);
+    EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)));
   }
 }
 
