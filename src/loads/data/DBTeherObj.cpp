@@ -12,6 +12,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/LoadScan.h"
 #include "loads/data/LoadValues.h"
+#include "loads/data/RecordCompaction.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -202,41 +203,32 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
   if (InMemory() && !ReadOnly()) {
     const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
     // The one page holds every load and stays where it is while the test
-    // asks: each load is asked where it lies, and the loads kept between
-    // two that go move down together, once the second is reached. Only
-    // records before i have been written.
+    // asks: each load is asked where it lies, in order, and only then do the
+    // loads kept move down over those that go, together.
     uint8_t* const first = GetRecordPtr(1);
     const size_t size = size_t(RecordSize());
     bool asks = false, moved = false;
-    int64_t run = 1;  // the first kept load not yet moved
-    auto moveRun = [&](int64_t end) {
-      // Loads run .. end - 1 to kept - (end - run) + 1 ..
-      const int64_t to = kept - (end - run) + 1;
-      if (end > run && to != run) {
-        std::memmove(first + size_t(to - 1) * size, first + size_t(run - 1) * size, size_t(end - run) * size);
-        moved = true;
-      }
-    };
+    TGoneRecords gone(n);
+    int64_t goes = 0;
     const int64_t marks = onlyMarked ? std::min<int64_t>(n, int64_t(onlyMarked->size()) - 1) : 0;
     for (int64_t i = 1; i <= n; ++i) {
-      if (onlyMarked && (i > marks || (*onlyMarked)[size_t(i)] == 0)) {
-        ++kept;
-        continue;
-      }
+      if (onlyMarked && (i > marks || (*onlyMarked)[size_t(i)] == 0)) continue;
       uint8_t* at = first + size_t(i - 1) * size;
       if (!looksAt || AsksAboutLoad(&asked, at)) {
         asks = true;
         TTeherRec& load = *reinterpret_cast<TTeherRec*>(at);
         if (predicate(i, load, context)) {
           RecordRemoved(i, at, context);
-          moveRun(i);
-          run = i + 1;
-          continue;
+          gone.Mark(i);
+          ++goes;
         }
       }
-      ++kept;
     }
-    moveRun(n + 1);
+    kept = n - goes;
+    // Once enough loads have gone, the loads after them move on worker
+    // threads: a memory-bound copy of most of the table.
+    constexpr int32_t kCompactionPieces = 4;
+    if (goes > 0) CompactKeptRecords(first, size, n, gone, kCompactionPieces, moved);
     if (asks || moved) MarkDirty();
   } else {
     DeleteInPlaceByCopy(context, predicate, looksAt, kept);

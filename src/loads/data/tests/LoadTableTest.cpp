@@ -155,13 +155,17 @@ TEST_F(LoadTableTest, ADeletionOfKindsAsksAboutTheirLoadsAndThoseOfNoCaseOnly) {
 TEST_F(LoadTableTest, ADeletionInPlaceKeepsTheLoadsBetweenThoseThatGoInOrder) {
   struct TPattern {
     const char* what;
-    const char* marks;
+    std::string marks;
   };
+  // Once tens of thousands have gone, the loads after them move in
+  // stretches shared out on threads.
+  std::string many(40000, 'x');
+  for (int k = 0; k < 70000; ++k) many += k % 3 == 0 ? 'x' : k % 7 == 0 ? 'o' : '.';
   const TPattern table[] = {
       {"none go", "........."},     {"all go", "xxxxxxxxx"},         {"the first goes", "x........"},
       {"the last goes", "........x"}, {"one in the middle", "....x...."}, {"every other", "x.x.x.x.x"},
       {"runs", "..xxx..xx.."},      {"runs at both ends", "xx.....xx"}, {"among others", "o.x.oxo.xo"},
-      {"unasked between", "xoox.xo"},
+      {"unasked between", "xoox.xo"}, {"many, then every third", many},
   };
   AddCases(db, 2);
   for (const TPattern& c : table) {
