@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/LoadScan.h"
 #include "loads/data/LoadValues.h"
+#include "loads/data/RecordCompaction.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -196,47 +198,42 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
 }  // namespace
 
 int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
-                                   const std::vector<uint8_t>* onlyMarked) {
+                                   const std::vector<uint8_t>* onlyMarked, bool marksGo) {
   const int64_t n = Count();
   int64_t kept = 0;
   if (InMemory() && !ReadOnly()) {
     const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
     // The one page holds every load and stays where it is while the test
-    // asks: each load is asked where it lies, and the loads kept between
-    // two that go move down together, once the second is reached. Only
-    // records before i have been written.
+    // asks: each load is asked where it lies, in order, and only then do the
+    // loads kept move down over those that go, together.
     uint8_t* const first = GetRecordPtr(1);
     const size_t size = size_t(RecordSize());
     bool asks = false, moved = false;
-    int64_t run = 1;  // the first kept load not yet moved
-    auto moveRun = [&](int64_t end) {
-      // Loads run .. end - 1 to kept - (end - run) + 1 ..
-      const int64_t to = kept - (end - run) + 1;
-      if (end > run && to != run) {
-        std::memmove(first + size_t(to - 1) * size, first + size_t(run - 1) * size, size_t(end - run) * size);
-        moved = true;
-      }
-    };
+    TGoneRecords gone(n);
+    int64_t goes = 0;
     const int64_t marks = onlyMarked ? std::min<int64_t>(n, int64_t(onlyMarked->size()) - 1) : 0;
-    for (int64_t i = 1; i <= n; ++i) {
-      if (onlyMarked && (i > marks || (*onlyMarked)[size_t(i)] == 0)) {
-        ++kept;
-        continue;
-      }
+    if (marksGo && onlyMarked) {
+      goes = AccountMarkedLoads(first, size, marks, *onlyMarked, gone);
+      asks = goes > 0;
+    }
+    for (int64_t i = 1; i <= n && !(marksGo && onlyMarked); ++i) {
+      if (onlyMarked && (i > marks || (*onlyMarked)[size_t(i)] == 0)) continue;
       uint8_t* at = first + size_t(i - 1) * size;
       if (!looksAt || AsksAboutLoad(&asked, at)) {
         asks = true;
         TTeherRec& load = *reinterpret_cast<TTeherRec*>(at);
         if (predicate(i, load, context)) {
           RecordRemoved(i, at, context);
-          moveRun(i);
-          run = i + 1;
-          continue;
+          gone.Mark(i);
+          ++goes;
         }
       }
-      ++kept;
     }
-    moveRun(n + 1);
+    kept = n - goes;
+    // Once enough loads have gone, the loads after them move on worker
+    // threads: a memory-bound copy of most of the table.
+    constexpr int32_t kCompactionPieces = 4;
+    if (goes > 0) CompactKeptRecords(first, size, n, gone, kCompactionPieces, moved);
     if (asks || moved) MarkDirty();
   } else {
     DeleteInPlaceByCopy(context, predicate, looksAt, kept);
@@ -273,7 +270,7 @@ void TDBTeherObj::DeleteInPlaceByCopy(void* context, const TLoadPredicate& predi
 
 
 int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord,
-                                   const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked) {
+                                   const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked, bool marksGo) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
   // A test of kinds no load has, whose loads all have their case, is asked
@@ -291,7 +288,7 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   int64_t removed = 0;
   try {
     if (byRecord) {
-      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked);
+      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked, marksGo);
     } else {
       removed = TSwapFile::DeleteWhereAsked(
           context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
@@ -370,10 +367,11 @@ int64_t TDBTeherObj::DeleteMarkedOfKindsOnly(const std::vector<uint8_t>& marked,
 }
 
 int64_t TDBTeherObj::DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
-                                        const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked) {
+                                        const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked,
+                                        bool marksGo) {
   const bool ownMap = !polyMap_;
   if (ownMap) StartPolygonMap();
-  const int64_t removed = DeleteCounted(context, predicate, byRecord, looksAt, onlyMarked);
+  const int64_t removed = DeleteCounted(context, predicate, byRecord, looksAt, onlyMarked, marksGo);
   if (ownMap) {
     RebuildPolygonLoads(false);
     polyMap_.reset();
@@ -400,10 +398,73 @@ int64_t TDBTeherObj::DeleteLoadsWhere(const std::function<bool(int64_t index, co
 
 int64_t TDBTeherObj::DeleteMarkedLoads(const std::vector<uint8_t>& marked) {
   const int64_t caseCount = db_->LoadCases().Count();
-  return DeleteMarkedByRecordOnly(marked, [&](int64_t, TTeherRec& r, void*) {
+  auto isMarked = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
+  return DeleteMarkedWithin(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    if (!isMarked(i)) return false;
     LoadGoes(r, caseCount);
     return true;
-  });
+  }, true, nullptr, &marked, true);
+}
+
+int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64_t marks,
+                                        const std::vector<uint8_t>& marked, TGoneRecords& gone) {
+  // What LoadGoes and RecordRemoved do for each load that goes, gathered
+  // per piece: counts per case, the notices and the polygons marked are the
+  // same in any order, and each piece marks the loads of its own words.
+  const int64_t caseCount = db_->LoadCases().Count();
+  struct TPiece {
+    std::vector<int64_t> perCase;
+    TDBChangeSet changes;
+    std::vector<int32_t> polygons;
+    int64_t goes = 0;
+  };
+  constexpr int64_t kPieceLoads = int64_t(1) << 16;
+  static_assert(kPieceLoads % 64 == 0, "a piece marks whole words of the bits");
+  constexpr int32_t kThreads = 4;
+  const int64_t pieces = marks / kPieceLoads + 1;  // piece p: loads p * kPieceLoads .. (p + 1) * kPieceLoads - 1
+  std::vector<TPiece> piece(static_cast<size_t>(pieces));
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+  constexpr TDBChangeSet kRemoved{ckLoadExtremes, ckSupportLoads, ckModified};
+  constexpr TDBChangeSet kGoes{ckSupportLoads, ckModified};
+  const size_t caseSlots = removedPerCase_.size();
+  solver::ParallelFor(
+      pieces,
+      [&](int64_t p) {
+        try {
+          TPiece& mine = piece[size_t(p)];
+          mine.perCase.assign(caseSlots, 0);
+          const int64_t last = std::min(marks, (p + 1) * kPieceLoads - 1);
+          for (int64_t i = std::max<int64_t>(1, p * kPieceLoads); i <= last; ++i) {
+            if (marked[size_t(i)] == 0) continue;
+            const auto& r = *reinterpret_cast<const TTeherRec*>(first + size_t(i - 1) * size);
+            const bool domain = HasKind(kDomainLoadKinds, r.Kind), barPosition = HasKind(kBarPositionKinds, r.Kind);
+            if (r.Case >= 1 && r.Case <= caseCount) {
+              mine.changes |= kGoes;
+              if (HasKind(kSurfaceLineKinds, r.Kind)) mine.polygons.push_back(LoadInt(r, kPolygonOffset));
+            }
+            if (r.Case >= 1 && size_t(r.Case) < caseSlots) ++mine.perCase[size_t(r.Case)];
+            mine.changes |= kRemoved;
+            if (domain) mine.changes.Include(ckLoadData);
+            if (barPosition) mine.changes.Include(ckNonlinearResults);
+            if (size_t(i) < deleted_.size()) deleted_[size_t(i)] = 1;
+            gone.Mark(i);
+            ++mine.goes;
+          }
+        } catch (...) {
+          failures[size_t(p)] = std::current_exception();
+        }
+      },
+      kThreads);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  int64_t goes = 0;
+  for (TPiece& mine : piece) {
+    for (size_t c = 0; c < caseSlots; ++c) removedPerCase_[c] += mine.perCase[c];
+    deletionChanges_ |= mine.changes;
+    for (const int32_t p : mine.polygons) RemovePolygonRef(p);
+    goes += mine.goes;
+  }
+  return goes;
 }
 
 int64_t TDBTeherObj::DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate) {

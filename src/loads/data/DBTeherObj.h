@@ -18,6 +18,7 @@
 #include "model/core/ChangeSet.h"
 #include "model/stores/KvTyp01.h"
 
+class TGoneRecords;
 class TKorvDataBase;
 class TPackedFile;
 
@@ -265,17 +266,25 @@ class TDBTeherObj : public TSwapFile {
   // gathered per load and handed on once, the flag words follow.
   // looksAt: the kinds the test is asked about (with the loads of no case), or all.
   // onlyMarked: the test answers false for every load not marked there.
+  // marksGo: the test is DeleteMarkedLoads's, every marked load goes with
+  // the notices and polygon marks of LoadGoes.
   int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false,
-                        const TLoadKinds* looksAt = nullptr, const std::vector<uint8_t>* onlyMarked = nullptr);
+                        const TLoadKinds* looksAt = nullptr, const std::vector<uint8_t>* onlyMarked = nullptr,
+                        bool marksGo = false);
+  // For marksGo: what the test does for the marked loads 1..marks, all of
+  // which go, on worker threads; they are marked in gone. The number.
+  int64_t AccountMarkedLoads(const uint8_t* first, size_t size, int64_t marks, const std::vector<uint8_t>& marked,
+                             TGoneRecords& gone);
   // The removal under DeleteCounted when the test reads only its load.
   int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
-                        const std::vector<uint8_t>* onlyMarked);
+                        const std::vector<uint8_t>* onlyMarked, bool marksGo = false);
   // Its pass over a store in pages, through a copy of each load asked
   // about; kept counts the loads that stay.
   void DeleteInPlaceByCopy(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt, int64_t& kept);
   // The marked deletions with the polygon map they share.
   int64_t DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
-                             const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked = nullptr);
+                             const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked = nullptr,
+                             bool marksGo = false);
   void StartPolygonMap();
   // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
   void DropRemovedPolygons(TPoliListObj* removed, bool notices);

@@ -11,6 +11,7 @@
 #include "foundation/stores/UndoProgress.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "loads/data/LoadScan.h"
 #include "model/core/ChangeBatch.h"
 #include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
@@ -248,8 +249,15 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   TDBTeherObj& loads = *loads_;
   TTeherRec lr, mirrored;
   const TMergedBits merged(&map);
-  for (int64_t k = 1; k <= loads.Count(); ++k) {
-    // The head is read in place: most loads stay as they are.
+  // Most loads stay as they are: the few that may change are found by
+  // their heads first, on worker threads, and then taken in table order.
+  const std::vector<int32_t> candidates = StoredLoadsWhere(loads, [&](const uint8_t* record) {
+    const uint8_t kind = record[offsetof(TTeherRec, Kind)];
+    int32_t entity;
+    std::memcpy(&entity, record + offsetof(TTeherRec, Entity), sizeof entity);
+    return kind == 1 ? merged.Has(entity) : reversed && IsMirroredLineLoad(kind);
+  });
+  for (const int64_t k : candidates) {
     std::memcpy(&lr, loads.GetRecordPtr(k), offsetof(TTeherRec, Kind) + 1);
     if (lr.Kind == 1) {
       if (!merged.Has(lr.Entity)) continue;

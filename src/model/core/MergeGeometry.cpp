@@ -17,6 +17,7 @@
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "loads/data/LoadScan.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
 #include "model/domains/DBRegioObj.h"
@@ -437,8 +438,18 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapL
   std::vector<int64_t> coming;
   TTeherRec r;
   const TMergedBits mergedLines(lineMap), mergedSurfaces(surfaceMap);
-  for (int64_t k = 1; k <= loads.Count(); ++k) {
-    // The head is read in place; the whole record only for a load that moves.
+  // The loads this pass looks at, found by their heads on worker threads:
+  // the bar loads a line keeps per case, and the loads on merged lines and
+  // surface elements. They are taken in table order; the whole record is
+  // read only for a load that moves.
+  const std::vector<int32_t> candidates = StoredLoadsWhere(loads, [&](const uint8_t* record) {
+    const uint8_t kind = record[offsetof(TTeherRec, Kind)];
+    int32_t entity;
+    std::memcpy(&entity, record + offsetof(TTeherRec, Entity), sizeof entity);
+    if (IsBarLoadKind(kind)) return lineMap && (IsOneLineLoadKind(kind) || mergedLines.Has(entity));
+    return surfaceMap && IsSurfaceLoadKind(kind) && mergedSurfaces.Has(entity);
+  });
+  for (const int64_t k : candidates) {
     std::memcpy(&r, loads.GetRecordPtr(k), offsetof(TTeherRec, Kind) + 1);
     if (lineMap && IsBarLoadKind(r.Kind)) {
       const bool oneLine = IsOneLineLoadKind(r.Kind);

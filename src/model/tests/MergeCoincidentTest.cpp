@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <tuple>
@@ -514,6 +515,96 @@ TEST_F(MergeCoincidentTest, ConcentratedLoadsOfInterleavedCasesKeepTheirFirstInT
       ASSERT_EQ(+left[k].Case, expected[k].first) << "load " << k;
       ASSERT_EQ(+left[k].Entity, expected[k].second) << "load " << k;
     }
+  }
+}
+
+TEST_F(MergeCoincidentTest, LoadsAnywhereInAManyPieceTableFollowTheirMergedObjects) {
+  // The loads that follow a merged node, line or element, or a turned
+  // line, lie at the start, in the middle and at the end of a table of
+  // several pieces of work, and on both sides of each border between two
+  // pieces, among loads that stay as they are; a line keeps its own bar
+  // load of a case, however far after its duplicate's it lies.
+  struct TThreads {
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  } restore;
+  for (const int32_t threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    TKorvDataBase model;
+    model.Create();
+    fixture::BuildGrid(model, 3, 3);
+    for (int64_t s = 1; s <= model.Surfaces().Count(); ++s) model.Surfaces().SurfaceRef(s).Kind = ekShell;
+    fixture::AddLoadCases(model, 2);
+    TVector3 centre;
+    model.Nodes().GetCoord(5, centre);
+    const int32_t twin = int32_t(model.Nodes().AddNode(centre, 0, false, 0));  // merges into node 5
+    const int32_t kept = int32_t(fixture::AddLine(model, 1, 5, lkBeam));
+    const int32_t repeat = int32_t(fixture::AddLine(model, twin, 1, lkBeam));  // turned, then merged into kept
+    const int32_t turned = int32_t(fixture::AddLine(model, 9, twin, lkBeam));
+    const TSurfaceRec first = model.Surfaces().Surface(1);
+    const int32_t again =
+        int32_t(fixture::AddSurface(model, {first.Corners[1], first.Corners[2], first.Corners[3], first.Corners[0]},
+                                    {first.Edges[1], first.Edges[2], first.Edges[3], first.Edges[0]}, ekShell));
+    TVector3 middle;
+    model.Surfaces().GetCentre(1, middle);
+    auto barLoad = [](int32_t c, int32_t line) {
+      TTeherRec r = fixture::MakeLoad(c, line, 3);
+      r.Part[0] = 7;
+      r.Part[49] = 0x3F;  // a start position
+      return r;
+    };
+    std::vector<TTeherRec> expected;
+    auto add = [&](const TTeherRec& r, const TTeherRec& after) {
+      model.Loads().AddLoad(r);
+      expected.push_back(after);
+    };
+    auto moved = [](TTeherRec r, int32_t to) {
+      r.Entity = to;
+      return r;
+    };
+    auto mirrored = [&](const TTeherRec& r) {
+      TTeherRec m;
+      model.Lines().ReverseLoadRecord(r, m);
+      return m;
+    };
+    auto following = [&](int32_t c) {
+      TTeherRec nodal = fixture::MakeLoad(c, twin, 1);
+      SetLoadSingle(nodal, 9, float(c));
+      add(nodal, moved(nodal, 5));
+      TTeherRec onElement = fixture::MakeLoad(c, again, 33);
+      SetLoadSingle(onElement, 17, -1);
+      SetLoadPoint(onElement, 33, middle);
+      add(onElement, moved(onElement, 1));
+      add(barLoad(c, turned), mirrored(barLoad(c, turned)));
+    };
+    // Nodal loads, those numbered 4 k and 4 k + 1 (the last and first of
+    // each piece among them) on the merged node.
+    auto among = [&](int64_t count) {
+      for (int64_t k = 0; k < count; ++k) {
+        const bool follows = (model.Loads().Count() + 1) % 4 < 2;
+        TTeherRec r = fixture::MakeLoad(1 + int32_t(k % 2), follows ? twin : 3, 1);
+        SetLoadSingle(r, 9, float(k % 1000));
+        add(r, follows ? moved(r, 5) : r);
+      }
+    };
+    // The duplicate's bar load of case 1 stays with it (its line has one of
+    // its own further on); that of case 2 comes to the line kept.
+    add(barLoad(1, repeat), mirrored(barLoad(1, repeat)));
+    add(barLoad(2, repeat), moved(mirrored(barLoad(2, repeat)), kept));
+    following(1);
+    among(70000);
+    following(2);
+    among(70000);
+    following(1);
+    add(barLoad(1, kept), barLoad(1, kept));
+    ASSERT_GT(model.Loads().Count(), 2 * 65536);
+    model.MergeCoincident(0x007, false, 0.001);
+    const std::vector<TTeherRec> left = fixture::AllLoads(model);
+    ASSERT_EQ(left.size(), expected.size());
+    for (size_t k = 0; k < left.size(); ++k)
+      ASSERT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0)
+          << "load " << k + 1 << ": kind " << int(left[k].Kind) << " on " << left[k].Entity << ", expected on "
+          << expected[k].Entity;
   }
 }
 

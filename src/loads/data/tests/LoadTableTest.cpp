@@ -1,6 +1,7 @@
 // The load table, cases, groups, masses and parameter sets keep counts, references and the results map right through adding, replacing, deleting and copying, and a model file saved before they existed opens with every load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -155,13 +156,17 @@ TEST_F(LoadTableTest, ADeletionOfKindsAsksAboutTheirLoadsAndThoseOfNoCaseOnly) {
 TEST_F(LoadTableTest, ADeletionInPlaceKeepsTheLoadsBetweenThoseThatGoInOrder) {
   struct TPattern {
     const char* what;
-    const char* marks;
+    std::string marks;
   };
+  // Once tens of thousands have gone, the loads after them move in
+  // stretches shared out on threads.
+  std::string many(40000, 'x');
+  for (int k = 0; k < 70000; ++k) many += k % 3 == 0 ? 'x' : k % 7 == 0 ? 'o' : '.';
   const TPattern table[] = {
       {"none go", "........."},     {"all go", "xxxxxxxxx"},         {"the first goes", "x........"},
       {"the last goes", "........x"}, {"one in the middle", "....x...."}, {"every other", "x.x.x.x.x"},
       {"runs", "..xxx..xx.."},      {"runs at both ends", "xx.....xx"}, {"among others", "o.x.oxo.xo"},
-      {"unasked between", "xoox.xo"},
+      {"unasked between", "xoox.xo"}, {"many, then every third", many},
   };
   AddCases(db, 2);
   for (const TPattern& c : table) {
@@ -211,6 +216,92 @@ TEST_F(LoadTableTest, ADeletionInPlaceKeepsTheLoadsBetweenThoseThatGoInOrder) {
       }
       EXPECT_EQ(CaseLoadCount(db, 1), before[1] - lost[1]);
       EXPECT_EQ(CaseLoadCount(db, 2), before[2] - lost[2]);
+    }
+  }
+}
+
+// Loads deleted by number, anywhere in a table of many pieces of work: the
+// cases lose them, the notices name what went (the derived data for a
+// domain load, the nonlinear results for a bar load with a position) and a
+// polygon piece's polygon is laid again as when a test picks the same loads.
+TEST_F(LoadTableTest, LoadsDeletedByNumberRaiseTheNoticesOfWhatWent) {
+  struct TCase {
+    const char* what;
+    uint8_t kind;
+    int32_t loadCase;
+    bool loadData, nonlinear;
+  };
+  const TCase table[] = {
+      {"a nodal load", 1, 1, false, false},
+      {"a bar load with a position", 3, 2, false, true},
+      {"a domain load", 25, 1, true, false},
+      {"a load of no case", 25, 0, true, false},
+      {"a polygon piece", 34, 2, false, false},
+  };
+  AddCases(db, 2);
+  constexpr int32_t kLoads = 140000;  // more than two pieces of 65 536
+  for (const TCase& c : table) {
+    for (const int way : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (way == 0 ? ", by number" : ", by a test"));
+      db.Loads().Clear();
+      db.Loads().Polygons().Clear();
+      int32_t polygon = 0;
+      for (int32_t i = 1; i <= kLoads; ++i) {
+        // The load asked about at the end of the first piece, and nodal loads elsewhere.
+        const bool special = i == 65536 || i == kLoads;
+        TTeherRec r = special ? Load(c.loadCase, c.kind, 1, float(i)) : Load(1 + i % 2, 1, i % 9 + 1, float(i));
+        if (special && c.kind == 34) {
+          TPoliListRec head{};
+          std::memcpy(head.Load, &r, sizeof r);
+          polygon = int32_t(db.Loads().Polygons().Add(&head));
+          SetLoadInt(r, 42, polygon);
+        }
+        db.Loads().AddLoad(r);
+      }
+      const int32_t before[3] = {0, CaseLoadCount(db, 1), CaseLoadCount(db, 2)};
+      const int64_t polygons = db.Loads().Polygons().Count();
+      db.ClearChanges(TDBChangeSet::Range(0, 79));
+      // Every third load from the middle of the first piece on, and the
+      // special one at its end.
+      std::vector<int64_t> numbers;
+      int32_t lost[3] = {0, 0, 0};
+      for (int64_t i = 30000; i <= kLoads; i += 3) numbers.push_back(i);
+      numbers.push_back(65536);
+      for (const int64_t i : numbers) {
+        TTeherRec r;
+        db.Loads().GetLoad(i, r);
+        if (r.Case >= 1 && r.Case <= 2) ++lost[r.Case];
+      }
+      if (way == 0) {
+        db.Loads().DeleteLoads(numbers);
+      } else {
+        std::vector<uint8_t> goes(kLoads + 1, 0);
+        for (const int64_t i : numbers) goes[size_t(i)] = 1;
+        db.Loads().DeleteLoadsWhere([&](int64_t i, const TTeherRec&) { return goes[size_t(i)] != 0; });
+      }
+      std::vector<int64_t> distinct(numbers);
+      std::sort(distinct.begin(), distinct.end());
+      distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+      EXPECT_EQ(db.Loads().Count(), kLoads - int64_t(distinct.size()));
+      EXPECT_EQ(CaseLoadCount(db, 1), before[1] - lost[1]);
+      EXPECT_EQ(CaseLoadCount(db, 2), before[2] - lost[2]);
+      EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+      EXPECT_EQ(db.PendingChanges.Has(ckLoadData), c.loadData);
+      EXPECT_EQ(db.PendingChanges.Has(ckNonlinearResults), c.nonlinear);
+      // The polygon of the piece that went goes with it; the other stays.
+      EXPECT_EQ(db.Loads().Polygons().Count(), c.kind == 34 ? polygons - 1 : polygons);
+      // The loads kept, in order, by their values.
+      std::vector<float> kept;
+      for (int32_t i = 1; i <= kLoads; ++i)
+        if (!std::binary_search(distinct.begin(), distinct.end(), int64_t(i))) kept.push_back(float(i));
+      ASSERT_EQ(db.Loads().Count(), int64_t(kept.size()));
+      size_t wrong = 0;
+      for (size_t k = 0; k < kept.size(); ++k) {
+        TTeherRec r;
+        db.Loads().GetLoad(int64_t(k + 1), r);
+        wrong += LoadSingle(r, 9) != kept[k];
+      }
+      EXPECT_EQ(wrong, 0u);
     }
   }
 }
