@@ -102,6 +102,7 @@ class TSupernodalSolver {
   double totalWork_ = 0;                        // multiply-adds of a decomposition
   int64_t subtreeStackPeak_ = 0;                // doubles of one subtree's stack at its peak
   int64_t scratchPeak_ = 0;  // doubles of the kernels' scratch of one thread
+  int64_t childTableBytes_ = 0;  // of one thread's table of a supernode's children, at its largest
   int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };
 
