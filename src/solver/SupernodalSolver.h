@@ -53,8 +53,8 @@ class TSupernodalSolver {
   // equation, 0-based, eliminated k-th).
   const std::vector<int32_t>& FillOrder() const { return fillOrder_; }
   // Bytes a decomposition takes at its peak beside the matrix it is given:
-  // the factor, its pivots, the fronts and waiting update matrices of every
-  // thread, and this analysis.
+  // the factor, its pivots, the fronts, waiting update matrices and tables
+  // of a supernode's children of every thread, and this analysis.
   int64_t WorkingBytes() const;
   // Whether a has the pattern that was analysed.
   bool SamePattern(const TSymmetricMatrix& a) const { return keptPattern_ && a.Start == start_ && a.Row == row_; }
