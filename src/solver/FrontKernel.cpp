@@ -297,6 +297,30 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
   V acc[R][CC];
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(&acc[r][c], base + (j + c) * m + r * W, sizeof(V));
+  // The packed places the next group writes (after the last group, the
+  // next tile's first) are asked for while this group's sums run: they are
+  // written once, far beyond the caches, and stores that wait for their
+  // lines fill the store queue and hold up the sums after them.
+  if constexpr (R * W >= 8) {
+    if (to != nullptr) {
+      const bool last = j + CC >= np;
+      const int64_t next = last ? row + R * W : row;
+      const int32_t k0 = last ? 0 : j + CC, k1 = std::min(np, k0 + CC);
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+        const int64_t v = next + r * W, run = v & ~int64_t(to->width - 1), group = v & ~int64_t(to->group - 1);
+        const double* p = to->packed + run * to->kc + (v - run);
+        const double* q = to->packedW + group * to->kc + (v - group);
+        KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
+          if (k0 + c < k1) {
+            __builtin_prefetch(p + (k0 + c) * to->width, 1);
+            __builtin_prefetch(q + (k0 + c) * to->group, 1);
+          }
+        }
+        __builtin_prefetch(p + (k1 - 1) * to->width + W - 1, 1);
+        __builtin_prefetch(q + (k1 - 1) * to->group + W - 1, 1);
+      }
+    }
+  }
   const double* w = wt + int64_t(j) * np;
 #pragma GCC unroll 4
   for (int32_t k = 0; k < j; ++k) {

@@ -30,7 +30,9 @@ KORVAN_INLINE double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ?
 // zero) or the divisor lies outside the range in which no step overflows
 // or loses bits below the normal numbers, the division itself; without
 // multiply-adds (and for single terms) the division. The vector forms are
-// inlined into their unit's kernels, which alone call them.
+// for a unit's kernels, inlined into them. The factor's kernels do not call
+// them: the rows below a panel take the product by the reciprocal alone
+// (within 1.5 units in the last place), and the other divisions divide.
 template <class V>
 KORVAN_INLINE void DivideExactly(V& x, double d, double) {
   x /= d;

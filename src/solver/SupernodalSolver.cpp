@@ -205,6 +205,18 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, TGivenOrder orde
     priority_[size_t(t)] = (isRoot[size_t(t)] ? work[size_t(t)] : nc * m * m) + above;
   }
   totalWork_ = total;
+  // A thread's list of the children it adds into a supernode and its table
+  // of their columns among the supernode's own, each kept at its largest
+  // (which two different supernodes may set).
+  int64_t mostChildren = 0, largestTable = 0;
+  for (int32_t t = 0; t < count; ++t) {
+    int64_t kids = 0;
+    for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c)
+      kids += s.Height(children_[size_t(c)]) > s.Columns(children_[size_t(c)]);
+    mostChildren = std::max(mostChildren, kids);
+    largestTable = std::max(largestTable, kids * s.Columns(t));
+  }
+  childTableBytes_ = mostChildren * int64_t(sizeof(TFrontWork::TChild)) + largestTable * int64_t(sizeof(int32_t));
   // The analysis: its permutations (the fill order among them), tree,
   // counts and supernodes, each update row's place and run, the matrix's
   // terms in the new order, and the kept pattern.
@@ -220,9 +232,9 @@ TSupernodalSolver::~TSupernodalSolver() = default;
 int64_t TSupernodalSolver::WorkingBytes() const {
   const int64_t threads = std::min<int64_t>(SolverThreadCount(), ThreadsForWork(int64_t(totalWork_)));
   // The waiting updates' slots, and per thread a subtree's stack, the
-  // kernels' scratch and its map of rows.
+  // kernels' scratch, its map of rows and its table of children.
   return fixedBytes_ + 8 * (slotOffset_.back() + threads * (subtreeStackPeak_ + scratchPeak_)) +
-         4 * threads * structure_.N;
+         threads * (4 * int64_t(structure_.N) + childTableBytes_);
 }
 
 void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w) {

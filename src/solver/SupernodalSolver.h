@@ -56,8 +56,8 @@ class TSupernodalSolver {
   // equation, 0-based, eliminated k-th).
   const std::vector<int32_t>& FillOrder() const { return fillOrder_; }
   // Bytes a decomposition takes at its peak beside the matrix it is given:
-  // the factor, its pivots, the fronts and waiting update matrices of every
-  // thread, and this analysis.
+  // the factor, its pivots, the fronts, waiting update matrices and tables
+  // of a supernode's children of every thread, and this analysis.
   int64_t WorkingBytes() const;
   // Whether a has the pattern that was analysed.
   bool SamePattern(const TSymmetricMatrix& a) const { return keptPattern_ && a.Start == start_ && a.Row == row_; }
@@ -105,6 +105,7 @@ class TSupernodalSolver {
   double totalWork_ = 0;                        // multiply-adds of a decomposition
   int64_t subtreeStackPeak_ = 0;                // doubles of one subtree's stack at its peak
   int64_t scratchPeak_ = 0;  // doubles of the kernels' scratch of one thread
+  int64_t childTableBytes_ = 0;  // of one thread's table of a supernode's children, at its largest
   int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };
 

@@ -960,6 +960,48 @@ TEST(SupernodalSolverTest, ReportsFinishedColumnsAndStopsWhenAsked) {
   ForcedSharing = false;
 }
 
+TEST(SupernodalSolverTest, WorkingMemoryCoversTheTableOfAFrontsChildren) {
+  // Single equations, each tied to one column of a dense block eliminated
+  // after them: the block's front takes nearly every one as a child, and a
+  // thread's table of those children and of their columns among the
+  // block's own (an index per child and column) outweighs the factor, the
+  // waiting updates and the analysis together. The working memory a
+  // decomposition is checked against must hold it.
+  constexpr int32_t kLeaves = 20000, kBlock = 100, n = kLeaves + kBlock;
+  TSymmetricMatrix a;
+  a.N = n;
+  a.Start.assign(1, 0);
+  for (int32_t j = 0; j < kLeaves; ++j) {
+    a.Row.insert(a.Row.end(), {j, kLeaves + j % kBlock});
+    a.Value.insert(a.Value.end(), {2.0, -1.0});
+    a.Start.push_back(int64_t(a.Row.size()));
+  }
+  // Diagonally dominant: each block column has kLeaves / kBlock leaves and
+  // kBlock - 1 neighbours in the block.
+  for (int32_t j = kLeaves; j < n; ++j) {
+    a.Row.push_back(j);
+    a.Value.push_back(double(kBlock + kLeaves / kBlock));
+    for (int32_t i = j + 1; i < n; ++i) {
+      a.Row.push_back(i);
+      a.Value.push_back(1.0);
+    }
+    a.Start.push_back(int64_t(a.Row.size()));
+  }
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  ForcedThreadCount = 1;
+  TSupernodalSolver solver(a, TSupernodalSolver::TGivenOrder{order}, false);
+  const TSupernodalStructure& s = solver.Structure();
+  const int32_t top = s.SuperCount - 1;
+  ASSERT_GE(s.Columns(top), kBlock);
+  int64_t children = 0;
+  for (int32_t t = 0; t < top; ++t) children += s.SuperParent[size_t(t)] == top && s.Height(t) > s.Columns(t);
+  ASSERT_GT(children, kLeaves / 2);
+  EXPECT_GE(solver.WorkingBytes(), children * s.Columns(top) * int64_t(sizeof(int32_t)));
+  EXPECT_EQ(solver.Decompose(a), n + 1);
+  ForcedThreadCount = 0;
+}
+
 }  // namespace
 }  // namespace solver
 
