@@ -760,8 +760,5 @@ void TViewData::BuildResultBuffers() {
       w.Flush();
     }
   }
-  BuildNodeExtremes();
-  if (group == 50) BuildSupportLineLabels();
-  else BuildLineLabels();
-  BuildSurfaceExtremes();
+  BuildLabels(group == 50);
 }

@@ -12,6 +12,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -324,6 +325,87 @@ TEST_F(ResultLabels, ACornerIsLabelledOnceForEachValueMetThere) {
         }
     }
   }
+}
+
+// The three passes of a build run together, the lines and the layers of
+// the surfaces as pieces of their own: on one, two or four threads each
+// pass labels its own buffer as it does alone, and a pass with an empty
+// buffer is left undone without holding back the others. Nodes 1 to 9 are
+// the grid's (5 its centre, on lines to 2, 4, 6 and 8), 10-11-12 a row of
+// two beams (lines 13 and 14); both sides of an envelope in every buffer.
+TEST_F(ResultLabels, ThePassesOfABuildLabelAsEachDoesAlone) {
+  fixture::TForcedThreadsReset reset;
+  fixture::BuildGrid(db, 3, 3, false);
+  ASSERT_EQ(db.Nodes().Count(), 9);
+  ASSERT_EQ(db.Lines().Count(), 12);
+  for (int64_t s = 1; s <= 4; ++s) {
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    r.Kind = ekPlate;
+    db.Surfaces().PutSurface(s, r);
+  }
+  for (const double x : {10.0, 11.0, 12.0}) db.Nodes().AddNode({x, 0, 0}, 0, false, 0);
+  fixture::AddLine(db, 10, 11, lkBeam, 1);
+  fixture::AddLine(db, 11, 12, lkBeam, 1);
+  // Node 5 above (below) its four neighbours; node 11 a peak on the first
+  // side, on a slope on the second.
+  const float nodeValues[2][12] = {{0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 5, 2}, {0, 0, 0, 0, -1, 0, 0, 0, 0, 3, 2, 1}};
+  const uint8_t nodeFlags[2][12] = {{0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1}, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1}};
+  // The beams peak at node 11 on the first side (one label, on the later
+  // beam) and rise through it on the second; grid edges take no labels.
+  const TLabelRun flat = {{0, 1}, {1, 1}};
+  const TLabelRun beams[2][2] = {{{{0, 1}, {1, 5}}, {{0, 5}, {1, 1}}}, {{{0, 1}, {1, 5}}, {{0, 5}, {1, 9}}}};
+  const std::pair<int, int> beamLabels[2][2] = {{{1, 0}, {1, 1}}, {{1, 0}, {0, 1}}};
+  // The corners of the four plates at node 5, every other point at 1:
+  // each group of equal corner values labelled once, on its first element.
+  const float corners[2][4] = {{10, 10, 3, 3}, {10, 10, 10, 10}};
+  const uint8_t cornerFlags[2][4] = {{1, 0, 1, 0}, {1, 0, 0, 0}};
+  auto fill = [&](bool withNodes) {
+    std::vector<TLabelRun> runs;
+    for (int32_t side = 0; side < 2; ++side) {
+      for (int64_t l = 1; l <= 12; ++l) runs.push_back(flat);
+      runs.push_back(beams[side][0]);
+      runs.push_back(beams[side][1]);
+    }
+    PutRuns(runs);  // clears the buffers first
+    if (withNodes)
+      for (int32_t side = 0; side < 2; ++side)
+        for (const float x : nodeValues[side]) view->NodeValues.Add(x);
+    for (int32_t side = 0; side < 2; ++side)
+      for (int64_t s = 1; s <= 4; ++s) {
+        TFelRajzRec r{};
+        for (float& x : r.Values) x = 1;
+        r.Values[2 * db.Surfaces().IndexOfCorner(s, 5) - 2] = corners[side][s - 1];
+        view->SurfaceValues.Append(&r);
+      }
+  };
+  for (const int32_t threads : {1, 2, 4})
+    for (const bool withNodes : {true, false}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads" << (withNodes ? "" : ", no node values"));
+      fill(withNodes);
+      solver::ForcedSharing = true;
+      solver::ForcedThreadCount = threads;
+      view->BuildLabels(false);
+      solver::ForcedSharing = false;
+      solver::ForcedThreadCount = 0;
+      EXPECT_EQ(view->NodeExtremesDone, withNodes);
+      EXPECT_TRUE(view->LineLabelsDone);
+      EXPECT_TRUE(view->SurfaceExtremesDone);
+      ASSERT_EQ(view->NodeExtremes.Count(), withNodes ? 24 : 0);
+      for (int32_t side = 0; side < 2; ++side) {
+        for (int64_t n = 1; n <= 12 && withNodes; ++n)
+          EXPECT_EQ(view->NodeExtremes.GetValue(side * 12 + n), nodeFlags[side][n - 1] != 0)
+              << "side " << side << ", node " << n;
+        for (int64_t l = 1; l <= 12; ++l) EXPECT_EQ(Labels(side * 14 + l), std::make_pair(0, 0)) << side << " " << l;
+        EXPECT_EQ(Labels(side * 14 + 13), beamLabels[side][0]) << "side " << side;
+        EXPECT_EQ(Labels(side * 14 + 14), beamLabels[side][1]) << "side " << side;
+        for (int64_t s = 1; s <= 4; ++s) {
+          uint8_t flags[9];
+          ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, side * 4 + s, flags));
+          EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(s, 5) - 2], cornerFlags[side][s - 1])
+              << "side " << side << ", element " << s;
+        }
+      }
+    }
 }
 
 // The elements at each node and on each line follow the element table as
