@@ -456,6 +456,52 @@ TEST_F(ResultLabels, NeighbourRowsFollowTheElementTable) {
   }
 }
 
+// Rows begun on a thread of their own, beside a build's walk, are those
+// asked for: made of the element table as it read when they were begun,
+// kept for the next build when their own build never asked for them, and
+// made again once the table reads otherwise.
+TEST_F(ResultLabels, NeighbourRowsBegunBesideAWalkAreTheRowsAskedFor) {
+  fixture::TForcedThreadsReset reset;
+  fixture::BuildGrid(db, 3, 3, false);
+  TResultTopology topology(db);
+  auto records = [&](int32_t node) {
+    const TSurfaceNeighbourRows& rows = topology.NodeNeighbours();
+    std::vector<int32_t> out;
+    for (size_t k = 0; k < rows.Size(node); ++k) out.push_back(rows.Begin(node)[k].record);
+    return out;
+  };
+  auto setCorner = [&](int32_t from, int32_t to) {
+    TSurfaceRec r = db.Surfaces().Surface(4);
+    r.Corners[db.Surfaces().IndexOfCorner(4, from) - 1] = to;
+    db.Surfaces().PutSurface(4, r);
+  };
+  solver::ForcedSharing = true;
+  solver::ForcedThreadCount = 2;
+  topology.BeginNeighbours();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2, 3}));
+  // Element 4 leaves node 5; the next build begins the rows and never asks.
+  setCorner(5, 9);
+  topology.Renew();
+  topology.BeginNeighbours();
+  topology.Renew();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2}));
+  // Rows begun of the table with element 4 back at node 5, which has left
+  // it again by the next build.
+  setCorner(9, 5);
+  topology.Renew();
+  topology.BeginNeighbours();
+  setCorner(5, 9);
+  topology.Renew();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2}));
+  // Begun twice in a build, and on one thread: the same rows.
+  setCorner(9, 5);
+  topology.Renew();
+  solver::ForcedThreadCount = 1;
+  topology.BeginNeighbours();
+  topology.BeginNeighbours();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2, 3}));
+}
+
 // A run's count byte allows 255 points while its data may hold fewer, and
 // a drawing takes at most its own limit: reads stop at both.
 TEST_F(ResultLabels, LineRunsAreReadNoFurtherThanTheirDataOrTheReadersLimit) {
