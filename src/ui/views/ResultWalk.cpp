@@ -39,7 +39,7 @@ void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
     if (r.Kind > lkGap) {
       if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
         const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
-        r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+        r.Length = float(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)));
       }
       continue;
     }
@@ -62,7 +62,7 @@ void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
     }
     if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
       const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
-      r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+      r.Length = float(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)));
     }
   }
 }

@@ -19,7 +19,7 @@ struct TResultLine {
   int32_t ResultIndex = 0;             // the element's number among its kind
   int32_t Ordinal = 0;                 // among the beams (ribs), for bed records
   int32_t Material = 0, Section = 0;
-  double Length = 0;
+  float Length = 0;  // in single precision, as the buffers take it
 };
 
 using TResultLines = sys::TLargeVector<TResultLine>;
