@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "foundation/geometry/SameValueInline.h"
@@ -431,8 +432,9 @@ class TSupportLineLabels {
 // neighbours sharing its point lie all on one side of it, and each centre
 // when the element's boundary points do. Prepared on the caller; a layer's
 // Run reads the buffer and topology and writes only that layer's flags,
-// visits and notes, so that the layers (both sides of an envelope) may run
-// on threads of their own and beside the other passes.
+// visits and notes, so that the layers (both sides of an envelope), and the
+// parts of a layer (see RunPart), may run on threads of their own and beside
+// the other passes.
 struct TSurfaceExtremesPass {
   const TFelRajzRec* values = nullptr;
   const sys::TLargeVector<TResultSurface>* table = nullptr;
@@ -440,6 +442,8 @@ struct TSurfaceExtremesPass {
   const TSurfaceNeighbourRows* onLines = nullptr;
   int64_t records = 0, surfaces = 0;
   int32_t layers = 1;
+  // The parts each layer is labelled in; 0: by the walk over its elements.
+  int32_t parts = 0;
   size_t nodeRows = 0, lineRows = 0;
   sys::TLargeVector<TFelRajzRec> copy;
   sys::TLargeVector<TFelSzelsoRec> flags;
@@ -467,6 +471,15 @@ struct TSurfaceExtremesPass {
     nodeRows = size_t(atNodes->Rows()) + 1, lineRows = size_t(onLines->Rows()) + 1;
     nodeClosed.assign(nodeRows * size_t(layers), 0);
     lineClosed.assign(lineRows * size_t(layers), 0);
+    // As many parts as threads are worth the layer's work; the labels are
+    // the same in any number.
+    parts = Parts() ? std::clamp(solver::ThreadsForWork(Work() / layers), 1, 8) : 0;
+  }
+  // Pieces of the pass: a layer's parts, layer after layer.
+  int64_t Pieces() const { return int64_t(layers) * std::max(parts, 1); }
+  void RunPiece(int64_t piece) {
+    if (parts == 0) Run(int32_t(piece));
+    else RunPart(int32_t(piece / parts), int32_t(piece % parts), parts);
   }
   void Run(int32_t layer) {
     const sys::TLargeVector<TResultSurface>& t = *table;
@@ -506,6 +519,84 @@ struct TSurfaceExtremesPass {
       }
       f.Bytes[2 * n] = higher || lower ? 1 : 0;
     }
+  }
+  // A layer in parts: a node's corners (a line's edges) take and look at
+  // none but the points at that node (on that line), in element order, and
+  // a centre only its own element's points, so that the nodes, lines and
+  // elements of a layer may be shared out in runs, each run labelling what
+  // the walk over the elements would. Part `part` of `parts` of the layer
+  // labels its run of nodes, of lines and of centres.
+  void RunPart(int32_t layer, int32_t part, int32_t parts) {
+    const sys::TLargeVector<TResultSurface>& t = *table;
+    const int64_t base = int64_t(layer) * surfaces;
+    const int64_t inLayer = std::min(surfaces, records - base);  // elements of the layer in the buffer
+    uint8_t* open = visit.data() + size_t(base) * 8;
+    uint8_t* nodeDone = nodeClosed.data() + size_t(layer) * nodeRows;
+    uint8_t* lineDone = lineClosed.data() + size_t(layer) * lineRows;
+    auto run = [&](int64_t count, int64_t& from, int64_t& to) {
+      from = count * part / parts + 1, to = count * (part + 1) / parts;
+    };
+    // Corners (kEdge false) at the nodes, edges on the lines, of a run.
+    auto points = [&](auto edge, const TSurfaceNeighbourRows& rows, uint8_t* done) {
+      constexpr bool kEdge = decltype(edge)::value;
+      int64_t from = 0, to = 0;
+      run(rows.Rows(), from, to);
+      for (int64_t at = from; at <= to; ++at) {
+        const TSurfaceNeighbour* row = rows.Begin(at);
+        const size_t size = rows.Size(at);
+        for (size_t k = 0; k < size; ++k) {
+          const int32_t record = row[k].record;
+          // The rows are in element order.
+          if (record >= inLayer) break;
+          // An element with two corners (edges) here is listed once for
+          // each, both at the first of them.
+          size_t last = k;
+          while (last + 1 < size && row[last + 1].record == record) ++last;
+          const bool twice = last > k;
+          k = last;
+          const TResultSurface& r = t[size_t(record) + 1];
+          if (r.Kind == 0) continue;
+          const TFelRajzRec& own = values[size_t(base + record)];
+          TFelSzelsoRec& f = flags[size_t(base + record)];
+          if (!twice) {
+            const uint8_t p = row[k].point;
+            f.Bytes[p] = CountAround<kEdge>(row, size, values + base, open, records - base, own.Values[p], done[at]);
+            continue;
+          }
+          const int32_t n = r.N == 3 ? 3 : 4;
+          for (int32_t i = 1; i <= n; ++i)
+            if ((kEdge ? r.Edges[i - 1] : r.Corners[i - 1]) == at)
+              f.Bytes[kEdge ? 2 * i - 1 : 2 * i - 2] = CountAround<kEdge>(
+                  row, size, values + base, open, records - base, own.Values[kEdge ? 2 * i - 1 : 2 * i - 2], done[at]);
+        }
+      }
+    };
+    points(std::false_type{}, *atNodes, nodeDone);
+    points(std::true_type{}, *onLines, lineDone);
+    int64_t from = 0, to = 0;
+    run(inLayer, from, to);
+    for (int64_t m = from; m <= to; ++m) {
+      const TResultSurface& r = t[size_t(m)];
+      if (r.Kind == 0) continue;
+      const int32_t n = r.N == 3 ? 3 : 4;
+      // The centre: all boundary points strictly above or all below it.
+      const float* v = values[size_t(base + m - 1)].Values;
+      const float c = v[2 * n];
+      bool higher = true, lower = true;
+      for (int32_t p = 0; p < 2 * n; ++p) {
+        if (!(v[p] > c)) higher = false;
+        if (!(v[p] < c)) lower = false;
+      }
+      flags[size_t(base + m - 1)].Bytes[2 * n] = higher || lower ? 1 : 0;
+    }
+  }
+  // Whether the layers may be labelled in parts: every labelled element has
+  // three or four corners, as the rows list it.
+  bool Parts() const {
+    const sys::TLargeVector<TResultSurface>& t = *table;
+    for (int64_t m = 1; m <= surfaces && m <= records; ++m)
+      if (t[size_t(m)].Kind != 0 && t[size_t(m)].N != 3 && t[size_t(m)].N != 4) return false;
+    return true;
   }
   // About two dozen neighbour visits an element.
   int64_t Work() const { return records * 24; }
@@ -550,10 +641,11 @@ void TViewData::BuildSurfaceExtremes() {
   TWalkScope scope(*this);
   TSurfaceExtremesPass pass;
   pass.Prepare(*this, scope.Topology());
-  const int32_t threads = std::clamp(solver::ThreadsForWork(pass.Work()), 1, pass.layers);
-  if (threads > 1) solver::ParallelFor(pass.layers, [&](int64_t layer) { pass.Run(int32_t(layer)); }, threads);
+  const int64_t pieces = pass.Pieces();
+  const int32_t threads = int32_t(std::clamp<int64_t>(solver::ThreadsForWork(pass.Work()), 1, pieces));
+  if (threads > 1) solver::ParallelFor(pieces, [&](int64_t piece) { pass.RunPiece(piece); }, threads);
   else
-    for (int32_t layer = 0; layer < pass.layers; ++layer) pass.Run(layer);
+    for (int64_t piece = 0; piece < pieces; ++piece) pass.RunPiece(piece);
   pass.Write(*this);
 }
 
@@ -578,10 +670,10 @@ void TViewData::BuildLabels(bool supportLines) {
     linePass = std::make_unique<TLineLabels>(*this, *db, topology);
     if (supportLines) supportPass = std::make_unique<TSupportLineLabels>(*linePass);
   }
-  // Pieces: 0 the nodes, 1 the lines, 2 and on the layers of the surfaces.
+  // Pieces: 0 the nodes, 1 the lines, 2 and on the surfaces' (their layers
+  // in parts).
   const int64_t nodeCount = db ? db->Nodes().Count() : 0;
-  const int32_t surfaceLayers = surfaces ? surfacePass.layers : 0;
-  const int64_t pieces = 2 + surfaceLayers;
+  const int64_t pieces = 2 + (surfaces ? surfacePass.Pieces() : 0);
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
   auto run = [&](int64_t piece) {
     try {
@@ -590,7 +682,7 @@ void TViewData::BuildLabels(bool supportLines) {
         if (supportPass) supportPass->Run();
         else RunLineLabels(*linePass, nodeCount);
       }
-      if (piece >= 2) surfacePass.Run(int32_t(piece - 2));
+      if (piece >= 2) surfacePass.RunPiece(piece - 2);
     } catch (...) {
       failures[size_t(piece)] = std::current_exception();
     }
