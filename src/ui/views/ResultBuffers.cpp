@@ -732,6 +732,8 @@ void TViewData::BuildResultBuffers() {
       if (group == 1) db.ProcessChanges({1});
       RequestViewResults(db, AnalysisKind, EnvelopeKind, group);
       if (DesignResults) DesignResults->Prepare(group, ResultNumber);
+      // The surface label pass's rows are made beside the walk.
+      if (buffer != 1) scope.Topology().BeginNeighbours();
       TBufferWalk w(*this, db, scope.Topology());
       const int32_t layers = std::max(LayerCount, 1);
       w.Reserve(buffer, group == 162 || group == 114 ? 1 : group == 37 && id == 39 ? 2 : layers);
@@ -760,8 +762,5 @@ void TViewData::BuildResultBuffers() {
       w.Flush();
     }
   }
-  BuildNodeExtremes();
-  if (group == 50) BuildSupportLineLabels();
-  else BuildLineLabels();
-  BuildSurfaceExtremes();
+  BuildLabels(group == 50);
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <utility>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -37,7 +39,7 @@ void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
     if (r.Kind > lkGap) {
       if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
         const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
-        r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+        r.Length = float(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)));
       }
       continue;
     }
@@ -60,7 +62,7 @@ void GatherResultLines(TKorvDataBase& db, TResultLines& lines) {
     }
     if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
       const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
-      r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+      r.Length = float(std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z)));
     }
   }
 }
@@ -69,7 +71,19 @@ TResultTopology::TResultTopology(TKorvDataBase& db) : db_(db) {
   if (db.Lines().Count() > 0) db.Lines().GetResultIndex(1);
 }
 
+TResultTopology::~TResultTopology() {
+  if (rowsMade_.valid()) rowsMade_.wait();
+}
+
 void TResultTopology::Renew() {
+  // Rows begun by a build that never asked for them are kept all the same.
+  if (rowsMade_.valid()) {
+    try {
+      FinishRows();
+    } catch (...) {
+      // Made again when asked for.
+    }
+  }
   if (db_.Lines().Count() > 0) db_.Lines().GetResultIndex(1);
   lines_ = nodeLines_ = surfaces_ = surfaceCsrs_ = neighbours_ = false;
 }
@@ -223,21 +237,55 @@ void GatherNeighbourRows(const TResultSurface* table, int64_t surfaces, int64_t 
 
 }  // namespace
 
+bool TResultTopology::RowsCurrent(int64_t nodes, int64_t lines) const {
+  return rowsKept_ && rowsSurfaceReading_ == surfaceReading_ && rowsNodes_ == nodes && rowsLines_ == lines;
+}
+
+void TResultTopology::MakeRows(int64_t nodes, int64_t lines, bool twoThreads) {
+  // The node rows and the line rows are made apart, on two threads when
+  // the table is large enough.
+  const int64_t surfaces = int64_t(surfaceTable_.size()) - 1;
+  auto make = [&](int64_t edges) {
+    if (edges) GatherNeighbourRows<true>(surfaceTable_.data(), surfaces, lines, lineNeighbours_);
+    else GatherNeighbourRows<false>(surfaceTable_.data(), surfaces, nodes, nodeNeighbours_);
+  };
+  if (twoThreads && solver::ThreadsForWork(surfaces * 16) > 1) solver::ParallelFor(2, make, 2);
+  else make(0), make(1);
+}
+
+void TResultTopology::FinishRows() {
+  rowsMade_.get();
+  rowsSurfaceReading_ = makingReading_;
+  rowsNodes_ = makingNodes_, rowsLines_ = makingLines_;
+  rowsKept_ = true;
+}
+
+void TResultTopology::BeginNeighbours() {
+  if (neighbours_ || rowsMade_.valid()) return;
+  const sys::TLargeVector<TResultSurface>& table = Surfaces();
+  const int64_t nodes = db_.Nodes().Count(), lines = db_.Lines().Count();
+  // A small table is made when asked for: a thread costs more.
+  if (RowsCurrent(nodes, lines) || solver::ThreadsForWork((int64_t(table.size()) - 1) * 16) <= 1) return;
+  rowsKept_ = false;
+  makingNodes_ = nodes, makingLines_ = lines, makingReading_ = surfaceReading_;
+  try {
+    // Both kinds of rows one after the other on the one thread: the
+    // caller's walk takes longer.
+    rowsMade_ = std::async(std::launch::async, [this, nodes, lines] { MakeRows(nodes, lines, false); });
+  } catch (const std::system_error&) {
+    // No thread to be had: made when asked for.
+  }
+}
+
 const TSurfaceNeighbourRows& TResultTopology::NodeNeighbours() {
   if (!neighbours_) {
     // Made of the table and the node and line counts alone.
-    const sys::TLargeVector<TResultSurface>& table = Surfaces();
+    Surfaces();
     const int64_t nodes = db_.Nodes().Count(), lines = db_.Lines().Count();
-    if (!rowsKept_ || rowsSurfaceReading_ != surfaceReading_ || rowsNodes_ != nodes || rowsLines_ != lines) {
-      // The node rows and the line rows are made apart, on two threads
-      // when the table is large enough.
-      const int64_t surfaces = int64_t(table.size()) - 1;
-      auto make = [&](int64_t edges) {
-        if (edges) GatherNeighbourRows<true>(table.data(), surfaces, lines, lineNeighbours_);
-        else GatherNeighbourRows<false>(table.data(), surfaces, nodes, nodeNeighbours_);
-      };
-      if (solver::ThreadsForWork(surfaces * 16) > 1) solver::ParallelFor(2, make, 2);
-      else make(0), make(1);
+    if (rowsMade_.valid()) FinishRows();
+    if (!RowsCurrent(nodes, lines)) {
+      rowsKept_ = false;
+      MakeRows(nodes, lines, true);
       rowsSurfaceReading_ = surfaceReading_;
       rowsNodes_ = nodes, rowsLines_ = lines;
       rowsKept_ = true;

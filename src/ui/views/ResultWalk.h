@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct TResultLine {
   int32_t ResultIndex = 0;             // the element's number among its kind
   int32_t Ordinal = 0;                 // among the beams (ribs), for bed records
   int32_t Material = 0, Section = 0;
-  double Length = 0;
+  float Length = 0;  // in single precision, as the buffers take it
 };
 
 using TResultLines = sys::TLargeVector<TResultLine>;
@@ -91,6 +92,10 @@ class TResultTopology {
   // Brings the model's derived data (element numbers, edge flags) up to
   // date, as every walk reads them, whether or not it reads the line table.
   explicit TResultTopology(TKorvDataBase& db);
+  // Waits for rows still being made.
+  ~TResultTopology();
+  TResultTopology(const TResultTopology&) = delete;
+  TResultTopology& operator=(const TResultTopology&) = delete;
   // A new build over the same model: as the constructor, keeping what may
   // still hold.
   void Renew();
@@ -107,8 +112,22 @@ class TResultTopology {
   // Those elements with their corner at each node (their edge on each line).
   const TSurfaceNeighbourRows& NodeNeighbours();
   const TSurfaceNeighbourRows& LineNeighbours();
+  // Reads the element table and, when the rows must be made again from a
+  // table large enough, begins making them on a thread of their own, which
+  // reads nothing but the table: the caller may go on walking the model and
+  // its results while they are made, as long as it asks for no rows and
+  // starts no new build; NodeNeighbours waits for them (and throws what
+  // making them threw).
+  void BeginNeighbours();
 
  private:
+  // Whether the kept rows were made of the table and counts as they read.
+  bool RowsCurrent(int64_t nodes, int64_t lines) const;
+  // The node rows and the line rows of the table for those counts.
+  void MakeRows(int64_t nodes, int64_t lines, bool twoThreads);
+  // Waits for rows being made, and keeps them when they were made.
+  void FinishRows();
+
   // Whether each line still ends in the nodes the node chain was made of.
   bool SameLineEnds() const;
 
@@ -128,6 +147,10 @@ class TResultTopology {
   uint64_t surfaceReading_ = 0, csrSurfaceReading_ = 0, rowsSurfaceReading_ = 0;
   int64_t csrNodes_ = -1, csrLines_ = -1, rowsNodes_ = -1, rowsLines_ = -1;
   bool lineChainKept_ = false, csrKept_ = false, rowsKept_ = false;
+  // Rows being made by BeginNeighbours, of these counts.
+  std::future<void> rowsMade_;
+  int64_t makingNodes_ = -1, makingLines_ = -1;
+  uint64_t makingReading_ = 0;
 };
 
 // The result group that fills each id (a group's first id), 0 for an id

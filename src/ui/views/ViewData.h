@@ -287,6 +287,10 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void BuildLineLabels();
   void BuildSupportLineLabels();
   void BuildSurfaceExtremes();
+  // The three passes of a build at once (support lines' end labels in
+  // place of the members' with `supportLines`), the same labels as one
+  // after another on any number of threads.
+  void BuildLabels(bool supportLines);
   // The model's connectivity shared by the walks of one build (the range
   // walk, the buffer walk and the label passes): made by the first walk
   // inside the outermost scope that needs it, and kept for the next builds

@@ -12,6 +12,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -326,6 +327,87 @@ TEST_F(ResultLabels, ACornerIsLabelledOnceForEachValueMetThere) {
   }
 }
 
+// The three passes of a build run together, the lines and the layers of
+// the surfaces as pieces of their own: on one, two or four threads each
+// pass labels its own buffer as it does alone, and a pass with an empty
+// buffer is left undone without holding back the others. Nodes 1 to 9 are
+// the grid's (5 its centre, on lines to 2, 4, 6 and 8), 10-11-12 a row of
+// two beams (lines 13 and 14); both sides of an envelope in every buffer.
+TEST_F(ResultLabels, ThePassesOfABuildLabelAsEachDoesAlone) {
+  fixture::TForcedThreadsReset reset;
+  fixture::BuildGrid(db, 3, 3, false);
+  ASSERT_EQ(db.Nodes().Count(), 9);
+  ASSERT_EQ(db.Lines().Count(), 12);
+  for (int64_t s = 1; s <= 4; ++s) {
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    r.Kind = ekPlate;
+    db.Surfaces().PutSurface(s, r);
+  }
+  for (const double x : {10.0, 11.0, 12.0}) db.Nodes().AddNode({x, 0, 0}, 0, false, 0);
+  fixture::AddLine(db, 10, 11, lkBeam, 1);
+  fixture::AddLine(db, 11, 12, lkBeam, 1);
+  // Node 5 above (below) its four neighbours; node 11 a peak on the first
+  // side, on a slope on the second.
+  const float nodeValues[2][12] = {{0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 5, 2}, {0, 0, 0, 0, -1, 0, 0, 0, 0, 3, 2, 1}};
+  const uint8_t nodeFlags[2][12] = {{0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1}, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1}};
+  // The beams peak at node 11 on the first side (one label, on the later
+  // beam) and rise through it on the second; grid edges take no labels.
+  const TLabelRun flat = {{0, 1}, {1, 1}};
+  const TLabelRun beams[2][2] = {{{{0, 1}, {1, 5}}, {{0, 5}, {1, 1}}}, {{{0, 1}, {1, 5}}, {{0, 5}, {1, 9}}}};
+  const std::pair<int, int> beamLabels[2][2] = {{{1, 0}, {1, 1}}, {{1, 0}, {0, 1}}};
+  // The corners of the four plates at node 5, every other point at 1:
+  // each group of equal corner values labelled once, on its first element.
+  const float corners[2][4] = {{10, 10, 3, 3}, {10, 10, 10, 10}};
+  const uint8_t cornerFlags[2][4] = {{1, 0, 1, 0}, {1, 0, 0, 0}};
+  auto fill = [&](bool withNodes) {
+    std::vector<TLabelRun> runs;
+    for (int32_t side = 0; side < 2; ++side) {
+      for (int64_t l = 1; l <= 12; ++l) runs.push_back(flat);
+      runs.push_back(beams[side][0]);
+      runs.push_back(beams[side][1]);
+    }
+    PutRuns(runs);  // clears the buffers first
+    if (withNodes)
+      for (int32_t side = 0; side < 2; ++side)
+        for (const float x : nodeValues[side]) view->NodeValues.Add(x);
+    for (int32_t side = 0; side < 2; ++side)
+      for (int64_t s = 1; s <= 4; ++s) {
+        TFelRajzRec r{};
+        for (float& x : r.Values) x = 1;
+        r.Values[2 * db.Surfaces().IndexOfCorner(s, 5) - 2] = corners[side][s - 1];
+        view->SurfaceValues.Append(&r);
+      }
+  };
+  for (const int32_t threads : {1, 2, 4})
+    for (const bool withNodes : {true, false}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads" << (withNodes ? "" : ", no node values"));
+      fill(withNodes);
+      solver::ForcedSharing = true;
+      solver::ForcedThreadCount = threads;
+      view->BuildLabels(false);
+      solver::ForcedSharing = false;
+      solver::ForcedThreadCount = 0;
+      EXPECT_EQ(view->NodeExtremesDone, withNodes);
+      EXPECT_TRUE(view->LineLabelsDone);
+      EXPECT_TRUE(view->SurfaceExtremesDone);
+      ASSERT_EQ(view->NodeExtremes.Count(), withNodes ? 24 : 0);
+      for (int32_t side = 0; side < 2; ++side) {
+        for (int64_t n = 1; n <= 12 && withNodes; ++n)
+          EXPECT_EQ(view->NodeExtremes.GetValue(side * 12 + n), nodeFlags[side][n - 1] != 0)
+              << "side " << side << ", node " << n;
+        for (int64_t l = 1; l <= 12; ++l) EXPECT_EQ(Labels(side * 14 + l), std::make_pair(0, 0)) << side << " " << l;
+        EXPECT_EQ(Labels(side * 14 + 13), beamLabels[side][0]) << "side " << side;
+        EXPECT_EQ(Labels(side * 14 + 14), beamLabels[side][1]) << "side " << side;
+        for (int64_t s = 1; s <= 4; ++s) {
+          uint8_t flags[9];
+          ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, side * 4 + s, flags));
+          EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(s, 5) - 2], cornerFlags[side][s - 1])
+              << "side " << side << ", element " << s;
+        }
+      }
+    }
+}
+
 // The elements at each node and on each line follow the element table as
 // it reads in each build, told of a change or not: element 4 of the grid
 // given its node 9 in place of node 5 leaves node 5 and meets node 9 at the
@@ -372,6 +454,52 @@ TEST_F(ResultLabels, NeighbourRowsFollowTheElementTable) {
       met |= onLines.Begin(line)[j].record == 3 && onLines.Begin(line)[j].point == 2 * k + 1;
     EXPECT_TRUE(met) << "edge " << k;
   }
+}
+
+// Rows begun on a thread of their own, beside a build's walk, are those
+// asked for: made of the element table as it read when they were begun,
+// kept for the next build when their own build never asked for them, and
+// made again once the table reads otherwise.
+TEST_F(ResultLabels, NeighbourRowsBegunBesideAWalkAreTheRowsAskedFor) {
+  fixture::TForcedThreadsReset reset;
+  fixture::BuildGrid(db, 3, 3, false);
+  TResultTopology topology(db);
+  auto records = [&](int32_t node) {
+    const TSurfaceNeighbourRows& rows = topology.NodeNeighbours();
+    std::vector<int32_t> out;
+    for (size_t k = 0; k < rows.Size(node); ++k) out.push_back(rows.Begin(node)[k].record);
+    return out;
+  };
+  auto setCorner = [&](int32_t from, int32_t to) {
+    TSurfaceRec r = db.Surfaces().Surface(4);
+    r.Corners[db.Surfaces().IndexOfCorner(4, from) - 1] = to;
+    db.Surfaces().PutSurface(4, r);
+  };
+  solver::ForcedSharing = true;
+  solver::ForcedThreadCount = 2;
+  topology.BeginNeighbours();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2, 3}));
+  // Element 4 leaves node 5; the next build begins the rows and never asks.
+  setCorner(5, 9);
+  topology.Renew();
+  topology.BeginNeighbours();
+  topology.Renew();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2}));
+  // Rows begun of the table with element 4 back at node 5, which has left
+  // it again by the next build.
+  setCorner(9, 5);
+  topology.Renew();
+  topology.BeginNeighbours();
+  setCorner(5, 9);
+  topology.Renew();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2}));
+  // Begun twice in a build, and on one thread: the same rows.
+  setCorner(9, 5);
+  topology.Renew();
+  solver::ForcedThreadCount = 1;
+  topology.BeginNeighbours();
+  topology.BeginNeighbours();
+  EXPECT_EQ(records(5), (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 // A run's count byte allows 255 points while its data may hold fewer, and
