@@ -1057,31 +1057,53 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   // character of several bytes makes its column longer by the bytes beyond
   // the first, so a line grows by at most the bytes of its texts.
   const auto format = [&alignment, columns](const TLayout& l, const TKeptChunk& chunk, int32_t rows, TChunkBytes& b) {
-    const char* q = chunk.texts;
-    const char* const keptEnd = q + chunk.bytes;
+    const char* const keptEnd = chunk.texts + chunk.bytes;
     char* const begin = b.Room(size_t(rows) * (l.rule + 2) + chunk.bytes + kStoreSlack);
-    char* p = begin;
-    size_t i = 0;
-    for (int32_t r = 0; r < rows; ++r) {
-      for (int32_t c = 0; c < columns; ++c, ++i) {
-        bool ascii;
-        const std::string_view text = KeptText(q, keptEnd, chunk.lengths, i, ascii);
-        const size_t width = size_t(std::max(l.key[size_t(c)], 0));
-        size_t bytes = text.size();
-        size_t length = ascii ? bytes : KeptLength(text);
-        if (length > width) {
-          bytes = Utf8Offset(text, width);
-          length = width;
+    // Each column's width and alignment, in a table of this function's own
+    // where the columns are few, which the stores of the lines cannot reach.
+    struct TColumn {
+      size_t width;
+      uint8_t alignment;
+    };
+    const auto columnOf = [&](int32_t c) { return TColumn{size_t(std::max(l.key[size_t(c)], 0)), alignment[size_t(c)]}; };
+    // The lines from p on; their end.
+    const auto put = [&chunk, keptEnd, columns, rows](const TColumn* table, char* p) {
+      const char* q = chunk.texts;
+      const uint8_t* const lengths = chunk.lengths;
+      size_t i = 0;
+      for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c, ++i) {
+          bool ascii;
+          const std::string_view text = KeptText(q, keptEnd, lengths, i, ascii);
+          const size_t width = table[c].width;
+          size_t bytes = text.size();
+          size_t length = ascii ? bytes : KeptLength(text);
+          if (length > width) {
+            bytes = Utf8Offset(text, width);
+            length = width;
+          }
+          const size_t pad = width - length;
+          const uint8_t a = table[c].alignment;
+          const size_t before = a == 0 ? 0 : a == 1 ? pad : pad / 2;
+          p = PutBlanks(p, before + 1);
+          p = PutShortText(p, text.data(), bytes, keptEnd);
+          p = PutBlanks(p, pad - before + 1);
         }
-        const size_t pad = width - length;
-        const uint8_t a = alignment[size_t(c)];
-        const size_t before = a == 0 ? 0 : a == 1 ? pad : pad / 2;
-        p = PutBlanks(p, before + 1);
-        p = PutShortText(p, text.data(), bytes, keptEnd);
-        p = PutBlanks(p, pad - before + 1);
+        *p++ = '\r';
+        *p++ = '\n';
       }
-      *p++ = '\r';
-      *p++ = '\n';
+      return p;
+    };
+    constexpr int32_t kTableColumns = 64;
+    char* p;
+    if (columns <= kTableColumns) {
+      TColumn table[kTableColumns];
+      for (int32_t c = 0; c < columns; ++c) table[c] = columnOf(c);
+      p = put(table, begin);
+    } else {
+      std::vector<TColumn> table;
+      for (int32_t c = 0; c < columns; ++c) table.push_back(columnOf(c));
+      p = put(table.data(), begin);
     }
     b.size = size_t(p - begin);
   };
@@ -1208,37 +1230,63 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   // is with the blanks that fill it, any other through appendField.
   const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const TKeptChunk& chunk, int32_t rows,
                                                            TChunkBytes& b) {
-    const char* q = chunk.texts;
-    const char* const keptEnd = q + chunk.bytes;
-    const size_t record = size_t(l.recordLength);
-    char* const begin = b.Room(size_t(rows) * record + kStoreSlack);
-    char* p = begin;
-    std::string field, text, bytes;
-    size_t i = 0;
-    for (int32_t r = 0; r < rows; ++r) {
-      *p++ = ' ';
-      for (int32_t c = 0; c < n; ++c, ++i) {
-        bool ascii;
-        std::string_view value = KeptText(q, keptEnd, chunk.lengths, i, ascii);
-        const uint8_t kind = kinds[size_t(c)];
-        const size_t width = size_t(l.key[size_t(c)]);
-        if (!ascii || (!dotDecimal && (kind == okFloat || kind == okFloatP))) {
-          field.clear();
-          appendField(field, l, c, value, text, bytes);
-          std::memcpy(p, field.data(), width);
-          p += width;
-          continue;
-        }
-        if (value.size() > width) value = value.substr(0, width);
-        const size_t pad = width - value.size();
-        if (kind >= okHex && kind <= okFloatP) {
-          p = PutBlanks(p, pad);
-          p = PutShortText(p, value.data(), value.size(), keptEnd);
-        } else {
-          p = PutShortText(p, value.data(), value.size(), keptEnd);
-          p = PutBlanks(p, pad);
+    const char* const keptEnd = chunk.texts + chunk.bytes;
+    char* const begin = b.Room(size_t(rows) * size_t(l.recordLength) + kStoreSlack);
+    // Each field's length and placing, in a table of this function's own
+    // where the fields are few, which the stores of the records cannot
+    // reach, so that it is not read again after every field written.
+    struct TField {
+      size_t width;
+      bool right;  // placed at the field's end
+      bool convert;  // a real number whose separator becomes a dot
+    };
+    const auto fieldOf = [&](int32_t c) {
+      const uint8_t kind = kinds[size_t(c)];
+      return TField{size_t(l.key[size_t(c)]), kind >= okHex && kind <= okFloatP,
+                    !dotDecimal && (kind == okFloat || kind == okFloatP)};
+    };
+    // The records from p on; their end.
+    const auto put = [&appendField, &chunk, &l, keptEnd, n, rows](const TField* fields, char* p) {
+      const char* q = chunk.texts;
+      const uint8_t* const lengths = chunk.lengths;
+      std::string field, text, bytes;
+      size_t i = 0;
+      for (int32_t r = 0; r < rows; ++r) {
+        *p++ = ' ';
+        for (int32_t c = 0; c < n; ++c, ++i) {
+          bool ascii;
+          std::string_view value = KeptText(q, keptEnd, lengths, i, ascii);
+          const TField& f = fields[c];
+          if (!ascii || f.convert) {
+            field.clear();
+            appendField(field, l, c, value, text, bytes);
+            std::memcpy(p, field.data(), f.width);
+            p += f.width;
+            continue;
+          }
+          if (value.size() > f.width) value = value.substr(0, f.width);
+          const size_t pad = f.width - value.size();
+          if (f.right) {
+            p = PutBlanks(p, pad);
+            p = PutShortText(p, value.data(), value.size(), keptEnd);
+          } else {
+            p = PutShortText(p, value.data(), value.size(), keptEnd);
+            p = PutBlanks(p, pad);
+          }
         }
       }
+      return p;
+    };
+    constexpr int32_t kTableFields = 64;
+    char* p;
+    if (n <= kTableFields) {
+      TField fields[kTableFields];
+      for (int32_t c = 0; c < n; ++c) fields[c] = fieldOf(c);
+      p = put(fields, begin);
+    } else {
+      std::vector<TField> fields;
+      for (int32_t c = 0; c < n; ++c) fields.push_back(fieldOf(c));
+      p = put(fields.data(), begin);
     }
     b.size = size_t(p - begin);
   };
