@@ -232,41 +232,41 @@ void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative
 }
 
 // FixedShort's text of q, the value scaled by 10^decimals and rounded (below
-// 10^16), with `decimals` decimals (at most 9): its digits, at least one
-// more than the decimals, written two at a time backwards into a scratch,
-// then moved out by two copies of 16 bytes with the separator between. The
-// bytes past the text's end in out (kFloatTextMax in all) are left as the
-// copies leave them.
+// 10^16), with `decimals` decimals (at most 9): the sign, the integer digits
+// (at least one), the separator and the decimals, each digit written once in
+// its place, two at a time from the end; the digits are counted first so
+// that nothing written is read back (a read of bytes just stored a few at a
+// time waits for the stores).
 void PutShortFixed(uint64_t q, int decimals, char sep, bool negative, char*& out) {
-  char digits[40];
-  char* const end = digits + 24;
-  std::memset(end, '0', 16);
-  char* p = end;
-  for (; q >= 100; q /= 100) {
-    const size_t pair = size_t(q % 100) * 2;
-    p -= 2;
-    p[0] = kDigitPairs[pair];
-    p[1] = kDigitPairs[pair + 1];
-  }
-  if (q >= 10) {
-    p -= 2;
-    p[0] = kDigitPairs[q * 2];
-    p[1] = kDigitPairs[q * 2 + 1];
-  } else {
-    *--p = char('0' + q);
-  }
-  while (end - p < decimals + 1) *--p = '0';
-  const int integers = int(end - p) - decimals;
-  char* o = out;
-  if (negative) *o++ = '-';
-  std::memcpy(o, p, 16);
-  o += integers;
+  static constexpr uint64_t kTens[16] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000};
+  int digits = 1;
+  while (digits < 16 && q >= kTens[digits]) ++digits;
+  const int integers = std::max(digits - decimals, 1);
+  char* p = out;
+  if (negative) *p++ = '-';
+  p += integers;
+  uint64_t whole = q;
   if (decimals > 0) {
-    *o++ = sep;
-    std::memcpy(o, p + integers, 16);
-    o += decimals;
+    whole = PutDigitsBefore(p + 1 + decimals, q, decimals);
+    *p = sep;
   }
-  out = o;
+  PutDigitsBefore(p, whole, integers);
+  out = decimals > 0 ? p + 1 + decimals : p;
 }
 
 // Fixed's result the short way, for the common case of a few decimals and a

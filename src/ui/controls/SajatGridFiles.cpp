@@ -174,6 +174,14 @@ void AppendPlaced(std::string& line, std::string_view text, int32_t width, uint8
   line.append(pad - before + 1, ' ');
 }
 
+// A chunk of kept texts for formatting (see kUnmeasured); lengths null where they were not
+// measured (the texts read cell by cell or laid out on the reading thread).
+struct TKeptChunk {
+  const char* texts;
+  size_t bytes;
+  const uint8_t* lengths;
+};
+
 // The workers of an export: one per processor, up to eight, but as the grid
 // asks.
 int32_t ExportWorkerCount(int32_t asked) {
@@ -183,16 +191,16 @@ int32_t ExportWorkerCount(int32_t asked) {
 
 // Formats the kept rows in chunks of kChunkRows on the workers, chunk k
 // from the kept texts of ChunkText(k) on, and writes the chunks in their
-// order on a writer while the next ones are formatted. format(from, bytes,
-// count, out) puts count rows read from the bytes at from into out and may
-// touch nothing else shared.
+// order on a writer while the next ones are formatted. format(chunk, count,
+// out) puts the chunk's count rows into out and may touch nothing else
+// shared.
 template <class TKept, class TFormat>
 void WriteChunks(const TKept& kept, const TFormat& format, TOut& out, TExportWorkers& workers, int32_t firstChunk = 0) {
   const int32_t rows = kept.rows;
   const int32_t chunks = int32_t((int64_t(rows) + kChunkRows - 1) / kChunkRows);
   const auto chunkFormat = [&format, &kept, rows](int32_t k) {
-    return [&format, from = kept.ChunkText(size_t(k)), bytes = kept.ChunkBytes(size_t(k)),
-            count = std::min(kChunkRows, rows - k * kChunkRows)](TChunkBytes& b) { format(from, bytes, count, b); };
+    return [&format, chunk = kept.Chunk(size_t(k)), count = std::min(kChunkRows, rows - k * kChunkRows)](
+               TChunkBytes& b) { format(chunk, count, b); };
   };
   if (chunks - firstChunk <= 1) {
     if (chunks - firstChunk == 1) {
@@ -221,7 +229,7 @@ class TEarlyChunks {
  public:
   using TMake = std::function<TLayout(const std::vector<int32_t>&)>;
   using THead = std::function<void(TOut&, const TLayout&)>;
-  using TFormat = std::function<void(const TLayout&, const char*, size_t, int32_t, TChunkBytes&)>;
+  using TFormat = std::function<void(const TLayout&, const TKeptChunk&, int32_t, TChunkBytes&)>;
 
   TEarlyChunks(const std::string& fileName, TKept& kept, TExportWorkers& workers, TMake make, THead head,
                TFormat format)
@@ -287,9 +295,7 @@ class TEarlyChunks {
     const int32_t k = handedOut_++;
     // The chunk just kept, which stays where it is until the kept texts
     // grow, after its writing is waited for.
-    writer_->Add([this, from = kept_.ChunkText(size_t(k)), bytes = kept_.ChunkBytes(size_t(k))](TChunkBytes& b) {
-      format_(guess_, from, bytes, kChunkRows, b);
-    });
+    writer_->Add([this, chunk = kept_.Chunk(size_t(k))](TChunkBytes& b) { format_(guess_, chunk, kChunkRows, b); });
   }
 
   const std::string fileName_;
@@ -365,6 +371,23 @@ std::string_view NextKept(const char*& q, const char* end, bool& ascii) {
   return {begin, size_t(q++ - begin)};
 }
 
+// The lengths of a chunk's kept texts as its worker laid them out, one byte
+// each: the bytes of a text of ASCII shorter than kUnmeasured, else
+// kUnmeasured, which leaves the text to NextKept.
+constexpr uint8_t kUnmeasured = 255;
+
+// The i-th kept text of a chunk, from q on, which then stands after its end:
+// by its measured length where there is one, else as NextKept finds it.
+std::string_view KeptText(const char*& q, const char* end, const uint8_t* lengths, size_t i, bool& ascii) {
+  if (lengths && lengths[i] != kUnmeasured) {
+    const char* const begin = q;
+    q += size_t(lengths[i]) + 1;
+    ascii = true;
+    return {begin, lengths[i]};
+  }
+  return NextKept(q, end, ascii);
+}
+
 // Room past the end of a block of laid-out bytes for the last of the
 // stores below, which write more than they keep.
 constexpr size_t kStoreSlack = 32;
@@ -431,7 +454,8 @@ struct TTmrDrawGrid::TExportCells {
   std::vector<size_t> chunkStarts;  // where every kChunkRows-th row starts in texts
   std::vector<size_t> known;  // by grid column: KnownColumnTextWidth
   std::deque<std::string> chunks;  // or the blocks of the chunks in their order (a deque keeps them in place)
-  size_t chunkBytes = 0;  // of all the chunks' blocks
+  std::deque<std::vector<uint8_t>> chunkLengths;  // and their texts' lengths (none where not measured)
+  size_t chunkBytes = 0;  // of all the chunks' blocks and lengths
   int32_t rows = 0;
   bool full = false;
   size_t limit = 0;
@@ -448,10 +472,15 @@ struct TTmrDrawGrid::TExportCells {
     if (!chunks.empty()) return chunks[k].size();
     return (k + 1 < chunkStarts.size() ? chunkStarts[k + 1] : texts.size()) - chunkStarts[k];
   }
-  // A chunk's block, taken whole.
-  void KeepChunk(std::string&& block, int32_t count) {
-    chunkBytes += block.size();
+  TKeptChunk Chunk(size_t k) const {
+    const uint8_t* lengths = chunks.empty() || chunkLengths[k].empty() ? nullptr : chunkLengths[k].data();
+    return {ChunkText(k), ChunkBytes(k), lengths};
+  }
+  // A chunk's block and its texts' lengths, taken whole.
+  void KeepChunk(std::string&& block, std::vector<uint8_t>&& lengths, int32_t count) {
+    chunkBytes += block.size() + lengths.size();
     chunks.push_back(std::move(block));
+    chunkLengths.push_back(std::move(lengths));
     rows += count;
   }
 
@@ -636,6 +665,7 @@ struct TTmrDrawGrid::TExportChunk {
   int32_t firstRow = 0, rows = 0;
   std::string texts;  // row by row, each text followed by kKeptEnd, in its first used bytes
   size_t used = 0;
+  std::vector<uint8_t> lengths;  // of the texts, where a worker laid them out (see kUnmeasured)
   std::vector<size_t> widths;  // of the chunk's texts, by grid column
   std::vector<TCellRun> runs;  // by grid column: its owner's run, or the texts read here cell by cell
   // False when the owner refused a run or a text needs this thread (a
@@ -670,6 +700,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       bound += run.texts.size() + size_t(chunk.rows) * (minus ? 1 + kPrintMinusUtf8.size() : 1);
     }
     if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
+    chunk.lengths.resize(size_t(chunk.rows) * size_t(n));
     char* const begin = chunk.texts.data();
     // Each column's run and its width so far; in a table of this function's
     // own where the columns are few, which the stores of the texts cannot
@@ -688,9 +719,11 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
                         byRuns[size_t(c)] != 0, plain[size_t(c)] != 0,
                         byRuns[size_t(c)] && printed && number[size_t(c)]};
     };
-    // Lays the rows out from p on; false where a text needs this thread.
+    // Lays the rows out from p on, with their lengths; false where a text
+    // needs this thread.
     const auto layOut = [&chunk, n](TColumnRun* columns, char*& out) {
       char* p = out;
+      uint8_t* length = chunk.lengths.data();
       const std::string_view invalid(kInvalidCell);
       std::string text;
       for (int32_t i = 0; i < chunk.rows; ++i)
@@ -700,6 +733,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           const char* from = column.texts + at;
           const char* fromEnd = column.textsEnd;
           size_t bytes = column.ends[size_t(i)] - at;
+          bool ascii = true;
           if (column.byRuns) {
             // As the cell-by-cell reading takes a text: plain ASCII as it is,
             // else without its cell code and line ends.
@@ -716,15 +750,20 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
               from = text.data();
               bytes = text.size();
               fromEnd = from + bytes;
-              column.width = std::max(column.width, ExportLength(text));
+              ascii = IsAscii(text);
+              column.width = std::max(column.width, ascii ? bytes : Utf8Length(text));
             }
             if (column.minus && bytes > 0 && *from == '-') {
               std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
               p += kPrintMinusUtf8.size();
               ++from;
               --bytes;
+              ascii = false;
             }
+          } else {
+            ascii = IsAscii({from, bytes});
           }
+          *length++ = ascii && bytes < kUnmeasured ? uint8_t(bytes) : kUnmeasured;
           p = PutShortText(p, from, bytes, fromEnd);
           *p++ = kKeptEnd;
         }
@@ -866,6 +905,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
         }
       }
       chunk.texts.clear();
+      chunk.lengths.clear();
       for (int32_t i = 0; i < chunk.rows; ++i)
         for (int32_t c = 0; c < n; ++c) {
           if (byRuns[size_t(c)] && !runHere[size_t(c)]) {
@@ -881,8 +921,9 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     if (!keep.full) {
       // Its block is kept as it is; a later chunk takes a new one.
       chunk.texts.resize(chunk.used);
-      keep.KeepChunk(std::move(chunk.texts), chunk.rows);
+      keep.KeepChunk(std::move(chunk.texts), std::move(chunk.lengths), chunk.rows);
       chunk.texts = std::string();
+      chunk.lengths = std::vector<uint8_t>();
       keep.full = keep.Bytes() >= keep.limit;
       if (keep.chunkDone && keep.rows % kChunkRows == 0) keep.chunkDone(widths);
     }
@@ -1015,31 +1056,54 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   // blanks before its text, the text, the blanks after it and a blank; a
   // character of several bytes makes its column longer by the bytes beyond
   // the first, so a line grows by at most the bytes of its texts.
-  const auto format = [&alignment, columns](const TLayout& l, const char* q, size_t keptBytes, int32_t rows,
-                                            TChunkBytes& b) {
-    const char* const keptEnd = q + keptBytes;
-    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + keptBytes + kStoreSlack);
-    char* p = begin;
-    for (int32_t r = 0; r < rows; ++r) {
-      for (int32_t c = 0; c < columns; ++c) {
-        bool ascii;
-        const std::string_view text = NextKept(q, keptEnd, ascii);
-        const size_t width = size_t(std::max(l.key[size_t(c)], 0));
-        size_t bytes = text.size();
-        size_t length = ascii ? bytes : KeptLength(text);
-        if (length > width) {
-          bytes = Utf8Offset(text, width);
-          length = width;
+  const auto format = [&alignment, columns](const TLayout& l, const TKeptChunk& chunk, int32_t rows, TChunkBytes& b) {
+    const char* const keptEnd = chunk.texts + chunk.bytes;
+    char* const begin = b.Room(size_t(rows) * (l.rule + 2) + chunk.bytes + kStoreSlack);
+    // Each column's width and alignment, in a table of this function's own
+    // where the columns are few, which the stores of the lines cannot reach.
+    struct TColumn {
+      size_t width;
+      uint8_t alignment;
+    };
+    const auto columnOf = [&](int32_t c) { return TColumn{size_t(std::max(l.key[size_t(c)], 0)), alignment[size_t(c)]}; };
+    // The lines from p on; their end.
+    const auto put = [&chunk, keptEnd, columns, rows](const TColumn* table, char* p) {
+      const char* q = chunk.texts;
+      const uint8_t* const lengths = chunk.lengths;
+      size_t i = 0;
+      for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c, ++i) {
+          bool ascii;
+          const std::string_view text = KeptText(q, keptEnd, lengths, i, ascii);
+          const size_t width = table[c].width;
+          size_t bytes = text.size();
+          size_t length = ascii ? bytes : KeptLength(text);
+          if (length > width) {
+            bytes = Utf8Offset(text, width);
+            length = width;
+          }
+          const size_t pad = width - length;
+          const uint8_t a = table[c].alignment;
+          const size_t before = a == 0 ? 0 : a == 1 ? pad : pad / 2;
+          p = PutBlanks(p, before + 1);
+          p = PutShortText(p, text.data(), bytes, keptEnd);
+          p = PutBlanks(p, pad - before + 1);
         }
-        const size_t pad = width - length;
-        const uint8_t a = alignment[size_t(c)];
-        const size_t before = a == 0 ? 0 : a == 1 ? pad : pad / 2;
-        p = PutBlanks(p, before + 1);
-        p = PutShortText(p, text.data(), bytes, keptEnd);
-        p = PutBlanks(p, pad - before + 1);
+        *p++ = '\r';
+        *p++ = '\n';
       }
-      *p++ = '\r';
-      *p++ = '\n';
+      return p;
+    };
+    constexpr int32_t kTableColumns = 64;
+    char* p;
+    if (columns <= kTableColumns) {
+      TColumn table[kTableColumns];
+      for (int32_t c = 0; c < columns; ++c) table[c] = columnOf(c);
+      p = put(table, begin);
+    } else {
+      std::vector<TColumn> table;
+      for (int32_t c = 0; c < columns; ++c) table.push_back(columnOf(c));
+      p = put(table.data(), begin);
     }
     b.size = size_t(p - begin);
   };
@@ -1048,8 +1112,8 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   const TLayout layout = layoutOf(ExportWidths(&kept, true));
   int32_t written = 0;
   const std::unique_ptr<TOut> out = early.Finish(layout, written);
-  const auto formatFinal = [&format, &layout](const char* from, size_t bytes, int32_t rows, TChunkBytes& b) {
-    format(layout, from, bytes, rows, b);
+  const auto formatFinal = [&format, &layout](const TKeptChunk& chunk, int32_t rows, TChunkBytes& b) {
+    format(layout, chunk, rows, b);
   };
   WriteChunks(kept, formatFinal, *out, workers, written);
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
@@ -1164,37 +1228,65 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   // Every record is recordLength bytes, written from its start: the blank
   // of a kept record, then each field in turn, a field of plain ASCII as it
   // is with the blanks that fill it, any other through appendField.
-  const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const char* q, size_t keptBytes,
-                                                           int32_t rows, TChunkBytes& b) {
-    const char* const keptEnd = q + keptBytes;
-    const size_t record = size_t(l.recordLength);
-    char* const begin = b.Room(size_t(rows) * record + kStoreSlack);
-    char* p = begin;
-    std::string field, text, bytes;
-    for (int32_t r = 0; r < rows; ++r) {
-      *p++ = ' ';
-      for (int32_t c = 0; c < n; ++c) {
-        bool ascii;
-        std::string_view value = NextKept(q, keptEnd, ascii);
-        const uint8_t kind = kinds[size_t(c)];
-        const size_t width = size_t(l.key[size_t(c)]);
-        if (!ascii || (!dotDecimal && (kind == okFloat || kind == okFloatP))) {
-          field.clear();
-          appendField(field, l, c, value, text, bytes);
-          std::memcpy(p, field.data(), width);
-          p += width;
-          continue;
-        }
-        if (value.size() > width) value = value.substr(0, width);
-        const size_t pad = width - value.size();
-        if (kind >= okHex && kind <= okFloatP) {
-          p = PutBlanks(p, pad);
-          p = PutShortText(p, value.data(), value.size(), keptEnd);
-        } else {
-          p = PutShortText(p, value.data(), value.size(), keptEnd);
-          p = PutBlanks(p, pad);
+  const auto format = [&appendField, &kinds, n, dotDecimal](const TLayout& l, const TKeptChunk& chunk, int32_t rows,
+                                                           TChunkBytes& b) {
+    const char* const keptEnd = chunk.texts + chunk.bytes;
+    char* const begin = b.Room(size_t(rows) * size_t(l.recordLength) + kStoreSlack);
+    // Each field's length and placing, in a table of this function's own
+    // where the fields are few, which the stores of the records cannot
+    // reach, so that it is not read again after every field written.
+    struct TField {
+      size_t width;
+      bool right;  // placed at the field's end
+      bool convert;  // a real number whose separator becomes a dot
+    };
+    const auto fieldOf = [&](int32_t c) {
+      const uint8_t kind = kinds[size_t(c)];
+      return TField{size_t(l.key[size_t(c)]), kind >= okHex && kind <= okFloatP,
+                    !dotDecimal && (kind == okFloat || kind == okFloatP)};
+    };
+    // The records from p on; their end.
+    const auto put = [&appendField, &chunk, &l, keptEnd, n, rows](const TField* fields, char* p) {
+      const char* q = chunk.texts;
+      const uint8_t* const lengths = chunk.lengths;
+      std::string field, text, bytes;
+      size_t i = 0;
+      for (int32_t r = 0; r < rows; ++r) {
+        *p++ = ' ';
+        for (int32_t c = 0; c < n; ++c, ++i) {
+          bool ascii;
+          std::string_view value = KeptText(q, keptEnd, lengths, i, ascii);
+          const TField& f = fields[c];
+          if (!ascii || f.convert) {
+            field.clear();
+            appendField(field, l, c, value, text, bytes);
+            std::memcpy(p, field.data(), f.width);
+            p += f.width;
+            continue;
+          }
+          if (value.size() > f.width) value = value.substr(0, f.width);
+          const size_t pad = f.width - value.size();
+          if (f.right) {
+            p = PutBlanks(p, pad);
+            p = PutShortText(p, value.data(), value.size(), keptEnd);
+          } else {
+            p = PutShortText(p, value.data(), value.size(), keptEnd);
+            p = PutBlanks(p, pad);
+          }
         }
       }
+      return p;
+    };
+    constexpr int32_t kTableFields = 64;
+    char* p;
+    if (n <= kTableFields) {
+      TField fields[kTableFields];
+      for (int32_t c = 0; c < n; ++c) fields[c] = fieldOf(c);
+      p = put(fields, begin);
+    } else {
+      std::vector<TField> fields;
+      for (int32_t c = 0; c < n; ++c) fields.push_back(fieldOf(c));
+      p = put(fields.data(), begin);
     }
     b.size = size_t(p - begin);
   };
@@ -1204,8 +1296,8 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     throw EWriteError("A dBASE record of " + std::to_string(layout.recordLength) + " bytes is too long");
   int32_t written = 0;
   const std::unique_ptr<TOut> out = early.Finish(layout, written);
-  const auto formatFinal = [&format, &layout](const char* from, size_t bytes, int32_t rows, TChunkBytes& b) {
-    format(layout, from, bytes, rows, b);
+  const auto formatFinal = [&format, &layout](const TKeptChunk& chunk, int32_t rows, TChunkBytes& b) {
+    format(layout, chunk, rows, b);
   };
   WriteChunks(kept, formatFinal, *out, workers, written);
   int32_t code;

@@ -33,6 +33,11 @@ TEST(FloatText, FormsAndRounding) {
       {-0.0, F::ffFixed, 9, 2, "0.00"},
       {9.999, F::ffFixed, 9, 2, "10.00"},
       {12.5, F::ffFixed, 9, 0, "13"},
+      // Fewer digits than the decimals and one: zeros after the separator.
+      {0.0123, F::ffFixed, 9, 4, "0.0123"},
+      {-0.000007, F::ffFixed, 9, 6, "-0.000007"},
+      {7e-9, F::ffFixed, 9, 9, "0.000000007"},
+      {123456789012.25, F::ffFixed, 17, 3, "123456789012.250"},  // fifteen digits the short way
       {123456789.0, F::ffFixed, 9, 2, "123456789.00"},
       {-83560000.0, F::ffFixed, 9, 2, "-83560000.00"},   // whole: its digits, then zeros
       {5, F::ffFixed, 15, 12, "5.000000000000"},

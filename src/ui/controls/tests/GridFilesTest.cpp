@@ -811,10 +811,13 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
 // A text the workers take by runs as it is only when every byte of it is
 // printable ASCII, wherever in it a line end, a tab, a letter of two bytes
 // or a cell code stands, in texts shorter and longer than eight bytes and
-// at the end of a run's texts: the files are the cell-by-cell reading's.
+// at the end of a run's texts, and in texts from 243 to 313 bytes, whose
+// length no longer fits the byte the workers note it in: the files are the
+// cell-by-cell reading's.
 TEST(GridExports, RunsTakeATextAsItIsOnlyWhereEveryByteIsPlain) {
   constexpr int32_t kRows = 20000;
-  const std::string odd[] = {"", "\n", "\r", "\t", "\x7F", "\xC3\xA9", kCode + "-14"};
+  const std::string odd[] = {"", "\n", "\r", "\t", "\x7F", "\xC3\xA9", kCode + "-14", std::string(242, 'w'),
+                             std::string(300, 'w')};
   const auto textOf = [&odd](int32_t r) {
     const size_t length = 1 + size_t(r % 13);
     const std::string& piece = odd[size_t(r / 13) % std::size(odd)];
