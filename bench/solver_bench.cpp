@@ -254,32 +254,11 @@ void BM_SupernodalFactor(benchmark::State& state) {
   state.counters["cpu_s"] = cpu / double(state.iterations());
 }
 
-// Arguments: grid, vectors (18 and 58: the sets of a subspace iteration for 10
-// and 50 modes, which end in part of a register).
-void BM_SupernodalSolve(benchmark::State& state) {
+// The supernodal solution of n vectors on the grid's factor, on the given
+// number of threads (0: as many as the machine lends).
+void TimeSupernodalSolve(benchmark::State& state, int n, int threads) {
   const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
-  const int n = int(state.range(1));
-  solver::TSupernodalSolver solver(g.a, g.group);
-  solver.Decompose(g.a);
-  std::vector<double> x;
-  for (auto _ : state) {
-    state.PauseTiming();
-    x.assign(size_t(g.a.N) * n, 1.0);
-    state.ResumeTiming();
-    solver.Solve(x.data(), n);
-    benchmark::DoNotOptimize(x.data());
-  }
-  SupernodalCounters(state, solver.Structure(), 4.0 * double(solver.Structure().FactorNonzeros) * n);
-  state.counters["vectors"] = n;
-}
-
-// The same on a given number of threads (the passes' kernels alone, as a
-// subspace iteration on one thread runs them). Arguments: grid, vectors,
-// threads.
-void BM_SupernodalSolveOnThreads(benchmark::State& state) {
-  const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
-  const int n = int(state.range(1));
-  solver::ForcedThreadCount = int(state.range(2));
+  solver::ForcedThreadCount = threads;
   solver::TSupernodalSolver solver(g.a, g.group);
   solver.Decompose(g.a);
   std::vector<double> x;
@@ -293,6 +272,17 @@ void BM_SupernodalSolveOnThreads(benchmark::State& state) {
   solver::ForcedThreadCount = 0;
   SupernodalCounters(state, solver.Structure(), 4.0 * double(solver.Structure().FactorNonzeros) * n);
   state.counters["vectors"] = n;
+}
+
+// Arguments: grid, vectors (18 and 58: the sets of a subspace iteration for 10
+// and 50 modes, which end in part of a register).
+void BM_SupernodalSolve(benchmark::State& state) { TimeSupernodalSolve(state, int(state.range(1)), 0); }
+
+// The same on a given number of threads (the passes' kernels alone, as a
+// subspace iteration on one thread runs them). Arguments: grid, vectors,
+// threads.
+void BM_SupernodalSolveOnThreads(benchmark::State& state) {
+  TimeSupernodalSolve(state, int(state.range(1)), int(state.range(2)));
   state.counters["threads"] = double(state.range(2));
 }
 

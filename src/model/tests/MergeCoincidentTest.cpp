@@ -29,6 +29,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ClearLogStores.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/WorkerPool.h"
 
@@ -418,9 +419,7 @@ TEST_F(MergeCoincidentTest, ConcentratedLoadsOfManyCasesAreJudgedWithinTheirOwnC
   // first and goes; the same points in the other cases stay their own. The
   // cases are grouped on as many threads as the machine lends: one, fewer
   // than the cases and more than them leave the same loads.
-  struct TThreads {
-    ~TThreads() { solver::ForcedThreadCount = 0; }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   for (const int32_t threads : {1, 2, 4, 8}) {
     SCOPED_TRACE(threads);
     solver::ForcedThreadCount = threads;
@@ -475,9 +474,7 @@ TEST_F(MergeCoincidentTest, ConcentratedLoadsOfInterleavedCasesKeepTheirFirstInT
   // load: at every point each case has a first load and, further on, a
   // repeat of it that goes. What stays is every first load, in table order,
   // on one thread or several.
-  struct TThreads {
-    ~TThreads() { solver::ForcedThreadCount = 0; }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   for (const int32_t threads : {1, 4}) {
     SCOPED_TRACE(threads);
     solver::ForcedThreadCount = threads;
@@ -524,9 +521,7 @@ TEST_F(MergeCoincidentTest, LoadsAnywhereInAManyPieceTableFollowTheirMergedObjec
   // several pieces of work, and on both sides of each border between two
   // pieces, among loads that stay as they are; a line keeps its own bar
   // load of a case, however far after its duplicate's it lies.
-  struct TThreads {
-    ~TThreads() { solver::ForcedThreadCount = 0; }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   for (const int32_t threads : {1, 4}) {
     SCOPED_TRACE(threads);
     solver::ForcedThreadCount = threads;

@@ -26,6 +26,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Bars.h"
@@ -327,9 +328,7 @@ TEST_F(ElementsUseCase, RibsOfDifferentEccentricitiesKeepTheirOwnThroughTheBarDi
 // tool, side by side on the worker threads: the model is the one a run on
 // one thread gives, byte for byte, and one undo takes all the meshes back.
 TEST_F(ElementsUseCase, SeveralSlabsAreMeshedSideBySideAsInTurn) {
-  struct TThreads {
-    ~TThreads() { solver::ForcedThreadCount = 0; }
-  } restore;
+  const fixture::TForcedThreadsReset restore;
   for (int k = 0; k < 4; ++k) {
     const double x = 12.0 * k;
     const int64_t d = fixture::AddDomain(Db(), Edges(Loop({{x, 0}, {x + 10, 0}, {x + 10, 6}, {x, 6}})), ekPlate);
