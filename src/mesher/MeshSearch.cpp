@@ -176,11 +176,11 @@ void TMeshSearch::IndexLine(int32_t line) {
   const TTopoPoint a = fStore.Pt(l.rP1id), b = fStore.Pt(l.rP2id);
   TTopoPoint mn, mx;
   SegmentBox(a, b, mn, mx);
-  const TEdgeEntry entry{mn.X, mn.Y, mx.X, mx.Y, edge, (a.X < b.X) != (a.Y < b.Y) ? 1 : 0};
+  const uint8_t falling = (a.X < b.X) != (a.Y < b.Y) ? 1 : 0;
   if (fAll)
-    fLineGrid.AddBox(mn, mx, entry);
+    fLineGrid.AddBox(mn, mx, edge, falling);
   else
-    fLineGrid.AddBoxTo(mn, mx, entry, [this](size_t cell) { return fFilled[cell] != 0; });
+    fLineGrid.AddBoxTo(mn, mx, edge, falling, [this](size_t cell) { return fFilled[cell] != 0; });
 }
 
 void TMeshSearch::LineEndsChanged(int32_t line) {
@@ -227,18 +227,25 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
   const double x0 = mn.X - t, y0 = mn.Y - t, x1 = mx.X + t, y1 = mx.Y + t;
   Cover({x0, y0}, {x1, y1});
   const TSegmentCrossing crossing(A, B, mn, mx);
-  fLineGrid.Visit({x0, y0}, {x1, y1}, [&](const TEdgeEntry& e) {
-    // The crossing test's own box test, before the segment's mark.
-    const TTopoPoint lo{e.minX, e.minY}, hi{e.maxX, e.maxY};
-    if (!crossing.BoxMeets(lo, hi)) return true;
-    uint32_t& stamp = fEdgeStamp[static_cast<size_t>(e.edge)];
-    if (stamp == fStamp) return true;
-    stamp = fStamp;
-    const TTopoPoint C{lo.X, e.falling ? hi.Y : lo.Y}, D{hi.X, e.falling ? lo.Y : hi.Y};
-    // Nearly every edge is live and nearly none crosses: the crossing is
-    // asked first, and the edge's lines are read only for a crossing.
-    if (crossing.CrossesMeeting(C, D, lo, hi) && EdgeLive(e.edge)) crosses = true;
-    return !crosses;
+  fLineGrid.VisitBlocks({x0, y0}, {x1, y1}, [&](const TBoxGrid::TBlock& b) {
+    // The crossing test's own box test, of the block's segments together,
+    // before each segment's mark.
+    for (uint32_t meet = crossing.BoxesMeet(b.minX, b.minY, b.maxX, b.maxY, b.count); meet; meet &= meet - 1) {
+      const int32_t i = std::countr_zero(meet);
+      const int32_t edge = b.id[i];
+      uint32_t& stamp = fEdgeStamp[static_cast<size_t>(edge)];
+      if (stamp == fStamp) continue;
+      stamp = fStamp;
+      const TTopoPoint lo{b.minX[i], b.minY[i]}, hi{b.maxX[i], b.maxY[i]};
+      const TTopoPoint C{lo.X, b.flag[i] ? hi.Y : lo.Y}, D{hi.X, b.flag[i] ? lo.Y : hi.Y};
+      // Nearly every edge is live and nearly none crosses: the crossing is
+      // asked first, and the edge's lines are read only for a crossing.
+      if (crossing.CrossesMeeting(C, D, lo, hi) && EdgeLive(edge)) {
+        crosses = true;
+        return false;
+      }
+    }
+    return true;
   });
   return crosses;
 }

@@ -91,14 +91,11 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   // line between the same two points, lie on the same segment and give the
   // same crossing answer, so the segment is tested once.
   // The cell keeps the segment itself, as its box and the diagonal of the
-  // box it runs along: the crossing test needs nothing else, and the
-  // segments of a query are read one after another from the cells'
-  // blocks, not each from its points' records across the store.
-  struct TEdgeEntry {
-    double minX, minY, maxX, maxY;
-    int32_t edge;
-    int32_t falling;  // 1: from (minX, maxY) to (maxX, minY); 0: from (minX, minY) to (maxX, maxY)
-  };
+  // box it runs along (the grid's flag, 1: from (minX, maxY) to (maxX,
+  // minY); 0: from (minX, minY) to (maxX, maxY)), with its edge as id: the
+  // crossing test needs nothing else, and the segments of a query are read
+  // from the cells' blocks, not each from its points' records across the
+  // store.
   struct TEdge {
     int32_t p1, p2;
     int32_t line0, line1;
@@ -108,7 +105,7 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
     double x, y;
     int32_t point;
   };
-  TCellGrid<TEdgeEntry> fLineGrid;
+  TBoxGrid fLineGrid;
   TCellGrid<TPointEntry> fPointGrid;
   TArenaVector<TEdge> fEdges;
   std::vector<std::vector<int32_t>> fMoreLines;

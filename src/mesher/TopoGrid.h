@@ -216,3 +216,115 @@ class TCellGrid {
   std::vector<TBlock*> fPages;  // blocks never move; E is a plain record
   int32_t fBlockCount = 0;
 };
+
+// A uniform grid of boxes over a known box, each box with an id and a flag,
+// for finding the boxes that meet a box. It has the cells of TCellGrid over
+// the same box and cell size; a cell keeps its boxes coordinate by
+// coordinate in blocks, so that a query tests the boxes of a block together
+// and reads only the records of those that meet it.
+class TBoxGrid {
+ public:
+  static constexpr int32_t kBlock = 12;
+  struct TBlock {
+    double minX[kBlock], minY[kBlock], maxX[kBlock], maxY[kBlock];
+    int32_t id[kBlock];
+    uint8_t flag[kBlock];
+    int32_t next;
+    int32_t count;
+  };
+
+  TBoxGrid() = default;
+  TBoxGrid(const TBoxGrid&) = delete;
+  TBoxGrid& operator=(const TBoxGrid&) = delete;
+  ~TBoxGrid() { FreePages(); }
+
+  // As TCellGrid::Reset.
+  void Reset(TTopoPoint min, TTopoPoint max, double cell, int64_t maxCells) {
+    fMin = min;
+    const double w = std::max(max.X - min.X, 0.0), h = std::max(max.Y - min.Y, 0.0);
+    if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0});
+    while ((w / cell + 1) * (h / cell + 1) > static_cast<double>(maxCells)) cell *= 1.5;
+    fInv = 1 / cell;
+    fNx = static_cast<int32_t>(w * fInv) + 1;
+    fNy = static_cast<int32_t>(h * fInv) + 1;
+    fHead.assign(static_cast<size_t>(fNx) * static_cast<size_t>(fNy), -1);
+    FreePages();
+    fBlockCount = 0;
+  }
+  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
+  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
+  int32_t Columns() const { return fNx; }
+  int32_t Rows() const { return fNy; }
+  size_t CellIndex(int32_t ix, int32_t iy) const { return Cell(ix, iy); }
+  void Add(int32_t ix, int32_t iy, TTopoPoint min, TTopoPoint max, int32_t id, uint8_t flag) {
+    int32_t& head = fHead[Cell(ix, iy)];
+    if (head < 0 || Block(head).count == kBlock) {
+      // Pages are not cleared: a block is filled before it is read.
+      if ((fBlockCount & (kPage - 1)) == 0) {
+        fPages.reserve(fPages.size() + 1);
+        fPages.push_back(static_cast<TBlock*>(MeshArena::Allocate(sizeof(TBlock) * kPage)));
+      }
+      TBlock& b = Block(fBlockCount);
+      b.next = head;
+      b.count = 0;
+      head = fBlockCount++;
+    }
+    TBlock& b = Block(head);
+    const int32_t i = b.count++;
+    b.minX[i] = min.X;
+    b.minY[i] = min.Y;
+    b.maxX[i] = max.X;
+    b.maxY[i] = max.Y;
+    b.id[i] = id;
+    b.flag[i] = flag;
+  }
+  // Into every cell the box touches.
+  void AddBox(TTopoPoint min, TTopoPoint max, int32_t id, uint8_t flag) {
+    const int32_t x0 = Ix(min.X), x1 = Ix(max.X), y0 = Iy(min.Y), y1 = Iy(max.Y);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x) Add(x, y, min, max, id, flag);
+  }
+  // AddBox into the cells (by CellIndex) that keep says yes to.
+  template <class K>
+  void AddBoxTo(TTopoPoint min, TTopoPoint max, int32_t id, uint8_t flag, K&& keep) {
+    const int32_t x0 = Ix(min.X), x1 = Ix(max.X), y0 = Iy(min.Y), y1 = Iy(max.Y);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x)
+        if (keep(Cell(x, y))) Add(x, y, min, max, id, flag);
+  }
+  // Visits the blocks of every cell that the box touches; the visitor
+  // returns false to stop.
+  template <class F>
+  bool VisitBlocks(TTopoPoint min, TTopoPoint max, F&& visit) const {
+    const int32_t x0 = Ix(min.X), x1 = Ix(max.X), y0 = Iy(min.Y), y1 = Iy(max.Y);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t b = fHead[Cell(x, y)]; b >= 0; b = Block(b).next)
+          if (!visit(Block(b))) return false;
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kPageShift = 12;
+  static constexpr int32_t kPage = 1 << kPageShift;
+  TBlock& Block(int32_t b) { return fPages[static_cast<size_t>(b >> kPageShift)][b & (kPage - 1)]; }
+  const TBlock& Block(int32_t b) const { return fPages[static_cast<size_t>(b >> kPageShift)][b & (kPage - 1)]; }
+  void FreePages() {
+    for (TBlock* page : fPages) MeshArena::Free(page, sizeof(TBlock) * kPage);
+    fPages.clear();
+  }
+  static int32_t Clamp(double v, int32_t n) {
+    if (!(v > 0)) return 0;
+    if (v >= n - 1) return n - 1;
+    return static_cast<int32_t>(v);
+  }
+  size_t Cell(int32_t ix, int32_t iy) const {
+    return static_cast<size_t>(iy) * static_cast<size_t>(fNx) + static_cast<size_t>(ix);
+  }
+  TTopoPoint fMin;
+  double fInv = 1;
+  int32_t fNx = 1, fNy = 1;
+  TArenaVector<int32_t> fHead;
+  std::vector<TBlock*> fPages;  // blocks never move
+  int32_t fBlockCount = 0;
+};

@@ -4,6 +4,8 @@
 // a time on each thread.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -121,6 +123,25 @@ class TSegmentCrossing {
   // BoxesOverlap(minAB, maxAB, minCD, maxCD).
   __attribute__((always_inline)) bool BoxMeets(TTopoPoint minCD, TTopoPoint maxCD) const {
     return maxCD.X + fT >= fMin.X && fMaxXT >= minCD.X && maxCD.Y + fT >= fMin.Y && fMaxYT >= minCD.Y;
+  }
+  // BoxMeets of n boxes (n at most 32) given coordinate by coordinate: bit i
+  // set where box i meets. The same sums and comparisons, two boxes at a
+  // time.
+  __attribute__((always_inline)) uint32_t BoxesMeet(const double* minX, const double* minY, const double* maxX,
+                                                    const double* maxY, int32_t n) const {
+    const __m128d t = _mm_set1_pd(fT), loX = _mm_set1_pd(fMin.X), loY = _mm_set1_pd(fMin.Y);
+    const __m128d hiX = _mm_set1_pd(fMaxXT), hiY = _mm_set1_pd(fMaxYT);
+    uint32_t meet = 0;
+    int32_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+      const __m128d a = _mm_cmpge_pd(_mm_add_pd(_mm_loadu_pd(maxX + i), t), loX);
+      const __m128d b = _mm_cmpge_pd(hiX, _mm_loadu_pd(minX + i));
+      const __m128d c = _mm_cmpge_pd(_mm_add_pd(_mm_loadu_pd(maxY + i), t), loY);
+      const __m128d d = _mm_cmpge_pd(hiY, _mm_loadu_pd(minY + i));
+      meet |= static_cast<uint32_t>(_mm_movemask_pd(_mm_and_pd(_mm_and_pd(a, b), _mm_and_pd(c, d)))) << i;
+    }
+    if (i < n && BoxMeets({minX[i], minY[i]}, {maxX[i], maxY[i]})) meet |= 1u << i;
+    return meet;
   }
   // Crosses for a segment CD whose box (minCD, maxCD) meets the box given.
   __attribute__((always_inline)) bool CrossesMeeting(TTopoPoint C, TTopoPoint D, TTopoPoint mn, TTopoPoint mx) const {

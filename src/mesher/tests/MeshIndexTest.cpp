@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -222,6 +224,51 @@ TEST(MeshIndex, ASideThroughMeshedTrianglesAloneCrossesTheirLines) {
     EXPECT_TRUE(t.SegmentCrossesLines(A, B, nullptr, true));
     EXPECT_TRUE(t.SegmentCrossesLines(B, A, nullptr, true));
     index->EndPass();
+  }
+  TopoMath::SetTolerance(1e-5);
+}
+
+// The boxes of a block tested together meet the segment's box as each alone
+// does: within the tolerance on each side, touching it exactly at the
+// tolerance, never for a box that is not a number. Sides and tolerance are
+// binary fractions, so that the sums at the edges are exact.
+TEST(MeshIndex, BoxesTestedTogetherMeetAsEachAlone) {
+  TopoMath::SetTolerance(0.25);
+  const TopoMath::TSegmentCrossing crossing({0, 0}, {1, 1}, {0, 0}, {1, 1});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    double minX, minY, maxX, maxY;
+    bool meets;
+  };
+  const TCase cases[] = {
+      {2, 2, 3, 3, false},               // apart
+      {0.5, 0.5, 0.625, 0.625, true},    // inside
+      {1.125, 0, 2, 1, true},            // right, within the tolerance
+      {1.375, 0, 2, 1, false},           // right, beyond it
+      {-2, -2, -0.125, 0.5, true},       // left, within
+      {-2, -2, -0.375, 0.5, false},      // left, beyond
+      {0, 1.375, 1, 2, false},           // above, beyond
+      {0, 1.25, 1, 2, true},             // above, at the tolerance
+      {nan, nan, nan, nan, false},       // not a number
+      {0.25, -1, 0.75, -0.25, true},     // below, at the tolerance
+      {0.25, -1, 0.75, -0.375, false},   // below, beyond
+      {-1, -1, 2, 2, true},              // around
+      {1.25, 1.25, 1.25, 1.25, true},    // a point at the corner
+  };
+  constexpr int32_t kCases = static_cast<int32_t>(std::size(cases));
+  double minX[kCases], minY[kCases], maxX[kCases], maxY[kCases];
+  for (int32_t i = 0; i < kCases; ++i) {
+    minX[i] = cases[i].minX;
+    minY[i] = cases[i].minY;
+    maxX[i] = cases[i].maxX;
+    maxY[i] = cases[i].maxY;
+    EXPECT_EQ(crossing.BoxMeets({minX[i], minY[i]}, {maxX[i], maxY[i]}), cases[i].meets) << i;
+  }
+  // Every count, odd ones ending in a box tested alone.
+  for (int32_t n = 0; n <= kCases; ++n) {
+    uint32_t expected = 0;
+    for (int32_t i = 0; i < n; ++i) expected |= cases[i].meets ? 1u << i : 0;
+    EXPECT_EQ(crossing.BoxesMeet(minX, minY, maxX, maxY, n), expected) << n;
   }
   TopoMath::SetTolerance(1e-5);
 }
