@@ -336,11 +336,18 @@ void TMeshSearch::EndPass() {
   for (int32_t poly : fFront)
     if (poly >= 0 && poly < static_cast<int32_t>(fFrontPos.size())) fFrontPos[static_cast<size_t>(poly)] = -1;
   fFront.clear();
-  // The lists go back to the arena: the next pass's front holds other
-  // points, and the points behind it never use theirs again.
+  // The next pass's front holds other points, and the points behind it
+  // never use their lists again: the rows are emptied for the points of the
+  // next pass, which take them with their room in the same order.
   for (int32_t p : fTouched) fFrontPointOf[static_cast<size_t>(p)] = -1;
   fTouched.clear();
-  fFrontPoints.clear();
+  for (size_t i = 0; i < fFrontPointsUsed; ++i) {
+    TFrontPoint& f = fFrontPoints[i];
+    f.lines.clear();
+    f.polys.clear();
+    f.refs.clear();
+  }
+  fFrontPointsUsed = 0;
   fReference = nullptr;
 }
 
@@ -348,14 +355,16 @@ TMeshSearch::TFrontPoint& TMeshSearch::TouchFrontPoint(int32_t point) {
   const size_t p = static_cast<size_t>(point);
   if (p >= fFrontPointOf.size()) fFrontPointOf.resize(std::max(p + 1, fFrontPointOf.size() * 2), -1);
   if (fFrontPointOf[p] < 0) {
-    fFrontPoints.emplace_back();
-    fFrontPointOf[p] = static_cast<int32_t>(fFrontPoints.size() - 1);
+    if (fFrontPointsUsed == fFrontPoints.size()) {
+      fFrontPoints.emplace_back();
+      // Room for what a front point usually has, taken at once.
+      TFrontPoint& f = fFrontPoints.back();
+      f.lines.reserve(4);
+      f.polys.reserve(2);
+      f.refs.reserve(4);
+    }
+    fFrontPointOf[p] = static_cast<int32_t>(fFrontPointsUsed++);
     fTouched.push_back(point);
-    // Room for what a front point usually has, taken at once.
-    TFrontPoint& f = fFrontPoints.back();
-    f.lines.reserve(4);
-    f.polys.reserve(2);
-    f.refs.reserve(4);
   }
   return fFrontPoints[static_cast<size_t>(fFrontPointOf[p])];
 }

@@ -151,8 +151,11 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   TArenaVector<int32_t> fFront;
   TArenaVector<int32_t> fFrontPos;  // by polygon; -1 off the front
   // The lists of the points the pass has touched, in a table of their own:
-  // a few thousand points of a mesh of a million have any.
+  // a few thousand points of a mesh of a million have any. The first
+  // fFrontPointsUsed rows are this pass's; the rows after them are emptied
+  // rows of earlier passes, kept with their room for the points of the next.
   std::vector<TFrontPoint, TArenaAllocator<TFrontPoint>> fFrontPoints;
+  size_t fFrontPointsUsed = 0;
   TArenaVector<int32_t> fFrontPointOf;  // by point; -1 without lists
   TArenaVector<int32_t> fTouched;       // points with lists, in table order
   const TFrontPoint* FrontPointOf(int32_t point) const {

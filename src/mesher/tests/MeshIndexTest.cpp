@@ -273,6 +273,54 @@ TEST(MeshIndex, BoxesTestedTogetherMeetAsEachAlone) {
   TopoMath::SetTolerance(1e-5);
 }
 
+// Each pass knows only its own front: the lines and polygons a point had on
+// the front of an earlier pass are not given for it, nor for the points of
+// the later front.
+TEST(MeshIndex, APassKnowsOnlyItsOwnFront) {
+  TopoMath::SetTolerance(1e-6);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  auto square = [&](double x) {
+    std::vector<int32_t> points;
+    for (TTopoPoint p : std::vector<TTopoPoint>{{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}}) points.push_back(t.AddPoint(p.X, p.Y));
+    return points;
+  };
+  const std::vector<int32_t> first = square(0), second = square(3);
+  const int32_t P = t.AddPolygonFromPoints(first, false), Q = t.AddPolygonFromPoints(second, false);
+  TMeshSearch index(t, 0.5);
+  // The lines of a polygon at its first point: its first and its last.
+  auto linesAt = [&](int32_t polygon) {
+    const auto& lines = t.rPolygons[polygon].rLineIdList;
+    std::vector<std::pair<int32_t, int32_t>> at{{lines[0], polygon}, {lines[lines.Count() - 1], polygon}};
+    std::sort(at.begin(), at.end());
+    return at;
+  };
+  auto frontLinesAt = [&](int32_t point) {
+    std::vector<TLineAtPoint> found;
+    index.FrontLinesAt(t.Pt(point), -1, found);
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (const TLineAtPoint& e : found) at.push_back({e.line, e.polygon});
+    std::sort(at.begin(), at.end());
+    return at;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const int32_t front = pass == 0 ? P : Q, other = pass == 0 ? Q : P;
+    const int32_t on = (pass == 0 ? first : second)[0], off = (pass == 0 ? second : first)[0];
+    index.StartPass(t, {front});
+    EXPECT_EQ(frontLinesAt(on), linesAt(front));
+    EXPECT_TRUE(frontLinesAt(off).empty());
+    EXPECT_TRUE(index.Lists(front, on));
+    EXPECT_FALSE(index.Lists(other, on));
+    TNearbyPoint nearest{};
+    ASSERT_TRUE(index.NearestFrontPoint({}, 0.5, t.Pt(on), nearest));
+    EXPECT_EQ(nearest.point, on);
+    EXPECT_EQ(nearest.polygon, front);
+    EXPECT_FALSE(index.NearestFrontPoint({}, 0.5, t.Pt(off), nearest));
+    index.EndPass();
+  }
+  TopoMath::SetTolerance(1e-5);
+}
+
 TEST(MeshIndex, GappedListBehavesAsAnArray) {
   std::mt19937 random(11);
   TTopoSeqList<3> list;
