@@ -82,6 +82,32 @@ void TMeshSearch::Rebuild() {
   CatchUp();
 }
 
+bool TMeshSearch::ReachesFilled(const TTopoLineRec& l) const {
+  // Both grids have the same cells, and the cell of a coordinate never
+  // falls as the coordinate grows: the cells of the line's box lie between
+  // those of its ends.
+  int32_t x0, x1, y0, y1;
+  const size_t p1 = static_cast<size_t>(l.rP1id), p2 = static_cast<size_t>(l.rP2id);
+  if (p1 < fPointCell.size() && p2 < fPointCell.size() && fPointCell[p1].x >= 0 && fPointCell[p2].x >= 0) {
+    const TPointCell a = fPointCell[p1], b = fPointCell[p2];
+    x0 = std::min(a.x, b.x);
+    x1 = std::max(a.x, b.x);
+    y0 = std::min(a.y, b.y);
+    y1 = std::max(a.y, b.y);
+  } else {
+    TTopoPoint mn, mx;
+    SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
+    x0 = fLineGrid.Ix(mn.X);
+    x1 = fLineGrid.Ix(mx.X);
+    y0 = fLineGrid.Iy(mn.Y);
+    y1 = fLineGrid.Iy(mx.Y);
+  }
+  for (int32_t y = y0; y <= y1; ++y)
+    for (int32_t x = x0; x <= x1; ++x)
+      if (fFilled[fLineGrid.CellIndex(x, y)]) return true;
+  return false;
+}
+
 void TMeshSearch::CatchUp() {
   if (fStore.rPoints.Count() < fIndexedPoints || fStore.rLines.Count() < fIndexedLines) {
     Rebuild();
@@ -95,7 +121,16 @@ void TMeshSearch::CatchUp() {
   }
   if (fLineEdge.size() < static_cast<size_t>(fStore.rLines.Count()))
     fLineEdge.resize(static_cast<size_t>(fStore.rLines.Count()), -1);
-  for (; fIndexedLines < fStore.rLines.Count(); ++fIndexedLines) IndexLine(fIndexedLines);
+  const int32_t lines = fStore.rLines.Count();
+  for (; fIndexedLines < lines; ++fIndexedLines) {
+    // A store bound again holds a whole mesh, nearly all of it away from
+    // the cells filled: its lines are passed over here.
+    if (!fAll && !ReachesFilled(fStore.rLines[fIndexedLines])) {
+      fLineEdge[static_cast<size_t>(fIndexedLines)] = -1;
+      continue;
+    }
+    IndexLine(fIndexedLines);
+  }
 }
 
 bool TMeshSearch::Filled(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const {
@@ -113,34 +148,10 @@ void TMeshSearch::Cover(TTopoPoint min, TTopoPoint max) {
 
 void TMeshSearch::IndexLine(int32_t line) {
   const TTopoLineRec& l = fStore.rLines[line];
-  if (!fAll) {
-    // A line that reaches no filled cell is left out, with no edge. Both
-    // grids have the same cells, and the cell of a coordinate never falls
-    // as the coordinate grows: the cells of the line's box lie between
-    // those of its ends.
-    int32_t x0, x1, y0, y1;
-    const size_t p1 = static_cast<size_t>(l.rP1id), p2 = static_cast<size_t>(l.rP2id);
-    if (p1 < fPointCell.size() && p2 < fPointCell.size() && fPointCell[p1].x >= 0 && fPointCell[p2].x >= 0) {
-      const TPointCell a = fPointCell[p1], b = fPointCell[p2];
-      x0 = std::min(a.x, b.x);
-      x1 = std::max(a.x, b.x);
-      y0 = std::min(a.y, b.y);
-      y1 = std::max(a.y, b.y);
-    } else {
-      TTopoPoint mn, mx;
-      SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
-      x0 = fLineGrid.Ix(mn.X);
-      x1 = fLineGrid.Ix(mx.X);
-      y0 = fLineGrid.Iy(mn.Y);
-      y1 = fLineGrid.Iy(mx.Y);
-    }
-    bool any = false;
-    for (int32_t y = y0; y <= y1 && !any; ++y)
-      for (int32_t x = x0; x <= x1 && !any; ++x) any = fFilled[fLineGrid.CellIndex(x, y)] != 0;
-    if (!any) {
-      fLineEdge[static_cast<size_t>(line)] = -1;
-      return;
-    }
+  // A line that reaches no filled cell is left out, with no edge.
+  if (!fAll && !ReachesFilled(l)) {
+    fLineEdge[static_cast<size_t>(line)] = -1;
+    return;
   }
   const uint64_t key = EdgeKey(l.rP1id, l.rP2id);
   int32_t edge = -1;

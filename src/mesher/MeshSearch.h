@@ -70,6 +70,9 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   void Cover(TTopoPoint min, TTopoPoint max);
   bool Filled(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
   void IndexLine(int32_t line);
+  // Without fAll: whether the line reaches a filled cell (used where it is
+  // defined).
+  inline bool ReachesFilled(const TTopoLineRec& l) const;
   bool EdgeLive(int32_t edge) const;
 
   TTopoClass& fStore;
