@@ -103,12 +103,17 @@ class TGlPaintDevice : public TPaintDevice {
 
  private:
   // One corner of a polygon gathered while a display list is compiled.
+  // The colour also as the bytes it came from, and the edge flag after
+  // them: an opaque batch is kept with these four bytes as they lie.
   struct TBatchVertex {
     float pos[3];
     float normal[3];
     float color[4];
+    uint8_t rgb[3];
     uint8_t edge;
   };
+  // Colour and alpha of a corner.
+  static void SetBatchColor(TBatchVertex& v, TColor c, float alpha);
   // A run of batched corners drawn as one primitive kind (triangles or lines),
   // or one dot: its point and, with a ring, the centre within it; or square
   // points of one size (Point3D), the size before them given back after.
