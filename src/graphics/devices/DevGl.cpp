@@ -301,8 +301,7 @@ void TGlPaintDevice::BeginPaint() {
   if (OnBeginPaint) OnBeginPaint(this);
   // State left in OpenGL by other drawing never counts as applied.
   ResetCaches();
-  batch_.clear();
-  runs_.clear();
+  ClearBatch();
   penColorWaiting_ = false;
   painting_ = true;
   cacheContext_ = nullptr;
@@ -407,6 +406,22 @@ void TGlPaintDevice::SetBatchColor(TBatchVertex& v, TColor c, float alpha) {
   v.color[3] = alpha;
 }
 
+void TGlPaintDevice::NoteBatchVertex(const TBatchVertex& v) {
+  // Equal to the first in every component is equal to every other: the
+  // comparison holds for none with a component not a number.
+  const float* first = batch_.empty() ? v.normal : batch_.front().normal;
+  batchOneNormal_ =
+      batchOneNormal_ && v.normal[0] == first[0] && v.normal[1] == first[1] && v.normal[2] == first[2];
+  batchOpaque_ = batchOpaque_ && v.color[3] == 1.0f;
+}
+
+void TGlPaintDevice::ClearBatch() {
+  batch_.clear();
+  runs_.clear();
+  batchOneNormal_ = true;
+  batchOpaque_ = true;
+}
+
 bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   if (n < 3 || !painting_) return false;
   // Lines and points without normals waiting: the polygons begin a batch of their own.
@@ -439,6 +454,7 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   if (runs_.empty() || runs_.back().mode != GL_TRIANGLES) runs_.push_back({GL_TRIANGLES, uint32_t(batch_.size()), 0});
   const size_t first = batch_.size(), count = 3 * size_t(n - 2);
   runs_.back().count += uint32_t(count);
+  NoteBatchVertex(v);
   batch_.resize(first + count, v);
   TBatchVertex* out = batch_.data() + first;
   auto put = [&](int32_t i, bool edge) {
@@ -464,6 +480,7 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
 void TGlPaintDevice::PutBatchVertex(uint32_t mode, const TBatchVertex& v) {
   if (runs_.empty() || runs_.back().mode != mode) runs_.push_back({mode, uint32_t(batch_.size()), 0});
   ++runs_.back().count;
+  NoteBatchVertex(v);
   batch_.push_back(v);
 }
 
@@ -523,6 +540,7 @@ bool TGlPaintDevice::BatchDot(const TVector3& p, int32_t size) {
   v.edge = 1;
   auto put = [&](TColor c) {
     SetBatchColor(v, c, ColorAlpha);
+    NoteBatchVertex(v);
     batch_.push_back(v);
   };
   const bool ring = Pen.Color != Brush.Color;
@@ -555,6 +573,7 @@ bool TGlPaintDevice::BatchPoint(const TVector3& p, int32_t size, TColor color) {
     runs_.push_back(run);
   }
   ++runs_.back().count;
+  NoteBatchVertex(v);
   batch_.push_back(v);
   // The point's colour is the one left current, as Point3D leaves it.
   batchColor_ = color;
@@ -650,12 +669,7 @@ void TGlPaintDevice::FlushBatch() {
   // A list keeps every vertex with each attribute that varies: one normal for a batch
   // that has one (a plane's) and colours without alpha where all are opaque keep the
   // list smaller and quicker to compile.
-  bool oneNormal = true, opaque = true;
-  for (const TBatchVertex& v : batch_) {
-    oneNormal = oneNormal && v.normal[0] == last.normal[0] && v.normal[1] == last.normal[1] &&
-                v.normal[2] == last.normal[2];
-    opaque = opaque && v.color[3] == 1.0f;
-  }
+  const bool oneNormal = batchOneNormal_, opaque = batchOpaque_;
   TBatchLayout l;
   l.normalArray = batchNormal_ && !oneNormal;
   l.withNormal = batchNormal_;
@@ -669,8 +683,7 @@ void TGlPaintDevice::FlushBatch() {
     l.edge = offsetof(TBatchVertex, edge);
     DrawBatch(l, reinterpret_cast<const uint8_t*>(batch_.data()), runs_);
   }
-  batch_.clear();
-  runs_.clear();
+  ClearBatch();
   // What drawing the polygons one by one would have left current.
   glColor4fv(last.color);
   if (!batchNoPenMaterial_) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, last.color);

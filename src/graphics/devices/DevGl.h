@@ -114,6 +114,10 @@ class TGlPaintDevice : public TPaintDevice {
   };
   // Colour and alpha of a corner.
   static void SetBatchColor(TBatchVertex& v, TColor c, float alpha);
+  // Before a corner (or a polygon's corners, all like v) joins the batch:
+  // whether the batch keeps one normal and is opaque.
+  void NoteBatchVertex(const TBatchVertex& v);
+  void ClearBatch();
   // A run of batched corners drawn as one primitive kind (triangles or lines),
   // or one dot: its point and, with a ring, the centre within it; or square
   // points of one size (Point3D), the size before them given back after.
@@ -234,6 +238,7 @@ class TGlPaintDevice : public TPaintDevice {
   TGLContext* cacheContext_ = nullptr;
   std::vector<TBatchVertex> batch_;
   std::vector<TBatchRun> runs_;
+  bool batchOneNormal_ = true, batchOpaque_ = true;
   TColor batchColor_ = clBlack;
   float batchAlpha_ = 1;
   bool batchNoPenMaterial_ = false;
