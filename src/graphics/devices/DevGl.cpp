@@ -455,12 +455,16 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   const size_t first = batch_.size(), count = 3 * size_t(n - 2);
   runs_.back().count += uint32_t(count);
   NoteBatchVertex(v);
-  batch_.resize(first + count, v);
+  batch_.resize(first + count);
   TBatchVertex* out = batch_.data() + first;
+  static_assert(sizeof(TBatchVertex) == 44, "every byte of a corner is written");
   auto put = [&](int32_t i, bool edge) {
     out->pos[0] = float(pts[i].x);
     out->pos[1] = float(pts[i].y);
     out->pos[2] = float(pts[i].z);
+    std::memcpy(out->normal, v.normal, sizeof v.normal);
+    std::memcpy(out->color, v.color, sizeof v.color);
+    std::memcpy(out->rgb, v.rgb, sizeof v.rgb);
     out->edge = edge ? 1 : 0;
     ++out;
   };

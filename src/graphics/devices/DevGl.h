@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/devices/DevStd.h"
@@ -236,7 +238,27 @@ class TGlPaintDevice : public TPaintDevice {
   uint8_t cachedBrushStyle_ = 255;
   bool painting_ = false;
   TGLContext* cacheContext_ = nullptr;
-  std::vector<TBatchVertex> batch_;
+  // Room for corners that grows without clearing what it adds: a polygon's
+  // corners are each written whole where they stay.
+  template <class T>
+  struct TUncleared : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = TUncleared<U>;
+    };
+    TUncleared() = default;
+    template <class U>
+    TUncleared(const TUncleared<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
+  std::vector<TBatchVertex, TUncleared<TBatchVertex>> batch_;
   std::vector<TBatchRun> runs_;
   bool batchOneNormal_ = true, batchOpaque_ = true;
   TColor batchColor_ = clBlack;
