@@ -26,6 +26,7 @@
 #include "graphics/devices/GlPanel.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeResults.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
 
@@ -119,11 +120,20 @@ void OpenGlBandLists(benchmark::State& state) {
   }
   // The batches of the list held, the last one made.
   const size_t batches = device.KeptBatchCount();
+  // The last frame's pixels (FNV-1a over their words, 32 bits so that the counter holds it exactly): a change
+  // of how the list is made must leave the picture as it was.
+  uint32_t frameHash = 2166136261u;
+  const TBitmap& frame = *panel->Bitmap();
+  for (int32_t y = 0; y < frame.Height(); ++y) {
+    const uint32_t* row = frame.ScanLine(y);
+    for (int32_t x = 0; x < frame.Width(); ++x) frameHash = (frameHash ^ row[x]) * 16777619u;
+  }
   panel->MakeCurrent();
   device.DeleteList(1);
   panel->ReleaseCurrent();
   state.counters["elements"] = double(n) * n;
   state.counters["batches"] = double(batches);
+  state.counters["frame_hash"] = double(frameHash);
   // The two parts of the time: making the list, and the first frame drawn from it.
   state.counters["list_ms"] = listMs / double(state.iterations());
   state.counters["frame_ms"] = frameMs / double(state.iterations());

@@ -72,6 +72,25 @@ bool PolygonNormal(int32_t n, const TVector3* pts, TVector3& out) {
   const TVector3 a{pts[0].x - c.x, pts[0].y - c.y, pts[0].z - c.z};
   const TVector3 b{pts[1].x - c.x, pts[1].y - c.y, pts[1].z - c.z};
   TVector3 normal{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  // A polygon in a plane of the axes (a plate in plan, a wall along a grid
+  // line): its length is the one component's size, exactly (the root of a
+  // square is the number's size when the square neither overflows nor
+  // underflows), so the normal is that axis, the zeros keeping their signs.
+  // Millions of map pieces are spared the root and the divisions.
+  const double ax = std::abs(normal.x), ay = std::abs(normal.y), az = std::abs(normal.z);
+  auto alone = [](double t, double u, double v) { return u == 0 && v == 0 && t >= 0x1p-500 && t <= 0x1p500; };
+  if (alone(az, ax, ay)) {
+    out = {normal.x, normal.y, std::copysign(1.0, normal.z)};
+    return true;
+  }
+  if (alone(ax, ay, az)) {
+    out = {std::copysign(1.0, normal.x), normal.y, normal.z};
+    return true;
+  }
+  if (alone(ay, az, ax)) {
+    out = {normal.x, std::copysign(1.0, normal.y), normal.z};
+    return true;
+  }
   double l = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
   if (!(l > 0)) {
     normal = {};
@@ -282,8 +301,7 @@ void TGlPaintDevice::BeginPaint() {
   if (OnBeginPaint) OnBeginPaint(this);
   // State left in OpenGL by other drawing never counts as applied.
   ResetCaches();
-  batch_.clear();
-  runs_.clear();
+  ClearBatch();
   penColorWaiting_ = false;
   painting_ = true;
   cacheContext_ = nullptr;
@@ -377,6 +395,33 @@ bool TGlPaintDevice::CompilingList() const {
   return mode == GL_COMPILE;
 }
 
+void TGlPaintDevice::SetBatchColor(TBatchVertex& v, TColor c, float alpha) {
+  const TColor rgb = ColorToRGB(c);
+  v.rgb[0] = GetRValue(rgb);
+  v.rgb[1] = GetGValue(rgb);
+  v.rgb[2] = GetBValue(rgb);
+  v.color[0] = v.rgb[0] / 255.0f;
+  v.color[1] = v.rgb[1] / 255.0f;
+  v.color[2] = v.rgb[2] / 255.0f;
+  v.color[3] = alpha;
+}
+
+void TGlPaintDevice::NoteBatchVertex(const TBatchVertex& v) {
+  // Equal to the first in every component is equal to every other: the
+  // comparison holds for none with a component not a number.
+  const float* first = batch_.empty() ? v.normal : batch_.front().normal;
+  batchOneNormal_ =
+      batchOneNormal_ && v.normal[0] == first[0] && v.normal[1] == first[1] && v.normal[2] == first[2];
+  batchOpaque_ = batchOpaque_ && v.color[3] == 1.0f;
+}
+
+void TGlPaintDevice::ClearBatch() {
+  batch_.clear();
+  runs_.clear();
+  batchOneNormal_ = true;
+  batchOpaque_ = true;
+}
+
 bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   if (n < 3 || !painting_) return false;
   // Lines and points without normals waiting: the polygons begin a batch of their own.
@@ -401,11 +446,7 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   } else {
     return false;
   }
-  const TColor rgb = ColorToRGB(Brush.Color);
-  v.color[0] = GetRValue(rgb) / 255.0f;
-  v.color[1] = GetGValue(rgb) / 255.0f;
-  v.color[2] = GetBValue(rgb) / 255.0f;
-  v.color[3] = ColorAlpha;
+  SetBatchColor(v, Brush.Color, ColorAlpha);
   // The triangles, corners and edges a polygon is cut into when drawn alone:
   // (i + 1, i + 2, 0), only the polygon's own sides flagged as edges. The
   // corners are written where they stay: a corner built aside and copied in
@@ -413,12 +454,17 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   if (runs_.empty() || runs_.back().mode != GL_TRIANGLES) runs_.push_back({GL_TRIANGLES, uint32_t(batch_.size()), 0});
   const size_t first = batch_.size(), count = 3 * size_t(n - 2);
   runs_.back().count += uint32_t(count);
-  batch_.resize(first + count, v);
+  NoteBatchVertex(v);
+  batch_.resize(first + count);
   TBatchVertex* out = batch_.data() + first;
+  static_assert(sizeof(TBatchVertex) == 44, "every byte of a corner is written");
   auto put = [&](int32_t i, bool edge) {
     out->pos[0] = float(pts[i].x);
     out->pos[1] = float(pts[i].y);
     out->pos[2] = float(pts[i].z);
+    std::memcpy(out->normal, v.normal, sizeof v.normal);
+    std::memcpy(out->color, v.color, sizeof v.color);
+    std::memcpy(out->rgb, v.rgb, sizeof v.rgb);
     out->edge = edge ? 1 : 0;
     ++out;
   };
@@ -438,6 +484,7 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
 void TGlPaintDevice::PutBatchVertex(uint32_t mode, const TBatchVertex& v) {
   if (runs_.empty() || runs_.back().mode != mode) runs_.push_back({mode, uint32_t(batch_.size()), 0});
   ++runs_.back().count;
+  NoteBatchVertex(v);
   batch_.push_back(v);
 }
 
@@ -470,11 +517,7 @@ bool TGlPaintDevice::BatchLines(int32_t n, const TVector3* pts) {
   if (!CanBatchFigure(2 * size_t(n))) return false;
   GLPen.Color = Pen.Color;
   TBatchVertex v = batch_.empty() ? TBatchVertex{} : batch_.back();
-  const TColor rgb = ColorToRGB(Pen.Color);
-  v.color[0] = GetRValue(rgb) / 255.0f;
-  v.color[1] = GetGValue(rgb) / 255.0f;
-  v.color[2] = GetBValue(rgb) / 255.0f;
-  v.color[3] = ColorAlpha;
+  SetBatchColor(v, Pen.Color, ColorAlpha);
   v.edge = 1;
   auto put = [&](const TVector3& p) {
     v.pos[0] = float(p.x);
@@ -500,11 +543,8 @@ bool TGlPaintDevice::BatchDot(const TVector3& p, int32_t size) {
   v.pos[2] = float(p.z);
   v.edge = 1;
   auto put = [&](TColor c) {
-    const TColor rgb = ColorToRGB(c);
-    v.color[0] = GetRValue(rgb) / 255.0f;
-    v.color[1] = GetGValue(rgb) / 255.0f;
-    v.color[2] = GetBValue(rgb) / 255.0f;
-    v.color[3] = ColorAlpha;
+    SetBatchColor(v, c, ColorAlpha);
+    NoteBatchVertex(v);
     batch_.push_back(v);
   };
   const bool ring = Pen.Color != Brush.Color;
@@ -525,11 +565,7 @@ bool TGlPaintDevice::BatchPoint(const TVector3& p, int32_t size, TColor color) {
   v.pos[1] = float(p.y);
   v.pos[2] = float(p.z);
   v.edge = 1;
-  const TColor rgb = ColorToRGB(color);
-  v.color[0] = GetRValue(rgb) / 255.0f;
-  v.color[1] = GetGValue(rgb) / 255.0f;
-  v.color[2] = GetBValue(rgb) / 255.0f;
-  v.color[3] = ColorAlpha;
+  SetBatchColor(v, color, ColorAlpha);
   // While a list is compiled its size commands wait in it: the size read is
   // the one the list was begun with, the one a point drawn alone gives back.
   if (runs_.empty() || !runs_.back().point || runs_.back().dotSize != size) {
@@ -541,6 +577,7 @@ bool TGlPaintDevice::BatchPoint(const TVector3& p, int32_t size, TColor color) {
     runs_.push_back(run);
   }
   ++runs_.back().count;
+  NoteBatchVertex(v);
   batch_.push_back(v);
   // The point's colour is the one left current, as Point3D leaves it.
   batchColor_ = color;
@@ -636,12 +673,7 @@ void TGlPaintDevice::FlushBatch() {
   // A list keeps every vertex with each attribute that varies: one normal for a batch
   // that has one (a plane's) and colours without alpha where all are opaque keep the
   // list smaller and quicker to compile.
-  bool oneNormal = true, opaque = true;
-  for (const TBatchVertex& v : batch_) {
-    oneNormal = oneNormal && v.normal[0] == last.normal[0] && v.normal[1] == last.normal[1] &&
-                v.normal[2] == last.normal[2];
-    opaque = opaque && v.color[3] == 1.0f;
-  }
+  const bool oneNormal = batchOneNormal_, opaque = batchOpaque_;
   TBatchLayout l;
   l.normalArray = batchNormal_ && !oneNormal;
   l.withNormal = batchNormal_;
@@ -655,8 +687,7 @@ void TGlPaintDevice::FlushBatch() {
     l.edge = offsetof(TBatchVertex, edge);
     DrawBatch(l, reinterpret_cast<const uint8_t*>(batch_.data()), runs_);
   }
-  batch_.clear();
-  runs_.clear();
+  ClearBatch();
   // What drawing the polygons one by one would have left current.
   glColor4fv(last.color);
   if (!batchNoPenMaterial_) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, last.color);
@@ -719,10 +750,32 @@ uint8_t* TGlPaintDevice::KeptRoom(TKeptList& kept, size_t bytes) {
   return room;
 }
 
+namespace {
+
+// The corners packed with the attributes of the layout: the position, the
+// normal where each has its own, the colour as its bytes (opaque) or floats,
+// the edge flag.
+template <bool kNormals, bool kBytes, class V>
+void PackCorners(const V* from, size_t count, uint8_t* out, uint32_t stride) {
+  constexpr size_t kColor = kNormals ? 24 : 12;
+  static_assert(offsetof(V, edge) == offsetof(V, rgb) + 3, "the colour's bytes and the edge flag lie together");
+  for (const V* v = from; v != from + count; ++v, out += stride) {
+    std::memcpy(out, v->pos, 12);
+    if constexpr (kNormals) std::memcpy(out + 12, v->normal, 12);
+    if constexpr (kBytes) {
+      std::memcpy(out + kColor, v->rgb, 4);
+    } else {
+      std::memcpy(out + kColor, v->color, 16);
+      out[kColor + 16] = v->edge;
+    }
+  }
+}
+
+}  // namespace
+
 bool TGlPaintDevice::KeepBatch(TBatchLayout& l) {
   // Only the attributes the batch draws with, packed: a map's arrays are the
-  // bulk of what a view holds. Opaque colours go as the bytes they came from
-  // (r / 255 again).
+  // bulk of what a view holds. Opaque colours go as the bytes they came from.
   const bool bytes = l.colorSize == 3;
   l.normal = 12;
   l.color = l.normal + (l.normalArray ? 12 : 0);
@@ -731,18 +784,12 @@ bool TGlPaintDevice::KeepBatch(TBatchLayout& l) {
   l.stride = (l.edge + 1 + 3) & ~3u;
   uint8_t* const arrays = KeptRoom(*keeping_, batch_.size() * l.stride);
   if (arrays) {
-    uint8_t* out = arrays;
-    for (const TBatchVertex& v : batch_) {
-      std::memcpy(out, v.pos, 12);
-      if (l.normalArray) std::memcpy(out + l.normal, v.normal, 12);
-      if (bytes) {
-        for (int i = 0; i < 3; ++i) out[l.color + uint32_t(i)] = uint8_t(v.color[i] * 255.0f + 0.5f);
-      } else {
-        std::memcpy(out + l.color, v.color, 16);
-      }
-      out[l.edge] = v.edge;
-      out += l.stride;
-    }
+    const TBatchVertex* v = batch_.data();
+    const size_t n = batch_.size();
+    if (l.normalArray && bytes) PackCorners<true, true>(v, n, arrays, l.stride);
+    else if (l.normalArray) PackCorners<true, false>(v, n, arrays, l.stride);
+    else if (bytes) PackCorners<false, true>(v, n, arrays, l.stride);
+    else PackCorners<false, false>(v, n, arrays, l.stride);
   }
   glEndList();
   TKeptPiece& piece = keeping_->pieces.back();

@@ -11,7 +11,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/devices/DevStd.h"
@@ -103,12 +105,21 @@ class TGlPaintDevice : public TPaintDevice {
 
  private:
   // One corner of a polygon gathered while a display list is compiled.
+  // The colour also as the bytes it came from, and the edge flag after
+  // them: an opaque batch is kept with these four bytes as they lie.
   struct TBatchVertex {
     float pos[3];
     float normal[3];
     float color[4];
+    uint8_t rgb[3];
     uint8_t edge;
   };
+  // Colour and alpha of a corner.
+  static void SetBatchColor(TBatchVertex& v, TColor c, float alpha);
+  // Before a corner (or a polygon's corners, all like v) joins the batch:
+  // whether the batch keeps one normal and is opaque.
+  void NoteBatchVertex(const TBatchVertex& v);
+  void ClearBatch();
   // A run of batched corners drawn as one primitive kind (triangles or lines),
   // or one dot: its point and, with a ring, the centre within it; or square
   // points of one size (Point3D), the size before them given back after.
@@ -227,8 +238,29 @@ class TGlPaintDevice : public TPaintDevice {
   uint8_t cachedBrushStyle_ = 255;
   bool painting_ = false;
   TGLContext* cacheContext_ = nullptr;
-  std::vector<TBatchVertex> batch_;
+  // Room for corners that grows without clearing what it adds: a polygon's
+  // corners are each written whole where they stay.
+  template <class T>
+  struct TUncleared : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = TUncleared<U>;
+    };
+    TUncleared() = default;
+    template <class U>
+    TUncleared(const TUncleared<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+  };
+  std::vector<TBatchVertex, TUncleared<TBatchVertex>> batch_;
   std::vector<TBatchRun> runs_;
+  bool batchOneNormal_ = true, batchOpaque_ = true;
   TColor batchColor_ = clBlack;
   float batchAlpha_ = 1;
   bool batchNoPenMaterial_ = false;

@@ -18,6 +18,7 @@
 #include "loads/data/LoadRecords.h"
 #include "platform/types/GraphicsTypes.h"
 
+class TDrawingResults;
 class TMertekObj;
 class TProjector;
 class TSwapBool;
@@ -399,6 +400,14 @@ class TStdDrawing : public TKorvDrawObj {
   double PixelsWorld3D(double pixels) const;
 
  private:
+  // What every triangle of a map is cut with, looked up once for the element.
+  struct TBandSetting {
+    const TDrawingResults* results;
+    bool plane;
+    int32_t xa, ya;
+  };
+  void BandTriangle(const TBandSetting& setting, int32_t displayKind, const TVector3& p0, double w0,
+                    const TVector3& p1, double w1, const TVector3& p2, double w2);
   // Held while DrawLoadRecord draws one load's figure.
   struct TLoadProjection {
     bool held = false;

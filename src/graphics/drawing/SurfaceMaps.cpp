@@ -79,7 +79,15 @@ union TBandPieceRoom {
 
 void TStdDrawing::BandTriangle(int32_t displayKind, const TVector3& q0, double v0, const TVector3& q1, double v1,
                                const TVector3& q2, double v2) {
-  const TDrawingResults* r = View ? View->DrawResults() : nullptr;
+  TBandSetting setting{View ? View->DrawResults() : nullptr, !Is3D(), 1, 2};
+  if (!setting.results) return;
+  View->ScreenAxes(setting.xa, setting.ya);
+  BandTriangle(setting, displayKind, q0, v0, q1, v1, q2, v2);
+}
+
+void TStdDrawing::BandTriangle(const TBandSetting& setting, int32_t displayKind, const TVector3& q0, double v0,
+                               const TVector3& q1, double v1, const TVector3& q2, double v2) {
+  const TDrawingResults* r = setting.results;
   // A mechanism leaves values that fall in no band: the triangle stays empty.
   if (!r || !std::isfinite(v0) || !std::isfinite(v1) || !std::isfinite(v2)) return;
   TVector3 p[3] = {q0, q1, q2};
@@ -92,9 +100,8 @@ void TStdDrawing::BandTriangle(int32_t displayKind, const TVector3& q0, double v
   if (w[2] > w[0] && w[2] >= w[1]) swapPoints(0, 2);
   if (w[2] > w[1]) swapPoints(1, 2);
   const int32_t L[3] = {r->LevelIndex(w[0]), r->LevelIndex(w[1]), r->LevelIndex(w[2])};
-  const bool plane = !Is3D();
-  int32_t xa = 1, ya = 2;
-  View->ScreenAxes(xa, ya);
+  const bool plane = setting.plane;
+  const int32_t xa = setting.xa, ya = setting.ya;
 
   if (displayKind == 3 || displayKind == 5) {
     for (int32_t b = L[0]; b >= L[2]; --b) {
@@ -203,6 +210,7 @@ void TStdDrawing::DrawSurfaceMap(std::span<const float> values, int32_t /*spare*
   std::array<uint8_t, 9> statuses{};
   if (checkDesign) r->ReinforcementStatuses(CurIndex, slot, statuses);
   int32_t last = 0;
+  const TBandSetting bands{r, plane, xa, ya};
   for (int32_t d = 1; d <= n && !Aborted; ++d) {
     const int32_t e = d == n ? 1 : d + 1;
     TVector3 p0 = centre, p1 = pts[size_t(d)], p2 = pts[size_t(e)];
@@ -265,7 +273,7 @@ void TStdDrawing::DrawSurfaceMap(std::span<const float> values, int32_t /*spare*
         continue;
       }
     }
-    BandTriangle(K, p0, w0, p1, w1, p2, w2);
+    BandTriangle(bands, K, p0, w0, p1, w1, p2, w2);
   }
   Device->Pen.Width = 1;
   Device->Pen.Style = TPenStyle::psSolid;

@@ -299,6 +299,46 @@ TEST_F(DevGl, PolygonsSendANormalOnlyFromThreePointsAndGiveThePenBack) {
   dev.EndPaint();
 }
 
+// A polygon is lit by the unit normal of its plane by the right-hand rule of its corners'
+// order: in a plane of the axes exactly that axis either way round (with or without a
+// repeated first corner, far from the origin, small or large), elsewhere the plane's unit
+// normal.
+TEST_F(DevGl, PolygonsAreLitByTheUnitNormalOfTheirPlane) {
+  struct Case {
+    const char* name;
+    std::vector<TVector3> corners;
+    TVector3 normal;
+  };
+  const double r = 1 / std::sqrt(3.0);
+  const Case cases[] = {
+      {"plan", {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}, {0, 0, 1}},
+      {"plan the other way", {{0, 0, 0}, {0, 2, 0}, {2, 0, 0}}, {0, 0, -1}},
+      {"plan, far away, four corners", {{1e6, 1e6, 5}, {1e6 + 3, 1e6, 5}, {1e6 + 3, 1e6 + 1, 5}, {1e6, 1e6 + 1, 5}},
+       {0, 0, 1}},
+      {"plan, first corner repeated", {{0, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, {0, 0, 1}},
+      {"plan, a micrometre", {{0, 0, 0}, {1e-6, 0, 0}, {0, 1e-6, 0}}, {0, 0, 1}},
+      {"plan, 1e20 wide", {{0, 0, 0}, {1e20, 0, 0}, {0, 1e20, 0}}, {0, 0, 1}},
+      {"wall along y", {{0, 0, 0}, {0, 2, 0}, {0, 0, 2}}, {1, 0, 0}},
+      {"wall along y the other way", {{0, 0, 0}, {0, 0, 2}, {0, 2, 0}}, {-1, 0, 0}},
+      {"wall along x", {{0, 0, 0}, {0, 0, 2}, {2, 0, 0}}, {0, 1, 0}},
+      {"wall along x the other way", {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}}, {0, -1, 0}},
+      {"oblique", {{2, 0, 0}, {0, 2, 0}, {0, 0, 2}}, {r, r, r}},
+      {"sloped roof", {{0, 0, 0}, {4, 0, 3}, {4, 1, 3}, {0, 1, 0}}, {-0.6, 0, 0.8}},
+  };
+  dev.BeginPaint();
+  SetBrush(clYellow);
+  for (const Case& c : cases) {
+    glNormal3f(0.5f, 0.5f, 0.5f);
+    dev.Polygon3D(int32_t(c.corners.size()), c.corners.data());
+    GLfloat n[3];
+    glGetFloatv(GL_CURRENT_NORMAL, n);
+    EXPECT_NEAR(n[0], c.normal.x, 1e-6) << c.name;
+    EXPECT_NEAR(n[1], c.normal.y, 1e-6) << c.name;
+    EXPECT_NEAR(n[2], c.normal.z, 1e-6) << c.name;
+  }
+  dev.EndPaint();
+}
+
 TEST_F(DevGl, FiguresInPenAndBrushColours) {
   Render([&] {
     SetPen(clBlue);
