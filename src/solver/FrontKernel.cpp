@@ -1691,8 +1691,9 @@ constexpr int32_t kTiledColumns = 32;
 // not its terms (two forms of four panels of kTile columns take about the
 // scaled factors of a pass of kStoreDepth columns and their packed form).
 constexpr int32_t kPackedPanels = 4;
-// Panels whose updates a tile of a front's update takes at once, so that
-// its terms are fetched from memory and written back once for all of them;
+// Panels whose updates a tile takes at once, so that its terms are fetched
+// from memory and written back once for all of them (a tile of the front's
+// own columns takes only the panels before its own);
 // when later panels pack over earlier ones, up to half the panels packed
 // at once, so that a panel packed over the first ones of a run waits only
 // for tiles that the run before it released.
@@ -1710,14 +1711,14 @@ struct TTileKernels {
 // A front as a grid of tiles: the blocks 0 .. panels - 1 of kTile of its nc
 // columns, then blocks of kTile of the m - nc rows of its update, each
 // block as many rows as columns. The pieces of its work: a panel's own rows
-// factored (Diagonal), its rows of a later block (Rows), and a panel's
-// factors applied to a tile right of it (Update); each piece is numbered
-// (j blocks + k) blocks + i for the tile of block row i and block column j
-// it writes and the panel k it works for, so that the lower numbers are the
-// pieces that lead to the next panel. A panel's rows of each block are kept
-// packed as the update's tiles read them, once as they are finished: as
-// runs of vectors of rows and, times the pivots, in groups of a tile's
-// columns. The packed rows of panel p go to slot p mod ring of ring slots,
+// factored (Diagonal), its rows of a later block (Rows), and the factors of
+// a run of panels applied to a tile right of them (Update); each piece is
+// numbered (j blocks + k) blocks + i for the tile of block row i and block
+// column j it writes and the panel k it works for (a run's first), so that
+// the lower numbers are the pieces that lead to the next panel. A panel's
+// rows of each block are kept packed as the tiles read them, once as they
+// are finished: as runs of vectors of rows and, times the pivots, in
+// groups of a tile's columns. The packed rows of panel p go to slot p mod ring of ring slots,
 // so that panel p + ring's rows (each also waiting for the last tile that
 // reads panel p) are packed over them.
 class TTiledFront {
@@ -1762,12 +1763,9 @@ class TTiledFront {
       int64_t updates = 0;
       for (int32_t j = p + 1; j < blocks_; ++j)
         for (int32_t i = j; i < blocks_; ++i, ++updates) {
-          // A tile of the update waits for the rows of each panel of its
-          // run and for the run before.
-          if (j < panels_)
-            init(Key(j, p, i), (i == j ? 1 : 2) + (p > 0));
-          else if (p == RunStart(p))
-            init(Key(j, p, i), (i == j ? 1 : 2) * (RunEnd(p) - p) + (p > 0));
+          // A tile waits for the rows of each panel of its run and for the
+          // run before.
+          if (p == RunStart(p)) init(Key(j, p, i), (i == j ? 1 : 2) * (RunEnd(p, j) - p) + (p > 0));
         }
       unread_[size_t(p)].store(updates, std::memory_order_relaxed);
     }
@@ -1778,7 +1776,7 @@ class TTiledFront {
   void Run(int64_t piece, std::vector<int64_t>& ready) {
     const int64_t b = blocks_;
     const int32_t i = int32_t(piece % b), p = int32_t(piece / b % b), j = int32_t(piece / b / b);
-    if (j > p && j >= panels_)
+    if (j > p && (j >= panels_ || RunEnd(p, j) - p > 1))
       UpdateRun(p, j, i);
     else if (j > p)
       Update(p, j, i);
@@ -1788,14 +1786,11 @@ class TTiledFront {
       Rows(p, i);
     // The pieces that waited for this one.
     if (j > p) {
-      const int32_t end = j >= panels_ ? RunEnd(p) : p + 1;  // the panels it read
-      if (j >= panels_) {
-        if (end < panels_) Release(Key(j, end, i), ready);
-      } else if (p + 1 < j) {
-        Release(Key(j, p + 1, i), ready);
-      } else {
+      const int32_t end = RunEnd(p, j);  // the panels it read
+      if (end < std::min(j, panels_))
+        Release(Key(j, end, i), ready);
+      else if (j < panels_)
         Release(Key(j, j, i), ready);
-      }
       // The last tile to read panel q frees its slot for panel q + ring.
       for (int32_t q = p; q < end; ++q) {
         const int32_t next = q + ring_;
@@ -1805,19 +1800,22 @@ class TTiledFront {
     } else if (i == p) {
       for (int32_t r = p + 1; r < blocks_; ++r) Release(Key(p, p, r), ready);
     } else {
-      // Rows i of the tiles right of it, and block i's columns; a tile of
-      // the update waits under its run's first panel.
+      // Rows i of the tiles right of it, and block i's columns; a tile
+      // waits under its run's first panel.
       const int32_t run = RunStart(p);
-      for (int32_t c = p + 1; c <= i; ++c) Release(Key(c, c < panels_ ? p : run, i), ready);
-      for (int32_t r = i + 1; r < blocks_; ++r) Release(Key(i, i < panels_ ? p : run, r), ready);
+      for (int32_t c = p + 1; c <= i; ++c) Release(Key(c, run, i), ready);
+      for (int32_t r = i + 1; r < blocks_; ++r) Release(Key(i, run, r), ready);
     }
   }
 
  private:
   int64_t Key(int32_t j, int32_t p, int32_t i) const { return (int64_t(j) * blocks_ + p) * blocks_ + i; }
-  // The run of panels a tile of the update takes at once that p is in.
+  // The run of panels a tile takes at once that p is in; a tile of the
+  // front's own block column j takes those before panel j only.
   int32_t RunStart(int32_t p) const { return p / fused_ * fused_; }
-  int32_t RunEnd(int32_t p) const { return std::min(panels_, RunStart(p) + fused_); }
+  int32_t RunEnd(int32_t p, int32_t j = INT32_MAX) const {
+    return std::min({panels_, j, RunStart(p) + fused_});
+  }
   int32_t Start(int32_t b) const { return b < panels_ ? b * kTile : nc_ + (b - panels_) * kTile; }
   int32_t End(int32_t b) const {
     return b < panels_ ? std::min(nc_, (b + 1) * kTile) : int32_t(std::min<int64_t>(m_, Start(b) + kTile));
@@ -1878,11 +1876,13 @@ class TTiledFront {
   }
 
   // The run of panels from p applied to the tile of block row i and block
-  // column j of the update, each term taking their sums in their order (the
-  // first run's first panel stores them).
+  // column j, each term taking their sums in their order: to the front's
+  // own columns, or to the update (the first run's first panel stores
+  // them).
   void UpdateRun(int32_t p, int32_t j, int32_t i) {
     const int32_t j0 = Start(j), width = End(j) - j0, r0 = Start(i), rows = End(i) - r0, group = k_.group;
-    const int32_t whole = width / group * group, tail = width - whole, count = RunEnd(p) - p;
+    const int32_t whole = width / group * group, tail = width - whole, count = RunEnd(p, j) - p;
+    const int32_t shift = j < panels_ ? 0 : nc_;
     double rest[kFusedPanels][8 * kTile];
     TPanelOperands ops[kFusedPanels];
     for (int32_t g = 0; g < count; ++g) {
@@ -1891,15 +1891,16 @@ class TTiledFront {
       const double* const L = F_ + int64_t(k0) * m_;
       for (int32_t k = 0; k < kc; ++k)
         for (int32_t c = 0; c < tail; ++c) rest[g][k * tail + c] = L[int64_t(k) * m_ + j0 + whole + c] * dd[k];
-      ops[g].packed = TOperands{L + nc_, m_, packed_ + PackedAt(p + g, i), packedW_ + PackedAt(p + g, j), j0 - nc_,
-                                r0 - nc_};
-      ops[g].plain = TOperands{L + nc_, m_};
-      ops[g].plain.WFirst = j0 + whole - nc_;
+      ops[g].packed = TOperands{L + shift, m_, packed_ + PackedAt(p + g, i), packedW_ + PackedAt(p + g, j),
+                                j0 - shift, r0 - shift};
+      ops[g].plain = TOperands{L + shift, m_};
+      ops[g].plain.WFirst = j0 + whole - shift;
       ops[g].Wt = rest[g];
       ops[g].kc = kc;
     }
-    k_.panels(TTarget{U_, m_ - nc_, true}, ops, count, p == 0, std::max(tail, 1), r0 - nc_, r0 - nc_ + rows,
-              j0 - nc_, j0 - nc_ + width);
+    const TTarget target = j < panels_ ? TTarget{F_, m_} : TTarget{U_, m_ - nc_, true};
+    k_.panels(target, ops, count, j >= panels_ && p == 0, std::max(tail, 1), r0 - shift, r0 - shift + rows,
+              j0 - shift, j0 - shift + width);
   }
 
   const TTileKernels k_;
