@@ -44,6 +44,10 @@ void FreeLargeBlock(void* block, size_t bytes);
 // factorisation's hundreds of megabytes would otherwise be cleared on one
 // thread before it writes them itself); a fresh one is zero-filled.
 void* AllocateLargeWorkBlock(size_t bytes);
+// The same for a block whose holder writes its first `written` bytes before
+// it reads them: a kept block is cleared only past them, so that it is zero
+// past them as AllocateLargeBlock's would be, and grows as one.
+void* AllocateLargeBlockToWrite(size_t bytes, size_t written);
 // A block of AllocateLargeBlock grown from `bytes` to `larger`: its pages are
 // moved to a larger block without copying or touching them, the bytes past
 // the old size zero-filled; give it back by the new size. nullptr when it

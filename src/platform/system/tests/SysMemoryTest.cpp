@@ -218,6 +218,41 @@ TEST(SysMemory, BlocksWrittenHereAndThereComeBackZeroed) {
   }
 }
 
+// A block taken to be written from its start is zero past what its holder
+// writes, to its end and once grown, whatever the last holder of a kept
+// block left there: taken whole, lent for less, written to a byte within a
+// page, written not at all, or written past its end. The spans are ones no
+// other test gives back, so that the cache hands this block out again.
+TEST(SysMemory, BlocksTakenToWriteAreZeroPastWhatTheHolderWrites) {
+  const size_t page = sys::kLargePageBytes, span = 17 * page;
+  struct Case {
+    const char* what;
+    size_t asked, written;
+  };
+  for (const Case c : {Case{"taken whole", span, 5 * page + 123}, Case{"lent for less", 16 * page - 7, 3 * page},
+                       Case{"written not at all", span, 0}, Case{"written past its end", 16 * page, span}}) {
+    SCOPED_TRACE(c.what);
+    auto* old = static_cast<unsigned char*>(sys::AllocateLargeBlock(span));
+    ASSERT_NE(old, nullptr);
+    std::memset(old, 0xA5, span);
+    sys::FreeLargeBlock(old, span);
+    auto* q = static_cast<unsigned char*>(sys::AllocateLargeBlockToWrite(c.asked, c.written));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % page, 0u);
+    const size_t written = std::min(c.written, c.asked);
+    std::memset(q, 1, written);
+    EXPECT_EQ(std::count(q + written, q + c.asked, 0), std::ptrdiff_t(c.asked - written));
+    const size_t grown = c.asked + 3 * page;
+    q = static_cast<unsigned char*>(sys::GrowLargeBlock(q, c.asked, grown));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::count(q, q + written, 1), std::ptrdiff_t(written));
+    EXPECT_EQ(std::count(q + written, q + grown, 0), std::ptrdiff_t(grown - written));
+    std::memset(q, 0x5A, grown);
+    sys::FreeLargeBlock(q, grown);
+  }
+  EXPECT_EQ(sys::AllocateLargeBlockToWrite(0, 0), nullptr);
+}
+
 // Blocks kept for reuse give way when a limit on the process's memory leaves
 // no room for a large block, and none are kept under the limit.
 TEST(SysMemory, KeptBlocksGiveWayUnderAMemoryLimit) {
