@@ -292,6 +292,17 @@ void PopulatePages(void* block, size_t bytes) {
   if (block != nullptr && end > start && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 }
 
+void TouchPages(void* at, size_t bytes) {
+  if (at == nullptr || bytes == 0) return;
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  const uintptr_t page = uintptr_t(pageSize > 0 ? pageSize : 4096);
+  const uintptr_t start = uintptr_t(at), end = start + bytes;
+  // One byte of each page, or-ed with nothing: a write, which maps the page
+  // in as the filling would, of the value the byte holds.
+  for (uintptr_t p = start; p < end; p = (p & ~(page - 1)) + page)
+    __atomic_fetch_or(reinterpret_cast<unsigned char*>(p), static_cast<unsigned char>(0), __ATOMIC_RELAXED);
+}
+
 void* GrowLargeBlock(void* block, size_t bytes, size_t larger) {
   if (block == nullptr || bytes == 0 || larger <= bytes || larger > SIZE_MAX - 2 * kLargePageBytes) return nullptr;
   const size_t span = LargeBlockSpan(larger), own = LargeBlockSpan(bytes);

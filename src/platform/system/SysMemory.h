@@ -60,6 +60,12 @@ void* GrowLargeBlock(void* block, size_t bytes, size_t larger);
 // where the system cannot do it.
 void PopulatePages(void* block, size_t bytes);
 
+// Takes the first-touch faults of the pages of a range now, leaving every
+// byte as it was: worked in pieces on several threads, a large fresh range
+// is mapped in at once rather than fault by fault by the one thread that
+// fills it.
+void TouchPages(void* at, size_t bytes);
+
 // Size of the large pages that AllocateLargeBlock aligns to.
 constexpr size_t kLargePageBytes = size_t(2) << 20;
 

@@ -253,6 +253,34 @@ TEST(SysMemory, BlocksTakenToWriteAreZeroPastWhatTheHolderWrites) {
   EXPECT_EQ(sys::AllocateLargeBlockToWrite(0, 0), nullptr);
 }
 
+// Touching the pages of a range leaves every byte as it was: a block written
+// with a pattern, touched over ranges that begin and end inside pages, over
+// a single byte and over nothing, and a fresh block touched whole, zero.
+TEST(SysMemory, TouchedPagesKeepWhatTheyHold) {
+  const size_t bytes = sys::kLargePageBytes + 3 * 4096 + 17;
+  auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(bytes));
+  ASSERT_NE(p, nullptr);
+  for (size_t k = 0; k < bytes; ++k) p[k] = static_cast<unsigned char>(k % 251 + 1);
+  struct Range {
+    size_t from, length;
+  };
+  for (const Range r : {Range{0, bytes}, Range{4095, 4098}, Range{5, 1}, Range{100, 0}, Range{bytes - 1, 1}}) {
+    sys::TouchPages(p + r.from, r.length);
+    size_t kept = 0;
+    for (size_t k = 0; k < bytes; ++k) kept += p[k] == static_cast<unsigned char>(k % 251 + 1) ? 1 : 0;
+    EXPECT_EQ(kept, bytes) << r.from << " + " << r.length;
+  }
+  sys::TouchPages(nullptr, 10);
+  std::memset(p, 0x5A, bytes);
+  sys::FreeLargeBlock(p, bytes);
+  const size_t span = 23 * sys::kLargePageBytes;  // a span no other test gives back
+  auto* fresh = static_cast<unsigned char*>(sys::AllocateLargeBlock(span));
+  ASSERT_NE(fresh, nullptr);
+  sys::TouchPages(fresh, span);
+  EXPECT_EQ(std::count(fresh, fresh + span, 0), std::ptrdiff_t(span));
+  sys::FreeLargeBlock(fresh, span);
+}
+
 // Blocks kept for reuse give way when a limit on the process's memory leaves
 // no room for a large block, and none are kept under the limit.
 TEST(SysMemory, KeptBlocksGiveWayUnderAMemoryLimit) {
