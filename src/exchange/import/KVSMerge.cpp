@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
@@ -48,6 +49,8 @@
 #include "model/stores/KvTyp01.h"
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "platform/system/SysMemory.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -128,9 +131,29 @@ int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
 }
 
 // Room for what the merge appends, taken once: grown record by record, each
-// store would copy itself over and over.
+// store would copy itself over and over. The room of the stores held in
+// memory is mapped in on worker threads before the records are written
+// (fresh memory takes a fault at each first touch, which one thread filling
+// the room would take one after another).
 void KvsReserve(std::initializer_list<TSwapFile*> stores, int64_t records) {
-  for (TSwapFile* s : stores) s->Reserve(records);
+  struct TRoom {
+    uint8_t* at;
+    size_t bytes;
+  };
+  std::vector<TRoom> rooms;
+  for (TSwapFile* s : stores) {
+    s->Reserve(records);
+    if (!s->InMemory() || !s->PageMemory() || s->PageRecords() <= s->Count()) continue;
+    const size_t record = size_t(s->RecordSize());
+    rooms.push_back({s->PageMemory() + size_t(s->Count()) * record, size_t(s->PageRecords() - s->Count()) * record});
+  }
+  constexpr size_t kPieceBytes = size_t(1) << 20;
+  std::vector<TRoom> pieces;
+  for (const TRoom& r : rooms)
+    for (size_t at = 0; at < r.bytes; at += kPieceBytes) pieces.push_back({r.at + at, std::min(kPieceBytes, r.bytes - at)});
+  if (pieces.size() < 2) return;
+  solver::ParallelFor(int64_t(pieces.size()),
+                      [&](int64_t k) { sys::TouchPages(pieces[size_t(k)].at, pieces[size_t(k)].bytes); }, 8);
 }
 
 void KvsReserveTables(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base) {

@@ -77,10 +77,11 @@ constexpr int64_t kLargeStoreBytes = int64_t(8) << 20;
 
 }  // namespace
 
-uint8_t* TSwapFile::AllocatePages(int64_t bytes, size_t& large) {
+uint8_t* TSwapFile::AllocatePages(int64_t bytes, size_t& large, int64_t written) {
   large = 0;
   if (bytes >= kLargeStoreBytes) {
-    if (void* p = sys::AllocateLargeBlock(size_t(bytes))) {
+    if (void* p = written > 0 ? sys::AllocateLargeBlockToWrite(size_t(bytes), size_t(written))
+                              : sys::AllocateLargeBlock(size_t(bytes))) {
       large = size_t(bytes);
       return static_cast<uint8_t*>(p);
     }
@@ -362,7 +363,7 @@ void TSwapFile::WriteAllBack() {
   for (uint16_t k = 1; k <= slotsInUse_; ++k) WriteBack(k);
 }
 
-void TSwapFile::ResizePage(int64_t records) {
+void TSwapFile::ResizePage(int64_t records, int64_t written) {
   if (records > std::numeric_limits<int32_t>::max() || records < 1) Fail(sweMemory);
   const int64_t bytes = records * recSize_;
   // A large block grows by moving its pages to a range on a large page
@@ -378,7 +379,7 @@ void TSwapFile::ResizePage(int64_t records) {
   if (p) {
     large = size_t(bytes);
   } else {
-    p = AllocatePages(bytes, large);
+    p = AllocatePages(bytes, large, written);
     if (!p) Fail(sweMemory);
     const int64_t keep = std::min(std::min(count_, records) * recSize_, pageBytes_);
     if (keep > 0) std::memcpy(p, pages_, size_t(keep));
@@ -403,6 +404,20 @@ void TSwapFile::GrowPage(int64_t d) {
 void TSwapFile::Reserve(int64_t records) {
   if (!made_ || !inMemory_ || readOnly_ || records <= pageRecs_) return;
   GrowPage(records - pageRecs_);
+}
+
+void TSwapFile::ReserveToWrite(int64_t records) {
+  // A large page moves without being touched, and a store that holds
+  // records keeps them: those reserve as ever.
+  if (count_ > 0 || largePages_ > 0) {
+    Reserve(records);
+    return;
+  }
+  if (!made_ || !inMemory_ || readOnly_ || records <= pageRecs_) return;
+  ResizePage(records, records * recSize_);
+  slots_[0].first = 1;
+  slotsInUse_ = 1;
+  SetCurrent(1);
 }
 
 void TSwapFile::Trim() {

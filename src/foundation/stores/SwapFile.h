@@ -125,6 +125,9 @@ class TSwapFile {
   // moves the in-memory page no more; the count and the records stay. A store
   // paged on a file has room anyway.
   void Reserve(int64_t records);
+  // Reserve for an empty store whose holder writes records 1 .. records
+  // before it reads any: a kept large block is not cleared where they go.
+  void ReserveToWrite(int64_t records);
   bool GetPart(int64_t i, int32_t offset, void* buffer, int32_t n) const;
   void PutPart(int64_t i, int32_t offset, const void* buffer, int32_t n);
   void PutCell(int64_t row, int64_t column, const void* buffer) {
@@ -322,7 +325,9 @@ class TSwapFile {
 
   // The page memory: a large block when big enough (large = its size),
   // otherwise the heap's (large = 0).
-  static uint8_t* AllocatePages(int64_t bytes, size_t& large);
+  // The first `written` bytes are for the holder to write before it reads
+  // them: they need not come cleared.
+  static uint8_t* AllocatePages(int64_t bytes, size_t& large, int64_t written = 0);
   static void FreePages(uint8_t* p, size_t large);
   void Init(TSwapFileMode mode, int32_t recordSize, int32_t ioRecLen, int32_t pageRecords,
             int32_t pageCount, float memoryPercent, int64_t expected);
@@ -340,7 +345,7 @@ class TSwapFile {
   void WriteBack(uint16_t slot);
   void WriteAllBack();
   void GrowPage(int64_t d);
-  void ResizePage(int64_t records);
+  void ResizePage(int64_t records, int64_t written = 0);
   void Trim();
   void EnsureOpen();
   void OpenNamed(sys::FileCreate create);

@@ -9,7 +9,24 @@
 #include <utility>
 #include <vector>
 
+#include "solver/WorkerPool.h"
+
 namespace {
+
+// Points from this many on are worked in pieces of this many on worker
+// threads; each piece's result goes where one pass would put it.
+constexpr size_t kPiecePoints = 16384;
+constexpr int32_t kPieceThreads = 8;
+
+// body(piece, first, last) for the pieces of [0, count): on worker threads
+// when there are two or more.
+template <class Body>
+void ForPieces(size_t count, const Body& body) {
+  const size_t pieces = (count + kPiecePoints - 1) / kPiecePoints;
+  auto one = [&](size_t p) { body(p, p * kPiecePoints, std::min(count, (p + 1) * kPiecePoints)); };
+  if (pieces >= 2) solver::ParallelFor(int64_t(pieces), [&](int64_t p) { one(size_t(p)); }, kPieceThreads);
+  else if (pieces == 1) one(0);
+}
 
 bool Finite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -58,18 +75,36 @@ int BitsToHold(uint64_t v) { return v == 0 ? 1 : 64 - __builtin_clzll(v); }
 
 // False when the cells of the finite points span too much to pack in 64 bits.
 bool PackCells(const std::vector<TVector3>& points, double t, TCellPacking& packing) {
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  bool any = false;
-  for (const TVector3& p : points) {
-    if (!Finite(p)) continue;
-    const double v[3] = {p.x, p.y, p.z};
-    for (int a = 0; a < 3; ++a) {
-      lo[a] = any ? std::min(lo[a], v[a]) : v[a];
-      hi[a] = any ? std::max(hi[a], v[a]) : v[a];
+  // The extremes of each piece, then of the pieces: only the cells of the
+  // extremes are taken, and a cell is the same for either zero.
+  struct TBox {
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    void Add(const double (&l)[3], const double (&h)[3]) {
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = any ? std::min(lo[a], l[a]) : l[a];
+        hi[a] = any ? std::max(hi[a], h[a]) : h[a];
+      }
+      any = true;
     }
-    any = true;
-  }
-  if (!any) return false;
+  };
+  std::vector<TBox> boxes((points.size() + kPiecePoints - 1) / kPiecePoints);
+  ForPieces(points.size(), [&](size_t piece, size_t first, size_t last) {
+    TBox box;  // here, not beside the other pieces' in memory
+    for (size_t i = first; i < last; ++i) {
+      const TVector3& p = points[i];
+      if (!Finite(p)) continue;
+      const double v[3] = {p.x, p.y, p.z};
+      box.Add(v, v);
+    }
+    boxes[piece] = box;
+  });
+  TBox whole;
+  for (const TBox& b : boxes)
+    if (b.any) whole.Add(b.lo, b.hi);
+  if (!whole.any) return false;
+  const double(&lo)[3] = whole.lo;
+  const double(&hi)[3] = whole.hi;
   int bits[3];
   for (int a = 0; a < 3; ++a) {
     // The cell of a point rises with its coordinate: the extreme cells are those of the extremes.
@@ -88,18 +123,39 @@ struct TPackedPoint {
 };
 
 // Sorts by key, stably, eleven bits a pass; a pass in which every key has
-// the same digit moves nothing and is left out.
+// the same digit moves nothing and is left out. Each piece counts its own
+// digits and moves its own entries to where they go: each bucket takes the
+// pieces' entries in the pieces' order, as one pass would.
 void SortPackedPoints(std::vector<TPackedPoint>& a, int bits) {
   constexpr int kDigitBits = 11;
   constexpr size_t kBuckets = size_t(1) << kDigitBits;
+  const size_t pieces = (a.size() + kPiecePoints - 1) / kPiecePoints;
   std::vector<TPackedPoint> other(a.size());
-  std::vector<size_t> start(kBuckets + 1);
+  std::vector<size_t> start(pieces * kBuckets);
   for (int shift = 0; shift < bits; shift += kDigitBits) {
     std::fill(start.begin(), start.end(), 0);
-    for (const TPackedPoint& e : a) ++start[((e.key >> shift) & (kBuckets - 1)) + 1];
-    if (std::find(start.begin(), start.end(), a.size()) != start.end()) continue;
-    for (size_t b = 1; b <= kBuckets; ++b) start[b] += start[b - 1];
-    for (const TPackedPoint& e : a) other[start[(e.key >> shift) & (kBuckets - 1)]++] = e;
+    ForPieces(a.size(), [&](size_t piece, size_t first, size_t last) {
+      size_t* count = start.data() + piece * kBuckets;
+      for (size_t k = first; k < last; ++k) ++count[(a[k].key >> shift) & (kBuckets - 1)];
+    });
+    bool moves = true;
+    for (size_t b = 0; b < kBuckets && moves; ++b) {
+      size_t inBucket = 0;
+      for (size_t p = 0; p < pieces; ++p) inBucket += start[p * kBuckets + b];
+      moves = inBucket != a.size();
+    }
+    if (!moves) continue;
+    size_t at = 0;
+    for (size_t b = 0; b < kBuckets; ++b)
+      for (size_t p = 0; p < pieces; ++p) {
+        const size_t c = start[p * kBuckets + b];
+        start[p * kBuckets + b] = at;
+        at += c;
+      }
+    ForPieces(a.size(), [&](size_t piece, size_t first, size_t last) {
+      size_t* to = start.data() + piece * kBuckets;
+      for (size_t k = first; k < last; ++k) other[to[(a[k].key >> shift) & (kBuckets - 1)]++] = a[k];
+    });
     a.swap(other);
   }
 }
@@ -109,37 +165,74 @@ void SortPackedPoints(std::vector<TPackedPoint>& a, int bits) {
 void GroupPackedPoints(const std::vector<TVector3>& points, double t, const TCellPacking& packing,
                        std::vector<int32_t>& map) {
   const size_t n = points.size();
-  std::vector<TPackedPoint> sorted;
-  sorted.reserve(n);
-  for (size_t i = 0; i < n; ++i)
-    if (Finite(points[i])) sorted.push_back({packing.Key(points[i], t), int32_t(i)});
+  // The finite points' keys in the order of the points: each piece counts
+  // its own, then writes them after those of the pieces before.
+  std::vector<size_t> finiteBefore((n + kPiecePoints - 1) / kPiecePoints + 1, 0);
+  ForPieces(n, [&](size_t piece, size_t first, size_t last) {
+    size_t c = 0;
+    for (size_t i = first; i < last; ++i) c += Finite(points[i]) ? 1 : 0;
+    finiteBefore[piece + 1] = c;
+  });
+  for (size_t p = 1; p < finiteBefore.size(); ++p) finiteBefore[p] += finiteBefore[p - 1];
+  std::vector<TPackedPoint> sorted(finiteBefore.back());
+  ForPieces(n, [&](size_t piece, size_t first, size_t last) {
+    size_t k = finiteBefore[piece];
+    for (size_t i = first; i < last; ++i)
+      if (Finite(points[i])) sorted[k++] = {packing.Key(points[i], t), int32_t(i)};
+  });
   SortPackedPoints(sorted, packing.bits);
   // Runs of one cell: their keys side by side, and where each begins.
-  std::vector<uint64_t> runKey;
-  std::vector<int32_t> runBegin;
-  for (size_t k = 0; k < sorted.size(); ++k)
-    if (k == 0 || sorted[k].key != sorted[k - 1].key) {
-      runKey.push_back(sorted[k].key);
-      runBegin.push_back(int32_t(k));
-    }
-  const size_t runs = runKey.size();
-  runBegin.push_back(int32_t(sorted.size()));
+  // Each piece counts the runs that begin in it, then writes them after
+  // those of the pieces before.
+  auto begins = [&](size_t k) { return k == 0 || sorted[k].key != sorted[k - 1].key; };
+  std::vector<size_t> runsBefore((sorted.size() + kPiecePoints - 1) / kPiecePoints + 1, 0);
+  ForPieces(sorted.size(), [&](size_t piece, size_t first, size_t last) {
+    size_t c = 0;
+    for (size_t k = first; k < last; ++k) c += begins(k) ? 1 : 0;
+    runsBefore[piece + 1] = c;
+  });
+  for (size_t p = 1; p < runsBefore.size(); ++p) runsBefore[p] += runsBefore[p - 1];
+  const size_t runs = runsBefore.back();
+  std::vector<uint64_t> runKey(runs);
+  std::vector<int32_t> runBegin(runs + 1);
+  ForPieces(sorted.size(), [&](size_t piece, size_t first, size_t last) {
+    size_t r = runsBefore[piece];
+    for (size_t k = first; k < last; ++k)
+      if (begins(k)) {
+        runKey[r] = sorted[k].key;
+        runBegin[r++] = int32_t(k);
+      }
+  });
+  runBegin[runs] = int32_t(sorted.size());
   // A run is crowded when it holds two points or a neighbouring cell holds one.
   std::vector<uint8_t> crowded(runs, 0);
-  for (size_t r = 0; r < runs; ++r) crowded[r] = runBegin[r + 1] - runBegin[r] > 1;
+  ForPieces(runs, [&](size_t, size_t first, size_t last) {
+    for (size_t r = first; r < last; ++r) crowded[r] = runBegin[r + 1] - runBegin[r] > 1;
+  });
   // The forward half of the neighbours, a column at a time: the cells
   // z - 1 .. z + 1 of a column follow on in the order of the keys (of the
   // cell's own column only the one above).
-  for (const auto& [dx, dy] : {std::pair<int64_t, int64_t>{0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}}) {
-    const uint64_t low = packing.Offset(dx, dy, dx == 0 && dy == 0 ? 1 : -1), high = packing.Offset(dx, dy, 1);
-    size_t b = 0;
-    for (size_t a = 0; a < runs; ++a) {
-      const uint64_t first = runKey[a] + low, last = runKey[a] + high;
-      while (b < runs && runKey[b] < first) ++b;
-      if (b == runs) break;
-      for (size_t c = b; c < runs && runKey[c] <= last; ++c) crowded[a] = crowded[c] = 1;
+  // Each piece of the runs marks its own runs and lists the others it
+  // finds, marked after it.
+  std::vector<std::vector<uint32_t>> found((runs + kPiecePoints - 1) / kPiecePoints);
+  ForPieces(runs, [&](size_t piece, size_t from, size_t to) {
+    for (const auto& [dx, dy] : {std::pair<int64_t, int64_t>{0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}}) {
+      const uint64_t low = packing.Offset(dx, dy, dx == 0 && dy == 0 ? 1 : -1), high = packing.Offset(dx, dy, 1);
+      size_t b = size_t(std::lower_bound(runKey.begin(), runKey.end(), runKey[from] + low) - runKey.begin());
+      for (size_t a = from; a < to; ++a) {
+        const uint64_t first = runKey[a] + low, last = runKey[a] + high;
+        while (b < runs && runKey[b] < first) ++b;
+        if (b == runs) break;
+        for (size_t c = b; c < runs && runKey[c] <= last; ++c) {
+          crowded[a] = 1;
+          if (c >= from && c < to) crowded[c] = 1;
+          else found[piece].push_back(uint32_t(c));
+        }
+      }
     }
-  }
+  });
+  for (const std::vector<uint32_t>& f : found)
+    for (const uint32_t c : f) crowded[c] = 1;
   // The crowded runs in key order, and the columns of cells (same x and y)
   // among them by an open hash table: a point's candidates lie in nine
   // columns, each a stretch of crowded runs in which its three cells follow on.

@@ -190,10 +190,11 @@ void TDBVonalObj::LoadWhole(TPackedFile& file) {
   // Every record is written once, in line order: a line no kind block names
   // is zero but for its direction and member, which the file's direction
   // list gives every line over what its kind block holds. The run's records
-  // are cleared once; only those two fields differ from run to run.
+  // are cleared once; only those two fields differ from run to run. Written
+  // whole before any is read, the store's room need not be cleared first.
   attrs_.Clear();
   rcParams_.Clear();
-  attrs_.Reserve(n);
+  attrs_.ReserveToWrite(n);
   {
     constexpr int64_t kRun = 1024;
     std::vector<TLineAttrRec> run(size_t(std::min<int64_t>(n, kRun)));

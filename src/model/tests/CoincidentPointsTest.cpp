@@ -9,8 +9,11 @@
 #include <numeric>
 #include <random>
 #include <tuple>
+#include <vector>
 
 #include "model/core/CoincidentPoints.h"
+#include "model/tests/ForcedThreadsReset.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -121,5 +124,43 @@ TEST(CoincidentPointsTest, OrderAndOpenerDecide) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Grouped(c.points, c.tolerance), c.map);
     EXPECT_EQ(BruteForce(c.points, c.tolerance), c.map);
+  }
+}
+
+// A cloud large enough to be grouped in pieces on worker threads: a grid of
+// spacing 1, every seventh grid point joined by one more point, the same or
+// moved within the tolerance (ahead of it or behind it in the order, which
+// decides which of the two opens the group), and points that are no number
+// among them. Each pair is its own group, known by construction, for any
+// number of threads.
+TEST(CoincidentPointsTest, LargeCloudInPiecesGivesThePairsAsBuiltOnAnyNumberOfThreads) {
+  const fixture::TForcedThreadsReset restore;
+  constexpr double t = 0.01;
+  constexpr int side = 300;
+  struct Move {
+    double dx, dy, dz;
+    bool ahead;  // the moved point comes first in the order and opens the group
+  };
+  const Move moves[] = {{0, 0, 0, false},        {0.4 * t, 0, 0, false}, {-0.4 * t, 0, 0, true},
+                        {0, 0.9 * t, -0.3 * t, false}, {0, -0.7 * t, 0.2 * t, true}, {0, 0, -0.5 * t, true}};
+  std::vector<TVector3> p;
+  for (int i = 0; i < side * side; ++i) p.push_back({double(i % side), double(i / side), 2.0});
+  std::vector<int32_t> want(p.size(), 0);
+  for (int g = 0, k = 0; g < side * side; g += 7, ++k) {
+    const Move& m = moves[size_t(k) % std::size(moves)];
+    const int32_t j = int32_t(p.size());
+    p.push_back({p[size_t(g)].x + m.dx, p[size_t(g)].y + m.dy, p[size_t(g)].z + m.dz});
+    want.push_back(0);
+    if (m.ahead) want[size_t(g)] = j + 1;
+    else want[size_t(j)] = g + 1;
+    if (k % 500 == 0) {
+      p.push_back({std::numeric_limits<double>::quiet_NaN(), 1.0, 2.0});
+      want.push_back(0);
+    }
+  }
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    EXPECT_EQ(Grouped(p, t), want);
   }
 }

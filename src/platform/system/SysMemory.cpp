@@ -145,11 +145,11 @@ void ClearBlockRange(void* at, size_t bytes) {
 
 class TBlockCache {
  public:
-  // A kept block of at least `span` bytes and at most twice that, its first
-  // span bytes zero-filled unless not `cleared`; nullptr when none fits. A
-  // larger block is left for a larger request: the same arrays are made
-  // again at the same sizes.
-  void* Take(size_t span, bool cleared) {
+  // A kept block of at least `span` bytes and at most twice that, its bytes
+  // from `kept` to span zero-filled (the first `kept` left as they are);
+  // nullptr when none fits. A larger block is left for a larger request: the
+  // same arrays are made again at the same sizes.
+  void* Take(size_t span, size_t kept) {
     std::unique_lock<std::mutex> lock(mutex_);
     size_t best = blocks_.size();
     for (size_t k = 0; k < blocks_.size(); ++k)
@@ -163,7 +163,7 @@ class TBlockCache {
     // Its holder gives it back by the size it asked for.
     if (b.span > span) lent_.push_back(b);
     lock.unlock();
-    if (cleared) ClearBlockRange(b.at, span);
+    if (kept < span) ClearBlockRange(static_cast<char*>(b.at) + kept, span - kept);
     return b.at;
   }
   // Keeps a block given back, or unmaps it when it is too large to keep;
@@ -261,10 +261,11 @@ void* MapLargeBlock(size_t span) {
 
 namespace {
 
-void* TakeLargeBlock(size_t bytes, bool cleared) {
+// A fresh block is zero-filled whole; a kept one past its first `kept` bytes.
+void* TakeLargeBlock(size_t bytes, size_t kept) {
   if (bytes == 0 || bytes > SIZE_MAX - 2 * kLargePageBytes) return nullptr;
   const size_t span = LargeBlockSpan(bytes);
-  if (void* p = BlockCache().Take(span, cleared)) return p;
+  if (void* p = BlockCache().Take(span, kept)) return p;
   if (void* p = MapLargeBlock(span)) return p;
   // Refused: what the cache keeps may be what is missing.
   return BlockCache().Drop() ? MapLargeBlock(span) : nullptr;
@@ -272,9 +273,13 @@ void* TakeLargeBlock(size_t bytes, bool cleared) {
 
 }  // namespace
 
-void* AllocateLargeBlock(size_t bytes) { return TakeLargeBlock(bytes, true); }
+void* AllocateLargeBlock(size_t bytes) { return TakeLargeBlock(bytes, 0); }
 
-void* AllocateLargeWorkBlock(size_t bytes) { return TakeLargeBlock(bytes, false); }
+void* AllocateLargeWorkBlock(size_t bytes) { return TakeLargeBlock(bytes, SIZE_MAX); }
+
+void* AllocateLargeBlockToWrite(size_t bytes, size_t written) {
+  return TakeLargeBlock(bytes, std::min(written, bytes));
+}
 
 void PopulatePages(void* block, size_t bytes) {
 #ifndef MADV_POPULATE_WRITE
@@ -285,6 +290,17 @@ void PopulatePages(void* block, size_t bytes) {
   const uintptr_t first = (start + page - 1) & ~(page - 1);
   const uintptr_t last = end & ~(page - 1);
   if (block != nullptr && end > start && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
+void TouchPages(void* at, size_t bytes) {
+  if (at == nullptr || bytes == 0) return;
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  const uintptr_t page = uintptr_t(pageSize > 0 ? pageSize : 4096);
+  const uintptr_t start = uintptr_t(at), end = start + bytes;
+  // One byte of each page, or-ed with nothing: a write, which maps the page
+  // in as the filling would, of the value the byte holds.
+  for (uintptr_t p = start; p < end; p = (p & ~(page - 1)) + page)
+    __atomic_fetch_or(reinterpret_cast<unsigned char*>(p), static_cast<unsigned char>(0), __ATOMIC_RELAXED);
 }
 
 void* GrowLargeBlock(void* block, size_t bytes, size_t larger) {

@@ -44,6 +44,10 @@ void FreeLargeBlock(void* block, size_t bytes);
 // factorisation's hundreds of megabytes would otherwise be cleared on one
 // thread before it writes them itself); a fresh one is zero-filled.
 void* AllocateLargeWorkBlock(size_t bytes);
+// The same for a block whose holder writes its first `written` bytes before
+// it reads them: a kept block is cleared only past them, so that it is zero
+// past them as AllocateLargeBlock's would be, and grows as one.
+void* AllocateLargeBlockToWrite(size_t bytes, size_t written);
 // A block of AllocateLargeBlock grown from `bytes` to `larger`: its pages are
 // moved to a larger block without copying or touching them, the bytes past
 // the old size zero-filled; give it back by the new size. nullptr when it
@@ -55,6 +59,12 @@ void* GrowLargeBlock(void* block, size_t bytes, size_t larger);
 // it on another thread ahead of the filling). Only advice: nothing happens
 // where the system cannot do it.
 void PopulatePages(void* block, size_t bytes);
+
+// Takes the first-touch faults of the pages of a range now, leaving every
+// byte as it was: worked in pieces on several threads, a large fresh range
+// is mapped in at once rather than fault by fault by the one thread that
+// fills it.
+void TouchPages(void* at, size_t bytes);
 
 // Size of the large pages that AllocateLargeBlock aligns to.
 constexpr size_t kLargePageBytes = size_t(2) << 20;

@@ -96,6 +96,50 @@ TEST_F(SwapFileTest, ReservedRoomTakesItsRecordsWithoutMovingThePage) {
   EXPECT_EQ(paged.PageRecords(), 16);
 }
 
+// Room reserved to be written: an empty store of large records, its room
+// once another store's (given back with its bytes), reads back what was
+// written and zeros where a gap is put past it; a store that holds records
+// keeps them, as Reserve does.
+TEST_F(SwapFileTest, RoomReservedToWriteReadsBackWhatWasWrittenAndKeepsHeldRecords) {
+  constexpr int32_t kSize = 256;
+  constexpr int64_t kRecords = 40000;  // past the size from which stores take large blocks
+  std::vector<uint8_t> rec(kSize);
+  for (const int64_t held : {int64_t(0), int64_t(3)}) {
+    SCOPED_TRACE(held);
+    {
+      TSwapFile before;
+      before.Create(kSize);
+      std::fill(rec.begin(), rec.end(), uint8_t(0xA5));
+      before.Reserve(kRecords + 100);
+      for (int64_t k = 1; k <= kRecords + 100; ++k) before.Append(rec.data());
+    }
+    TSwapFile s;
+    s.Create(kSize);
+    for (int64_t k = 1; k <= held; ++k) {
+      std::fill(rec.begin(), rec.end(), uint8_t(k));
+      s.Append(rec.data());
+    }
+    s.ReserveToWrite(kRecords);
+    EXPECT_EQ(s.Count(), held);
+    EXPECT_GE(s.PageRecords(), kRecords);
+    const uint8_t* page = s.PageMemory();
+    for (int64_t k = held + 1; k <= kRecords; ++k) {
+      std::fill(rec.begin(), rec.end(), uint8_t(k % 200 + 7));
+      s.PutRange(k, 1, rec.data());
+    }
+    EXPECT_EQ(s.PageMemory(), page) << "the reserved room moved";
+    for (int64_t k = 1; k <= kRecords; ++k) {
+      ASSERT_TRUE(s.Get(k, rec.data()));
+      const uint8_t want = k <= held ? uint8_t(k) : uint8_t(k % 200 + 7);
+      ASSERT_EQ(std::count(rec.begin(), rec.end(), want), kSize) << k;
+    }
+    std::fill(rec.begin(), rec.end(), uint8_t(9));
+    s.PutZeroGap(kRecords + 50, rec.data());
+    ASSERT_TRUE(s.Get(kRecords + 20, rec.data()));
+    EXPECT_EQ(std::count(rec.begin(), rec.end(), 0), kSize);
+  }
+}
+
 TEST_F(SwapFileTest, ClearKeepingRoomKeepsThePageAndShowsNoneOfTheOldRecords) {
   TSwapFile s;
   s.Create(12);

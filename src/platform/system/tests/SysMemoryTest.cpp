@@ -218,6 +218,69 @@ TEST(SysMemory, BlocksWrittenHereAndThereComeBackZeroed) {
   }
 }
 
+// A block taken to be written from its start is zero past what its holder
+// writes, to its end and once grown, whatever the last holder of a kept
+// block left there: taken whole, lent for less, written to a byte within a
+// page, written not at all, or written past its end. The spans are ones no
+// other test gives back, so that the cache hands this block out again.
+TEST(SysMemory, BlocksTakenToWriteAreZeroPastWhatTheHolderWrites) {
+  const size_t page = sys::kLargePageBytes, span = 17 * page;
+  struct Case {
+    const char* what;
+    size_t asked, written;
+  };
+  for (const Case c : {Case{"taken whole", span, 5 * page + 123}, Case{"lent for less", 16 * page - 7, 3 * page},
+                       Case{"written not at all", span, 0}, Case{"written past its end", 16 * page, span}}) {
+    SCOPED_TRACE(c.what);
+    auto* old = static_cast<unsigned char*>(sys::AllocateLargeBlock(span));
+    ASSERT_NE(old, nullptr);
+    std::memset(old, 0xA5, span);
+    sys::FreeLargeBlock(old, span);
+    auto* q = static_cast<unsigned char*>(sys::AllocateLargeBlockToWrite(c.asked, c.written));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % page, 0u);
+    const size_t written = std::min(c.written, c.asked);
+    std::memset(q, 1, written);
+    EXPECT_EQ(std::count(q + written, q + c.asked, 0), std::ptrdiff_t(c.asked - written));
+    const size_t grown = c.asked + 3 * page;
+    q = static_cast<unsigned char*>(sys::GrowLargeBlock(q, c.asked, grown));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(std::count(q, q + written, 1), std::ptrdiff_t(written));
+    EXPECT_EQ(std::count(q + written, q + grown, 0), std::ptrdiff_t(grown - written));
+    std::memset(q, 0x5A, grown);
+    sys::FreeLargeBlock(q, grown);
+  }
+  EXPECT_EQ(sys::AllocateLargeBlockToWrite(0, 0), nullptr);
+}
+
+// Touching the pages of a range leaves every byte as it was: a block written
+// with a pattern, touched over ranges that begin and end inside pages, over
+// a single byte and over nothing, and a fresh block touched whole, zero.
+TEST(SysMemory, TouchedPagesKeepWhatTheyHold) {
+  const size_t bytes = sys::kLargePageBytes + 3 * 4096 + 17;
+  auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(bytes));
+  ASSERT_NE(p, nullptr);
+  for (size_t k = 0; k < bytes; ++k) p[k] = static_cast<unsigned char>(k % 251 + 1);
+  struct Range {
+    size_t from, length;
+  };
+  for (const Range r : {Range{0, bytes}, Range{4095, 4098}, Range{5, 1}, Range{100, 0}, Range{bytes - 1, 1}}) {
+    sys::TouchPages(p + r.from, r.length);
+    size_t kept = 0;
+    for (size_t k = 0; k < bytes; ++k) kept += p[k] == static_cast<unsigned char>(k % 251 + 1) ? 1 : 0;
+    EXPECT_EQ(kept, bytes) << r.from << " + " << r.length;
+  }
+  sys::TouchPages(nullptr, 10);
+  std::memset(p, 0x5A, bytes);
+  sys::FreeLargeBlock(p, bytes);
+  const size_t span = 23 * sys::kLargePageBytes;  // a span no other test gives back
+  auto* fresh = static_cast<unsigned char*>(sys::AllocateLargeBlock(span));
+  ASSERT_NE(fresh, nullptr);
+  sys::TouchPages(fresh, span);
+  EXPECT_EQ(std::count(fresh, fresh + span, 0), std::ptrdiff_t(span));
+  sys::FreeLargeBlock(fresh, span);
+}
+
 // Blocks kept for reuse give way when a limit on the process's memory leaves
 // no room for a large block, and none are kept under the limit.
 TEST(SysMemory, KeptBlocksGiveWayUnderAMemoryLimit) {
