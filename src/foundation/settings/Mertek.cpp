@@ -97,21 +97,22 @@ size_t TMertekObj::FormatShownTo(char* buffer, double shown) const {
   const char separator = DecimalSeparator();
   size_t n = ExponentForm ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
                           : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, Decimals, separator);
-  // One pass over the few characters: whether all count as zero, and the
-  // first separator and exponent mark.
-  bool zero = true;
-  size_t sep = n, e = n;
-  for (size_t i = 0; i < n; ++i) {
-    const char c = buffer[i];
-    zero = zero && ZeroChars.test(static_cast<unsigned char>(c));
-    if (c == separator && sep == n) sep = i;
-    if (c == 'E' && e == n) e = i;
-  }
-  if (zero) {
+  // Whether all characters count as zero: the first that does not (most
+  // numbers' first or second) ends the look.
+  size_t first = 0;
+  while (first < n && ZeroChars.test(static_cast<unsigned char>(buffer[first]))) ++first;
+  if (first == n) {
     buffer[0] = '0';
     return 1;
   }
-  if (sep == n || e == n || e < sep) return n;
+  // The mantissa is trimmed only where an exponent mark follows the first
+  // separator; most numbers have no mark, and then no separator is sought.
+  const void* const mark = std::memchr(buffer, 'E', n);
+  if (!mark) return n;
+  const void* const point = std::memchr(buffer, separator, n);
+  if (!point || mark < point) return n;
+  const size_t sep = size_t(static_cast<const char*>(point) - buffer);
+  const size_t e = size_t(static_cast<const char*>(mark) - buffer);
   size_t i = e;
   while (i > sep + 1 && buffer[i - 1] == '0') --i;
   if (i == sep + 1) i = sep;

@@ -138,6 +138,36 @@ int64_t WriteAll(int fd, const void* data, int64_t n) {
   return done;
 }
 
+// A file goes when its last name and its last open handle go: the system
+// then drops its pages and frees its blocks, some 0.5 ms per megabyte of a
+// file just written, all inside the call that let it go. A large file about
+// to be replaced is held open across the rename instead (answered here, -1
+// for a small one, one of other names too, or anything but a regular file;
+// a FIFO opens without waiting) and let go by CloseApart, so that the
+// caller does not wait for its freeing.
+constexpr int64_t kReplacedHeldFrom = int64_t(8) << 20;
+
+int HoldReplaced(const std::string& target) {
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kReplacedHeldFrom) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Closes fd on a thread of its own, or here when the system gives none.
+void CloseApart(int fd) {
+  if (fd < 0) return;
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
 void SyncFolder(const std::string& folder) {
   // The rename is durable only once the folder is; a file system that cannot
   // flush a folder has nothing more to do.
@@ -377,7 +407,13 @@ bool AtomicFile::Commit() {
   if (error_ == 0 && flush_ && io::Sync(fd_) != 0) Fail(errno);
   if (::close(fd_) != 0) Fail(errno);
   fd_ = -1;
-  if (error_ == 0 && io::Rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+  if (error_ == 0) {
+    const int replaced = HoldReplaced(target_);
+    if (io::Rename(temp_.c_str(), target_.c_str()) != 0) Fail(errno);
+    // Where the rename failed the file is still there and nothing is freed.
+    if (error_ == 0) CloseApart(replaced);
+    else if (replaced >= 0) ::close(replaced);
+  }
   if (error_ != 0) {
     ::unlink(temp_.c_str());
     temp_.clear();

@@ -47,7 +47,9 @@ class AtomicFile {
   // is known only at the end); false as Write is.
   bool WriteAt(int64_t offset, const void* data, int64_t n);
   // Makes the bytes written the file's content. False, with the file as it
-  // was and the sibling gone, when any step fails.
+  // was and the sibling gone, when any step fails. A large file replaced is
+  // let go on a thread of its own, so that the caller does not wait while
+  // the system frees it.
   bool Commit();
   // For a work file that lives only as long as the run that reads it back:
   // the commit still replaces it whole, but neither the file nor its folder

@@ -372,20 +372,44 @@ std::string_view NextKept(const char*& q, const char* end, bool& ascii) {
 }
 
 // The lengths of a chunk's kept texts as its worker laid them out, one byte
-// each: the bytes of a text of ASCII shorter than kUnmeasured, else
-// kUnmeasured, which leaves the text to NextKept.
-constexpr uint8_t kUnmeasured = 255;
+// each: below kMinusMeasured the bytes of a text of ASCII; from it on, a
+// printed minus and kMinusMeasured less ASCII bytes after it (a negative
+// number of a listing); kUnmeasured for any other text, which leaves it to
+// NextKept.
+constexpr uint8_t kMinusMeasured = 128, kUnmeasured = 255;
+
+// The length byte of a text laid out of bytes of ASCII (after a printed minus
+// where minus is set), else of other bytes.
+uint8_t MeasuredLength(size_t bytes, bool ascii, bool minus) {
+  if (!ascii) return kUnmeasured;
+  if (!minus) return bytes < kMinusMeasured ? uint8_t(bytes) : kUnmeasured;
+  return bytes < size_t(kUnmeasured - kMinusMeasured) ? uint8_t(kMinusMeasured + bytes) : kUnmeasured;
+}
 
 // The i-th kept text of a chunk, from q on, which then stands after its end:
-// by its measured length where there is one, else as NextKept finds it.
-std::string_view KeptText(const char*& q, const char* end, const uint8_t* lengths, size_t i, bool& ascii) {
-  if (lengths && lengths[i] != kUnmeasured) {
+// by its measured length where there is one, else as NextKept finds it;
+// ascii tells whether every byte is below 0x80, chars its characters.
+std::string_view KeptText(const char*& q, const char* end, const uint8_t* lengths, size_t i, bool& ascii,
+                          size_t& chars) {
+  const uint8_t measured = lengths ? lengths[i] : kUnmeasured;
+  if (measured < kMinusMeasured) {
     const char* const begin = q;
-    q += size_t(lengths[i]) + 1;
+    q += size_t(measured) + 1;
     ascii = true;
-    return {begin, lengths[i]};
+    chars = measured;
+    return {begin, measured};
   }
-  return NextKept(q, end, ascii);
+  if (measured != kUnmeasured) {
+    const size_t digits = size_t(measured - kMinusMeasured);
+    const char* const begin = q;
+    q += kPrintMinusUtf8.size() + digits + 1;
+    ascii = false;
+    chars = 1 + digits;
+    return {begin, kPrintMinusUtf8.size() + digits};
+  }
+  const std::string_view text = NextKept(q, end, ascii);
+  chars = ascii ? text.size() : KeptLength(text);
+  return text;
 }
 
 // Room past the end of a block of laid-out bytes for the last of the
@@ -733,7 +757,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
           const char* from = column.texts + at;
           const char* fromEnd = column.textsEnd;
           size_t bytes = column.ends[size_t(i)] - at;
-          bool ascii = true;
+          bool ascii = true, minus = false;
           if (column.byRuns) {
             // As the cell-by-cell reading takes a text: plain ASCII as it is,
             // else without its cell code and line ends.
@@ -758,12 +782,12 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
               p += kPrintMinusUtf8.size();
               ++from;
               --bytes;
-              ascii = false;
+              minus = true;
             }
           } else {
             ascii = IsAscii({from, bytes});
           }
-          *length++ = ascii && bytes < kUnmeasured ? uint8_t(bytes) : kUnmeasured;
+          *length++ = MeasuredLength(bytes, ascii, minus);
           p = PutShortText(p, from, bytes, fromEnd);
           *p++ = kKeptEnd;
         }
@@ -1074,10 +1098,10 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
       for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c, ++i) {
           bool ascii;
-          const std::string_view text = KeptText(q, keptEnd, lengths, i, ascii);
+          size_t length;
+          const std::string_view text = KeptText(q, keptEnd, lengths, i, ascii, length);
           const size_t width = table[c].width;
           size_t bytes = text.size();
-          size_t length = ascii ? bytes : KeptLength(text);
           if (length > width) {
             bytes = Utf8Offset(text, width);
             length = width;
@@ -1255,7 +1279,8 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
         *p++ = ' ';
         for (int32_t c = 0; c < n; ++c, ++i) {
           bool ascii;
-          std::string_view value = KeptText(q, keptEnd, lengths, i, ascii);
+          size_t chars;
+          std::string_view value = KeptText(q, keptEnd, lengths, i, ascii, chars);
           const TField& f = fields[c];
           if (!ascii || f.convert) {
             field.clear();

@@ -97,6 +97,12 @@ TEST_F(MertekTest, FormatValueTable) {
       // Converted by the factors, with the offset, by a fixed scale.
       {"force", 3, 1, -12.5, 0, false, false, "-12500"},
       {"angle", 1, 2, 180, 4, true, false, "3.14E+0"},
+      // The exponent form: a zero is one digit, the mantissa's trailing
+      // zeros go, a mantissa without them stays.
+      {"length", 4, 4, 0, 2, true, false, "0"},
+      {"length", 4, 4, -1e-9, 2, true, false, "-1E-9"},
+      {"length", 4, 4, -0.0004, 2, true, false, "-4E-4"},
+      {"length", 4, 4, 123.4, 2, true, false, "1.23E+2"},
       {"temperature", 1, 2, 100, 1, false, false, "212.0"},
       {"permille", 1, 1, 0.002, -99, false, false, "2"},
   };

@@ -196,6 +196,51 @@ TEST_F(AtomicFileTest, AFileFlushedWhileWrittenCommitsWholeOrNotAtAll) {
   EXPECT_EQ(Names(), std::vector<std::string>{"table.txt"});
 }
 
+// The file a commit replaces is held open across the rename when it is
+// large, so that its freeing happens apart: whatever stands at the name by
+// then (a large file, one of two names, a FIFO put there after Open, which
+// must not make the commit wait for a writer) is replaced by the new file,
+// and a failed rename leaves a large old file byte for byte.
+TEST_F(AtomicFileTest, WhatACommitReplacesNeverHoldsItOrStays) {
+  const std::string file = Path("large.txt");
+  const std::string large(size_t(9) << 20, 'o');
+  const std::string after = "the new export";
+  struct Case {
+    const char* name;
+    bool fifo, secondName, renameFails;
+  };
+  const Case cases[] = {
+      {"a large file", false, false, false},
+      {"a large file of two names", false, true, false},
+      {"a FIFO", true, false, false},
+      {"a large file, the rename failing", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(file);
+    fs::remove(Path("other.txt"));
+    Write(file, large);
+    if (c.secondName) fs::create_hard_link(file, Path("other.txt"));
+    sys::ClearFileFaults();
+    sys::AtomicFile out;
+    ASSERT_TRUE(out.Open(file));
+    ASSERT_TRUE(out.Write(after.data(), int64_t(after.size())));
+    if (c.fifo) {
+      fs::remove(file);
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
+    if (c.renameFails) sys::InjectFileFault(sys::FileFault::RenameFails, 1);
+    EXPECT_EQ(out.Commit(), !c.renameFails);
+    EXPECT_TRUE(Read(file) == (c.renameFails ? large : after));
+    std::vector<std::string> names{"large.txt"};
+    if (c.secondName) {
+      EXPECT_TRUE(Read(Path("other.txt")) == large);
+      names.push_back("other.txt");
+    }
+    EXPECT_EQ(Names(), names);
+  }
+}
+
 // A work file that skips the flush is still replaced whole, and no flush is
 // made: one that would fail does not stop it. A rename that fails still
 // leaves the old file.

@@ -11,11 +11,13 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
+#include "foundation/text/Utf8.h"
 #include "platform/system/Exception.h"
 #include "platform/system/FileFaults.h"
 #include "platform/system/SysCodePage.h"
@@ -854,6 +856,62 @@ TEST(GridExports, RunsTakeATextAsItIsOnlyWhereEveryByteIsPlain) {
   }
   EXPECT_GT(files[0][0].size(), size_t(kRows) * 20);
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
+}
+
+// A number's minus printed by the workers, with as many digits after it as
+// the byte they note its length in holds and one more and fewer (and a minus
+// alone, and one before a letter of two bytes), and plain numbers around the
+// longest length noted: the files are the cell-by-cell reading's, every
+// line as long as the rule.
+TEST(GridExports, NegativeNumbersByRunsOfAnyLengthKeepTheCellByCellBytes) {
+  constexpr int32_t kRows = 20000;
+  const auto digits = [](size_t n) { return std::string(n, '7'); };
+  const std::string odd[] = {"-",           "-1",          "-" + digits(125), "-" + digits(126),
+                             "-" + digits(127), "-" + digits(128), digits(126),  digits(127),
+                             digits(128),   digits(129),   "-\xC3\xA9",      "12"};
+  const auto textOf = [&odd](int32_t r) { return odd[size_t(r) % std::size(odd)]; };
+  std::string files[2][2];
+  for (const bool byRuns : {false, true}) {
+    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
+    TForm form(nullptr);
+    auto* grid = new TTmrDrawGrid(&form);
+    grid->SetParent(&form);
+    grid->SetColumnCount(2);
+    grid->SetColumn(0, true, false, okInteger, 6, 0, 1, "No.", "Row", -1);
+    grid->SetColumn(1, true, true, okInteger, 8, 0, 1, "Value", "", -1);
+    grid->UpdateVisibleColumns(true);
+    grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
+      if (r < 1 || r > kRows) return {};
+      return c == 0 ? std::to_string(r) : textOf(r);
+    };
+    if (byRuns)
+      grid->OnReadColumn = [&](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        for (int32_t r = first; r < first + count; ++r) run.Add(grid->OnRead(s, r, c));
+        return true;
+      };
+    grid->SetDataRowCount(kRows);
+    ScratchFolder dir;
+    grid->ExportText(dir.File("minus.txt"));
+    grid->ExportDbf(dir.File("minus.dbf"));
+    files[byRuns][0] = dir.Read("minus.txt");
+    files[byRuns][1] = WithoutDate(dir.Read("minus.dbf"));
+  }
+  EXPECT_NE(files[1][0].find(std::string(kPrintMinusUtf8) + digits(128) + " "), std::string::npos);
+  for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
+  // The body's lines (between the second rule and the last) as long as the
+  // rule in characters.
+  const std::string& text = files[1][0];
+  const size_t ruleStart = text.find("\r\n-") + 2;
+  const size_t rule = text.find("\r\n", ruleStart) - ruleStart;
+  const size_t bodyStart = text.find("\r\n\r\n", text.find("\r\n-", ruleStart + rule)) + 4;
+  const size_t bodyEnd = text.rfind("\r\n-");
+  size_t lines = 0;
+  for (size_t at = bodyStart; at < bodyEnd; ++lines) {
+    const size_t end = text.find("\r\n", at);
+    ASSERT_EQ(Utf8Length(std::string_view(text).substr(at, end - at)), rule) << "line " << lines;
+    at = end + 2;
+  }
+  EXPECT_EQ(lines, size_t(kRows));
 }
 
 // Columns whose owner reads runs on the exporting thread keep the bytes of
