@@ -148,6 +148,12 @@ int64_t WriteAll(int fd, const void* data, int64_t n) {
 constexpr int64_t kReplacedHeldFrom = int64_t(8) << 20;
 
 int HoldReplaced(const std::string& target) {
+  // Looked at before it is opened: opening a device can do something of its
+  // own (a tape rewinds), and only a large plain file is worth holding.
+  struct stat named {};
+  if (::lstat(target.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_nlink != 1 ||
+      named.st_size < kReplacedHeldFrom)
+    return -1;
   const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   struct stat st {};
