@@ -60,14 +60,57 @@ void WriteMeshInput(const std::string& fileName, const std::vector<TMeshPolygon>
 
 namespace {
 
+// Up to eight plain digits read at once from the eight characters at `at`
+// (which may run past the line): their count, and their value in v.
+[[gnu::always_inline]] inline int EightDigits(const char* at, uint64_t& v) {
+  uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  // A character is a digit where its high half is 3 and its low half stays
+  // below 10 when 6 is added; a carry out of a character comes only from one
+  // that is not a digit, and spoils only those after it.
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
+  const uint64_t other = ((w & kHigh) ^ kThrees) | (((w + 0x0606060606060606) & kHigh) ^ kThrees);
+  const int n = other ? __builtin_ctzll(other) >> 3 : 8;
+  if (n == 0) return 0;
+  // The digits moved to the end with zeros before them, the first digit in
+  // the lowest character, then joined in pairs, fours and eights.
+  uint64_t d = (w - kThrees) << (8 * (8 - n));
+  d = d * 10 + (d >> 8);
+  d = (((d & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) + (((d >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+  v = static_cast<uint32_t>(d);
+  return n;
+}
+
+// A real from `at` to `end` as the mesher writes it: an optional minus
+// sign, a whole part below 900 in at most three digits and thirteen digits
+// after the point; false for any other form. Such a real is N / 10^13 with
+// N below 2^53, so that both are doubles and their quotient is the nearest
+// double to the real, as from_chars reads it.
+[[gnu::always_inline]] inline bool FixedReal(const char* at, const char* end, double& r) {
+  const bool minus = *at == '-';
+  at += minus;
+  uint64_t whole, high, low;
+  const int n = EightDigits(at, whole);
+  if (n == 0 || n > 3 || whole >= 900 || at[n] != '.') return false;
+  at += n + 1;
+  if (end - at != 13 || EightDigits(at, high) != 8 || EightDigits(at + 8, low) != 5) return false;
+  const uint64_t q = (whole * 100000000 + high) * 100000 + low;
+  const double v = static_cast<double>(q) / 1e13;
+  r = minus ? -v : v;
+  return true;
+}
+
 // Reads the output file line by line through a buffer of fixed size: the
 // file of a large mesh takes a hundred megabytes, which a string of its
 // size would take fresh from the system and clear.
 class TOutputReader {
  public:
   static constexpr size_t kSize = size_t(1) << 20;
+  // Characters past the last one read, for the readers of eight at once.
+  static constexpr size_t kSlack = 16;
 
-  explicit TOutputReader(const std::string& name) : fIn(name, std::ios::binary), fName(name), fBuffer(kSize + 1, '\n') {
+  explicit TOutputReader(const std::string& name)
+      : fIn(name, std::ios::binary), fName(name), fBuffer(kSize + kSlack, '\n') {
     if (!fIn) throw EMesherFileError("Cannot open file " + name);
     // The size bounds the counts; a file whose size is not known holds none.
     fIn.seekg(0, std::ios::end);
@@ -150,7 +193,7 @@ class TOutputReader {
   // for anything else, which the line's fields then tell apart (where true,
   // the values that Int and Real read from them). The character after such a
   // line is its line end, neither a digit nor a blank.
-  static bool Plain(std::string_view line, size_t n, unsigned real, int32_t* ints, double* reals) {
+  [[gnu::always_inline]] static bool Plain(std::string_view line, size_t n, unsigned real, int32_t* ints, double* reals) {
     const char* at = line.data();
     const char* const stop = at + line.size();
     for (size_t k = 0; k < n; ++k) {
@@ -159,14 +202,19 @@ class TOutputReader {
       if (real >> k & 1) {
         const char* end = at;
         while (end < stop && *end != ' ') ++end;
-        auto r = std::from_chars(at, end, reals[k]);
-        if (r.ec != std::errc() || r.ptr != end || !std::isfinite(reals[k])) return false;
+        if (!FixedReal(at, end, reals[k])) {
+          auto r = std::from_chars(at, end, reals[k]);
+          if (r.ec != std::errc() || r.ptr != end || !std::isfinite(reals[k])) return false;
+        }
         at = end;
         continue;
       }
       const char* const first = at;
       uint64_t v = 0;
-      for (unsigned d; (d = static_cast<unsigned char>(*at) - static_cast<unsigned>('0')) <= 9; ++at) v = v * 10 + d;
+      const int n = EightDigits(at, v);
+      at += n;
+      if (n == 8)
+        for (unsigned d; (d = static_cast<unsigned char>(*at) - static_cast<unsigned>('0')) <= 9; ++at) v = v * 10 + d;
       // Beyond ten digits (where v may have wrapped) or INT32_MAX - 1 the
       // field is left to Int.
       if (at == first || at - first > 10 || (at < stop && *at != ' ') || v > static_cast<uint64_t>(INT32_MAX - 1))
@@ -207,7 +255,8 @@ class TOutputReader {
   std::ifstream fIn;
   std::string fName;
   // kSize characters of the file, and a line end after the last one read,
-  // which no line found by Next takes in but which ends its last digits.
+  // which no line found by Next takes in but which ends its last digits;
+  // then kSlack - 1 more, read but never used.
   std::vector<char> fBuffer;
   size_t fBegin = 0, fEnd = 0;  // the unread part of the buffer
   size_t fSize = 0;             // of the file

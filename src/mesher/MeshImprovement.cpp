@@ -3,6 +3,7 @@
 // smoothing and the optional splitting of lines that bridge input points.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -730,6 +731,83 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
   return moved;
 }
 
+namespace {
+
+typedef double TPair __attribute__((vector_size(16)));
+
+// The data of the Laplacian smoothing's steps over the moved points i = 0,
+// 1, ... (point first + i), each point its x and y in one register: the
+// same sums, in the same order. Nearly every point takes the mean of at
+// most kSlots neighbours from its own kSlots places, its list padded in
+// front with the zero place past the points, so that the loop over a
+// point's neighbours keeps one length from point to point and the
+// processor runs ahead into the next points instead of stalling on a
+// mispredicted end. Adding +0 changes no sum here: a sum started at +0 is
+// never -0. The others, the odd points, have no neighbours, or more, or
+// have their moves checked against turning a triangle over; a cursor over
+// them walks along with each step.
+struct TLaplaceSweep {
+  static constexpr int32_t kSlots = 8;
+  const int32_t* slots;    // kSlots for each point i (unused at an odd point)
+  const TPair* divisor;    // the number of neighbours of point i, twice
+  TPair* xy;               // every point, and the zero place past them
+  TPair* moved;            // xy + first
+  const size_t* odd;       // the odd points ascending, then one past them all
+  const int32_t* oddStart; // the neighbours of the k-th odd point in oddItems
+  const int32_t* oddItems;
+  // The triangles of the k-th odd point whose moves are checked, as the
+  // pairs of corners after it.
+  const int32_t* guardStart;
+  const int32_t* guardItems;
+
+  // Where a step is: the next odd point and its place in `odd`.
+  struct TCursor {
+    size_t k, next;
+  };
+  TCursor Start() const { return {0, odd[0]}; }
+
+  [[gnu::always_inline]] void Update(size_t i, TCursor& c) const {
+    if (i == c.next) [[unlikely]] {
+      Odd(i, c.k);
+      c.next = odd[++c.k];
+      return;
+    }
+    const int32_t* v = slots + static_cast<size_t>(kSlots) * i;
+    TPair sum = {0, 0};
+    // Unrolled: the sums keep their order, and the loop's own counting
+    // would take half of the instructions of a point's move.
+#pragma GCC unroll 8
+    for (int32_t j = 0; j < kSlots; ++j) sum += xy[v[j]];
+    moved[i] = sum / divisor[i];
+    TopoProcessMessages();
+  }
+  [[gnu::noinline]] void Odd(size_t i, size_t k) const {
+    const int32_t b = oddStart[k], e = oddStart[k + 1];
+    if (b == e) return;
+    TPair sum = {0, 0};
+    for (int32_t j = b; j < e; ++j) sum += xy[oddItems[j]];
+    const TPair to = sum / divisor[i];
+    for (int32_t g = guardStart[k]; g < guardStart[k + 1]; g += 2) {
+      const TPair q = xy[guardItems[g]], r = xy[guardItems[g + 1]];
+      const double area2 = (q[0] - to[0]) * (r[1] - to[1]) - (q[1] - to[1]) * (r[0] - to[0]);
+      if (!(area2 > 2 * kAreaLimit)) {
+        TopoProcessMessages();
+        return;
+      }
+    }
+    moved[i] = to;
+    TopoProcessMessages();
+  }
+  // One step over points 0 .. count - 1.
+  void Step(size_t count) const {
+    const TLaplaceSweep s = *this;
+    TCursor c = s.Start();
+    for (size_t i = 0; i < count; ++i) s.Update(i, c);
+  }
+};
+
+}  // namespace
+
 void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps) {
   store.PurgeEmptyReferences();
   for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
@@ -796,33 +874,11 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
     }
   }
   if (kind == 0) {
-    // Both coordinates in one register: the same sums, in the same order.
-    // Each list is padded with the zero place past the points to a common
-    // length, so that the loop over a point's neighbours keeps one length
-    // from point to point and the processor runs ahead into the next points
-    // instead of stalling on a mispredicted end. Adding +0 changes no sum
-    // here: a sum started at +0 is never -0.
-    typedef double TPair __attribute__((vector_size(16)));
-    constexpr int32_t kSlots = 8;
+    const size_t moved = static_cast<size_t>(std::max(0, n - first));
+    constexpr int32_t kSlots = TLaplaceSweep::kSlots;
     TArenaVector<TPair> at(static_cast<size_t>(n) + 1);
     for (int32_t p = 0; p < n; ++p) at[static_cast<size_t>(p)] = TPair{xy[2 * static_cast<size_t>(p)], xy[2 * static_cast<size_t>(p) + 1]};
     at[static_cast<size_t>(n)] = TPair{0, 0};
-    const size_t moved = static_cast<size_t>(std::max(0, n - first));
-    TArenaVector<int32_t> padStart(moved + 1, 0), padded;
-    TArenaVector<TPair> divisor(moved);
-    padded.reserve(static_cast<size_t>(kSlots) * moved);
-    for (size_t i = 0; i < moved; ++i) {
-      const size_t p = static_cast<size_t>(first) + i;
-      const int32_t b = start[p], e = start[p + 1], c = e - b;
-      if (c > 0) {
-        const int32_t slots = c <= kSlots ? kSlots : (c + 3) / 4 * 4;
-        padded.insert(padded.end(), static_cast<size_t>(slots - c), n);
-        padded.insert(padded.end(), items.begin() + b, items.begin() + e);
-      }
-      padStart[i + 1] = static_cast<int32_t>(padded.size());
-      const double k = c;
-      divisor[i] = TPair{k, k};
-    }
     // Near short input edges the sizes change fast, and the mean of a
     // point's neighbours can lie beyond a short edge: there a move that
     // would turn one of the point's triangles over is left out. Each such
@@ -852,86 +908,75 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
         guardItems[static_cast<size_t>(fillAt[i]++)] = r;
       });
     }
-    const int32_t* nb = padded.data();
-    const int32_t* st = padStart.data();
-    TPair* xyp = at.data();
-    // guarded: whether moves that turn a triangle over are looked for, a
-    // constant of the loops below.
-    auto update = [&](size_t i, auto guarded) {
-      const int32_t b = st[i], e = st[i + 1];
-      if (b == e) return;
-      TPair sum = {0, 0};
-      const int32_t* v = nb + b;
-      if (e - b == kSlots) {
-        // Unrolled: the sums keep their order, and the loop's own counting
-        // would take half of the instructions of a point's move.
-#pragma GCC unroll 8
-        for (int32_t j = 0; j < kSlots; ++j) sum += xyp[v[j]];
-      } else {
-        for (int32_t j = 0; j < e - b; ++j) sum += xyp[v[j]];
+    // Each point's places, and the lists of the odd points.
+    TArenaVector<int32_t> slots(static_cast<size_t>(kSlots) * moved, n);
+    TArenaVector<TPair> divisor(moved);
+    TArenaVector<size_t> odd;
+    TArenaVector<int32_t> oddStart(1, 0), oddItems, oddGuardStart(1, 0), oddGuardItems;
+    for (size_t i = 0; i < moved; ++i) {
+      const size_t p = static_cast<size_t>(first) + i;
+      const int32_t b = start[p], e = start[p + 1], c = e - b;
+      const double k = c;
+      divisor[i] = TPair{k, k};
+      const bool guarded = !guardStart.empty() && guardStart[i + 1] > guardStart[i];
+      if (c > 0 && c <= kSlots && !guarded) {
+        std::copy(items.begin() + b, items.begin() + e, slots.begin() + static_cast<ptrdiff_t>(kSlots * i + static_cast<size_t>(kSlots - c)));
+        continue;
       }
-      const TPair to = sum / divisor[i];
-      if constexpr (decltype(guarded)::value) {
-        for (int32_t g = guardStart[i]; g < guardStart[i + 1]; g += 2) {
-          const TPair q = xyp[guardItems[static_cast<size_t>(g)]], r = xyp[guardItems[static_cast<size_t>(g) + 1]];
-          const double area2 = (q[0] - to[0]) * (r[1] - to[1]) - (q[1] - to[1]) * (r[0] - to[0]);
-          if (!(area2 > 2 * kAreaLimit)) {
-            TopoProcessMessages();
-            return;
-          }
-        }
-      }
-      xyp[static_cast<size_t>(first) + i] = to;
-      TopoProcessMessages();
-    };
+      odd.push_back(i);
+      oddItems.insert(oddItems.end(), items.begin() + b, items.begin() + e);
+      oddStart.push_back(static_cast<int32_t>(oddItems.size()));
+      if (guarded)
+        oddGuardItems.insert(oddGuardItems.end(), guardItems.begin() + guardStart[i], guardItems.begin() + guardStart[i + 1]);
+      oddGuardStart.push_back(static_cast<int32_t>(oddGuardItems.size()));
+    }
+    odd.push_back(SIZE_MAX);
+    const TLaplaceSweep sweep{slots.data(), divisor.data(), at.data(), at.data() + first, odd.data(),
+                              oddStart.data(), oddItems.data(), oddGuardStart.data(), oddGuardItems.data()};
     // Several steps run at once, each `lag` points behind the one before,
     // where no point has a moving neighbour further than `lag` places from
     // it: every update then reads the very values it reads when the steps
     // run one after another, while the steps' chains of sums and divisions
     // overlap in the processor.
     size_t lag = 0;
-    for (size_t i = 0; i < moved; ++i)
-      for (int32_t j = padStart[i]; j < padStart[i + 1]; ++j) {
-        const int32_t q = padded[static_cast<size_t>(j)];
+    for (size_t i = 0; i < moved; ++i) {
+      const size_t p = static_cast<size_t>(first) + i;
+      for (int32_t j = start[p]; j < start[p + 1]; ++j) {
+        const int32_t q = items[static_cast<size_t>(j)];
         if (q < first || q >= n) continue;
-        const size_t p = static_cast<size_t>(first) + i, qs = static_cast<size_t>(q);
+        const size_t qs = static_cast<size_t>(q);
         lag = std::max(lag, p > qs ? p - qs : qs - p);
       }
+    }
     // Two at once gain most here; more outgrow the caches.
     const int32_t together = lag * 8 <= moved ? 2 : 1;
     // A pair of steps: the first alone over its first `lag` points, then
     // point t of the first and point t - lag of the second in turn, then the
     // second alone over its last `lag`; the second starts after the first's
     // point `lag` (lag < moved / 8 here), where it told its progress.
-    auto steps2 = [&](int32_t step, auto guarded) {
+    auto steps2 = [&](int32_t step) {
       if (withProgress) Notify(2, static_cast<double>(step) / steps);
-      for (size_t t = 0; t < lag; ++t) update(t, guarded);
-      update(lag, guarded);
+      const TLaplaceSweep s = sweep;
+      TLaplaceSweep::TCursor a = s.Start(), b = s.Start();
+      for (size_t t = 0; t < lag; ++t) s.Update(t, a);
+      s.Update(lag, a);
       if (withProgress) Notify(2, static_cast<double>(step + 1) / steps);
-      update(0, guarded);
+      s.Update(0, b);
       for (size_t t = lag + 1; t < moved; ++t) {
-        update(t, guarded);
-        update(t - lag, guarded);
+        s.Update(t, a);
+        s.Update(t - lag, b);
       }
-      for (size_t t = moved; t < moved + lag; ++t) update(t - lag, guarded);
+      for (size_t t = moved; t < moved + lag; ++t) s.Update(t - lag, b);
     };
-    auto steps1 = [&](int32_t step, auto guarded) {
-      if (withProgress) Notify(2, static_cast<double>(step) / steps);
-      for (size_t i = 0; i < moved; ++i) update(i, guarded);
-    };
-    auto run = [&](auto guarded) {
-      for (int32_t step = 0; step < steps && !rStopped; step += together) {
-        if (moved == 0) continue;
-        if (together == 2 && steps - step >= 2)
-          steps2(step, guarded);
-        else
-          steps1(step, guarded);
+    for (int32_t step = 0; step < steps && !rStopped; step += together) {
+      if (moved == 0) continue;
+      if (together == 2 && steps - step >= 2) {
+        steps2(step);
+      } else {
+        if (withProgress) Notify(2, static_cast<double>(step) / steps);
+        sweep.Step(moved);
       }
-    };
-    if (guardStart.empty())
-      run(std::false_type{});
-    else
-      run(std::true_type{});
+    }
     for (int32_t p = 0; p < n; ++p) {
       xy[2 * static_cast<size_t>(p)] = at[static_cast<size_t>(p)][0];
       xy[2 * static_cast<size_t>(p) + 1] = at[static_cast<size_t>(p)][1];

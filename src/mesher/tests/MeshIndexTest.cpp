@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -383,6 +384,41 @@ TEST(MeshIndex, SmoothingStepsTogetherMoveThePointsAsStepsInTurn) {
     moved += together.Pt(p).X != t.Pt(p).X;
   }
   EXPECT_GT(moved, 2000);
+}
+
+// Each new point goes in turn to the mean of its neighbours as they are at
+// that moment, however many it has: a hub with eleven, a point with three,
+// and a point with none, which stays where it is.
+TEST(MeshIndex, SmoothingTakesEachPointInTurnToTheMeanOfItsNeighbours) {
+  TopoMath::SetTolerance(1e-6);
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+  TTopoClass& t = *m.rTopoData;
+  TTopoPoint ring[10];
+  for (int k = 0; k < 10; ++k) {
+    ring[k] = {std::cos(2 * kPi * k / 10), std::sin(2 * kPi * k / 10)};
+    t.AddPoint(ring[k].X, ring[k].Y);
+  }
+  const int32_t hub = t.AddPoint(0.1, 0.05), q = t.AddPoint(0.6, 0.2), lone = t.AddPoint(3, 3);
+  m.rFirstNewPointIdx = hub;
+  for (int32_t k = 1; k < 10; ++k) t.AddPolygonFromPoints({hub, k, (k + 1) % 10}, false);
+  t.AddPolygonFromPoints({hub, 0, q}, false);
+  t.AddPolygonFromPoints({0, 1, q}, false);
+  t.AddPolygonFromPoints({1, hub, q}, false);
+  m.Smooth(0, t, false, 3);
+  TTopoPoint h{0.1, 0.05}, p{0.6, 0.2};
+  for (int step = 0; step < 3; ++step) {
+    h = p;
+    for (const TTopoPoint& r : ring) h = {h.X + r.X, h.Y + r.Y};
+    h = {h.X / 11, h.Y / 11};
+    p = {(h.X + ring[0].X + ring[1].X) / 3, (h.Y + ring[0].Y + ring[1].Y) / 3};
+  }
+  EXPECT_NEAR(t.Pt(hub).X, h.X, 1e-14);
+  EXPECT_NEAR(t.Pt(hub).Y, h.Y, 1e-14);
+  EXPECT_NEAR(t.Pt(q).X, p.X, 1e-14);
+  EXPECT_NEAR(t.Pt(q).Y, p.Y, 1e-14);
+  EXPECT_EQ(t.Pt(lone).X, 3);
+  EXPECT_EQ(t.Pt(lone).Y, 3);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(t.Pt(k).X, ring[k].X) << k;
 }
 
 // Every list of two stores compared item by item, in order: empty when

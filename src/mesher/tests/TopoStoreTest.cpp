@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "mesher/AFMesh.h"
 #include "mesher/DomainMeshing.h"
@@ -544,6 +547,47 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
   EXPECT_EQ(out.triangles[0].points[2], 1);
   Save(folder.OutputFile(), big.substr(0, big.size() / 2));
   EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError);
+}
+
+// Every real of the output, in the mesher's own form or any other, reads as
+// the nearest double, as from_chars reads it; every index, however many
+// digits it takes, reads as its value.
+TEST(MeshExchange, OutputNumbersReadAsTheirNearestValues) {
+  std::vector<std::string> reals = {
+      "0.0000000000000", "-0.0000000000000", "0.0000000000001", "-0.1000000000000", "899.9999999999999",
+      "-899.9999999999999", "900.0000000000000", "1234567.2500000000000", "0.25", "-1.5", "1e3", "7.00000000000000",
+      "7.000000000000", "0012.5000000000000", "0.0000610351562", "5.0000000000000000000001"};
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> any(-1000, 1000);
+  for (int i = 0; i < 3000; ++i) {
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, any(random) / (i % 7 == 0 ? 1e6 : 1), std::chars_format::fixed, 13);
+    reals.emplace_back(text, r.ptr);
+  }
+  // Indices of one to eleven digits, with zeros before them or not.
+  auto index = [](size_t i) {
+    std::string s = std::to_string(i);
+    return i % 3 == 0 ? std::string(i % 11, '0') + s : s;
+  };
+  std::string file = std::to_string(reals.size()) + "\r\n";
+  for (size_t i = 0; i < reals.size(); ++i) file += index(i) + " " + reals[i] + " " + reals[reals.size() - 1 - i] + "\r\n";
+  file += "1\r\n" + index(0) + " " + index(reals.size() - 1) + " " + index(1002) + "\r\n0\r\n";
+  TMeshExchangeFolder folder;
+  Save(folder.OutputFile(), file);
+  const TMeshOutput out = ReadMeshOutput(folder.OutputFile());
+  ASSERT_EQ(out.points.size(), reals.size());
+  auto nearest = [](const std::string& s) {
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return std::bit_cast<uint64_t>(v);
+  };
+  for (size_t i = 0; i < reals.size(); ++i) {
+    ASSERT_EQ(std::bit_cast<uint64_t>(out.points[i].X), nearest(reals[i])) << reals[i];
+    ASSERT_EQ(std::bit_cast<uint64_t>(out.points[i].Y), nearest(reals[reals.size() - 1 - i])) << reals[reals.size() - 1 - i];
+  }
+  ASSERT_EQ(out.lines.size(), 1u);
+  EXPECT_EQ(out.lines[0].p1, static_cast<int32_t>(reals.size()));
+  EXPECT_EQ(out.lines[0].p2, 1003);
 }
 
 TEST(MeshProgressState, WindowValuesFollowDomainAndPhase) {
