@@ -63,8 +63,9 @@ KORVAN_INLINE void CrossTile(const double* U, int32_t un, const double* Vs, int3
       KORVAN_UNROLL for (int u = 0; u < C; ++u) c[r][u] += f * x[u];
     }
   }
-  for (int r = 0; r < m; ++r)
-    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(P + int64_t(j[r]) * pn + i + u * W, &c[r][u], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r)
+    if (r < m)
+      KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(P + int64_t(j[r]) * pn + i + u * W, &c[r][u], sizeof(V));
 }
 
 template <class V, int W, int R, int C>
@@ -110,8 +111,9 @@ KORVAN_INLINE void TransformTile(const double* X, int32_t e0, int32_t m, int32_t
       KORVAN_UNROLL for (int u = 0; u < C; ++u) c[r][u] += f * t[u];
     }
   }
-  for (int r = 0; r < m; ++r)
-    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(out + int64_t(r) * n + j + u * W, &c[r][u], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r)
+    if (r < m)
+      KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(out + int64_t(r) * n + j + u * W, &c[r][u], sizeof(V));
 }
 
 template <class V, int W, int R>
@@ -184,8 +186,9 @@ KORVAN_INLINE void SubtractTile(const double* X, int32_t ldx, int32_t m, const d
       KORVAN_UNROLL for (int u = 0; u < C; ++u) c[r][u] -= f * t[u];
     }
   }
-  for (int r = 0; r < k; ++r)
-    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(y[r] + u * W, &c[r][u], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r)
+    if (r < k)
+      KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(y[r] + u * W, &c[r][u], sizeof(V));
 }
 
 template <class V, int W, int R>
@@ -273,7 +276,8 @@ KORVAN_SET_512 KORVAN_INLINE void CrossMixedTile(const double* U, int32_t un, co
       KORVAN_UNROLL for (int u = 0; u <= C; ++u) c[r][u] += f * x[u];
     }
   }
-  for (int r = 0; r < m; ++r) {
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if (r >= m) break;
     double* pr = P + int64_t(j[r]) * pn + i;
     KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(pr + u * 8, &c[r][u], sizeof(V8));
     StoreSetPart(pr + C * 8, part, c[r][C]);
@@ -345,7 +349,8 @@ KORVAN_SET_512 KORVAN_INLINE void TransformMixedTile(const double* X, int32_t e0
       KORVAN_UNROLL for (int u = 0; u <= C; ++u) c[r][u] += f * t[u];
     }
   }
-  for (int r = 0; r < m; ++r) {
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if (r >= m) break;
     double* o = out + int64_t(r) * n + j;
     KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(o + u * 8, &c[r][u], sizeof(V8));
     StoreSetPart(o + C * 8, part, c[r][C]);
@@ -408,7 +413,8 @@ KORVAN_SET_512 KORVAN_INLINE void SubtractMixedTile(const double* X, int32_t ldx
       KORVAN_UNROLL for (int u = 0; u <= C; ++u) c[r][u] -= f * t[u];
     }
   }
-  for (int r = 0; r < k; ++r) {
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if (r >= k) break;
     KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(y[r] + u * 8, &c[r][u], sizeof(V8));
     StoreSetPart(y[r] + C * 8, part, c[r][C]);
   }
