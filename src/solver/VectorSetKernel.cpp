@@ -63,8 +63,9 @@ KORVAN_INLINE void CrossTile(const double* U, int32_t un, const double* Vs, int3
       KORVAN_UNROLL for (int u = 0; u < C; ++u) c[r][u] += f * x[u];
     }
   }
-  for (int r = 0; r < m; ++r)
-    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(P + int64_t(j[r]) * pn + i + u * W, &c[r][u], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r)
+    if (r < m)
+      KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(P + int64_t(j[r]) * pn + i + u * W, &c[r][u], sizeof(V));
 }
 
 template <class V, int W, int R, int C>
@@ -110,8 +111,9 @@ KORVAN_INLINE void TransformTile(const double* X, int32_t e0, int32_t m, int32_t
       KORVAN_UNROLL for (int u = 0; u < C; ++u) c[r][u] += f * t[u];
     }
   }
-  for (int r = 0; r < m; ++r)
-    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(out + int64_t(r) * n + j + u * W, &c[r][u], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r)
+    if (r < m)
+      KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(out + int64_t(r) * n + j + u * W, &c[r][u], sizeof(V));
 }
 
 template <class V, int W, int R>
@@ -184,8 +186,9 @@ KORVAN_INLINE void SubtractTile(const double* X, int32_t ldx, int32_t m, const d
       KORVAN_UNROLL for (int u = 0; u < C; ++u) c[r][u] -= f * t[u];
     }
   }
-  for (int r = 0; r < k; ++r)
-    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(y[r] + u * W, &c[r][u], sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r)
+    if (r < k)
+      KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(y[r] + u * W, &c[r][u], sizeof(V));
 }
 
 template <class V, int W, int R>
@@ -225,6 +228,210 @@ KORVAN_INLINE void ScaleRowsT(const double* d, int32_t e0, int32_t e1, int32_t n
   }
 }
 
+// The widest unit takes a set whose last register is a part (n not a
+// multiple of 8) with that part in the tiles of the whole registers before
+// it, rather than in strips of narrower vectors that each read the run of
+// equations again. Every term's sum is the chain the narrower strips
+// reckon, so the results are the same to the bit.
+#define KORVAN_SET_512 __attribute__((target("avx512f")))
+
+KORVAN_SET_512 KORVAN_INLINE V8 LoadSetPart(const double* p, __mmask8 part) { return _mm512_maskz_loadu_pd(part, p); }
+KORVAN_SET_512 KORVAN_INLINE void StoreSetPart(double* p, __mmask8 part, V8 x) { _mm512_mask_storeu_pd(p, part, x); }
+
+// The columns of a set whose last register is a part: strips of two whole
+// registers up to split, then one strip of C whole registers (none, one or
+// two) and the part.
+struct TSetStrips {
+  int32_t split;
+  int32_t whole;
+  __mmask8 part;
+};
+inline TSetStrips SetStrips(int32_t n) {
+  const int32_t registers = n / 8, whole = registers == 0 ? 0 : registers % 2 == 1 ? 1 : 2;
+  return {8 * (registers - whole), whole, __mmask8((1u << (n % 8)) - 1)};
+}
+
+// CrossTile of R rows from jb (m of them real) for the C whole registers
+// from i and the part after them.
+template <int R, int C>
+KORVAN_SET_512 KORVAN_INLINE void CrossMixedTile(const double* U, int32_t un, const double* Vs, int32_t vn, int32_t e0,
+                                                int32_t e1, int32_t jb, int32_t m, int32_t i, int32_t pn,
+                                                __mmask8 part, double* P) {
+  int32_t j[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) j[r] = jb + (r < m ? r : m - 1);
+  V8 c[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const double* pr = P + int64_t(j[r]) * pn + i;
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(&c[r][u], pr + u * 8, sizeof(V8));
+    c[r][C] = LoadSetPart(pr + C * 8, part);
+  }
+  for (int32_t e = e0; e < e1; ++e) {
+    const double* ue = U + int64_t(e) * un + i;
+    const double* ve = Vs + int64_t(e) * vn;
+    V8 x[C + 1];
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(&x[u], ue + u * 8, sizeof(V8));
+    x[C] = LoadSetPart(ue + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double f = ve[j[r]];
+      KORVAN_UNROLL for (int u = 0; u <= C; ++u) c[r][u] += f * x[u];
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if (r >= m) break;
+    double* pr = P + int64_t(j[r]) * pn + i;
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(pr + u * 8, &c[r][u], sizeof(V8));
+    StoreSetPart(pr + C * 8, part, c[r][C]);
+  }
+}
+
+// ProjectTile of R rows from jb (all of them real) for the C whole registers
+// from i and the part after them.
+template <int R, int C>
+KORVAN_SET_512 KORVAN_INLINE void ProjectMixedTile(const double* U, const double* Vs, int32_t e0, int32_t e1,
+                                                  int32_t n, int32_t jb, int32_t i, __mmask8 part, double* P) {
+  CrossMixedTile<R, C>(U, n, Vs, n, e0, e1, jb, R, i, n, part, P);
+}
+
+// The last rows, fewer than eight from jb, for the part alone.
+KORVAN_SET_512 KORVAN_INLINE void ProjectPartRows(const double* U, const double* Vs, int32_t e0, int32_t e1, int32_t n,
+                                                 int32_t jb, __mmask8 part, double* P) {
+  switch (n - jb) {
+    case 1: ProjectMixedTile<1, 0>(U, Vs, e0, e1, n, jb, jb, part, P); break;
+    case 2: ProjectMixedTile<2, 0>(U, Vs, e0, e1, n, jb, jb, part, P); break;
+    case 3: ProjectMixedTile<3, 0>(U, Vs, e0, e1, n, jb, jb, part, P); break;
+    case 4: ProjectMixedTile<4, 0>(U, Vs, e0, e1, n, jb, jb, part, P); break;
+    case 5: ProjectMixedTile<5, 0>(U, Vs, e0, e1, n, jb, jb, part, P); break;
+    case 6: ProjectMixedTile<6, 0>(U, Vs, e0, e1, n, jb, jb, part, P); break;
+    default: ProjectMixedTile<7, 0>(U, Vs, e0, e1, n, jb, jb, part, P); break;
+  }
+}
+
+// The last strip, C whole registers from split and the part: every row
+// above it, then the rows within it from their own register on, so that
+// no tile reckons terms below the diagonal there.
+template <int C>
+KORVAN_SET_512 KORVAN_INLINE void ProjectLastStrip(const double* U, const double* Vs, int32_t e0, int32_t e1,
+                                                  int32_t n, int32_t split, __mmask8 part, double* P) {
+  for (int32_t jb = 0; jb < split; jb += 8) ProjectMixedTile<8, C>(U, Vs, e0, e1, n, jb, split, part, P);
+  if constexpr (C >= 1) ProjectMixedTile<8, C>(U, Vs, e0, e1, n, split, split, part, P);
+  if constexpr (C >= 2) ProjectMixedTile<8, C - 1>(U, Vs, e0, e1, n, split + 8, split + 8, part, P);
+  ProjectPartRows(U, Vs, e0, e1, n, split + 8 * C, part, P);
+}
+
+KORVAN_SET_512 KORVAN_INLINE void ProjectMixedStrips(const double* U, const double* Vs, int32_t e0, int32_t e1,
+                                                    int32_t n, const TSetStrips& s, double* P) {
+  for (int32_t i = 0; i < s.split; i += 16)
+    for (int32_t jb = 0; jb < i + 16; jb += 8) ProjectTile<V8, 8, 8, 2>(U, Vs, e0, e1, n, jb, 8, i, P);
+  if (s.whole == 0)
+    ProjectLastStrip<0>(U, Vs, e0, e1, n, s.split, s.part, P);
+  else if (s.whole == 1)
+    ProjectLastStrip<1>(U, Vs, e0, e1, n, s.split, s.part, P);
+  else
+    ProjectLastStrip<2>(U, Vs, e0, e1, n, s.split, s.part, P);
+}
+
+// TransformTile of R rows for the C whole registers from j and the part
+// after them.
+template <int R, int C>
+KORVAN_SET_512 KORVAN_INLINE void TransformMixedTile(const double* X, int32_t e0, int32_t m, int32_t n, const double* T,
+                                                    int32_t j, __mmask8 part, double* out) {
+  const double* x[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) x[r] = X + int64_t(e0 + (r < m ? r : m - 1)) * n;
+  V8 c[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int u = 0; u <= C; ++u) c[r][u] = V8{};
+  for (int32_t i = 0; i < n; ++i) {
+    const double* ti = T + int64_t(i) * n + j;
+    V8 t[C + 1];
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(&t[u], ti + u * 8, sizeof(V8));
+    t[C] = LoadSetPart(ti + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double f = x[r][i];
+      KORVAN_UNROLL for (int u = 0; u <= C; ++u) c[r][u] += f * t[u];
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if (r >= m) break;
+    double* o = out + int64_t(r) * n + j;
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(o + u * 8, &c[r][u], sizeof(V8));
+    StoreSetPart(o + C * 8, part, c[r][C]);
+  }
+}
+
+template <int R>
+KORVAN_SET_512 KORVAN_INLINE void TransformMixedStrips(const double* X, int32_t e0, int32_t m, int32_t n,
+                                                      const double* T, const TSetStrips& s, double* out) {
+  for (int32_t j = 0; j < s.split; j += 16) TransformTile<V8, 8, R, 2>(X, e0, m, n, T, j, out);
+  if (s.whole == 0)
+    TransformMixedTile<R, 0>(X, e0, m, n, T, s.split, s.part, out);
+  else if (s.whole == 1)
+    TransformMixedTile<R, 1>(X, e0, m, n, T, s.split, s.part, out);
+  else
+    TransformMixedTile<R, 2>(X, e0, m, n, T, s.split, s.part, out);
+}
+
+// The overlaps with the rows jb < m, for each of the set's strips.
+KORVAN_SET_512 KORVAN_INLINE void CrossMixedStrips(const double* U, int32_t n, const double* Vs, int32_t vn, int32_t m,
+                                                  int32_t e0, int32_t e1, const TSetStrips& s, double* P) {
+  for (int32_t i = 0; i < s.split; i += 16)
+    for (int32_t jb = 0; jb < m; jb += 8)
+      CrossTile<V8, 8, 8, 2>(U, n, Vs, vn, e0, e1, jb, std::min<int32_t>(8, m - jb), i, n, P);
+  for (int32_t jb = 0; jb < m; jb += 8) {
+    const int32_t rows = std::min<int32_t>(8, m - jb);
+    if (s.whole == 0)
+      CrossMixedTile<8, 0>(U, n, Vs, vn, e0, e1, jb, rows, s.split, n, s.part, P);
+    else if (s.whole == 1)
+      CrossMixedTile<8, 1>(U, n, Vs, vn, e0, e1, jb, rows, s.split, n, s.part, P);
+    else
+      CrossMixedTile<8, 2>(U, n, Vs, vn, e0, e1, jb, rows, s.split, n, s.part, P);
+  }
+}
+
+// SubtractTile of R rows from e0 (k of them real) for the C whole registers
+// from j and the part after them.
+template <int R, int C>
+KORVAN_SET_512 KORVAN_INLINE void SubtractMixedTile(const double* X, int32_t ldx, int32_t m, const double* P, int32_t n,
+                                                   int32_t e0, int32_t k, int32_t j, __mmask8 part, double* Y) {
+  const double* x[R];
+  double* y[R];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const int32_t e = e0 + (r < k ? r : k - 1);
+    x[r] = X + int64_t(e) * ldx;
+    y[r] = Y + int64_t(e) * n + j;
+  }
+  V8 c[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(&c[r][u], y[r] + u * 8, sizeof(V8));
+    c[r][C] = LoadSetPart(y[r] + C * 8, part);
+  }
+  for (int32_t l = 0; l < m; ++l) {
+    const double* pl = P + int64_t(l) * n + j;
+    V8 t[C + 1];
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(&t[u], pl + u * 8, sizeof(V8));
+    t[C] = LoadSetPart(pl + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double f = x[r][l];
+      KORVAN_UNROLL for (int u = 0; u <= C; ++u) c[r][u] -= f * t[u];
+    }
+  }
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if (r >= k) break;
+    KORVAN_UNROLL for (int u = 0; u < C; ++u) std::memcpy(y[r] + u * 8, &c[r][u], sizeof(V8));
+    StoreSetPart(y[r] + C * 8, part, c[r][C]);
+  }
+}
+
+KORVAN_SET_512 KORVAN_INLINE void SubtractMixedStrips(const double* X, int32_t ldx, int32_t m, const double* P,
+                                                     int32_t n, int32_t e0, int32_t k, const TSetStrips& s,
+                                                     double* Y) {
+  for (int32_t j = 0; j < s.split; j += 16) SubtractTile<V8, 8, 8, 2>(X, ldx, m, P, n, e0, k, j, Y);
+  if (s.whole == 0)
+    SubtractMixedTile<8, 0>(X, ldx, m, P, n, e0, k, s.split, s.part, Y);
+  else if (s.whole == 1)
+    SubtractMixedTile<8, 1>(X, ldx, m, P, n, e0, k, s.split, s.part, Y);
+  else
+    SubtractMixedTile<8, 2>(X, ldx, m, P, n, e0, k, s.split, s.part, Y);
+}
+
 using ProjectFn = void (*)(const double*, const double*, int32_t, int32_t, int32_t, double*);
 using TransformFn = void (*)(double*, int32_t, int32_t, int32_t, const double*, double*);
 using CrossFn = void (*)(const double*, int32_t, int32_t, const double*, int32_t, int32_t, int32_t, double*);
@@ -245,11 +452,25 @@ void Scale128(const double* d, int32_t e0, int32_t e1, int32_t n, const double* 
 
 __attribute__((target("avx512f"))) void Project512(const double* U, const double* Vs, int32_t e0, int32_t e1,
                                                    int32_t n, double* P) {
-  ProjectSliceT<V8, 8, 8>(U, Vs, e0, e1, n, P);
+  if (n % 8 == 0) {
+    ProjectSliceT<V8, 8, 8>(U, Vs, e0, e1, n, P);
+    return;
+  }
+  const TSetStrips strips = SetStrips(n);
+  for (int32_t s = e0; s < e1; s += kSubSlice) ProjectMixedStrips(U, Vs, s, std::min(e1, s + kSubSlice), n, strips, P);
 }
 __attribute__((target("avx512f"))) void Transform512(double* X, int32_t e0, int32_t e1, int32_t n, const double* T,
                                                      double* out) {
-  TransformRowsT<V8, 8, 8>(X, e0, e1, n, T, out);
+  if (n % 8 == 0) {
+    TransformRowsT<V8, 8, 8>(X, e0, e1, n, T, out);
+    return;
+  }
+  const TSetStrips strips = SetStrips(n);
+  for (int32_t e = e0; e < e1; e += 8) {
+    const int32_t m = std::min<int32_t>(8, e1 - e);
+    TransformMixedStrips<8>(X, e, m, n, T, strips, out);
+    std::memcpy(X + int64_t(e) * n, out, sizeof(double) * size_t(m) * size_t(n));
+  }
 }
 __attribute__((target("avx2,fma"))) void Project256(const double* U, const double* Vs, int32_t e0, int32_t e1,
                                                     int32_t n, double* P) {
@@ -268,11 +489,23 @@ void Transform128(double* X, int32_t e0, int32_t e1, int32_t n, const double* T,
 
 __attribute__((target("avx512f"))) void Cross512(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n,
                                                  int32_t e0, int32_t e1, double* P) {
-  CrossSliceT<V8, 8, 8>(X, ldx, m, Y, n, e0, e1, P);
+  if (n % 8 == 0) {
+    CrossSliceT<V8, 8, 8>(X, ldx, m, Y, n, e0, e1, P);
+    return;
+  }
+  const TSetStrips strips = SetStrips(n);
+  for (int32_t s = e0; s < e1; s += kSubSlice)
+    CrossMixedStrips(Y, n, X, ldx, m, s, std::min(e1, s + kSubSlice), strips, P);
 }
 __attribute__((target("avx512f"))) void Subtract512(const double* X, int32_t ldx, int32_t m, const double* P,
                                                     int32_t n, int32_t e0, int32_t e1, double* Y) {
-  SubtractRowsT<V8, 8, 8>(X, ldx, m, P, n, e0, e1, Y);
+  if (n % 8 == 0) {
+    SubtractRowsT<V8, 8, 8>(X, ldx, m, P, n, e0, e1, Y);
+    return;
+  }
+  const TSetStrips strips = SetStrips(n);
+  for (int32_t e = e0; e < e1; e += 8)
+    SubtractMixedStrips(X, ldx, m, P, n, e, std::min<int32_t>(8, e1 - e), strips, Y);
 }
 __attribute__((target("avx2,fma"))) void Cross256(const double* X, int32_t ldx, int32_t m, const double* Y, int32_t n,
                                                   int32_t e0, int32_t e1, double* P) {
@@ -289,6 +522,8 @@ void Subtract128(const double* X, int32_t ldx, int32_t m, const double* P, int32
                  double* Y) {
   SubtractRowsT<V2, 2, 4>(X, ldx, m, P, n, e0, e1, Y);
 }
+
+#undef KORVAN_SET_512
 
 struct TSetKernels {
   ProjectFn project;

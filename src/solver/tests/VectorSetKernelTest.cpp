@@ -6,6 +6,7 @@
 // sums, on every vector unit and on any number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -93,6 +94,54 @@ TEST_P(VectorSetKernel, OverlapsAndTheirSubtractionHitEveryTermOnAnyNumberOfThre
     EXPECT_EQ(got, overlap);
     SubtractProducts(X.data(), w.ldx, w.m, P.data(), w.n, w.neq, y.data());
     EXPECT_EQ(y, reduced);
+  }
+}
+
+TEST_P(VectorSetKernel, ProjectionsAndTransformsHitEveryTermOnAnyNumberOfThreads) {
+  // R(j, i) = sum over e of U(e, i) V(e, j) for i >= j, and X := X T on a
+  // range of rows: every term of the upper triangle and of the rows in the
+  // range lands once, for widths whose last register is a part, the rows
+  // outside the range and the terms past the set left as they were.
+  const Widths w = GetParam().w;
+  const int32_t n = w.n;
+  std::vector<double> U(size_t(w.neq) * n), V(U.size()), T(size_t(n) * n);
+  for (int32_t e = 0; e < w.neq; ++e)
+    for (int32_t v = 0; v < n; ++v) {
+      U[size_t(e) * n + v] = YTerm(e, v);
+      V[size_t(e) * n + v] = XTerm(e, v);
+    }
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < n; ++j) T[size_t(i) * n + j] = PTerm(i, j);
+  std::vector<double> projection(size_t(n) * n, 0.0);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = j; i < n; ++i) {
+      double s = 0;
+      for (int32_t e = 0; e < w.neq; ++e) s += YTerm(e, i) * XTerm(e, j);
+      projection[size_t(j) * n + i] = s;
+    }
+  // Rows first .. last - 1 of U (with one more row kept on each side, and a
+  // term past the set) through T.
+  const int32_t first = w.neq > 2 ? 1 : 0, last = w.neq > 2 ? w.neq - 1 : w.neq;
+  std::vector<double> transformed(U.size() + 1, 4.0);
+  std::copy(U.begin(), U.end(), transformed.begin());
+  for (int32_t e = first; e < last; ++e)
+    for (int32_t j = 0; j < n; ++j) {
+      double s = 0;
+      for (int32_t i = 0; i < n; ++i) s += YTerm(e, i) * PTerm(i, j);
+      transformed[size_t(e) * n + j] = s;
+    }
+  for (int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    ForcedSharing = true;
+    std::vector<double> got(size_t(n) * n, -99.0);
+    ProjectSets(U.data(), V.data(), w.neq, n, got.data());
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = j; i < n; ++i) EXPECT_EQ(got[size_t(j) * n + i], projection[size_t(j) * n + i]) << j << " " << i;
+    std::vector<double> x(U.size() + 1, 4.0);
+    std::copy(U.begin(), U.end(), x.begin());
+    TransformSet(x.data(), first, last, n, T.data());
+    EXPECT_EQ(x, transformed);
   }
 }
 
@@ -186,6 +235,56 @@ TEST_P(VectorSetKernel, ScaledSetsTakeEveryTermOnce) {
     ScaleSet(d.data(), w.neq, w.n, X.data(), got.data() + 1);
     EXPECT_EQ(0, std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)));
   }
+}
+
+// On the widest unit a set's vectors past its whole registers round as
+// those in them: each term of a product of sets is the one the same
+// vectors give in a set of whole registers (the set padded with zero
+// vectors, whose terms add nothing), so that a term does not change with
+// the number of vectors beside it.
+TEST(VectorSetKernelChains, VectorsPastTheWholeRegistersRoundAsThoseInThem) {
+  if (!SelectKernel("avx512f")) GTEST_SKIP() << "no 512-bit unit";
+  const int32_t neq = 300, ldx = 36, m = 7;
+  for (const int32_t n : {1, 5, 9, 10, 13, 17, 18, 19, 23, 29}) {
+    SCOPED_TRACE(n);
+    const int32_t w = (n + 7) / 8 * 8;  // the padded width
+    // Terms that round; the padded sets hold the same ones in their first
+    // n vectors and zeros beyond.
+    std::vector<double> U(size_t(neq) * n), V(U.size()), T(size_t(n) * n), P(size_t(m) * n), X(size_t(neq) * ldx);
+    std::vector<double> Uw(size_t(neq) * w, 0.0), Vw(Uw.size(), 0.0), Tw(size_t(w) * w, 0.0), Pw(size_t(m) * w, 0.0);
+    for (int32_t e = 0; e < neq; ++e)
+      for (int32_t v = 0; v < n; ++v) {
+        Uw[size_t(e) * w + v] = U[size_t(e) * n + v] = 1.0 / (3.0 + double((7 * e + 5 * v) % 13)) - 0.1;
+        Vw[size_t(e) * w + v] = V[size_t(e) * n + v] = 1.0 / (2.0 + double((5 * e + 3 * v) % 17)) - 0.2;
+      }
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j < n; ++j) Tw[size_t(i) * w + j] = T[size_t(i) * n + j] = 1.0 / (1.0 + double((i + 3 * j) % 7)) - 0.3;
+    for (int32_t l = 0; l < m; ++l)
+      for (int32_t v = 0; v < n; ++v) Pw[size_t(l) * w + v] = P[size_t(l) * n + v] = 1.0 / (4.0 + double((l + v) % 5)) - 0.2;
+    for (size_t t = 0; t < X.size(); ++t) X[t] = 1.0 / (5.0 + double(t % 11)) - 0.1;
+    std::vector<double> R(size_t(n) * n), Rw(size_t(w) * w), C(P.size()), Cw(Pw.size());
+    ProjectSets(U.data(), V.data(), neq, n, R.data());
+    ProjectSets(Uw.data(), Vw.data(), neq, w, Rw.data());
+    ProjectCrossSets(X.data(), ldx, m, U.data(), n, neq, C.data());
+    ProjectCrossSets(X.data(), ldx, m, Uw.data(), w, neq, Cw.data());
+    std::vector<double> x = U, xw = Uw, y = U, yw = Uw;
+    TransformSet(x.data(), 0, neq, n, T.data());
+    TransformSet(xw.data(), 0, neq, w, Tw.data());
+    SubtractProducts(X.data(), ldx, m, P.data(), n, neq, y.data());
+    SubtractProducts(X.data(), ldx, m, Pw.data(), w, neq, yw.data());
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int32_t i = 0; i < n; ++i) {
+      for (int32_t j = 0; j <= i; ++j)
+        EXPECT_TRUE(same(R[size_t(j) * n + i], Rw[size_t(j) * w + i])) << "projection " << j << " " << i;
+      for (int32_t l = 0; l < m; ++l)
+        EXPECT_TRUE(same(C[size_t(l) * n + i], Cw[size_t(l) * w + i])) << "overlap " << l << " " << i;
+      for (int32_t e = 0; e < neq; ++e) {
+        EXPECT_TRUE(same(x[size_t(e) * n + i], xw[size_t(e) * w + i])) << "transform " << e << " " << i;
+        EXPECT_TRUE(same(y[size_t(e) * n + i], yw[size_t(e) * w + i])) << "subtraction " << e << " " << i;
+      }
+    }
+  }
+  SelectKernel("");
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, VectorSetKernel, ::testing::ValuesIn(Cases()),
