@@ -340,7 +340,13 @@ void TAFMesh::Compact() {
   rTopoData->Compact();
   rFirstNewPointIdx = rTopoData->rFirstNewPointIdx;
   fFirstNewLineIdx = rTopoData->rFirstNewLineIdx;
-  rNewTopoData->Assign(rTopoData.get(), false);
+  // The copy takes the compacted records over instead of sharing them: the
+  // smoothing that follows writes to nearly every point and polygon, and
+  // each chunk written while shared would first be copied, the whole mesh
+  // once more. Nothing reads the reference store until it is assigned
+  // again (before a front is started, a round is compacted or the output
+  // is written), so it is left empty.
+  rNewTopoData->SwapContents(*rTopoData);
 }
 
 void TAFMesh::CompactAndSmooth() {
