@@ -50,14 +50,36 @@ TPointSlabs SlabsForGrouping(const std::vector<TVector3>& points, double toleran
   std::vector<size_t> inBin(bins, 0);
   for (const TVector3& p : points)
     if (Finite(p)) ++inBin[binOf(p.x)];
+  // A cut stands at the lower edge of its bin.
   std::vector<double> cuts;
+  std::vector<size_t> cutBin;
   for (size_t b = 0, sum = 0; b + 1 < bins; ++b) {
     sum += inBin[b];
-    if (sum >= (cuts.size() + 1) * slabPoints && finite - sum >= slabPoints / 2)
-      cuts.push_back(low + double(b + 1) * width);
+    const double edge = low + double(b + 1) * width;
+    if (sum >= (cuts.size() + 1) * slabPoints && finite - sum >= slabPoints / 2 &&
+        (cuts.empty() || edge > cuts.back())) {
+      cuts.push_back(edge);
+      cutBin.push_back(b + 1);
+    }
   }
   if (cuts.empty()) return OneSlab(n);
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  // The cuts at or below a point: those at or below its bin's lower edge
+  // but for rounding, which the comparisons after mend.
+  auto below = [&](const std::vector<size_t>& bin) {
+    std::vector<uint32_t> atOrBelow(bins, 0);
+    for (size_t b = 0, c = 0; b < bins; ++b) {
+      while (c < bin.size() && bin[c] <= b) ++c;
+      atOrBelow[b] = uint32_t(c);
+    }
+    return atOrBelow;
+  };
+  auto cutsAtOrBelow = [&](const std::vector<double>& at, const std::vector<uint32_t>& atOrBelow, double x) {
+    size_t c = atOrBelow[binOf(x)];
+    while (c < at.size() && at[c] <= x) ++c;
+    while (c > 0 && at[c - 1] > x) --c;
+    return c;
+  };
+  const std::vector<uint32_t> belowBin = below(cutBin);
   // The points on either side of each cut that may be near one across it:
   // a pair (l, r) with l.x < cut <= r.x is near only when r.x - l.x is at
   // most the tolerance, and then so are cut - l.x and r.x - cut, rounded
@@ -81,11 +103,12 @@ TPointSlabs SlabsForGrouping(const std::vector<TVector3>& points, double toleran
     if (!Finite(p)) continue;
     // Cuts may stand closer together than the tolerance: a point is noted
     // at every cut it may reach across.
-    const size_t above = size_t(std::upper_bound(cuts.begin(), cuts.end(), p.x) - cuts.begin());
+    const size_t above = cutsAtOrBelow(cuts, belowBin, p.x);
     for (size_t c = above; c > 0 && p.x - cuts[c - 1] <= t; --c) note(c - 1, p, true);
     for (size_t c = above; c < cuts.size() && cuts[c] - p.x <= t; ++c) note(c, p, false);
   }
   std::vector<double> kept;
+  std::vector<size_t> keptBin;
   for (size_t c = 0; c < cuts.size(); ++c) {
     bool stands = !at[c].givenUp;
     for (const TVector3& l : at[c].left) {
@@ -96,17 +119,21 @@ TPointSlabs SlabsForGrouping(const std::vector<TVector3>& points, double toleran
         }
       if (!stands) break;
     }
-    if (stands) kept.push_back(cuts[c]);
+    if (stands) {
+      kept.push_back(cuts[c]);
+      keptBin.push_back(cutBin[c]);
+    }
   }
   if (kept.empty()) return OneSlab(n);
   // Each point's slab: the cuts at or below it.
   const size_t count = kept.size() + 1;
+  const std::vector<uint32_t> keptBelowBin = below(keptBin);
   std::vector<uint32_t> slabOf(n);
   TPointSlabs slabs;
   slabs.begin.assign(count + 1, 0);
   for (size_t i = 0; i < n; ++i) {
     const TVector3& p = points[i];
-    const size_t s = Finite(p) ? size_t(std::upper_bound(kept.begin(), kept.end(), p.x) - kept.begin()) : 0;
+    const size_t s = Finite(p) ? cutsAtOrBelow(kept, keptBelowBin, p.x) : 0;
     slabOf[i] = uint32_t(s);
     ++slabs.begin[s + 1];
   }
