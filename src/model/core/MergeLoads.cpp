@@ -92,7 +92,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       std::memcpy(&h, at, offsetof(TTeherRec, Kind) + 1);
       return at;
     };
-    constexpr int32_t kGatheringThreads = 4;
+    constexpr int32_t kGatheringThreads = 0;  // all
     solver::ParallelFor(
         pieces,
         [&](int64_t p) {
@@ -306,7 +306,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     return at[offsetof(TTeherRec, Kind)] == 33 && at[61] == 0;
   };
   std::vector<uint8_t> verdicts;  // of the loads of one case, by their place in it
-  constexpr int32_t kJudgingThreads = 4;
+  constexpr int32_t kJudgingThreads = 0;  // all
   constexpr size_t kPieceLoads = 4096;
   for (size_t c = 0; c < byCase.size(); ++c) {
     TPointLoads& gathered = *byCase[c];
