@@ -266,43 +266,6 @@ void TDBFeluletObj::LocalZRefPointOf(const TSurfaceRec& r, const TVector3& corne
   }
 }
 
-namespace {
-
-// True when the directions d[0..n-1] from a point to the corners of an
-// element lie in one plane of the axes and each turns from the one before
-// by an angle clearly between none and a straight one, all the same way:
-// the point then sees the corners go once round it, their angles add up to
-// a full turn, and the sum of the arc cosines would differ from it by
-// rounding only, far less than the test's tolerance. False says nothing.
-bool SurelyWithinCorners(const TVector3 (&d)[4], int n) {
-  // The axis along which every direction is exactly zero.
-  int axis = -1;
-  for (int a = 2; a >= 0 && axis < 0; --a) {
-    bool flat = true;
-    for (int k = 0; k < n && flat; ++k) flat = (a == 0 ? d[k].x : a == 1 ? d[k].y : d[k].z) == 0;
-    if (flat) axis = a;
-  }
-  if (axis < 0) return false;
-  auto first = [axis](const TVector3& v) { return axis == 0 ? v.y : v.x; };
-  auto second = [axis](const TVector3& v) { return axis == 2 ? v.y : v.z; };
-  int turn = 0;
-  for (int k = 0; k < n; ++k) {
-    const TVector3 &a = d[k], &b = d[(k + 1) % n];
-    const double cross = first(a) * second(b) - second(a) * first(b);
-    const double lengths =
-        (first(a) * first(a) + second(a) * second(a)) * (first(b) * first(b) + second(b) * second(b));
-    // The sine of the angle at least 1e-12: far above what rounding can
-    // make of a zero one.
-    if (!(cross * cross > 1e-24 * lengths) || !std::isfinite(lengths)) return false;
-    const int way = cross > 0 ? 1 : -1;
-    if (turn != 0 && way != turn) return false;
-    turn = way;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool TDBFeluletObj::ContainsPoint(int64_t i, const TVector3& pt) const {
   const TSurfaceRec& r = Surface(i);
   const int n = CornersOf(r);
@@ -310,17 +273,13 @@ bool TDBFeluletObj::ContainsPoint(int64_t i, const TVector3& pt) const {
   TVector3 p[4];
   CornerPoints(r, p);
   if (!IsPointInTrianglePlane(p[0], p[1], p[2], pt)) return false;
-  TVector3 u[4], d[4];
+  TVector3 u[4];
   for (int k = 0; k < n; ++k) {
     // A distance that overflows would normalise to a zero vector, whose
     // right angles add up to a full turn.
-    d[k] = TVector3{p[k].x - pt.x, p[k].y - pt.y, p[k].z - pt.z};
-    if (!std::isfinite(d[k].x * d[k].x + d[k].y * d[k].y + d[k].z * d[k].z) || !UnitVecFromTo(pt, p[k], u[k]))
-      return false;
+    const TVector3 d{p[k].x - pt.x, p[k].y - pt.y, p[k].z - pt.z};
+    if (!std::isfinite(d.x * d.x + d.y * d.y + d.z * d.z) || !UnitVecFromTo(pt, p[k], u[k])) return false;
   }
-  // Most points of loads lie well inside elements in a plane of the axes:
-  // they are known to be within without the arc cosines.
-  if (SurelyWithinCorners(d, n)) return true;
   double s = 0;
   for (int k = 0; k < n; ++k) s += ArcCosTol(VecDot(u[k], u[(k + 1) % n]));
   return std::fabs(s - 2 * std::numbers::pi) <= 1e-5;
