@@ -320,3 +320,8 @@ int64_t TCspKoordObj::DeleteWhere(void* param, const TRecordPredicate& predicate
   index_.Invalidate();
   return TSwapFile::DeleteWhere(param, predicate);
 }
+
+int64_t TCspKoordObj::DeleteMarked(const std::vector<uint8_t>& gone) {
+  index_.Invalidate();
+  return TSwapFile::DeleteMarked(gone);
+}

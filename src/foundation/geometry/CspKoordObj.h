@@ -101,6 +101,7 @@ class TCspKoordObj : public TSwapFile {
   void CopyFrom(TSwapFile& source, int64_t i, int64_t j, int64_t n);
   void LoadFromPacked(TPackedFile& container, uint16_t blockId);
   int64_t DeleteWhere(void* param, const TRecordPredicate& predicate) override;
+  int64_t DeleteMarked(const std::vector<uint8_t>& gone);
   void InvalidateIndex() { index_.Invalidate(); }
   const TCoordIndex& Index() const { return index_; }
 

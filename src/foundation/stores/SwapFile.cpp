@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/stores/SwapFileError.h"
@@ -1036,6 +1037,8 @@ TSwapFileUpdate::~TSwapFileUpdate() noexcept(false) {
 
 void TSwapFile::RecordRemoved(int64_t, void*, void*) {}
 
+bool TSwapFile::TellsRemovals() const { return typeid(*this) != typeid(TSwapFile); }
+
 void TSwapFile::MemoryMoved() {
   if (onMoved_) onMoved_(onMovedData_, this, pages_);
 }
@@ -1101,6 +1104,7 @@ int64_t TSwapFile::DeleteMarked(const std::vector<uint8_t>& gone) {
   if (count_ == 0 || readOnly_) return 0;
   const int64_t n = std::min<int64_t>(count_, int64_t(gone.size()) - 1);
   int64_t removed = 0, kept = 0, run = 0;  // run: the first kept record not moved yet
+  const bool tells = TellsRemovals();
   auto moveRun = [&](int64_t end) {        // the kept records run .. end - 1
     if (run == 0) return;
     const int64_t length = end - run;
@@ -1115,8 +1119,10 @@ int64_t TSwapFile::DeleteMarked(const std::vector<uint8_t>& gone) {
     }
     moveRun(i);
     // Record i is still in its place: the runs move only to lower places.
-    Get(i, buf1_.get());
-    RecordRemoved(i, buf1_.get(), nullptr);
+    if (tells) {
+      Get(i, buf1_.get());
+      RecordRemoved(i, buf1_.get(), nullptr);
+    }
     ++removed;
   }
   if (removed == 0) return 0;

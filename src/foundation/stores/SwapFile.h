@@ -253,6 +253,10 @@ class TSwapFile {
 
  protected:
   virtual void RecordRemoved(int64_t index, void* record, void* param);
+  // False where RecordRemoved is known to do nothing (a store of this very
+  // class, or one whose class makes the empty RecordRemoved final): the
+  // deletions by marks then read no removed record to hand over.
+  virtual bool TellsRemovals() const;
   virtual void MemoryMoved();
 
   // Record i for writing (i >= 1): grows an in-memory page, loads a page.
@@ -531,6 +535,13 @@ class TSwapTyped : public TSwapFile {
 
   int64_t Add(T value) { return Append(&value); }
   void SetValue(int64_t i, T value) { Put(i, &value); }
+
+ protected:
+  // A store of plain values is told nothing of its removed records.
+  void RecordRemoved(int64_t, void*, void*) final {}
+  bool TellsRemovals() const final { return false; }
+
+ public:
 
  protected:
   void MemoryMoved() override {

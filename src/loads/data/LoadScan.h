@@ -29,7 +29,7 @@ bool AnyStoredLoad(const TSwapFile& loads, const Test& test) {
   const uint8_t* const table = loads.PageMemory();
   const size_t size = size_t(loads.RecordSize());
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
-  constexpr int32_t kThreads = 4;
+  constexpr int32_t kThreads = 0;  // all
   std::atomic<bool> found{false};
   solver::ParallelFor(
       (n + kPieceLoads - 1) / kPieceLoads,
@@ -58,7 +58,7 @@ std::vector<int32_t> StoredLoadsWhere(const TSwapFile& loads, const Test& test) 
   const uint8_t* const table = loads.PageMemory();
   const size_t size = size_t(loads.RecordSize());
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
-  constexpr int32_t kThreads = 4;
+  constexpr int32_t kThreads = 0;  // all
   const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
   std::vector<std::vector<int32_t>> inPiece(static_cast<size_t>(pieces));
   solver::ParallelFor(

@@ -199,21 +199,26 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
     nodes.SetCoord(i, TVector3{acc.x * f, acc.y * f, acc.z * f});
   }
 
-  // A survivor without held freedoms takes those of a node merged into it.
+  // A survivor without held freedoms takes those of a node merged into it
+  // (the map holds the groups' openers).
   for (int64_t i = 1; i <= n; ++i) {
-    const int32_t s = map.GetValue(i);
+    const int32_t s = opener[size_t(i - 1)];
     if (s > 0 && nodes.GetDofMask(s) == 0) nodes.PutDofMask(s, nodes.GetDofMask(i));
   }
 
   // Lines: their ends follow; a pair that comes out the wrong way round is
   // turned, marked by the selection flag meanwhile, and a beam's attribute
   // turns with it.
+  // The merged nodes by a bit each: most references name a node that kept
+  // its identity, found so without reading the map.
+  const TMergedBits merged(&map);
+  auto survivor = [&](int32_t ref) { return merged.Has(ref) ? MergeSurvivor(map, ref) : ref; };
   TDBVonalObj& lines = *lines_;
   bool reversed = false;
   for (int64_t l = 1; l <= lines.Count(); ++l) {
     TLineNodeRec r = lines.Line(l);
-    r.N1 = MergeSurvivor(map, r.N1);
-    r.N2 = MergeSurvivor(map, r.N2);
+    r.N1 = survivor(r.N1);
+    r.N2 = survivor(r.N2);
     lines.SetFlag(l, kFlagsSelected, false);
     if (r.N1 > r.N2) {
       const int32_t first = r.N2;
@@ -248,7 +253,6 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   // turned line are mirrored with it.
   TDBTeherObj& loads = *loads_;
   TTeherRec lr, mirrored;
-  const TMergedBits merged(&map);
   // Most loads stay as they are: the few that may change are found by
   // their heads first, on worker threads, and then taken in table order.
   const std::vector<int32_t> candidates = StoredLoadsWhere(loads, [&](const uint8_t* record) {
@@ -293,7 +297,7 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   TDBFeluletObj& surfaces = *surfaces_;
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
     TSurfaceRec& r = surfaces.SurfaceRef(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) r.Corners[k] = MergeSurvivor(map, r.Corners[k]);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) r.Corners[k] = survivor(r.Corners[k]);
   }
   TDBTamaszObj& supports = *supports_;
   TSupportRec sr;

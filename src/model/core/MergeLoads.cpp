@@ -5,6 +5,7 @@
 // been seen is kept by what exists (entity, case and kind), never in tables
 // of every entity times every case.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -19,9 +20,9 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "loads/data/ConcentratedLoadAxes.h"
-#include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
+#include "model/core/PointSlabs.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -91,7 +92,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       std::memcpy(&h, at, offsetof(TTeherRec, Kind) + 1);
       return at;
     };
-    constexpr int32_t kGatheringThreads = 4;
+    constexpr int32_t kGatheringThreads = 0;  // all
     solver::ParallelFor(
         pieces,
         [&](int64_t p) {
@@ -212,29 +213,59 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
 
   // 2. Concentrated loads of one case at one point: each later one loses
   // what repeats the first one there, and goes when nothing valid is left.
-  // The cases are grouped on worker threads, each on its own points, and
-  // then worked through one after another in the order of the cases: the
-  // loads change, and their notices come, as if each were grouped in turn.
-  // A grouping holds about 70 bytes a point while it runs; the points are
-  // given back as soon as their case is grouped.
+  // Each case is split into slabs of its points that group on their own as
+  // within the whole case, and the slabs of all cases are grouped on worker
+  // threads, so that the work is shared by points rather than by cases;
+  // then the cases are worked through one after another in their order:
+  // the loads change, and their notices come, as if each were grouped in
+  // turn. A grouping holds about 70 bytes a point while it runs, so a slab
+  // is small; a case's points are given back once its slabs are grouped.
   std::vector<TPointLoads*> byCase;
   for (auto& [loadCase, gathered] : pointLoads) byCase.push_back(&gathered);
   std::vector<std::vector<int32_t>> openers(byCase.size());
-  std::vector<std::exception_ptr> failures(byCase.size());
-  constexpr int32_t kGroupingThreads = 4;
-  solver::ParallelFor(
-      int64_t(byCase.size()),
-      [&](int64_t c) {
-        try {
-          GroupCoincidentPoints(byCase[size_t(c)]->points, work.tolerance, openers[size_t(c)]);
-          std::vector<TVector3>().swap(byCase[size_t(c)]->points);
-        } catch (...) {
-          failures[size_t(c)] = std::current_exception();
-        }
-      },
-      kGroupingThreads);
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
+  std::vector<TPointSlabs> slabs(byCase.size());
+  constexpr size_t kSlabPoints = size_t(1) << 15;
+  {
+    std::vector<std::exception_ptr> failures(byCase.size());
+    solver::ParallelFor(int64_t(byCase.size()), [&](int64_t c) {
+      try {
+        const std::vector<TVector3>& points = byCase[size_t(c)]->points;
+        slabs[size_t(c)] = SlabsForGrouping(points, work.tolerance, kSlabPoints);
+        openers[size_t(c)].assign(points.size(), 0);
+      } catch (...) {
+        failures[size_t(c)] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
+  struct TSlabOfCase {
+    size_t loadCase, slab;
+  };
+  std::vector<TSlabOfCase> slabOrder;
+  std::vector<std::atomic<size_t>> slabsLeft(byCase.size());
+  for (size_t c = 0; c < byCase.size(); ++c) {
+    slabsLeft[c].store(slabs[c].Count(), std::memory_order_relaxed);
+    for (size_t s = 0; s < slabs[c].Count(); ++s) slabOrder.push_back({c, s});
+  }
+  {
+    std::vector<std::exception_ptr> failures(slabOrder.size());
+    solver::ParallelFor(int64_t(slabOrder.size()), [&](int64_t k) {
+      const auto [c, s] = slabOrder[size_t(k)];
+      try {
+        GroupSlab(byCase[c]->points, slabs[c], s, work.tolerance, openers[c]);
+      } catch (...) {
+        failures[size_t(k)] = std::current_exception();
+      }
+      if (slabsLeft[c].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        std::vector<TVector3>().swap(byCase[c]->points);
+        std::vector<int32_t>().swap(slabs[c].places);
+      }
+    });
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
+  std::vector<TPointSlabs>().swap(slabs);
   std::vector<uint8_t> flagged(size_t(n) + 1, 0);  // loads that go, by number
   TTeherRec reference, reduced;
   // A load that joins a group is read with the group's first, which lies
@@ -275,7 +306,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     return at[offsetof(TTeherRec, Kind)] == 33 && at[61] == 0;
   };
   std::vector<uint8_t> verdicts;  // of the loads of one case, by their place in it
-  constexpr int32_t kJudgingThreads = 4;
+  constexpr int32_t kJudgingThreads = 0;  // all
   constexpr size_t kPieceLoads = 4096;
   for (size_t c = 0; c < byCase.size(); ++c) {
     TPointLoads& gathered = *byCase[c];

@@ -1,5 +1,6 @@
 // Nodes deleted with every table that refers to a node renumbered, and the
 // lines, surfaces and domains that lose a node deleted with them.
+#include <algorithm>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
@@ -61,15 +62,18 @@ void TDBCspObj::DeleteNodes(int64_t d, bool loadsRenumbered) {
   }
   owners::NodeTablesRenumbered(db, map);
 
-  auto gone = [&map](int64_t i, void*, void*) { return map.GetValue(i) == 0; };
-  attrs_.DeleteWhere(nullptr, [&](int64_t i, void* record, void*) {
-    if (map.GetValue(i) != 0) return false;
-    const int32_t body = static_cast<TNodeAttrRec*>(record)->RigidBody;
-    if (body > 0) db.RigidBodies().MembersChanged(body, -1);
-    return true;
-  });
-  DeleteWhere(nullptr, gone);
-  flags_.DeleteWhere(nullptr, gone);
+  // The nodes that go leave their bodies, in their order; then the three
+  // stores lose them by marks, the kept records moving down in runs.
+  const std::vector<uint8_t> gone = GoneEntries(map, std::max({Count(), attrs_.Count(), flags_.Count()}));
+  TNodeAttrRec attr;
+  for (int64_t i = 1; i <= attrs_.Count(); ++i) {
+    if (!gone[size_t(i)]) continue;
+    attrs_.Get(i, &attr);
+    if (attr.RigidBody > 0) db.RigidBodies().MembersChanged(attr.RigidBody, -1);
+  }
+  attrs_.DeleteMarked(gone);
+  DeleteMarked(gone);
+  flags_.DeleteMarked(gone);
   owners::NodesDeleted(db, map);
   if (!loadsRenumbered) db.Loads().NodesRenumbered(map);
   db.Masses().NodesRenumbered(map);

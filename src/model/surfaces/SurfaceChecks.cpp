@@ -148,7 +148,7 @@ TKeptSurfaceLoads SurfaceLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int
   const uint8_t* const table = loads.PageMemory();
   std::vector<uint64_t>& kept = result.kept;
   kept.assign(size_t(n + 63) / 64, 0);
-  constexpr int64_t kPieceLoads = 8192, kThreads = 4;
+  constexpr int64_t kPieceLoads = 8192, kThreads = 0;
   static_assert(kPieceLoads % 64 == 0, "a piece covers whole words of the bits");
   const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));

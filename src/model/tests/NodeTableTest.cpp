@@ -112,3 +112,26 @@ TEST_F(NodeTableTest, ReadingCutsStoresToTheShortest) {
   EXPECT_EQ(nodes().Count(), 3);
   EXPECT_EQ(nodes().Attrs().Count(), 3);
 }
+
+TEST_F(NodeTableTest, DeletedNodesLeaveTheSearchAndTheirStoresAlike) {
+  // Nodes 1..6 along x; 2 and 5 go. The search by coordinates, which has
+  // built its cells before, finds the nodes left under their new numbers,
+  // and the attributes move down with their nodes.
+  for (int i = 1; i <= 6; ++i) nodes().AddNode({double(i), 0, 0}, uint8_t(i), i % 2 == 0, 0);
+  const double t = db.ModelTolerance();
+  ASSERT_EQ(nodes().FindCoord({5, 0, 0}, 1, -1, t), 5);
+  for (int i : {2, 5}) nodes().SetFlag(i, kFlagsSelected, true);
+  nodes().DeleteNodes(0);
+  ASSERT_EQ(nodes().Count(), 4);
+  EXPECT_EQ(nodes().Flags().Count(), 4);
+  EXPECT_EQ(nodes().Attrs().Count(), 4);
+  struct TLeft {
+    double x;
+    int64_t number;
+  };
+  for (const TLeft& left : {TLeft{1, 1}, {3, 2}, {4, 3}, {6, 4}}) {
+    EXPECT_EQ(nodes().FindCoord({left.x, 0, 0}, 1, -1, t), left.number) << left.x;
+    EXPECT_EQ(nodes().GetDofMask(left.number), uint8_t(left.x)) << left.x;
+  }
+  for (const double gone : {2.0, 5.0}) EXPECT_EQ(nodes().FindCoord({gone, 0, 0}, 1, -1, t), 0) << gone;
+}

@@ -192,6 +192,49 @@ TEST_F(SteelAndRigidTest, BodiesGrowAndMergeThroughLines) {
   EXPECT_EQ(fixture::Inconsistency(db, false), "");
 }
 
+TEST_F(SteelAndRigidTest, RebuildFromTheSelectionForgetsStaleBodiesAndMakesSelectedOnes) {
+  // Each case starts from a model without bodies; the rebuild leaves the
+  // bodies the selected lines make, and no node or line naming another.
+  struct TCase {
+    const char* what;
+    int32_t staleNode;     // a node given a body number no body stands for (0: none)
+    bool staleLine;        // the line between nodes 1 and 2 given one
+    bool selectLine;       // the line between nodes 2 and 3 selected
+    int64_t bodies;        // after the rebuild
+    int32_t bodyOfNode2;
+  };
+  const TCase cases[] = {
+      {"nothing at all", 0, false, false, 0, 0},
+      {"a node names a body", 4, false, false, 0, 0},
+      {"a line names a body", 0, true, false, 0, 0},
+      {"a selected line", 0, false, true, 1, 1},
+      {"a selected line and a stale node", 5, false, true, 1, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKorvDataBase model;
+    model.Create();
+    fixture::BuildGrid(model, 3, 2, false);
+    TDBVonalObj& l = model.Lines();
+    auto between = [&](int32_t a, int32_t b) {
+      for (int64_t i = 1; i <= l.Count(); ++i)
+        if (l.Line(i).N1 == a && l.Line(i).N2 == b) return i;
+      return int64_t(0);
+    };
+    if (c.staleNode != 0) model.Nodes().SetRigidBody(c.staleNode, 7);
+    if (c.staleLine) l.FpAttrs().Records()[between(1, 2) - 1].RigidBody = 7;
+    if (c.selectLine) l.SetFlag(between(2, 3), kFlagsSelected, true);
+    model.RigidBodies().RebuildFromSelection();
+    EXPECT_EQ(model.RigidBodies().Count(), c.bodies);
+    EXPECT_EQ(model.Nodes().GetRigidBody(2), c.bodyOfNode2);
+    for (int32_t n = 1; n <= 6; ++n)
+      if (n != 2 && n != 3) {
+        EXPECT_EQ(model.Nodes().GetRigidBody(n), 0) << n;
+      }
+    EXPECT_EQ(l.GetFpAttrValue(between(1, 2)), 0);
+  }
+}
+
 TEST_F(SteelAndRigidTest, SurfaceEdgesAreNeverAllRigid) {
   static int errors;
   errors = 0;

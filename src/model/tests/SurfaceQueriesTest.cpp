@@ -2,7 +2,10 @@
 // points on edge lines find those edges within the model tolerance, and a
 // surface gives its plane; the search of the surface at a point gives
 // through its index what the scan gives.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -167,4 +170,69 @@ TEST(SurfacePointIndexTest, TheIndexFindsTheSurfaceTheScanFinds) {
   EXPECT_GT(found[37], 0);                        // the wall
   EXPECT_GT(found[size_t(s.Count())], 0);         // the large square
   EXPECT_GT(hits, 1000);
+}
+
+namespace {
+
+// The rule of the point-in-element test taken literally, for points well
+// within the element's plane: the angles the corners make, seen from the
+// point one after another, add up to a full turn.
+bool AnglesMakeAFullTurn(const std::vector<TVector3>& corners, const TVector3& p) {
+  double sum = 0;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const TVector3& a = corners[k];
+    const TVector3& b = corners[(k + 1) % corners.size()];
+    const TVector3 u{a.x - p.x, a.y - p.y, a.z - p.z}, v{b.x - p.x, b.y - p.y, b.z - p.z};
+    const double lu = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z), lv = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (lu == 0 || lv == 0) return false;
+    sum += std::acos(std::clamp((u.x * v.x + u.y * v.y + u.z * v.z) / (lu * lv), -1.0, 1.0));
+  }
+  return std::fabs(sum - 2 * std::numbers::pi) <= 1e-5;
+}
+
+}  // namespace
+
+TEST(SurfacePointTest, PointsInElementsAsTheAnglesSay) {
+  // Elements in the planes of the axes (where most points are decided
+  // without the angles) and off them, either way round, a dart whose
+  // inside is partly hidden from its own points by its reflex corner, and
+  // points within, on the edges, just off them and off the plane.
+  struct TCase {
+    const char* what;
+    std::vector<TVector3> corners;
+    std::vector<TVector3> points;
+  };
+  const double e = 1e-9;
+  const std::vector<TVector3> square{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::vector<TVector3> squarePoints{{0.5, 0.5, 0},   {e, 0.5, 0},   {-e, 0.5, 0},    {0.5, 0, 0},
+                                           {0.5, 1 + e, 0}, {0.99, 0.01, 0}, {1.5, 0.5, 0}, {0.5, 0.5, 0.004},
+                                           {0, 0, 0},       {0.3, 0.3, 1e-12}};
+  const TCase cases[] = {
+      {"square in z = 0", square, squarePoints},
+      {"square the other way round", {square[3], square[2], square[1], square[0]}, squarePoints},
+      {"triangle in x = 3",
+       {{3, 0, 0}, {3, 2, 0}, {3, 0, 2}},
+       {{3, 0.5, 0.5}, {3, 1, 1}, {3, 1 + e, 1 + e}, {3, 1 - e, 1 - e}, {3, -0.1, 0.5}, {3.001, 0.5, 0.5}}},
+      {"quadrilateral in y = -2",
+       {{0, -2, 0}, {0, -2, 3}, {4, -2, 3}, {5, -2, 0}},
+       {{2, -2, 1}, {4.5, -2, 1.5}, {4.7, -2, 1.5}, {0, -2, 1.5}, {2, -2, -e}}},
+      {"dart",
+       {{0, 0, 0}, {2, 1, 0}, {4, 0, 0}, {2, 4, 0}},
+       {{2, 1.2, 0}, {2, 3, 0}, {0.5, 0.4, 0}, {3.5, 0.4, 0}, {2, 0.5, 0}, {1, 0.5, 0}}},
+      {"square in the plane z = x",
+       {{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {0, 1, 0}},
+       {{0.5, 0.5, 0.5}, {0.2, 0.7, 0.2}, {1.2, 0.5, 1.2}, {0.5, 0, 0.5}}},
+  };
+  for (const TCase& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    std::vector<int32_t> corners, edges;
+    for (const TVector3& p : c.corners) corners.push_back(int32_t(db.Nodes().AddNode(p, 0, true, 0)));
+    for (size_t k = 0; k < corners.size(); ++k)
+      edges.push_back(int32_t(fixture::AddLine(db, corners[k], corners[(k + 1) % corners.size()])));
+    const int64_t s = fixture::AddSurface(db, corners, edges);
+    for (const TVector3& p : c.points)
+      EXPECT_EQ(db.Surfaces().ContainsPoint(s, p), AnglesMakeAFullTurn(c.corners, p))
+          << c.what << ": " << p.x << " " << p.y << " " << p.z;
+  }
 }

@@ -714,6 +714,20 @@ TEST_F(SwapFileTest, DeleteMarkedLeavesWhatDeleteWhereLeaves) {
         EXPECT_EQ(b.removed, a.removed);
         ASSERT_EQ(b.Count(), a.Count());
         EXPECT_TRUE(b.SameAs(a));
+        // Stores told nothing of what they lose (a plain one and one of
+        // values) read no removed record, and keep the same.
+        TSwapFile plain;
+        TSwapLong values;
+        if (mode == 0) plain.Create(4), values.Create();
+        else if (mode == 1) plain.CreatePaged(4, 4), values.CreatePaged(4);
+        else plain.CreateSwapped(4, 4, 3, 0), values.CreateSwapped(4, 3, 0);
+        for (int32_t i = 1; i <= 50; ++i) plain.Append(&i), values.Add(i);
+        EXPECT_EQ(plain.DeleteMarked(gone), removed);
+        EXPECT_EQ(values.DeleteMarked(gone), removed);
+        ASSERT_EQ(plain.Count(), a.Count());
+        ASSERT_EQ(values.Count(), a.Count());
+        EXPECT_TRUE(plain.SameAs(a));
+        EXPECT_TRUE(values.SameAs(a));
       }
     }
   }

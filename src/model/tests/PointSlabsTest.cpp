@@ -1,0 +1,139 @@
+// Grouping coincident points slab by slab: the same groups as the rule taken
+// literally over all the points, where chains of near points run across the
+// places a cut would stand, and where points are not numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "model/core/PointSlabs.h"
+
+namespace {
+
+// The rule as written: in the order of the exact coordinates each point not
+// yet grouped opens a group, and every point not yet grouped within the
+// tolerance of it on each axis joins.
+std::vector<int32_t> ByTheRule(const std::vector<TVector3>& p, double t) {
+  t = std::isnan(t) ? 0.0 : std::max(t, 0.0);
+  std::vector<int32_t> finite;
+  for (int32_t i = 0; i < int32_t(p.size()); ++i)
+    if (std::isfinite(p[size_t(i)].x) && std::isfinite(p[size_t(i)].y) && std::isfinite(p[size_t(i)].z))
+      finite.push_back(i);
+  std::sort(finite.begin(), finite.end(), [&](int32_t a, int32_t b) {
+    const TVector3 &u = p[size_t(a)], &v = p[size_t(b)];
+    return std::tie(u.x, u.y, u.z, a) < std::tie(v.x, v.y, v.z, b);
+  });
+  std::vector<int32_t> map(p.size(), 0);
+  std::vector<bool> grouped(p.size(), false);
+  for (int32_t i : finite) {
+    if (grouped[size_t(i)]) continue;
+    grouped[size_t(i)] = true;
+    for (int32_t j : finite)
+      if (!grouped[size_t(j)] && std::fabs(p[size_t(i)].x - p[size_t(j)].x) <= t &&
+          std::fabs(p[size_t(i)].y - p[size_t(j)].y) <= t && std::fabs(p[size_t(i)].z - p[size_t(j)].z) <= t) {
+        grouped[size_t(j)] = true;
+        map[size_t(j)] = i + 1;
+      }
+  }
+  return map;
+}
+
+// Every slab grouped on its own, the last first, into one map.
+std::vector<int32_t> BySlabs(const std::vector<TVector3>& p, double t, size_t slabPoints, size_t& count) {
+  const TPointSlabs slabs = SlabsForGrouping(p, t, slabPoints);
+  count = slabs.Count();
+  std::vector<int32_t> map(p.size(), -1);
+  for (size_t s = slabs.Count(); s-- > 0;) GroupSlab(p, slabs, s, t, map);
+  return map;
+}
+
+}  // namespace
+
+TEST(PointSlabsTest, ChainAcrossACutKeepsItsGroups) {
+  // Worked by hand, tolerance 1: 0 opens and takes 0.8; 1.6 is more than 1
+  // from 0 and opens its own group. A slab boundary between 0 and 0.8 would
+  // let 0.8 open and take 1.6. With one point a slab every gap is offered
+  // as a cut, and only the one between the two chains may stand.
+  const std::vector<TVector3> p = {{1.6, 0, 0}, {0, 0, 0}, {0.8, 0, 0}, {10, 0, 0}, {10.5, 0, 0}};
+  size_t count = 0;
+  EXPECT_EQ(BySlabs(p, 1.0, 1, count), (std::vector<int32_t>{0, 0, 2, 0, 4}));
+  EXPECT_LE(count, 2u);
+}
+
+TEST(PointSlabsTest, SameGroupsAsTheRule) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct TCase {
+    const char* what;
+    double tolerance;
+    double spacing;      // of the grid of x along which the points lie
+    double nearShare;    // of the points placed within the tolerance of another
+    size_t slabPoints;
+    bool split;          // more than one slab expected
+  };
+  const TCase cases[] = {
+      {"far apart, exact and near repeats", 0.01, 1.0, 0.3, 50, true},
+      {"repeats more often than not", 0.01, 1.0, 0.8, 20, true},
+      {"spacing within the tolerance: one chain", 0.5, 0.3, 0.3, 20, false},
+      {"spacing near the tolerance", 0.1, 0.15, 0.5, 10, true},
+      {"exact repeats only", 0.0, 1.0, 0.5, 30, true},
+      {"tolerance below zero", -1.0, 1.0, 0.5, 30, true},
+      {"tolerance not a number", nan, 1.0, 0.5, 30, true},
+      {"infinite tolerance", inf, 1.0, 0.5, 30, false},
+      {"fewer points than a slab", 0.01, 1.0, 0.5, 100000, false},
+  };
+  std::mt19937 rng(164);
+  for (const TCase& c : cases) {
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(testing::Message() << c.what << ", round " << round);
+      const double t = std::isfinite(c.tolerance) ? std::max(c.tolerance, 0.0) : 0.0;
+      std::uniform_int_distribution<int> cell(0, 40);
+      std::uniform_real_distribution<double> jitter(-t, t), unit(0, 1);
+      std::vector<TVector3> p;
+      const int n = 300 + int(rng() % 300);
+      for (int i = 0; i < n; ++i) {
+        if (!p.empty() && unit(rng) < c.nearShare) {
+          TVector3 q = p[rng() % p.size()];
+          q.x += jitter(rng);
+          q.y += jitter(rng);
+          q.z += round % 2 == 0 ? 0.0 : jitter(rng);
+          p.push_back(q);
+        } else {
+          p.push_back({c.spacing * cell(rng), double(rng() % 4), round % 2 == 0 ? 0.0 : double(rng() % 2)});
+        }
+      }
+      if (round == 5) {
+        // Points that are not numbers or infinite stay alone wherever they go.
+        p[3].x = nan;
+        p[7].y = inf;
+        p[11].x = -inf;
+      }
+      size_t count = 0;
+      EXPECT_EQ(BySlabs(p, c.tolerance, c.slabPoints, count), ByTheRule(p, c.tolerance));
+      if (round != 5) {
+        EXPECT_EQ(count > 1, c.split) << count << " slabs";
+      }
+    }
+  }
+}
+
+TEST(PointSlabsTest, SlabsHoldEveryPointOnceInOrder) {
+  std::vector<TVector3> p;
+  for (int i = 0; i < 1000; ++i) p.push_back({double((i * 37) % 101), double(i % 7), 0});
+  p[500].x = std::numeric_limits<double>::quiet_NaN();
+  const TPointSlabs slabs = SlabsForGrouping(p, 0.01, 64);
+  ASSERT_GT(slabs.Count(), 1u);
+  std::vector<int32_t> seen(p.size(), 0);
+  for (size_t s = 0; s < slabs.Count(); ++s)
+    for (size_t k = slabs.begin[s]; k < slabs.begin[s + 1]; ++k) {
+      ++seen[size_t(slabs.places[k])];
+      if (k > slabs.begin[s]) {
+        EXPECT_LT(slabs.places[k - 1], slabs.places[k]);
+      }
+    }
+  EXPECT_EQ(seen, std::vector<int32_t>(p.size(), 1));
+}
