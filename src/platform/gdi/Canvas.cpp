@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPolygon>
 #include <QRawFont>
 #include <QString>
@@ -142,6 +143,13 @@ QFont MakeFont(const TFont& f, double scale) {
   return q;
 }
 
+char16_t SymbolChar(char16_t c);
+
+// The characters of a text in the "Symbol" face as that face shows them.
+void ToSymbolChars(QString& q) {
+  for (qsizetype i = 0; i < q.size(); ++i) q[i] = QChar(SymbolChar(q[i].unicode()));
+}
+
 // Fonts made for the canvases, with their metrics, kept by what makes them
 // differ: a list drawn item by item asks again and again for the same few.
 struct TFontKey {
@@ -210,6 +218,25 @@ struct TMadeFont {
     return *texts_.insert(s, std::move(t));
   }
 
+  // A text given as the canvas's characters, shaped: its conversion to the toolkit's string is
+  // kept with it, for a drawing writes the same few labels over and over and converting each
+  // again costs more than finding it. The same shaping as Laid's of the converted string.
+  struct TLaidChars {
+    QString text;
+    TLaidText laid;  // shares the glyph runs of the shaped text
+  };
+  const TLaidChars& LaidChars(const std::string& chars, bool symbol) const {
+    auto it = chars_.find(chars);
+    if (it != chars_.end()) return it->second;
+    // Bounded as the laid texts are.
+    if (chars_.size() >= 4096) chars_.clear();
+    TLaidChars c;
+    c.text = QString::fromUtf8(chars.data(), qsizetype(chars.size()));
+    if (symbol) ToSymbolChars(c.text);
+    c.laid = Laid(c.text);
+    return chars_.emplace(chars, std::move(c)).first->second;
+  }
+
   // The advance of a text that is measured: a text drawn already has it; any
   // other is measured without laying its glyphs out, which only drawing needs.
   int Width(const QString& s) const {
@@ -249,6 +276,7 @@ struct TMadeFont {
     return !s.isEmpty();
   }
   mutable QHash<QString, TLaidText> texts_;
+  mutable std::unordered_map<std::string, TLaidChars> chars_;
   mutable QHash<QString, int> widths_;
   mutable QHash<char32_t, TABC> charWidths_;
   mutable std::unique_ptr<QRawFont> hardRaw_;
@@ -289,6 +317,15 @@ struct TTextPainter {
   const QImage* image = nullptr;
   qint64 serial = 0;  // of the image the painter began on
   QRect clip;
+  // Pens of the text colours drawn in so far: setting a kept pen hands the painter the one it
+  // compares by identity, where a pen made from the colour each time is made and compared anew.
+  std::vector<std::pair<uint32_t, QPen>> inks;
+  const QPen& Ink(uint32_t rgb) {
+    for (const auto& [c, pen] : inks)
+      if (c == rgb) return pen;
+    if (inks.size() >= 64) inks.clear();
+    return inks.emplace_back(rgb, QPen(QColor::fromRgb(rgb))).second;
+  }
   // Whether the painter still paints the image it began on: an image replaced
   // behind its back took the painter's engine with it.
   bool Live() const { return image && (image->cacheKey() >> 32) == serial && image->paintingActive(); }
@@ -1198,9 +1235,10 @@ TColor TCanvas::DoGetPixel(TPoint pt) const {
 
 // ---- text -------------------------------------------------------------------
 
+namespace {
 // Characters of the "Symbol" face in Unicode: Latin letters stand for Greek
 // ones, and a few upper codes for mathematical signs.
-static char16_t SymbolChar(char16_t c) {
+char16_t SymbolChar(char16_t c) {
   static const char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ',
                                      u'Ν', u'Ο', u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
   static const char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
@@ -1230,11 +1268,11 @@ static char16_t SymbolChar(char16_t c) {
     default: return c;
   }
 }
+}  // namespace
 
 static QString ToQString(const std::string& s, const TFont& f) {
   QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
-  if (IsSymbolFont(f))
-    for (qsizetype i = 0; i < q.size(); ++i) q[i] = QChar(SymbolChar(q[i].unicode()));
+  if (IsSymbolFont(f)) ToSymbolChars(q);
   return q;
 }
 
@@ -1278,8 +1316,9 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
         d.y() - reach > box.bottom())
       return;
   }
-  QString s = ToQString(text, Font);
-  const TLaidText& laid = made.Laid(s);
+  const TMadeFont::TLaidChars& chars = made.LaidChars(text, IsSymbolFont(Font));
+  const QString& s = chars.text;
+  const TLaidText& laid = chars.laid;
   int w = laid.width, asc = made.ascent, desc = made.descent;
   double dx = 0, dy = asc;  // offset of the cell's top-left corner to the baseline origin
   uint32_t h = textAlign_ & TA_CENTER;
@@ -1315,8 +1354,13 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
   // Only a pen of the text colour is ever set on these painters, so an equal colour is the same pen;
   // setting it again costs the painter a pen update per label.
-  const QColor ink = QColor::fromRgb(ToRgb32(ColorToRGB(textColor_)));
-  if (p.pen().color() != ink) p.setPen(ink);
+  const uint32_t inkRgb = ToRgb32(ColorToRGB(textColor_));
+  if (own) {
+    p.setPen(QColor::fromRgb(inkRgb));
+  } else {
+    const QPen& ink = target_->textPainter->Ink(inkRgb);
+    if (!(p.pen() == ink)) p.setPen(ink);
+  }
   if (target_->oneBit) {
     // A one-bit surface takes whole pixels: the glyphs unsmoothed. They stand
     // where the text's measure puts them: glyphs hinted for one bit are
