@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPolygon>
 #include <QRawFont>
 #include <QString>
@@ -142,6 +143,13 @@ QFont MakeFont(const TFont& f, double scale) {
   return q;
 }
 
+char16_t SymbolChar(char16_t c);
+
+// The characters of a text in the "Symbol" face as that face shows them.
+void ToSymbolChars(QString& q) {
+  for (qsizetype i = 0; i < q.size(); ++i) q[i] = QChar(SymbolChar(q[i].unicode()));
+}
+
 // Fonts made for the canvases, with their metrics, kept by what makes them
 // differ: a list drawn item by item asks again and again for the same few.
 struct TFontKey {
@@ -210,6 +218,25 @@ struct TMadeFont {
     return *texts_.insert(s, std::move(t));
   }
 
+  // A text given as the canvas's characters, shaped: its conversion to the toolkit's string is
+  // kept with it, for a drawing writes the same few labels over and over and converting each
+  // again costs more than finding it. The same shaping as Laid's of the converted string.
+  struct TLaidChars {
+    QString text;
+    TLaidText laid;  // shares the glyph runs of the shaped text
+  };
+  const TLaidChars& LaidChars(const std::string& chars, bool symbol) const {
+    auto it = chars_.find(chars);
+    if (it != chars_.end()) return it->second;
+    // Bounded as the laid texts are.
+    if (chars_.size() >= 4096) chars_.clear();
+    TLaidChars c;
+    c.text = QString::fromUtf8(chars.data(), qsizetype(chars.size()));
+    if (symbol) ToSymbolChars(c.text);
+    c.laid = Laid(c.text);
+    return chars_.emplace(chars, std::move(c)).first->second;
+  }
+
   // The advance of a text that is measured: a text drawn already has it; any
   // other is measured without laying its glyphs out, which only drawing needs.
   int Width(const QString& s) const {
@@ -249,6 +276,7 @@ struct TMadeFont {
     return !s.isEmpty();
   }
   mutable QHash<QString, TLaidText> texts_;
+  mutable std::unordered_map<std::string, TLaidChars> chars_;
   mutable QHash<QString, int> widths_;
   mutable QHash<char32_t, TABC> charWidths_;
   mutable std::unique_ptr<QRawFont> hardRaw_;
@@ -289,6 +317,15 @@ struct TTextPainter {
   const QImage* image = nullptr;
   qint64 serial = 0;  // of the image the painter began on
   QRect clip;
+  // Pens of the text colours drawn in so far: setting a kept pen hands the painter the one it
+  // compares by identity, where a pen made from the colour each time is made and compared anew.
+  std::vector<std::pair<uint32_t, QPen>> inks;
+  const QPen& Ink(uint32_t rgb) {
+    for (const auto& [c, pen] : inks)
+      if (c == rgb) return pen;
+    if (inks.size() >= 64) inks.clear();
+    return inks.emplace_back(rgb, QPen(QColor::fromRgb(rgb))).second;
+  }
   // Whether the painter still paints the image it began on: an image replaced
   // behind its back took the painter's engine with it.
   bool Live() const { return image && (image->cacheKey() >> 32) == serial && image->paintingActive(); }
@@ -539,6 +576,38 @@ TSize TCanvas::SurfaceSize() const {
 
 namespace {
 
+// The rectangle common to a and b, as the toolkit's intersection makes it (a null rectangle when
+// they do not meet), worked out in line: every figure and line asks for one or two.
+QRect Meet(const QRect& a, const QRect& b) {
+  // Two rectangles that each cover pixels (the common case) meet where both do.
+  if (a.left() <= a.right() && a.top() <= a.bottom() && b.left() <= b.right() && b.top() <= b.bottom()) {
+    const int l = std::max(a.left(), b.left()), r = std::min(a.right(), b.right());
+    const int t = std::max(a.top(), b.top()), btm = std::min(a.bottom(), b.bottom());
+    if (l > r || t > btm) return QRect();
+    return QRect(QPoint(l, t), QPoint(r, btm));
+  }
+  const auto null = [](const QRect& r) { return r.right() == r.left() - 1 && r.bottom() == r.top() - 1; };
+  if (null(a) || null(b)) return QRect();
+  // A rectangle given with its ends swapped covers the pixels between them.
+  const auto span = [](int from, int to, int& lo, int& hi) {
+    lo = from;
+    hi = to;
+    if (to < from - 1) {
+      lo = to + 1;
+      hi = from - 1;
+    }
+  };
+  int l1, r1, l2, r2;
+  span(a.left(), a.right(), l1, r1);
+  span(b.left(), b.right(), l2, r2);
+  if (l1 > r2 || l2 > r1) return QRect();
+  int t1, b1, t2, b2;
+  span(a.top(), a.bottom(), t1, b1);
+  span(b.top(), b.bottom(), t2, b2);
+  if (t1 > b2 || t2 > b1) return QRect();
+  return QRect(QPoint(std::max(l1, l2), std::max(t1, t2)), QPoint(std::min(r1, r2), std::min(b1, b2)));
+}
+
 // Everything one raster operation needs, worked out once.
 class TRasterOp {
  public:
@@ -547,9 +616,9 @@ class TRasterOp {
       : target_(t), play_(play), vorg_(vorg), identity_(play.sx == 1 && play.sy == 1 && play.ox == 0 && play.oy == 0) {
     if (!t || t->image.isNull()) return;
     box_ = t->image.rect();
-    if (clip) box_ &= MapDeviceRect(*clip);
-    if (playClip) box_ &= QRect(QPoint(playClip->Left, playClip->Top),
-                                QPoint(playClip->Right - 1, playClip->Bottom - 1));
+    if (clip) box_ = Meet(box_, MapDeviceRect(*clip));
+    if (playClip) box_ = Meet(box_, QRect(QPoint(playClip->Left, playClip->Top),
+                                          QPoint(playClip->Right - 1, playClip->Bottom - 1)));
   }
   bool Empty() const { return box_.isEmpty(); }
   const QRect& Box() const { return box_; }
@@ -571,6 +640,13 @@ class TRasterOp {
   }
   // A rectangle of device-context pixels (clip rectangles) to image pixels.
   QRect MapDeviceRect(const TRect& r) const {
+    // Whole pixels map to themselves without playback scaling: the rounding below gives them back.
+    if (identity_) {
+      int l = r.Left, t = r.Top, rr = r.Right, b = r.Bottom;
+      if (rr < l) std::swap(l, rr);
+      if (b < t) std::swap(t, b);
+      return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
+    }
     int l = int(std::lround(r.Left * play_.sx + play_.ox));
     int t = int(std::lround(r.Top * play_.sy + play_.oy));
     int rr = int(std::lround(r.Right * play_.sx + play_.ox));
@@ -604,7 +680,7 @@ class TRasterOp {
 class TSurface {
  public:
   TSurface(TRasterOp& op, TPenMode mode, QRect bound) : op_(op), mode_(mode) {
-    area_ = bound & op.Box();
+    area_ = Meet(bound, op.Box());
     if (area_.isEmpty() || mode == TPenMode::pmNop) { area_ = QRect(); return; }
     if (mode == TPenMode::pmCopy) {
       img_ = &op.Image();
@@ -696,12 +772,56 @@ bool ClipSegment(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1) 
   return true;
 }
 
+// A solid one-pixel line between two pixels of the surface's area, the last left out unless asked
+// for: it stays in the area, so no pixel needs its own test. The walk is PlotLine's: along a mostly
+// horizontal line every step moves x (the error never falls below dy / 2), along a mostly vertical
+// one every step moves y (it never passes dx / 2), so only the other axis is decided per pixel.
+void WalkSolid(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color) {
+  const int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
+  const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+  int err = dx + dy;
+  const long count = long(std::max(dx, -dy)) + (last ? 1 : 0);
+  uint32_t* const base = s.Row(a.y());
+  const qsizetype ystep = sy * s.Stride();
+  qsizetype at = a.x() - s.FirstColumn();
+  if (dx >= -dy) {
+    for (long i = 0; i < count; ++i) {
+      base[at] = color;
+      const int e2 = 2 * err;
+      err += dy;
+      at += sx;
+      if (e2 <= dx) {
+        err += dx;
+        at += ystep;
+      }
+    }
+  } else {
+    for (long i = 0; i < count; ++i) {
+      base[at] = color;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        at += sx;
+      }
+      err += dx;
+      at += ystep;
+    }
+  }
+}
+
 // One-pixel line from a to b (device pixels), the last pixel left out unless
 // asked for; a styled pen walks its pattern along, the gaps painted in the
 // background colour in opaque mode. The walk starts and stops at the edges
 // of the visible area, so far-off end points cost nothing.
 void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenStyle style,
               bool opaqueGaps, uint32_t bk, long& phase) {
+  // A solid line between two pixels of the area, the most common by far (the strokes of
+  // symbols), goes straight to its walk: it needs no clipping and moves no pattern.
+  if (style != TPenStyle::psDash && style != TPenStyle::psDot && style != TPenStyle::psDashDot &&
+      style != TPenStyle::psDashDotDot && s.Holds(a) && s.Holds(b)) {
+    WalkSolid(s, a, b, last, color);
+    return;
+  }
   const std::span<const int> pat = StylePattern(style);
   long period = 0;
   for (int v : pat) period += v;
@@ -736,37 +856,7 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
   int x = ca.x(), y = ca.y();
   long steps = std::max(dx, -dy);
   if (!period && s.Holds(ca) && s.Holds(cb)) {
-    // A solid line between two pixels of the area stays in it: no pixel needs its own test. The
-    // walk is the one below: along a mostly horizontal line every step moves x (the error never
-    // falls below dy / 2), along a mostly vertical one every step moves y (it never passes
-    // dx / 2), so only the other axis is decided per pixel.
-    const long count = steps + (last ? 1 : 0);
-    uint32_t* const base = s.Row(y);
-    const qsizetype ystep = sy * s.Stride();
-    qsizetype at = x - s.FirstColumn();
-    if (dx >= -dy) {
-      for (long i = 0; i < count; ++i) {
-        base[at] = color;
-        const int e2 = 2 * err;
-        err += dy;
-        at += sx;
-        if (e2 <= dx) {
-          err += dx;
-          at += ystep;
-        }
-      }
-    } else {
-      for (long i = 0; i < count; ++i) {
-        base[at] = color;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-          err += dy;
-          at += sx;
-        }
-        err += dx;
-        at += ystep;
-      }
-    }
+    WalkSolid(s, ca, cb, last, color);
     phase += total - skip - steps;
     return;
   }
@@ -1028,7 +1118,8 @@ void TCanvas::DoLinesWithEnds(const TPoint* pts, int32_t lines, TColor end) {
     // does, for the line lies inside its box: the same pixels.
     TSurface s(op, TPenMode::pmCopy, op.Box());
     const bool pen = Pen.Style != TPenStyle::psClear;
-    const uint32_t color = ToRgb32(ColorToRGB(Pen.Color)), bk = ToRgb32(ColorToRGB(bkColor_));
+    // The background only shows in the gaps of styled lines in the opaque mode.
+    const uint32_t color = ToRgb32(ColorToRGB(Pen.Color)), bk = bkMode_ == OPAQUE ? ToRgb32(ColorToRGB(bkColor_)) : 0;
     for (int32_t k = 0; k < lines; ++k) {
       const QPoint a = op.Map(pts[2 * k]), b = op.Map(pts[2 * k + 1]);
       long phase = 0;
@@ -1198,9 +1289,10 @@ TColor TCanvas::DoGetPixel(TPoint pt) const {
 
 // ---- text -------------------------------------------------------------------
 
+namespace {
 // Characters of the "Symbol" face in Unicode: Latin letters stand for Greek
 // ones, and a few upper codes for mathematical signs.
-static char16_t SymbolChar(char16_t c) {
+char16_t SymbolChar(char16_t c) {
   static const char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ',
                                      u'Ν', u'Ο', u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
   static const char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
@@ -1230,11 +1322,11 @@ static char16_t SymbolChar(char16_t c) {
     default: return c;
   }
 }
+}  // namespace
 
 static QString ToQString(const std::string& s, const TFont& f) {
   QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
-  if (IsSymbolFont(f))
-    for (qsizetype i = 0; i < q.size(); ++i) q[i] = QChar(SymbolChar(q[i].unicode()));
+  if (IsSymbolFont(f)) ToSymbolChars(q);
   return q;
 }
 
@@ -1278,8 +1370,9 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
         d.y() - reach > box.bottom())
       return;
   }
-  QString s = ToQString(text, Font);
-  const TLaidText& laid = made.Laid(s);
+  const TMadeFont::TLaidChars& chars = made.LaidChars(text, IsSymbolFont(Font));
+  const QString& s = chars.text;
+  const TLaidText& laid = chars.laid;
   int w = laid.width, asc = made.ascent, desc = made.descent;
   double dx = 0, dy = asc;  // offset of the cell's top-left corner to the baseline origin
   uint32_t h = textAlign_ & TA_CENTER;
@@ -1315,8 +1408,13 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
   // Only a pen of the text colour is ever set on these painters, so an equal colour is the same pen;
   // setting it again costs the painter a pen update per label.
-  const QColor ink = QColor::fromRgb(ToRgb32(ColorToRGB(textColor_)));
-  if (p.pen().color() != ink) p.setPen(ink);
+  const uint32_t inkRgb = ToRgb32(ColorToRGB(textColor_));
+  if (own) {
+    p.setPen(QColor::fromRgb(inkRgb));
+  } else {
+    const QPen& ink = target_->textPainter->Ink(inkRgb);
+    if (!(p.pen() == ink)) p.setPen(ink);
+  }
   if (target_->oneBit) {
     // A one-bit surface takes whole pixels: the glyphs unsmoothed. They stand
     // where the text's measure puts them: glyphs hinted for one bit are

@@ -831,6 +831,39 @@ TEST(Canvas, SymbolFaceDrawsGreekLetters) {
   EXPECT_NE(diameter, c.TextExtent("\u00c6"));
 }
 
+// A text drawn is converted for its face: the same characters written in the "Symbol" face and in
+// a plain one, one after the other and again (the second time from what was kept), are the Greek
+// letters and the Latin ones each time.
+TEST(Canvas, TheSameCharactersDrawnInTheSymbolFaceAndAPlainOneStayApart) {
+  auto draw = [](const std::string& face, const std::string& text, TBitmap& b) {
+    TCanvas& c = b.Canvas();
+    c.Font.SetHeight(-20);
+    c.Font.Name = face;
+    c.SetBkMode(TRANSPARENT);
+    c.TextOut(4, 4, text);
+  };
+  TBitmap greek(40, 40), latin(40, 40);
+  draw("DejaVu Sans", "\u03b1\u2205", greek);
+  draw("DejaVu Sans", "a\u00c6", latin);
+  ASSERT_FALSE(RasterOf(greek).image == RasterOf(latin).image);
+  TBitmap mixed(40, 40);
+  mixed.Canvas().BeginTextRun();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const char* face : {"Symbol", "DejaVu Sans", "Symbol"}) {
+      TBitmap b(40, 40);
+      draw(face, "a\u00c6", b);
+      const bool symbol = face[0] == 'S';
+      EXPECT_TRUE(RasterOf(b).image == RasterOf(symbol ? greek : latin).image) << face << " pass " << pass;
+      // The same on a canvas that keeps its painter for the texts of a run.
+      mixed.Canvas().Brush.Color = clWhite;
+      mixed.Canvas().FillRect({0, 0, 40, 40});
+      draw(face, "a\u00c6", mixed);
+      EXPECT_TRUE(RasterOf(mixed).image == RasterOf(symbol ? greek : latin).image) << face << " run, pass " << pass;
+    }
+  }
+  mixed.Canvas().EndTextRun();
+}
+
 TEST(Canvas, ColoursAreRgbWordsWithThePaletteFlag) {
   TBitmap b(4, 1);
   TCanvas& c = b.Canvas();
