@@ -32,6 +32,14 @@ struct TSupernodalSolver::TFrontWork {
   std::vector<int64_t> entryStart;
   std::vector<int32_t> local;
   std::vector<int32_t> ownColumn;  // of the children's updates, per column of the supernode at work
+  // The children's columns that fall in the update of the supernode at
+  // work, by its columns (those of column q from updateStart[q], children
+  // in order): which child, and its column.
+  struct TUpdateColumn {
+    int32_t child, column;
+  };
+  std::vector<int64_t> updateStart;
+  std::vector<TUpdateColumn> updateColumns;
   TFrontScratch scratch;
   // Sized for the given peaks (in doubles), first touched by the thread
   // that works in them.
@@ -62,8 +70,17 @@ inline void CopyRow(const double* src, int32_t n, double* dst) {
 constexpr double kSubtreeShare = 1.0 / 64;
 // Columns of a large front's pass taken by one thread at a time.
 constexpr int64_t kColumnRun = 16;
+// Terms of an update (1 MB) from which its children's columns are added a
+// column of it at a time.
+constexpr int64_t kFusedAddTerms = int64_t(1) << 17;
+
+int64_t FusedAddTerms() {
+  return TSupernodalSolver::ForcedFusedAddTerms > 0 ? TSupernodalSolver::ForcedFusedAddTerms : kFusedAddTerms;
+}
 
 }  // namespace
+
+int64_t TSupernodalSolver::ForcedFusedAddTerms = 0;
 
 TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group, bool keepPattern)
     : TSupernodalSolver(a, TGivenOrder{FillReducingOrder(a, group)}, keepPattern) {}
@@ -208,15 +225,26 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, TGivenOrder orde
   // A thread's list of the children it adds into a supernode and its table
   // of their columns among the supernode's own, each kept at its largest
   // (which two different supernodes may set).
-  int64_t mostChildren = 0, largestTable = 0;
+  int64_t mostChildren = 0, largestTable = 0, largestUpdateTable = 0;
+  fusedAddTerms_ = FusedAddTerms();
   for (int32_t t = 0; t < count; ++t) {
-    int64_t kids = 0;
-    for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c)
-      kids += s.Height(children_[size_t(c)]) > s.Columns(children_[size_t(c)]);
+    int64_t kids = 0, rows = 0;
+    for (int32_t c = childStart_[size_t(t)]; c < childStart_[size_t(t) + 1]; ++c) {
+      const int32_t child = children_[size_t(c)];
+      kids += s.Height(child) > s.Columns(child);
+      rows += s.Height(child) - s.Columns(child);
+    }
     mostChildren = std::max(mostChildren, kids);
     largestTable = std::max(largestTable, kids * s.Columns(t));
+    // A large update's table of its children's columns by its own: at most
+    // one for each row of their updates.
+    const int64_t m2 = s.Height(t) - s.Columns(t);
+    if (kids >= 2 && m2 * (m2 + 1) / 2 >= fusedAddTerms_)
+      largestUpdateTable = std::max(largestUpdateTable, (m2 + 1) * int64_t(sizeof(int64_t)) +
+                                                            rows * int64_t(sizeof(TFrontWork::TUpdateColumn)));
   }
-  childTableBytes_ = mostChildren * int64_t(sizeof(TFrontWork::TChild)) + largestTable * int64_t(sizeof(int32_t));
+  childTableBytes_ = mostChildren * int64_t(sizeof(TFrontWork::TChild)) + largestTable * int64_t(sizeof(int32_t)) +
+                     largestUpdateTable;
   // The analysis: its permutations (the fill order among them), tree,
   // counts and supernodes, each update row's place and run, the matrix's
   // terms in the new order, and the kept pattern.
@@ -326,8 +354,34 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
     FactorFront(block, m, nc, pivots_.data() + f, w.scratch);
   if (m2 > 0) {
     if (!tiled) StoreUpdate(u, int32_t(m2), block + nc, m, nc, pivots_.data() + f, w.scratch);
-    for (const TChild& c : kidsAt)
-      eachColumn(c.own, c.mc, [&](int64_t jj) { addColumn(c, jj, u + packed(m2, int64_t(c.place[jj]) - nc) - nc); });
+    // The rest of the children's columns into the update. One beyond the
+    // second-level cache takes them a column of it at a time, each column
+    // its children's in their order, so that a column is fetched and
+    // written back once for all of them, not once for each; a smaller one
+    // child by child. Each term adds alike either way.
+    if (kidsWithRows < 2 || size < fusedAddTerms_) {
+      for (const TChild& c : kidsAt)
+        eachColumn(c.own, c.mc, [&](int64_t jj) { addColumn(c, jj, u + packed(m2, int64_t(c.place[jj]) - nc) - nc); });
+    } else {
+      std::vector<int64_t>& start = w.updateStart;
+      std::vector<TFrontWork::TUpdateColumn>& from = w.updateColumns;
+      start.assign(size_t(m2) + 1, 0);
+      for (const TChild& c : kidsAt)
+        for (int64_t jj = c.own; jj < c.mc; ++jj) ++start[size_t(c.place[jj] - nc) + 1];
+      for (int64_t q = 0; q < m2; ++q) start[size_t(q) + 1] += start[size_t(q)];
+      from.resize(size_t(start[size_t(m2)]));
+      for (int64_t k = 0; k < kidsWithRows; ++k) {
+        const TChild& c = kidsAt[size_t(k)];
+        for (int64_t jj = c.own; jj < c.mc; ++jj)
+          from[size_t(start[size_t(c.place[jj] - nc)]++)] = {int32_t(k), int32_t(jj)};
+      }
+      // Each start is now the next column's: column q's from start[q - 1].
+      eachColumn(0, m2, [&](int64_t q) {
+        double* const target = u + packed(m2, q) - nc;
+        for (int64_t e = q > 0 ? start[size_t(q) - 1] : 0; e < start[size_t(q)]; ++e)
+          addColumn(kidsAt[size_t(from[size_t(e)].child)], from[size_t(e)].column, target);
+      });
+    }
   }
   if (firstEntry < w.entryStart.size()) {
     const int64_t base = w.entryStart[firstEntry];

@@ -62,6 +62,11 @@ class TSupernodalSolver {
   // Whether a has the pattern that was analysed.
   bool SamePattern(const TSymmetricMatrix& a) const { return keptPattern_ && a.Start == start_ && a.Row == row_; }
 
+  // Tests lower or raise through this the terms of an update (0: its own,
+  // 1 MB) from which its children's columns are added a column of it at a
+  // time, read when a solver is made.
+  static int64_t ForcedFusedAddTerms;
+
  private:
   std::vector<int32_t> fillOrder_;
   TSupernodalStructure structure_;
@@ -106,6 +111,7 @@ class TSupernodalSolver {
   int64_t subtreeStackPeak_ = 0;                // doubles of one subtree's stack at its peak
   int64_t scratchPeak_ = 0;  // doubles of the kernels' scratch of one thread
   int64_t childTableBytes_ = 0;  // of one thread's table of a supernode's children, at its largest
+  int64_t fusedAddTerms_ = 0;    // of an update from which its children's columns are added a column at a time
   int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <set>
@@ -1059,6 +1060,74 @@ TEST(SupernodalSolverTest, FactorsAndSolutionsAreTheSameToTheBitOnAnyNumberOfThr
     ForcedThreadCount = 0;
     ForcedSharing = false;
   }
+}
+
+TEST(SupernodalSolverTest, ChildrenAddedIntoALargeUpdateColumnByColumnGiveTheSameBitsAsChildByChild) {
+  // Updates of 2000 terms or more (63 rows) with two or more children take
+  // their children's columns a column of the update at a time; the grid's
+  // separators have several such fronts and smaller ones beside them. On
+  // every number of threads the solution solves the matrix (b = A x for a
+  // known x) and, with factor and pivots, has the bits of the child by
+  // child addition.
+  constexpr int64_t kLowered = 2000;
+  const Dense d = GridMatrix(20, 12, 6, 21);
+  const TSymmetricMatrix a = d.Sparse();
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> known(size_t(d.n) * 2), rhs(size_t(d.n) * 2, 0.0);
+  for (double& v : known) v = u(rng);
+  // Two vectors, by equation: vector v of equation e at 2 e + v.
+  for (int32_t i = 0; i < d.n; ++i)
+    for (int32_t j = 0; j < d.n; ++j)
+      for (int32_t v = 0; v < 2; ++v) rhs[size_t(i) * 2 + size_t(v)] += d.At(i, j) * known[size_t(j) * 2 + size_t(v)];
+  {
+    TSupernodalSolver::ForcedFusedAddTerms = kLowered;
+    const TSupernodalSolver solver(a, d.group);
+    const TSupernodalStructure& s = solver.Structure();
+    std::vector<int32_t> kids(size_t(s.SuperCount), 0);
+    for (int32_t t = 0; t + 1 < s.SuperCount; ++t)
+      kids[size_t(s.SuperParent[size_t(t)])] += s.Height(t) > s.Columns(t);
+    int32_t fused = 0, plain = 0;
+    for (int32_t t = 0; t < s.SuperCount; ++t) {
+      const int64_t m2 = s.Height(t) - s.Columns(t);
+      if (m2 == 0 || kids[size_t(t)] == 0) continue;
+      (kids[size_t(t)] >= 2 && m2 * (m2 + 1) / 2 >= kLowered ? fused : plain) += 1;
+    }
+    TSupernodalSolver::ForcedFusedAddTerms = 0;
+    ASSERT_GE(fused, 3);
+    ASSERT_GT(plain, 0);
+  }
+  ForcedSharing = true;
+  for (int32_t threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    std::vector<double> results[2];
+    for (int64_t terms : {kLowered, std::numeric_limits<int64_t>::max()}) {
+      SCOPED_TRACE(terms);
+      TSupernodalSolver::ForcedFusedAddTerms = terms;
+      TSupernodalSolver solver(a, d.group);
+      EXPECT_EQ(solver.Decompose(a), d.n + 1);
+      std::vector<double> x = rhs;
+      solver.Solve(x.data(), 2);
+      for (int32_t v = 0; v < 2; ++v) {
+        double residual = 0, norm = 0;
+        for (int32_t i = 0; i < d.n; ++i) {
+          double r = -rhs[size_t(i) * 2 + size_t(v)];
+          for (int32_t j = 0; j < d.n; ++j) r += d.At(i, j) * x[size_t(j) * 2 + size_t(v)];
+          residual += r * r;
+          norm += rhs[size_t(i) * 2 + size_t(v)] * rhs[size_t(i) * 2 + size_t(v)];
+        }
+        EXPECT_LT(std::sqrt(residual), 1e-12 * std::sqrt(norm));
+      }
+      for (int32_t e = 1; e <= d.n; ++e) x.push_back(solver.Pivot(e));
+      results[terms == kLowered ? 0 : 1] = std::move(x);
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    EXPECT_EQ(0, std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(double)));
+  }
+  TSupernodalSolver::ForcedFusedAddTerms = 0;
+  ForcedThreadCount = 0;
+  ForcedSharing = false;
 }
 
 }  // namespace
