@@ -191,6 +191,23 @@ int32_t TChainFile::NextPayload(void* payload) {
 std::vector<int32_t> TChainFile::ChainValues(int64_t i) {
   std::vector<int32_t> out;
   if (i < 1 || i > Count() || First(i) == 0) return out;
+  out.reserve(size_t(std::max(0, ReadHeader(i).count)));
+  // Data held whole in memory is walked in place: the links and values are
+  // read where they lie, with the same stops as Next, and the walk is left
+  // where Next would leave it.
+  if (data_->InMemory() && PayloadSize() >= 4) {
+    const int64_t records = data_->Count();
+    while (next_ != 0 && ValidRecord(next_) && steps_ < records) {
+      const uint8_t* record = data_->GetRecordPtr(next_);
+      current_ = next_;
+      std::memcpy(&next_, record, 4);
+      ++steps_;
+      int32_t v;
+      std::memcpy(&v, record + 4, sizeof v);
+      out.push_back(v);
+    }
+    return out;
+  }
   while (Next(rec2_.get()) != 0) {
     int32_t v;
     std::memcpy(&v, rec2_.get() + 4, sizeof v);
