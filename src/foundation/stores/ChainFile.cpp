@@ -77,13 +77,18 @@ void TChainFile::Append(int64_t i, const void* payload) {
 }
 
 void TChainFile::AppendEach(const std::vector<int32_t>& heads, const std::vector<int32_t>& values) {
-  AppendEach(std::min(heads.size(), values.size()), [&](size_t k, int32_t& head, int32_t& value) {
+  AppendPairs(std::min(heads.size(), values.size()), [&](size_t k, int32_t& head, int32_t& value) {
     head = heads[k];
     value = values[k];
   });
 }
 
 void TChainFile::AppendEach(size_t m, const std::function<void(size_t k, int32_t& head, int32_t& value)>& pair) {
+  AppendPairs(m, pair);
+}
+
+template <class Pair>
+void TChainFile::AppendPairs(size_t m, const Pair& pair) {
   if (PayloadSize() != 4 || !Writable()) {
     for (size_t k = 0; k < m; ++k) {
       int32_t head = 0, value = 0;
@@ -95,17 +100,19 @@ void TChainFile::AppendEach(size_t m, const std::function<void(size_t k, int32_t
   const int64_t n = Count(), base = data_->Count();
   std::vector<ChainHeader> header(size_t(n) + 1);
   std::vector<uint8_t> read(size_t(n) + 1, 0);
-  std::vector<int32_t> records;  // link and payload of each new record
-  records.reserve(2 * m);
+  // Link and payload of each new record: room for all, cut to those made.
+  std::vector<int32_t> records(2 * m);
+  size_t made = 0;
   for (size_t k = 0; k < m; ++k) {
     int32_t head = 0, value = 0;
     pair(k, head, value);
     const int64_t i = head;
     if (i < 1 || i > n) continue;
-    const int64_t d = base + int64_t(records.size() / 2) + 1;
+    const int64_t d = base + int64_t(made) + 1;
     if (d > INT32_MAX) break;
-    records.push_back(0);
-    records.push_back(value);
+    records[2 * made] = 0;
+    records[2 * made + 1] = value;
+    ++made;
     if (!read[size_t(i)]) {
       header[size_t(i)] = ReadHeader(i);
       read[size_t(i)] = 1;
@@ -125,7 +132,7 @@ void TChainFile::AppendEach(size_t m, const std::function<void(size_t k, int32_t
     h.last = int32_t(d);
     ++h.count;
   }
-  if (!records.empty()) data_->PutRange(base + 1, int64_t(records.size() / 2), records.data());
+  if (made > 0) data_->PutRange(base + 1, int64_t(made), records.data());
   for (int64_t i = 1; i <= n; ++i)
     if (read[size_t(i)]) WriteHeader(i, header[size_t(i)]);
 }
@@ -191,6 +198,28 @@ int32_t TChainFile::NextPayload(void* payload) {
 std::vector<int32_t> TChainFile::ChainValues(int64_t i) {
   std::vector<int32_t> out;
   if (i < 1 || i > Count() || First(i) == 0) return out;
+  // Data held whole in memory is walked in place: the links and values are
+  // read where they lie, with the same stops as Next, and the walk is left
+  // where Next would leave it. The header's count sizes the answer; a
+  // damaged chain longer than its count still gives every value.
+  if (data_->InMemory() && PayloadSize() >= 4) {
+    out.resize(size_t(std::max(0, ReadHeader(i).count)));
+    size_t k = 0;
+    const int64_t records = data_->Count();
+    while (next_ != 0 && ValidRecord(next_) && steps_ < records) {
+      const uint8_t* record = data_->GetRecordPtr(next_);
+      current_ = next_;
+      std::memcpy(&next_, record, 4);
+      ++steps_;
+      int32_t v;
+      std::memcpy(&v, record + 4, sizeof v);
+      if (k < out.size()) out[k] = v;
+      else out.push_back(v);
+      ++k;
+    }
+    out.resize(k);
+    return out;
+  }
   while (Next(rec2_.get()) != 0) {
     int32_t v;
     std::memcpy(&v, rec2_.get() + 4, sizeof v);

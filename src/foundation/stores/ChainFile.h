@@ -78,6 +78,9 @@ class TChainFile : public TIndexedFile {
 
  private:
   void MakeBuffers();
+  // AppendEach for pairs from any callable.
+  template <class Pair>
+  void AppendPairs(size_t m, const Pair& pair);
   // The chain header of entry i; empty (first = last = data count + 1,
   // count 0) beyond the count or for an empty chain.
   ChainHeader ReadHeader(int64_t i) const;

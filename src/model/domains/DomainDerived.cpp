@@ -17,6 +17,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -301,6 +302,35 @@ void TDBRegioObj::BuildSurfaceChains() {
     runHeads.clear();
     runSurfaces.clear();
   };
+  // A table held whole in memory has its elements' domains read in pieces
+  // on worker threads; when every element names one of the table, that is
+  // the whole pass but for the one run written below.
+  const int32_t count = int32_t(surfaces.Count());
+  constexpr int32_t kPiece = 16384;
+  if (count >= 2 * kPiece && surfaces.InMemory()) {
+    runHeads.resize(size_t(count));
+    runSurfaces.resize(size_t(count));
+    const int64_t pieces = (int64_t(count) + kPiece - 1) / kPiece;
+    std::vector<uint8_t> others(size_t(pieces), 0);
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t piece) {
+          const int32_t first = int32_t(piece * kPiece) + 1, last = std::min(count, first + kPiece - 1);
+          for (int32_t s = first; s <= last; ++s) {
+            const int32_t d = surfaces.Surface(s).Domain;
+            runHeads[size_t(s - 1)] = d >= 1 && d <= n ? d : 0;
+            runSurfaces[size_t(s - 1)] = s;
+            if (runHeads[size_t(s - 1)] == 0) others[size_t(piece)] = 1;
+          }
+        },
+        8);
+    if (std::find(others.begin(), others.end(), 1) == others.end()) {
+      writeRun();
+      return;
+    }
+    runHeads.clear();
+    runSurfaces.clear();
+  }
   for (int32_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
     if (r.Domain >= 1 && r.Domain <= n) {

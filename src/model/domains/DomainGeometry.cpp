@@ -376,9 +376,7 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
   const TDBFeluletObj& surfaces = database_->Surfaces();
   const TDBAnyagObj& materials = database_->Materials();
   const TDBCspObj& nodes = database_->Nodes();
-  std::vector<int32_t> members;
-  chain.First(d);
-  for (int32_t s = 0; chain.NextPayload(&s) != 0;) members.push_back(s);
+  const std::vector<int32_t> members = chain.ChainValues(d);
   // What element s adds (0 for one that adds nothing).
   auto part = [&](int32_t s) {
     if (s < 1 || s > surfaces.Count()) return 0.0;

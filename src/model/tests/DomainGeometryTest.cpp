@@ -174,6 +174,45 @@ TEST_F(DomainGeometryTest, ADomainsChainListsItsElementsInTableOrder) {
   EXPECT_EQ(db.Domains().SurfacesOf(other), expected[other]);
 }
 
+// A mesh large enough to be read in several pieces on worker threads: each
+// domain's chain lists its elements in table order, an element of no domain
+// is found in the domain around it, and each domain's area is the count of
+// its unit squares, the same on any number of threads.
+TEST_F(DomainGeometryTest, ChainsOfALargeMeshOnAnyNumberOfThreads) {
+  const fixture::TForcedThreadsReset restore;
+  constexpr int32_t kNodes = 200;
+  constexpr int32_t kLoose = 20000;  // an element of the first domain's plane
+  TKorvDataBase& m = db;
+  fixture::BuildGrid(m, kNodes, kNodes, true);
+  const int64_t other = Domain(Rect(1000, 0, 1001, 1));
+  const int64_t n = m.Surfaces().Count();
+  ASSERT_EQ(n, int64_t(kNodes - 1) * (kNodes - 1));
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    for (const bool loose : {false, true}) {
+      SCOPED_TRACE(loose);
+      std::vector<int32_t> expected[3];
+      for (int64_t s = 1; s <= n; ++s) {
+        // Every third element names the second domain, interleaving the chains.
+        const int32_t d = loose && s == kLoose ? 0 : s % 3 == 0 ? int32_t(other) : 1;
+        TSurfaceRec& r = m.Surfaces().SurfaceRef(s);
+        r.Kind = ekPlate;
+        r.Thickness = 0.2f;
+        r.Domain = d;
+        if (d > 0) expected[d].push_back(int32_t(s));
+      }
+      m.Changed({ckDomainSurfaces});
+      EXPECT_EQ(m.Domains().SurfacesOf(1), expected[1]);
+      EXPECT_EQ(m.Domains().SurfacesOf(other), expected[other]);
+      EXPECT_EQ(m.Domains().GetArea(1), double(expected[1].size()));
+      EXPECT_EQ(m.Domains().GetArea(other), double(expected[other].size()));
+      EXPECT_EQ(m.Domains().FindCoveringDomain(kLoose), loose ? 1 : 0);
+    }
+  }
+}
+
 TEST_F(DomainGeometryTest, ContainmentAroundTheTolerances) {
   const int64_t d = Domain(Rect(0, 0, 10, 5));
   fixture::AddHole(db, d, Chain(Rect(2, 1, 4, 3), true));

@@ -262,6 +262,56 @@ TEST_F(IndexedFileTest, AppendEachLeavesWhatAppendsInTurnLeave) {
   }
 }
 
+// A chain's values read at once are those a walk step by step reads, on
+// data held in memory and on paged data alike, with the walk left where the
+// steps leave it: intact, with a count that says more or fewer records than
+// the links reach, and with links that loop.
+TEST_F(IndexedFileTest, ChainValuesReadWhatAWalkReads) {
+  enum Damage { kIntact, kCountTooSmall, kCountTooLarge, kLoop };
+  struct Case {
+    const char* name;
+    Damage damage;
+  };
+  const Case cases[] = {{"intact", kIntact}, {"count too small", kCountTooSmall},
+                        {"count too large", kCountTooLarge}, {"looping links", kLoop}};
+  for (const bool paged : {false, true}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(paged ? "paged " : "in memory ") + k.name);
+      TChainFile c;
+      if (paged) c.CreateFull(12, 4, 2, 8, 4, 2);
+      else c.CreateDefault();
+      uint8_t head[12] = {};
+      for (int i = 0; i < 3; ++i) c.Add(head);
+      // Chain 2 holds 0, 3, 6, ..., 27 in records 1, 4, 7, ...
+      for (int32_t v = 0; v < 30; ++v) c.Append(1 + (v + 1) % 3, &v);
+      ASSERT_EQ(c.DataStore().InMemory(), !paged);
+      V expected = {0, 3, 6, 9, 12, 15, 18, 21, 24, 27};
+      ChainHeader h{};
+      c.GetItem(2, &h);
+      if (k.damage == kCountTooSmall) h.count = 4;  // the walk follows the links
+      if (k.damage == kCountTooLarge) h.count = 40;
+      c.PutItem(2, &h);
+      if (k.damage == kLoop) {
+        int32_t back[2] = {4, 12};  // the fifth record of the chain links back to its second
+        c.PutDataRecord(13, back);
+        expected.clear();
+        for (int32_t v = 0; int64_t(expected.size()) < c.SubItemTotal(); v = v == 12 ? 3 : v + 3)
+          expected.push_back(v);
+      }
+      EXPECT_EQ(c.ChainValues(2), expected);
+      const TChainFile::WalkState after = c.GetWalk();
+      V walked;
+      c.First(2);
+      for (int32_t v = 0; c.NextPayload(&v) != 0;) walked.push_back(v);
+      EXPECT_EQ(walked, expected);
+      const TChainFile::WalkState steps = c.GetWalk();
+      EXPECT_EQ(after.current, steps.current);
+      EXPECT_EQ(after.next, steps.next);
+      EXPECT_EQ(after.steps, steps.steps);
+    }
+  }
+}
+
 TEST_F(IndexedFileTest, FilesTravelThroughPackedBlocks) {
   struct Remove {  // after the container, whose last save would make it again
     std::string name;
