@@ -64,7 +64,8 @@ TFIgeRec TSwapFIge::Record(int64_t i) const {
   if (memo.Row != i) {
     // Forgotten first, so that a read that throws leaves no half record.
     memo.Row = 0;
-    if (resolve_) resolve_(body_[size_t(i - 1)], i, r);
+    TFIgePointMemo point;
+    if (resolve_) resolve_(body_[size_t(i - 1)], i, r, point);
     memo.Record = r;
     memo.Row = i;
   }
@@ -87,12 +88,16 @@ std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t
   // Resolved a few rows at a time, so that the thread reading single cells
   // is kept waiting no longer than those take.
   constexpr int64_t kRowsPerLock = 64;
+  TFIgePointMemo point;
   for (int64_t i = first; i <= end;) {
     const std::lock_guard<std::recursive_mutex> lock(storeLock);
+    // Forgotten with the lock: while it was let go, the points may have
+    // been listed anew.
+    point.PointRow = 0;
     for (const int64_t stop = std::min(end, i + kRowsPerLock - 1); i <= stop; ++i) {
       TFIgeRec& r = run->records[size_t(i - first)];
       if (i > listed) std::memcpy(&r, tail_.GetRecordPtr(i - listed), sizeof r);
-      else if (resolve_) resolve_(body_[size_t(i - 1)], i, r);
+      else if (resolve_) resolve_(body_[size_t(i - 1)], i, r, point);
     }
   }
   const std::lock_guard<std::mutex> lock(runsLock_);
@@ -211,20 +216,32 @@ void TSurfacePointGrid::LoadRows() {
 std::unique_ptr<TSwapFIge> TSurfacePointGrid::MakeCache(int64_t expectedBodyRows) {
   return std::make_unique<TSwapFIge>(
       ListMode == 1 ? 0 : expectedBodyRows,
-      [this](const TFIgeBody& body, int64_t row, TFIgeRec& record) { ResolveRow(body, row, record); },
+      [this](const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo) {
+        ResolveRow(body, row, record, memo);
+      },
       [this](int32_t pointRow) { return PointOfRow(pointRow).Number; });
 }
 
-void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record) {
+void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo) {
   record = TFIgeRec{};
   if (body.Kind == fbkSeparator) {
     record.Serial = int32_t(row);
     record.Point = -1;
     return;
   }
-  const TPointRef p = PointOfRow(body.PointRow);
+  if (memo.PointRow == 0 || memo.PointRow != body.PointRow) {
+    // Forgotten first, so that a read that throws leaves no stale point.
+    memo.PointRow = 0;
+    const TPointRef point = PointOfRow(body.PointRow);
+    memo.Number = point.Number;
+    memo.Kind = point.Kind;
+    memo.Target = point.Target;
+    memo.Elements = PointElements(point);
+    memo.PointRow = body.PointRow;
+  }
+  const TPointRef p{memo.Kind, memo.Target, memo.Number};
   record.Point = p.Number;
-  const std::vector<int32_t> elements = PointElements(p);
+  const std::vector<int32_t>& elements = memo.Elements;
   const size_t at = size_t(body.Candidate) / size_t(layers_);
   // The points listed anew since the fill: nothing of the element to read.
   if (body.Candidate < 0 || at >= elements.size()) return;

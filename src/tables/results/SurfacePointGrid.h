@@ -62,13 +62,26 @@ struct TFIgeBody {
 };
 enum TFIgeBodyKind : uint8_t { fbkCase = 0, fbkExtreme = 1, fbkSeparator = 2 };
 
+// The point whose rows were resolved last and the elements that meet it: a
+// point's rows follow each other, so that a run of rows reads a point's
+// elements once for all of them. PointRow 0: none yet.
+struct TFIgePointMemo {
+  int32_t PointRow = 0;
+  int32_t Number = 0;
+  uint8_t Kind = 0;
+  int32_t Target = 0;
+  std::vector<int32_t> Elements;
+};
+
 // The rows of a surface point table: first the listed point rows (kept as
 // TFIgeBody, read back through the table), then the extreme section's full
 // records (heading and extreme rows, which the collector gave).
 class TSwapFIge {
  public:
-  // Makes a listed row's full record (row: its number in the cache).
-  using TResolve = std::function<void(const TFIgeBody& body, int64_t row, TFIgeRec& record)>;
+  // Makes a listed row's full record (row: its number in the cache); memo
+  // keeps the point last resolved, which the caller forgets whenever the
+  // rows' points may have changed.
+  using TResolve = std::function<void(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo)>;
   // The point number of a row of the row store.
   using TPointNumber = std::function<int32_t(int32_t pointRow)>;
   TSwapFIge(int64_t expectedBodyRows, TResolve resolve, TPointNumber pointNumber);
@@ -89,7 +102,9 @@ class TSwapFIge {
   // The records of rows first .. first + count - 1 that the cache holds,
   // for readers on several threads: made apart from the single reads'
   // memo, once for every column that asks for the same rows, the resolving
-  // under storeLock (which whoever reads single records holds too).
+  // under storeLock (which whoever reads single records holds too); a
+  // point's elements are read once for its rows within each stretch of rows
+  // resolved under one hold of the lock.
   struct TRun {
     int64_t first = 0, count = 0;
     std::vector<TFIgeRec> records;
@@ -235,8 +250,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   void ShowCacheRows();
   std::unique_ptr<TSwapFIge> MakeCache(int64_t expectedBodyRows);
   // A listed row's record: its point, element and layer, the store's values
-  // for the case or extreme the rows were filled for.
-  void ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record);
+  // for the case or extreme the rows were filled for; the point and its
+  // elements taken from memo when it holds the row's point.
+  void ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo);
   // The rows' end: the extreme section after them, unless list mode 0.
   void CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed);
 
