@@ -112,19 +112,11 @@ class TTopoGrid {
   TArenaVector<int32_t> fNext;
 };
 
-// A uniform grid of cells over a known box, for places spread over it; places
-// outside the box fall into its border cells. Each cell holds a chain of
-// blocks of entries, and neighbouring places find their cells near each
-// other in memory, which the hash grid scatters.
-template <class E>
-class TCellGrid {
- public:
-  TCellGrid() = default;
-  TCellGrid(const TCellGrid&) = delete;
-  TCellGrid& operator=(const TCellGrid&) = delete;
-  ~TCellGrid() { FreePages(); }
-
-  void Reset(TTopoPoint min, TTopoPoint max, double cell, int64_t maxCells) {
+// The cells of a uniform grid over a known box: their size, counts and the
+// cell of a place, places outside the box falling into its border cells.
+class TGridFrame {
+ protected:
+  void Frame(TTopoPoint min, TTopoPoint max, double cell, int64_t maxCells) {
     fMin = min;
     const double w = std::max(max.X - min.X, 0.0), h = std::max(max.Y - min.Y, 0.0);
     if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0});
@@ -133,12 +125,42 @@ class TCellGrid {
     fInv = 1 / cell;
     fNx = static_cast<int32_t>(w * fInv) + 1;
     fNy = static_cast<int32_t>(h * fInv) + 1;
+  }
+  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
+  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
+  static int32_t Clamp(double v, int32_t n) {
+    if (!(v > 0)) return 0;
+    if (v >= n - 1) return n - 1;
+    return static_cast<int32_t>(v);
+  }
+  size_t Cell(int32_t ix, int32_t iy) const {
+    return static_cast<size_t>(iy) * static_cast<size_t>(fNx) + static_cast<size_t>(ix);
+  }
+  TTopoPoint fMin;
+  double fInv = 1;
+  int32_t fNx = 1, fNy = 1;
+};
+
+// A uniform grid of cells over a known box, for places spread over it; places
+// outside the box fall into its border cells. Each cell holds a chain of
+// blocks of entries, and neighbouring places find their cells near each
+// other in memory, which the hash grid scatters.
+template <class E>
+class TCellGrid : private TGridFrame {
+ public:
+  TCellGrid() = default;
+  TCellGrid(const TCellGrid&) = delete;
+  TCellGrid& operator=(const TCellGrid&) = delete;
+  ~TCellGrid() { FreePages(); }
+
+  void Reset(TTopoPoint min, TTopoPoint max, double cell, int64_t maxCells) {
+    Frame(min, max, cell, maxCells);
     fHead.assign(static_cast<size_t>(fNx) * static_cast<size_t>(fNy), -1);
     FreePages();
     fBlockCount = 0;
   }
-  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
-  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
+  using TGridFrame::Ix;
+  using TGridFrame::Iy;
   void Add(int32_t ix, int32_t iy, const E& e) {
     int32_t& head = fHead[Cell(ix, iy)];
     if (head < 0 || Block(head).count == kBlock) {
@@ -201,17 +223,6 @@ class TCellGrid {
     for (TBlock* page : fPages) MeshArena::Free(page, sizeof(TBlock) * kPage);
     fPages.clear();
   }
-  static int32_t Clamp(double v, int32_t n) {
-    if (!(v > 0)) return 0;
-    if (v >= n - 1) return n - 1;
-    return static_cast<int32_t>(v);
-  }
-  size_t Cell(int32_t ix, int32_t iy) const {
-    return static_cast<size_t>(iy) * static_cast<size_t>(fNx) + static_cast<size_t>(ix);
-  }
-  TTopoPoint fMin;
-  double fInv = 1;
-  int32_t fNx = 1, fNy = 1;
   TArenaVector<int32_t> fHead;
   std::vector<TBlock*> fPages;  // blocks never move; E is a plain record
   int32_t fBlockCount = 0;
@@ -222,7 +233,7 @@ class TCellGrid {
 // the same box and cell size; a cell keeps its boxes coordinate by
 // coordinate in blocks, so that a query tests the boxes of a block together
 // and reads only the records of those that meet it.
-class TBoxGrid {
+class TBoxGrid : private TGridFrame {
  public:
   static constexpr int32_t kBlock = 12;
   struct TBlock {
@@ -238,21 +249,14 @@ class TBoxGrid {
   TBoxGrid& operator=(const TBoxGrid&) = delete;
   ~TBoxGrid() { FreePages(); }
 
-  // As TCellGrid::Reset.
   void Reset(TTopoPoint min, TTopoPoint max, double cell, int64_t maxCells) {
-    fMin = min;
-    const double w = std::max(max.X - min.X, 0.0), h = std::max(max.Y - min.Y, 0.0);
-    if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0});
-    while ((w / cell + 1) * (h / cell + 1) > static_cast<double>(maxCells)) cell *= 1.5;
-    fInv = 1 / cell;
-    fNx = static_cast<int32_t>(w * fInv) + 1;
-    fNy = static_cast<int32_t>(h * fInv) + 1;
+    Frame(min, max, cell, maxCells);
     fHead.assign(static_cast<size_t>(fNx) * static_cast<size_t>(fNy), -1);
     FreePages();
     fBlockCount = 0;
   }
-  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
-  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
+  using TGridFrame::Ix;
+  using TGridFrame::Iy;
   int32_t Columns() const { return fNx; }
   int32_t Rows() const { return fNy; }
   size_t CellIndex(int32_t ix, int32_t iy) const { return Cell(ix, iy); }
@@ -313,17 +317,6 @@ class TBoxGrid {
     for (TBlock* page : fPages) MeshArena::Free(page, sizeof(TBlock) * kPage);
     fPages.clear();
   }
-  static int32_t Clamp(double v, int32_t n) {
-    if (!(v > 0)) return 0;
-    if (v >= n - 1) return n - 1;
-    return static_cast<int32_t>(v);
-  }
-  size_t Cell(int32_t ix, int32_t iy) const {
-    return static_cast<size_t>(iy) * static_cast<size_t>(fNx) + static_cast<size_t>(ix);
-  }
-  TTopoPoint fMin;
-  double fInv = 1;
-  int32_t fNx = 1, fNy = 1;
   TArenaVector<int32_t> fHead;
   std::vector<TBlock*> fPages;  // blocks never move
   int32_t fBlockCount = 0;

@@ -12,40 +12,11 @@
 #include <vector>
 
 #include "model/core/CoincidentPoints.h"
+#include "model/tests/GroupingRule.h"
 #include "model/tests/ForcedThreadsReset.h"
 #include "solver/WorkerPool.h"
 
 namespace {
-
-// The rule as written: in the order of the exact coordinates each point not
-// yet grouped opens a group, and every point not yet grouped within the
-// tolerance of it on each axis joins.
-std::vector<int32_t> BruteForce(const std::vector<TVector3>& p, double t) {
-  const size_t n = p.size();
-  std::vector<int32_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<int32_t> finite;
-  for (int32_t i : order)
-    if (std::isfinite(p[size_t(i)].x) && std::isfinite(p[size_t(i)].y) && std::isfinite(p[size_t(i)].z))
-      finite.push_back(i);
-  std::sort(finite.begin(), finite.end(), [&](int32_t a, int32_t b) {
-    const TVector3 &u = p[size_t(a)], &v = p[size_t(b)];
-    return std::tie(u.x, u.y, u.z, a) < std::tie(v.x, v.y, v.z, b);
-  });
-  std::vector<int32_t> map(n, 0);
-  std::vector<bool> grouped(n, false);
-  for (int32_t i : finite) {
-    if (grouped[size_t(i)]) continue;
-    grouped[size_t(i)] = true;
-    for (int32_t j : finite)
-      if (!grouped[size_t(j)] && std::fabs(p[size_t(i)].x - p[size_t(j)].x) <= t &&
-          std::fabs(p[size_t(i)].y - p[size_t(j)].y) <= t && std::fabs(p[size_t(i)].z - p[size_t(j)].z) <= t) {
-        grouped[size_t(j)] = true;
-        map[size_t(j)] = i + 1;
-      }
-  }
-  return map;
-}
 
 std::vector<int32_t> Grouped(const std::vector<TVector3>& p, double t) {
   std::vector<int32_t> map;
@@ -87,7 +58,7 @@ TEST(CoincidentPointsTest, SameGroupsAsTheRuleOnRandomClouds) {
     // A point far off leaves too many cells between to number them in one
     // word: the grouping then works on the cells' three coordinates.
     if (round % 4 == 3) p.push_back({round % 8 == 3 ? 1e300 : -1e15, 0.5 * t, 0.0});
-    EXPECT_EQ(Grouped(p, t), BruteForce(p, t));
+    EXPECT_EQ(Grouped(p, t), GroupedByTheRule(p, t));
   }
 }
 
@@ -123,7 +94,7 @@ TEST(CoincidentPointsTest, OrderAndOpenerDecide) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Grouped(c.points, c.tolerance), c.map);
-    EXPECT_EQ(BruteForce(c.points, c.tolerance), c.map);
+    EXPECT_EQ(GroupedByTheRule(c.points, c.tolerance), c.map);
   }
 }
 
