@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -810,6 +811,46 @@ TEST(GridExports, RunsOfRowsWriteTheBytesOfTheCellByCellReading) {
   }
 }
 
+namespace {
+
+// A table of `rows` rows (each row's number, and textOf(row) in a column of
+// the kind, width, decimals and title given) exported as text and as dBASE,
+// read cell by cell ([0]) and by runs ([1]); the dBASE files without their
+// date.
+using TBothWays = std::array<std::array<std::string, 2>, 2>;
+TBothWays ExportedBothWays(int32_t rows, const std::function<std::string(int32_t)>& textOf, uint8_t kind,
+                           int32_t width, int32_t decimals, const char* title, const std::string& stem) {
+  TBothWays files;
+  for (const bool byRuns : {false, true}) {
+    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
+    TForm form(nullptr);
+    auto* grid = new TTmrDrawGrid(&form);
+    grid->SetParent(&form);
+    grid->SetColumnCount(2);
+    grid->SetColumn(0, true, false, okInteger, 6, 0, 1, "No.", "Row", -1);
+    grid->SetColumn(1, true, true, kind, width, 0, decimals, title, "", -1);
+    grid->UpdateVisibleColumns(true);
+    grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
+      if (r < 1 || r > rows) return {};
+      return c == 0 ? std::to_string(r) : textOf(r);
+    };
+    if (byRuns)
+      grid->OnReadColumn = [&](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
+        for (int32_t r = first; r < first + count; ++r) run.Add(grid->OnRead(s, r, c));
+        return true;
+      };
+    grid->SetDataRowCount(rows);
+    ScratchFolder dir;
+    grid->ExportText(dir.File(stem + ".txt"));
+    grid->ExportDbf(dir.File(stem + ".dbf"));
+    files[byRuns][0] = dir.Read(stem + ".txt");
+    files[byRuns][1] = WithoutDate(dir.Read(stem + ".dbf"));
+  }
+  return files;
+}
+
+}  // namespace
+
 // A text the workers take by runs as it is only when every byte of it is
 // printable ASCII, wherever in it a line end, a tab, a letter of two bytes
 // or a cell code stands, in texts shorter and longer than eight bytes and
@@ -828,32 +869,7 @@ TEST(GridExports, RunsTakeATextAsItIsOnlyWhereEveryByteIsPlain) {
     if (piece.rfind(kCode, 0) == 0) return text + piece;
     return text.insert(size_t(r / 91) % (length + 1), piece);
   };
-  std::string files[2][2];
-  for (const bool byRuns : {false, true}) {
-    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
-    TForm form(nullptr);
-    auto* grid = new TTmrDrawGrid(&form);
-    grid->SetParent(&form);
-    grid->SetColumnCount(2);
-    grid->SetColumn(0, true, false, okInteger, 6, 0, 1, "No.", "Row", -1);
-    grid->SetColumn(1, true, true, okText, 16, 0, 0, "Text", "", -1);
-    grid->UpdateVisibleColumns(true);
-    grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
-      if (r < 1 || r > kRows) return {};
-      return c == 0 ? std::to_string(r) : textOf(r);
-    };
-    if (byRuns)
-      grid->OnReadColumn = [&](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
-        for (int32_t r = first; r < first + count; ++r) run.Add(grid->OnRead(s, r, c));
-        return true;
-      };
-    grid->SetDataRowCount(kRows);
-    ScratchFolder dir;
-    grid->ExportText(dir.File("odd.txt"));
-    grid->ExportDbf(dir.File("odd.dbf"));
-    files[byRuns][0] = dir.Read("odd.txt");
-    files[byRuns][1] = WithoutDate(dir.Read("odd.dbf"));
-  }
+  const TBothWays files = ExportedBothWays(kRows, textOf, okText, 16, 0, "Text", "odd");
   EXPECT_GT(files[0][0].size(), size_t(kRows) * 20);
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
 }
@@ -870,32 +886,7 @@ TEST(GridExports, NegativeNumbersByRunsOfAnyLengthKeepTheCellByCellBytes) {
                              "-" + digits(127), "-" + digits(128), digits(126),  digits(127),
                              digits(128),   digits(129),   "-\xC3\xA9",      "12"};
   const auto textOf = [&odd](int32_t r) { return odd[size_t(r) % std::size(odd)]; };
-  std::string files[2][2];
-  for (const bool byRuns : {false, true}) {
-    SCOPED_TRACE(byRuns ? "by runs" : "cell by cell");
-    TForm form(nullptr);
-    auto* grid = new TTmrDrawGrid(&form);
-    grid->SetParent(&form);
-    grid->SetColumnCount(2);
-    grid->SetColumn(0, true, false, okInteger, 6, 0, 1, "No.", "Row", -1);
-    grid->SetColumn(1, true, true, okInteger, 8, 0, 1, "Value", "", -1);
-    grid->UpdateVisibleColumns(true);
-    grid->OnRead = [&](TObject*, int32_t r, int32_t c) -> std::string {
-      if (r < 1 || r > kRows) return {};
-      return c == 0 ? std::to_string(r) : textOf(r);
-    };
-    if (byRuns)
-      grid->OnReadColumn = [&](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
-        for (int32_t r = first; r < first + count; ++r) run.Add(grid->OnRead(s, r, c));
-        return true;
-      };
-    grid->SetDataRowCount(kRows);
-    ScratchFolder dir;
-    grid->ExportText(dir.File("minus.txt"));
-    grid->ExportDbf(dir.File("minus.dbf"));
-    files[byRuns][0] = dir.Read("minus.txt");
-    files[byRuns][1] = WithoutDate(dir.Read("minus.dbf"));
-  }
+  const TBothWays files = ExportedBothWays(kRows, textOf, okInteger, 8, 1, "Value", "minus");
   EXPECT_NE(files[1][0].find(std::string(kPrintMinusUtf8) + digits(128) + " "), std::string::npos);
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
   // The body's lines (between the second rule and the last) as long as the
