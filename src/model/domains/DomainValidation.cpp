@@ -31,6 +31,8 @@ constexpr int32_t kTextCheckingDomains = 12000;
 constexpr int32_t kTextCheckingDomainLoads = 12002;
 constexpr int32_t kTextDomainsDeletedTitle = 2766;
 constexpr int32_t kTextDomainsDeletedCount = 4957;
+constexpr int32_t kTextLoadsDeletedTitle = 53800;
+constexpr int32_t kTextDomainLoadsDeletedCount = 53802;
 constexpr int32_t kErrorBadDomainProperties = 104;
 constexpr int32_t kInformation = 0x40;
 constexpr double kMinDomainArea = 1e-5;
@@ -306,16 +308,21 @@ bool TDBRegioObj::CheckProperties(std::vector<double>* elementAreas) {
 void TDBRegioObj::ValidateLoads() {
   TKorvDataBase& db = *database_;
   db.ProgressBegin(kTextCheckingDomainLoads, 0);
+  int64_t deleted = 0;
   try {
     // CheckLoad keeps every other load whose case exists as it is.
     constexpr TLoadKinds kChecked = LoadKinds({25, 26, 27, 28, 29, 31, 32, 35});
-    db.Loads().DeleteMarkedOfKinds(nullptr, [&](int64_t i, TTeherRec& r, void*) { return CheckLoad(i, r); },
-                                   kChecked);
+    deleted = db.Loads().DeleteMarkedOfKinds(
+        nullptr, [&](int64_t i, TTeherRec& r, void*) { return CheckLoad(i, r); }, kChecked);
   } catch (...) {
     db.ProgressEnd();
     throw;
   }
   db.ProgressEnd();
+  // A load the engineer placed never goes unsaid.
+  if (deleted > 0)
+    ShowWarning(ProgramText(kTextLoadsDeletedTitle) + "|" + Format(ProgramText(kTextDomainLoadsDeletedCount), deleted),
+                kInformation);
 }
 
 int64_t TDBRegioObj::FindDomainForPointLoad(const TTeherRec& load) {

@@ -32,6 +32,8 @@ constexpr int32_t kTextPropertiesClearedCount = 2765;
 constexpr int32_t kTextSurfacesDeletedTitle = 2766;
 constexpr int32_t kTextSurfacesDeletedCount = 2767;
 constexpr int32_t kTextCheckingSurfaceLoads = 2768;
+constexpr int32_t kTextLoadsDeletedTitle = 53800;
+constexpr int32_t kTextSurfaceLoadsDeletedCount = 53801;
 
 // cos 1°: a normal this close to a global axis counts as along it.
 constexpr double kAxisCosLimit = 0.9998476951563912;
@@ -658,6 +660,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   constexpr int64_t kElementAhead = 32, kCornersAhead = 16;
   TDBCspObj& nodes = *nodes_;
   const TKeptSurfaceLoads judged = SurfaceLoadsKeptAsTheyStand(*this, cases);
+  int64_t deleted = 0;
   auto keptAsItStands = [&](int64_t i) { return judged.Has(i); };
   auto surfaceAhead = [&](int64_t i) -> const TSurfaceRec* {
     if (keptAsItStands(i)) return nullptr;
@@ -712,18 +715,20 @@ void TDBFeluletObj::CheckSurfaceLoads() {
       return true;
     };
     if (judged.kept.empty()) {
-      loads.DeleteMarkedOfKinds(nullptr, check, kOnSurface);
+      deleted = loads.DeleteMarkedOfKinds(nullptr, check, kOnSurface);
     } else {
       // The loads kept as they stand are not even copied for the check.
       std::vector<uint8_t> left(size_t(loads.Count()) + 1, 0);
       for (int64_t i = 1; i <= loads.Count(); ++i) left[size_t(i)] = !keptAsItStands(i);
-      loads.DeleteMarkedOfKindsOnly(left, check, kOnSurface);
+      deleted = loads.DeleteMarkedOfKindsOnly(left, check, kOnSurface);
     }
   } catch (...) {
     db.ProgressEnd();
     throw;
   }
   db.ProgressEnd();
+  // A load the engineer placed never goes unsaid.
+  if (deleted > 0) ShowWarning(CountMessage(kTextLoadsDeletedTitle, kTextSurfaceLoadsDeletedCount, deleted), 0);
 }
 
 // --- Counts, parts and load chains ---

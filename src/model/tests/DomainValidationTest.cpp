@@ -391,6 +391,8 @@ TEST_F(DomainValidationTest, DomainLoadsFollowTheirDomainsKind) {
   domains().ValidateLoads();
   const std::vector<TTeherRec> kept = fixture::AllLoads(db);
   ASSERT_EQ(kept.size(), 3u);
+  // The four that went are told.
+  EXPECT_FALSE(shownWarning.empty());
   EXPECT_EQ(kept[0].Kind, 26);  // the in-plane part stays, the rest is zeroed
   EXPECT_EQ(LoadSingle(kept[0], 9), 1);
   EXPECT_EQ(LoadSingle(kept[0], 41), 0);

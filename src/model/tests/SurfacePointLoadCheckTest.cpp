@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ModelFixture.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
@@ -19,6 +21,9 @@
 #include "solver/WorkerPool.h"
 
 namespace {
+
+std::vector<std::string> warnings;
+void KeepWarning(const std::string& text, int32_t) { warnings.push_back(text); }
 
 struct TPointLoadCase {
   const char* what;
@@ -67,9 +72,16 @@ TEST(SurfacePointLoadCheckTest, LoadsStayMoveOrGoByTheirPointAndElement) {
         r.Entity = c.leftOn;
         expected.push_back(r);
       }
+    warnings.clear();
+    const TMessageBoxProc saved = ShowWarningProc;
+    ShowWarningProc = KeepWarning;
     db.Surfaces().CheckSurfaceLoads();
+    ShowWarningProc = saved;
     const std::vector<TTeherRec> left = fixture::AllLoads(db);
     ASSERT_EQ(left.size(), expected.size());
+    // The loads that went are told, by their number: three cases of six go.
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].rfind(std::to_string(3 * kRounds)), std::string::npos) << warnings[0];
     for (size_t k = 0; k < left.size(); ++k)
       ASSERT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0)
           << "load " << k << ": " << kCases[k % 3].what;
@@ -104,9 +116,18 @@ TEST(SurfacePointLoadCheckTest, ALoadOfNoCaseGoesWhereEveryPointLoadStays) {
       SetLoadSingle(nodal, 17, -1);
       db.Loads().AddLoad(nodal);
     }
+    warnings.clear();
+    const TMessageBoxProc saved = ShowWarningProc;
+    ShowWarningProc = KeepWarning;
     db.Surfaces().CheckSurfaceLoads();
+    ShowWarningProc = saved;
     const std::vector<TTeherRec> left = fixture::AllLoads(db);
     ASSERT_EQ(left.size(), expected.size());
+    // The one that went is told; where none went, nothing is said.
+    ASSERT_EQ(warnings.size(), withoutCase ? 1u : 0u);
+    if (withoutCase) {
+      EXPECT_NE(warnings[0].rfind('1'), std::string::npos) << warnings[0];
+    }
     for (size_t k = 0; k < left.size(); ++k)
       EXPECT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0) << "load " << k;
   }
