@@ -22,8 +22,8 @@
 
 namespace {
 
-std::vector<std::string> warnings;
-void KeepWarning(const std::string& text, int32_t) { warnings.push_back(text); }
+std::vector<std::string> loadWarnings;
+void KeepLoadWarning(const std::string& text, int32_t) { loadWarnings.push_back(text); }
 
 struct TPointLoadCase {
   const char* what;
@@ -72,16 +72,16 @@ TEST(SurfacePointLoadCheckTest, LoadsStayMoveOrGoByTheirPointAndElement) {
         r.Entity = c.leftOn;
         expected.push_back(r);
       }
-    warnings.clear();
+    loadWarnings.clear();
     const TMessageBoxProc saved = ShowWarningProc;
-    ShowWarningProc = KeepWarning;
+    ShowWarningProc = KeepLoadWarning;
     db.Surfaces().CheckSurfaceLoads();
     ShowWarningProc = saved;
     const std::vector<TTeherRec> left = fixture::AllLoads(db);
     ASSERT_EQ(left.size(), expected.size());
     // The loads that went are told, by their number: three cases of six go.
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].rfind(std::to_string(3 * kRounds)), std::string::npos) << warnings[0];
+    ASSERT_EQ(loadWarnings.size(), 1u);
+    EXPECT_NE(loadWarnings[0].rfind(std::to_string(3 * kRounds)), std::string::npos) << loadWarnings[0];
     for (size_t k = 0; k < left.size(); ++k)
       ASSERT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0)
           << "load " << k << ": " << kCases[k % 3].what;
@@ -116,17 +116,17 @@ TEST(SurfacePointLoadCheckTest, ALoadOfNoCaseGoesWhereEveryPointLoadStays) {
       SetLoadSingle(nodal, 17, -1);
       db.Loads().AddLoad(nodal);
     }
-    warnings.clear();
+    loadWarnings.clear();
     const TMessageBoxProc saved = ShowWarningProc;
-    ShowWarningProc = KeepWarning;
+    ShowWarningProc = KeepLoadWarning;
     db.Surfaces().CheckSurfaceLoads();
     ShowWarningProc = saved;
     const std::vector<TTeherRec> left = fixture::AllLoads(db);
     ASSERT_EQ(left.size(), expected.size());
     // The one that went is told; where none went, nothing is said.
-    ASSERT_EQ(warnings.size(), withoutCase ? 1u : 0u);
+    ASSERT_EQ(loadWarnings.size(), withoutCase ? 1u : 0u);
     if (withoutCase) {
-      EXPECT_NE(warnings[0].rfind('1'), std::string::npos) << warnings[0];
+      EXPECT_NE(loadWarnings[0].rfind('1'), std::string::npos) << loadWarnings[0];
     }
     for (size_t k = 0; k < left.size(); ++k)
       EXPECT_EQ(std::memcmp(&left[k], &expected[k], sizeof left[k]), 0) << "load " << k;
