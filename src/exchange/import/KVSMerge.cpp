@@ -889,20 +889,13 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
                    TKVSMergeReport& report) {
   TDBTeherObj& from = other.Loads();
   const int64_t nodes = other.Nodes().Count();
-  std::vector<TTeherRec> added;
-  added.reserve(size_t(from.Count()));
-  for (int64_t i = 1; i <= from.Count(); ++i) {
-    TTeherRec r;
-    from.GetLoad(i, r);
-    if (!KvsInTable(r.Case, int64_t(maps.Cases.size()))) {
-      ++report.SkippedRecords;
-      continue;
-    }
+  enum : uint8_t { kTaken, kSkipped, kDropped };
+  // Load r of the other model mended in place as the open model takes it,
+  // or why it is not taken: it reads the maps alone.
+  auto mend = [&](TTeherRec& r) -> uint8_t {
+    if (!KvsInTable(r.Case, int64_t(maps.Cases.size()))) return kSkipped;
     const int32_t c = maps.Cases[size_t(r.Case) - 1];
-    if (c == 0) {
-      ++report.DroppedLoads;
-      continue;
-    }
+    if (c == 0) return kDropped;
     auto* raw = reinterpret_cast<uint8_t*>(&r);
     bool ok = true;
     switch (LoadEntityOf(r.Kind)) {
@@ -949,16 +942,49 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
       ok = p > 0 && KvsMapNeighbour(raw, line_piece::kPrevKind, line_piece::kPrevEntity, domainMap, surfaceMap) &&
            KvsMapNeighbour(raw, line_piece::kNextKind, line_piece::kNextEntity, domainMap, surfaceMap);
     }
-    if (!ok) {
-      ++report.SkippedRecords;
-      continue;
-    }
+    if (!ok) return kSkipped;
     r.Case = c;
-    added.push_back(r);
+    return kTaken;
+  };
+  // Each load read and mended into its own place, on worker threads in
+  // pieces where the other model's loads lie whole in memory (where a read
+  // moves no page): the fresh memory of the copies is mapped in there, not
+  // page by page here. Taken below in table order, as one pass takes them.
+  const int64_t count = from.Count();
+  if (count <= 0) return;
+  std::unique_ptr<TTeherRec[]> mended(new TTeherRec[size_t(count)]);
+  std::vector<uint8_t> fate(static_cast<size_t>(count));
+  constexpr int64_t kPieceLoads = 4096;
+  constexpr int32_t kThreads = 8;
+  TTeherRec probe;
+  const bool onWorkers = count >= 2 * kPieceLoads && from.ReadRunInPlace(1, 1, &probe);
+  auto run = [&](int64_t first, int64_t last) {
+    for (int64_t i = first; i <= last; ++i) {
+      TTeherRec& r = mended[size_t(i) - 1];
+      if (onWorkers) from.ReadRunInPlace(i, 1, &r);
+      else from.GetLoad(i, r);
+      fate[size_t(i) - 1] = mend(r);
+    }
+  };
+  if (onWorkers)
+    solver::ParallelFor(
+        (count + kPieceLoads - 1) / kPieceLoads,
+        [&](int64_t p) { run(p * kPieceLoads + 1, std::min(count, (p + 1) * kPieceLoads)); }, kThreads);
+  else
+    run(1, count);
+  std::vector<int32_t> taken;
+  taken.reserve(size_t(count));
+  for (int64_t i = 1; i <= count; ++i) {
+    const uint8_t f = fate[size_t(i) - 1];
+    if (f == kTaken) taken.push_back(int32_t(i));
+    else if (f == kSkipped) ++report.SkippedRecords;
+    else ++report.DroppedLoads;
   }
   // One pass appends them, every case counting its own, with one notice.
-  db.Loads().ReserveLoads(db.Loads().Count() + int64_t(added.size()));
-  db.Loads().AddLoads(added);
+  TDBTeherObj& to = db.Loads();
+  KvsReserve({&to, &to.Flags()}, to.Count() + int64_t(taken.size()));
+  to.AddLoadsMade(int64_t(taken.size()),
+                  [&](int64_t k, TTeherRec& load) { load = mended[size_t(taken[size_t(k)]) - 1]; });
 }
 
 void KvsMergeMasses(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, TKVSMergeReport& report) {

@@ -45,6 +45,7 @@
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ClearLogStores.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -664,6 +665,60 @@ TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
     EXPECT_EQ(fixture::Inconsistency(*step.into), "");
     EXPECT_EQ(report.SkippedRecords, step.skipped);
     EXPECT_EQ(KvsTestImageHash(fixture::TablesImage(*step.into)), step.hash);
+  }
+}
+
+// Loads enough to be mended on worker threads in pieces (three and a part)
+// come in the other model's order on their shifted nodes whatever the number
+// of threads, and those of a case the merge drops are counted, not taken:
+// a piece mended twice, left out or taken out of turn shows in the list.
+TEST_F(KVSMergeTest, ManyLoadsComeInTheirOrderOnAnyNumberOfThreads) {
+  struct TThreads {
+    explicit TThreads(int32_t n) { solver::ForcedThreadCount = n; }
+    ~TThreads() { solver::ForcedThreadCount = 0; }
+  };
+  auto seismicCase = [](TKorvDataBase& db, const char* name, uint8_t type) {
+    TTeherEsetRec c{};
+    TDBTeherEsetObj::SetCaseName(c, name);
+    c.Type = type;
+    db.LoadCases().AddCase(c);
+  };
+  // Case 1 is shared by name; the modal case 2 goes beside the open model's seismic case.
+  seismicCase(other, "M", 3);
+  constexpr int32_t kLoads = 3 * 4096 + 5;
+  for (int32_t k = 0; k < kLoads; ++k) other.Nodes().AddNode({double(k), 10, 0}, DefaultDofMask, false, 0);
+  std::vector<TTeherRec> loads;
+  for (int32_t k = 0; k < kLoads; ++k) {
+    TTeherRec r = fixture::MakeLoad(k % 3 == 2 ? 2 : 1, 4 + k, 1);  // after the bars' three nodes
+    SetLoadSingle(r, 9, float(k + 1));
+    loads.push_back(r);
+  }
+  other.Loads().AddLoads(loads);
+  const std::string file = SaveOther();
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    const TThreads forced(threads);
+    TKorvDataBase into;
+    into.Create();
+    KvsTestMaterial(into, "C25", 3.0e7);
+    KvsTestTwoBars(into, {0, 0, 0}, {1, 0, 0}, 1, 1);
+    seismicCase(into, "E", 2);
+    ASSERT_EQ(MergeModelFile(into, file, {0, 0, 5}, 0.001, report), kmOk);
+    EXPECT_EQ(report.DroppedCases, 1);
+    EXPECT_EQ(report.DroppedLoads, kLoads / 3);
+    EXPECT_EQ(report.SkippedRecords, 0);
+    const std::vector<TTeherRec> merged = fixture::AllLoads(into);
+    ASSERT_EQ(merged.size(), size_t(kLoads - kLoads / 3));
+    size_t at = 0;
+    for (int32_t k = 0; k < kLoads; ++k) {
+      if (k % 3 == 2) continue;
+      const TTeherRec& r = merged[at++];
+      // The other model's node 4 + k follows the open model's three.
+      ASSERT_EQ(r.Entity, 7 + k) << "load " << k;
+      ASSERT_EQ(r.Case, 1);
+      ASSERT_EQ(r.Kind, 1);
+      ASSERT_EQ(LoadSingle(r, 9), float(k + 1));
+    }
   }
 }
 
