@@ -165,6 +165,12 @@ void KvsReserveTables(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
               &l.BeamDesignIndex(), &l.Joints()},
              base.L0 + other.Lines().Count());
   KvsReserve({&s, &s.Flags(), &s.Params()}, base.S0 + other.Surfaces().Count());
+  // The reinforcement entries of every surface added are made at the end
+  // of the append, in one run of each store.
+  TDBVasKiosztObj& placed = s.Distribution();
+  KvsReserve({&placed.Chain(1).IndexStore(), &placed.Chain(2).IndexStore(), &placed.Chain(3).IndexStore(),
+              &placed.Chain(4).IndexStore(), &placed.Summaries()},
+             base.S0 + other.Surfaces().Count());
 }
 
 // --- Stage nodes and rigid bodies ---
