@@ -44,6 +44,7 @@
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ClearLogStores.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/WorkerPool.h"
 
@@ -673,10 +674,7 @@ TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
 // of threads, and those of a case the merge drops are counted, not taken:
 // a piece mended twice, left out or taken out of turn shows in the list.
 TEST_F(KVSMergeTest, ManyLoadsComeInTheirOrderOnAnyNumberOfThreads) {
-  struct TThreads {
-    explicit TThreads(int32_t n) { solver::ForcedThreadCount = n; }
-    ~TThreads() { solver::ForcedThreadCount = 0; }
-  };
+  const fixture::TForcedThreadsReset restore;
   auto seismicCase = [](TKorvDataBase& db, const char* name, uint8_t type) {
     TTeherEsetRec c{};
     TDBTeherEsetObj::SetCaseName(c, name);
@@ -697,7 +695,7 @@ TEST_F(KVSMergeTest, ManyLoadsComeInTheirOrderOnAnyNumberOfThreads) {
   const std::string file = SaveOther();
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    const TThreads forced(threads);
+    solver::ForcedThreadCount = threads;
     TKorvDataBase into;
     into.Create();
     KvsTestMaterial(into, "C25", 3.0e7);
