@@ -712,9 +712,10 @@ TEST_F(KVSMergeTest, ManyLoadsComeInTheirOrderOnAnyNumberOfThreads) {
       if (k % 3 == 2) continue;
       const TTeherRec& r = merged[at++];
       // The other model's node 4 + k follows the open model's three.
-      ASSERT_EQ(r.Entity, 7 + k) << "load " << k;
-      ASSERT_EQ(r.Case, 1);
-      ASSERT_EQ(r.Kind, 1);
+      // By value: the record is packed.
+      ASSERT_EQ(+r.Entity, 7 + k) << "load " << k;
+      ASSERT_EQ(+r.Case, 1);
+      ASSERT_EQ(+r.Kind, 1);
       ASSERT_EQ(LoadSingle(r, 9), float(k + 1));
     }
   }
