@@ -1,7 +1,9 @@
 #include "model/nodes_lines/DBCspObj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "foundation/stores/PackedField.h"
@@ -14,6 +16,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 uint8_t DefaultDofMask = 0;
 
@@ -212,15 +215,36 @@ void TDBCspObj::ClearUnusedSurfaceFlags() {
 }
 
 void TDBCspObj::UpdateBreakNodeFlags() {
-  const TDBVonalObj& lines = owner_->Lines();
-  std::vector<uint8_t> onBreak(size_t(Count() + 1), 0);
-  for (int64_t l = 1; l <= lines.Count(); ++l) {
-    if (!lines.HasFlag(l, kLineBreak)) continue;
-    const TLineNodeRec& r = lines.Line(l);
-    if (r.N1 >= 1 && r.N1 <= Count()) onBreak[size_t(r.N1)] = 1;
-    if (r.N2 >= 1 && r.N2 <= Count()) onBreak[size_t(r.N2)] = 1;
-  }
-  for (int64_t i = 1; i <= Count(); ++i) flags_.SetFlagState(i, kNodeBreakEnd, onBreak[size_t(i)] != 0);
+  TDBVonalObj& lines = owner_->Lines();
+  const int64_t n = Count(), m = lines.Count();
+  std::vector<uint8_t> onBreak(size_t(n + 1), 0);
+  // The ends of the break lines first .. last marked; shared, by atomic
+  // stores, as pieces on several threads may mark one node (a mark is only
+  // ever set, so the marks are the same in any order).
+  auto mark = [&](int64_t first, int64_t last, bool shared) {
+    for (int64_t l = first; l <= last; ++l) {
+      if (!lines.HasFlag(l, kLineBreak)) continue;
+      const TLineNodeRec& r = lines.Line(l);
+      for (const int32_t end : {r.N1, r.N2}) {
+        if (end < 1 || end > n) continue;
+        if (shared) std::atomic_ref<uint8_t>(onBreak[size_t(end)]).store(1, std::memory_order_relaxed);
+        else onBreak[size_t(end)] = 1;
+      }
+    }
+  };
+  // A large table whose line records and flags lie whole in memory (where
+  // reads move no page) is marked in pieces on worker threads.
+  constexpr int64_t kPieceLines = 8192;
+  constexpr int32_t kThreads = 8;
+  const int64_t pieces = (m + kPieceLines - 1) / kPieceLines;
+  uint16_t word;
+  TLineNodeRec ends;
+  if (pieces >= 2 && lines.Flags().ReadRunInPlace(m, 1, &word) && lines.ReadRunInPlace(m, 1, &ends))
+    solver::ParallelFor(
+        pieces, [&](int64_t p) { mark(p * kPieceLines + 1, std::min(m, (p + 1) * kPieceLines), true); }, kThreads);
+  else
+    mark(1, m, false);
+  for (int64_t i = 1; i <= n; ++i) flags_.SetFlagState(i, kNodeBreakEnd, onBreak[size_t(i)] != 0);
 }
 
 // --- Editing ---

@@ -3,6 +3,7 @@
 // the change notice, and the queries that walk the line indexes.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -109,17 +110,47 @@ void TDBVonalObj::UpdateEdgeFlags() {
   else
     members(1, n);
   const int64_t surfaceCount = surfaces.Count();
-  for (int32_t s = 1; s <= surfaceCount; ++s) {
-    const TSurfaceRec& r = surfaces.Surface(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
-      const int32_t l = r.Edges[k];
-      if (l < 1 || l > n) continue;
-      uint8_t& st = state[size_t(l)];
-      if ((st & kCount) == 0) firstOn[size_t(l)] = s;
-      if ((st & kCount) < 2) ++st;
-      st |= r.Kind != 0 ? kOnElement : kOnPlain;
+  // Each surface's edges told to their lines: the count (up to two), the
+  // kinds met and the line's first surface, the lowest that names it. On a
+  // large mesh the surfaces go to worker threads in pieces and each line is
+  // told by atomic steps, which leave the same count, kinds and first
+  // surface in whatever order the pieces run.
+  auto meet = [&](int64_t first, int64_t last, bool shared) {
+    for (int64_t s = first; s <= last; ++s) {
+      const TSurfaceRec& r = surfaces.Surface(s);
+      const uint8_t on = r.Kind != 0 ? kOnElement : kOnPlain;
+      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+        const int32_t l = r.Edges[k];
+        if (l < 1 || l > n) continue;
+        if (!shared) {
+          uint8_t& st = state[size_t(l)];
+          if ((st & kCount) == 0) firstOn[size_t(l)] = int32_t(s);
+          if ((st & kCount) < 2) ++st;
+          st |= on;
+          continue;
+        }
+        std::atomic_ref<uint8_t> st(state[size_t(l)]);
+        uint8_t was = st.load(std::memory_order_relaxed);
+        while (!st.compare_exchange_weak(was, uint8_t(((was & kCount) < 2 ? was + 1 : was) | on),
+                                         std::memory_order_relaxed)) {
+        }
+        std::atomic_ref<int32_t> lowest(firstOn[size_t(l)]);
+        int32_t seen = lowest.load(std::memory_order_relaxed);
+        while ((seen == 0 || s < seen) &&
+               !lowest.compare_exchange_weak(seen, int32_t(s), std::memory_order_relaxed)) {
+        }
+      }
     }
-  }
+  };
+  if (const int64_t pieces = (surfaceCount + kPlanePieceSurfaces - 1) / kPlanePieceSurfaces; pieces >= 2)
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t p) {
+          meet(p * kPlanePieceSurfaces + 1, std::min(surfaceCount, (p + 1) * kPlanePieceSurfaces), true);
+        },
+        kPlaneThreads);
+  else
+    meet(1, surfaceCount, false);
   // A surface is asked for its plane from each of its inner edges: each
   // plane is found once (state 0 not yet, 1 found, 2 none).
   std::vector<uint8_t> planeState(static_cast<size_t>(surfaceCount + 1), 0);

@@ -196,8 +196,9 @@ TEST_F(LineDerivedTest, EdgeBitsWhateverTheOrderOfTheSurfaces) {
 }
 
 // The break bits of a mesh large enough that the planes of its elements are
-// found on worker threads: folds, other thicknesses and plain elements,
-// the same bits for any number of threads.
+// found, its lines' surfaces counted and its break ends marked on worker
+// threads: folds, other thicknesses and plain elements, the same bits for
+// any number of threads.
 TEST_F(LineDerivedTest, BreaksOfALargeMeshOnAnyNumberOfThreads) {
   const fixture::TForcedThreadsReset restore;
   // 99 x 99 plates on nodes (i, j). The plate rises from node column 50 on
@@ -242,6 +243,15 @@ TEST_F(LineDerivedTest, BreaksOfALargeMeshOnAnyNumberOfThreads) {
           ASSERT_EQ(lines().HasFlag(across(i, j), kLineBreak), breaks) << "across at " << i << ", " << j;
           EXPECT_EQ(lines().HasFlag(across(i, j), kLinePlainEdge), j == 20) << i << ", " << j;
         }
+      }
+    // A node is a break end when a break line ends on it: the outline's,
+    // node column 50's (whose lines break on either side of row 20) and
+    // those of the node rows beside element rows 10 and 20.
+    for (int32_t j = 0; j < kNodes; ++j)
+      for (int32_t i = 0; i < kNodes; ++i) {
+        const bool end = i == 0 || i == kNodes - 1 || i == 50 || j == 0 || j == kNodes - 1 || j == 10 || j == 11 ||
+                         j == 20 || j == 21;
+        ASSERT_EQ(db.Nodes().HasFlag(g.Node(i, j), kNodeBreakEnd), end) << "node " << i << ", " << j;
       }
     std::vector<uint16_t> flags(size_t(lines().Count()));
     for (int64_t l = 1; l <= lines().Count(); ++l) flags[size_t(l - 1)] = lines().Flags().GetValue(l);
