@@ -113,7 +113,9 @@ class TAFMesh {
   void ForgetAnswers();
   void EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& record, double x,
                             double y);
-  int32_t NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle);
+  // azLine: the line's azimuth from the end (Azimuth(P2, P1) at the first,
+  // Azimuth(P1, P2) at the second).
+  int32_t NearestTurn(int32_t F, int32_t L, bool atFirst, double azLine, int32_t& farPoint, double& angle);
   void Notify(int32_t code, double fraction);
   void ProgressAfterTriangle();
   std::unique_ptr<TTopoClass> NewStore(const std::string& name);
@@ -168,6 +170,10 @@ class TAFMesh {
   // from step to step for their room.
   std::vector<int32_t> fTurnLines;
   bool fMemoActive = false;
+  // While the answers are kept: the step's line's azimuths from its first
+  // end and from its second, Azimuth(P2, P1) and Azimuth(P1, P2), worked
+  // with one arc tangent for the nearest turns and every evaluation.
+  double fLineAzimuth[2] = {0, 0};
   std::vector<TCrossMemo> fCrossMemo;
   std::vector<THoldMemo> fHoldMemo;
   std::vector<TEvalMemo> fEvalMemo;

@@ -59,7 +59,7 @@ void TAFMesh::ForgetAnswers() {
   fEvalMemo.clear();
 }
 
-int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle) {
+int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, double azLine, int32_t& farPoint, double& angle) {
   const TTopoClass& t = *rTopoData;
   const TTopoPoint end = atFirst ? t.LineP1(L) : t.LineP2(L);
   std::vector<int32_t>& candidates = fTurnLines;
@@ -67,7 +67,7 @@ int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoi
     fSearch->ReferenceLinesAt(F, L, end, candidates);
   else
     candidates = t.LinesAtPoint(F, end, {L});
-  return t.NearestTurnLine(L, candidates, atFirst, farPoint, angle);
+  return t.NearestTurnLine(L, candidates, atFirst, azLine, farPoint, angle);
 }
 
 void TAFMesh::EvaluateCandidate(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& rec, double x,
@@ -138,7 +138,7 @@ const TAFMesh::TEndLines& TAFMesh::EndLines(int end) {
   }
   // The angle of each neighbouring line from L, and the part of each angle
   // that the candidate does not change.
-  d.azL = end == 0 ? Azimuth(P2, P1) : Azimuth(P1, P2);
+  d.azL = fMemoActive ? fLineAzimuth[end] : end == 0 ? Azimuth(P2, P1) : Azimuth(P1, P2);
   d.base.resize(entries.size());
   d.far.resize(entries.size());
   d.twin.resize(entries.size());
@@ -268,7 +268,6 @@ void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfP
 bool TAFMesh::AdvanceStep() {
   if (rStopped || rFrontPolyIdx < 0 || rFrontLineIdx < 0) return false;
   ForgetAnswers();
-  fMemoActive = true;
   TTopoClass& t = *rTopoData;
   TTopoClass& nt = *rNewTopoData;
   const int32_t F = rFrontPolys[static_cast<size_t>(rFrontPolyIdx)];
@@ -278,6 +277,8 @@ bool TAFMesh::AdvanceStep() {
   const int32_t Lnext = t.rPolygons[F].rLineIdList[Cyclic(rFrontLineIdx + 1, nl)];
   const int32_t iP1 = t.rLines[L].rP1id, iP2 = t.rLines[L].rP2id;
   const TTopoPoint P1 = t.Pt(iP1), P2 = t.Pt(iP2);
+  Azimuths(P2, P1, fLineAzimuth[0], fLineAzimuth[1]);
+  fMemoActive = true;
   // The places an error report shows, gathered only for one.
   auto six = [&] {
     return std::vector<TTopoPoint>{P1, P2, t.LineP1(Lprev), t.LineP2(Lprev), t.LineP1(Lnext), t.LineP2(Lnext)};
@@ -293,8 +294,8 @@ bool TAFMesh::AdvanceStep() {
 
   int32_t N1, N2;
   double a1, a2;
-  const int32_t line1 = NearestTurn(F, L, true, N1, a1);
-  const int32_t line2 = NearestTurn(F, L, false, N2, a2);
+  const int32_t line1 = NearestTurn(F, L, true, fLineAzimuth[0], N1, a1);
+  const int32_t line2 = NearestTurn(F, L, false, fLineAzimuth[1], N2, a2);
   if (line1 < 0) ReportError(1003, six());
   if (line2 < 0) ReportError(1004, six());
   if (line1 < 0 || line2 < 0) {
