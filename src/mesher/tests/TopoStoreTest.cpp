@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -549,6 +550,25 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
   EXPECT_EQ(out.triangles[0].points[2], 1);
   Save(folder.OutputFile(), big.substr(0, big.size() / 2));
   EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError);
+  // The reader's first megabyte (2^20 characters) ends three characters
+  // into the last number of a line: a count of 23 characters with its line
+  // end, then lines of 46, and 2^20 - 25 = 22794 * 46 + 27. That line is
+  // read whole, not as far as the buffer goes.
+  std::string cut = std::string(18, '0') + "30000\r\n";
+  for (int i = 0; i < 30000; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%07d 0.1250000000000 %d.5000000000000\r\n", i, 100000 + i);
+    cut += line;
+  }
+  cut += "0\r\n0\r\n";
+  ASSERT_EQ(cut.substr((size_t(1) << 20) - 27, 28), "0022794 0.1250000000000 1227");
+  Save(folder.OutputFile(), cut);
+  const TMeshOutput whole = ReadMeshOutput(folder.OutputFile());
+  ASSERT_EQ(whole.points.size(), 30000u);
+  for (int i = 0; i < 30000; ++i) {
+    ASSERT_EQ(whole.points[static_cast<size_t>(i)].X, 0.125) << i;
+    ASSERT_EQ(whole.points[static_cast<size_t>(i)].Y, 100000 + i + 0.5) << i;
+  }
 }
 
 // Every real of the output, in the mesher's own form or any other, reads as
