@@ -174,6 +174,17 @@ class TAFMesh {
   // end and from its second, Azimuth(P2, P1) and Azimuth(P1, P2), worked
   // with one arc tangent for the nearest turns and every evaluation.
   double fLineAzimuth[2] = {0, 0};
+  // While the answers are kept: the azimuths between each candidate
+  // evaluated and the line's ends, Azimuth(C, P1), Azimuth(P1, C),
+  // Azimuth(C, P2) and Azimuth(P2, C), for the angles of its triangle.
+  struct TApexAzimuths {
+    TTopoPoint at;
+    double toP1, fromP1, toP2, fromP2;
+  };
+  std::vector<TApexAzimuths> fApexAzimuths;
+  // TriangleAngles(P1, X, P2) of the step's line, from the azimuths kept
+  // where X was evaluated.
+  void StepTriangleAngles(TTopoPoint P1, TTopoPoint X, TTopoPoint P2, double& atP2, double& atX, double& atP1) const;
   std::vector<TCrossMemo> fCrossMemo;
   std::vector<THoldMemo> fHoldMemo;
   std::vector<TEvalMemo> fEvalMemo;

@@ -57,6 +57,20 @@ void TAFMesh::ForgetAnswers() {
   fCrossMemo.clear();
   fHoldMemo.clear();
   fEvalMemo.clear();
+  fApexAzimuths.clear();
+}
+
+void TAFMesh::StepTriangleAngles(TTopoPoint P1, TTopoPoint X, TTopoPoint P2, double& atP2, double& atX,
+                                 double& atP1) const {
+  if (fMemoActive)
+    for (const TApexAzimuths& a : fApexAzimuths)
+      if (Same(a.at, X)) {
+        // TriangleAngles(A, B, C) with A = P1, B = X, C = P2.
+        TriangleAnglesOfAzimuths(fLineAzimuth[0], fLineAzimuth[1], a.toP1, a.fromP1, a.fromP2, a.toP2, atP2, atX,
+                                 atP1);
+        return;
+      }
+  TriangleAngles(P1, X, P2, atP2, atX, atP1);
 }
 
 int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, double azLine, int32_t& farPoint, double& angle) {
@@ -193,6 +207,7 @@ void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfP
   double azCP1, azP1C, azCP2, azP2C;
   Azimuths(C, P1, azCP1, azP1C);
   Azimuths(C, P2, azCP2, azP2C);
+  if (fMemoActive) fApexAzimuths.push_back({C, azCP1, azP1C, azCP2, azP2C});
 
   for (int end = 0; end < 2; ++end) {
     const TTopoPoint E = end == 0 ? P1 : P2;
@@ -336,13 +351,17 @@ bool TAFMesh::AdvanceStep() {
         EvaluateCandidate(false, cur.neighbour1, cur.polygon1, ra, 0, 0);
         const TTopoPoint n1 = nt.Pt(cur.neighbour1);
         confA = Conflict(n1, P1, P2) || ra.freeAngle2 < 0;
-        qA = TriangleQuality(P1, n1, P2);
+        double c, b, a;
+        StepTriangleAngles(P1, n1, P2, c, b, a);
+        qA = QualityOfAngles(a, b, c);
       }
       if (hasB) {
         EvaluateCandidate(false, cur.neighbour2, cur.polygon2, rb, 0, 0);
         const TTopoPoint n2 = nt.Pt(cur.neighbour2);
         confB = Conflict(n2, P1, P2) || rb.freeAngle1 < 0;
-        qB = TriangleQuality(P1, n2, P2);
+        double c, b, a;
+        StepTriangleAngles(P1, n2, P2, c, b, a);
+        qB = QualityOfAngles(a, b, c);
       }
       bool takeA = false;
       if (hasA && hasB)
@@ -378,7 +397,7 @@ bool TAFMesh::AdvanceStep() {
         const TTopoPoint Mp = nt.Pt(M.point);
         if (M.point == rm.neighbour1 || M.point == rm.neighbour2) {
           double x, y, z;
-          TriangleAngles(P1, Mp, P2, x, y, z);
+          StepTriangleAngles(P1, Mp, P2, x, y, z);
           failed = Conflict(Mp, P1, P2) || x == 0 || y == 0 || z == 0;
         } else {
           failed = Conflict(Mp, P1, P2) || rm.apexAngleBefore == 0 || rm.apexAngleAfter == 0;
@@ -392,7 +411,7 @@ bool TAFMesh::AdvanceStep() {
     ++tries;
     if (!failed) {
       double x, y, z;
-      TriangleAngles(P1, C.at, P2, x, y, z);
+      StepTriangleAngles(P1, C.at, P2, x, y, z);
       failed = x < 0.0001 || y < 0.0001 || z < 0.0001 || x >= 180 || y >= 180 || z >= 180;
     }
     if (failed && !idealConflict && ideal.freeAngle1 > 0 && ideal.freeAngle2 > 0) {
