@@ -332,7 +332,6 @@ bool TAFMesh::AdvanceStep() {
     const TTopoPoint I = OffsetMidpoint(P1, P2, H);
     EvaluateCandidate(true, -1, -1, cur, I.X, I.Y);
     ideal = cur;
-    const bool idealConflict = Conflict(I, P1, P2);
     TApex C{true, -1, -1, I};
     if (tries == 1 && (bis1 || bis2)) {
       TTopoPoint B1{}, B2{};
@@ -414,7 +413,11 @@ bool TAFMesh::AdvanceStep() {
       StepTriangleAngles(P1, C.at, P2, x, y, z);
       failed = x < 0.0001 || y < 0.0001 || z < 0.0001 || x >= 180 || y >= 180 || z >= 180;
     }
-    if (failed && !idealConflict && ideal.freeAngle1 > 0 && ideal.freeAngle2 > 0) {
+    // Whether the ideal point conflicts is asked only where it would be
+    // taken: the store stays as it is through the step, so the answer is
+    // the same at any time within it (and the apex tried is mostly the
+    // ideal point, whose answer is then kept from the try).
+    if (failed && ideal.freeAngle1 > 0 && ideal.freeAngle2 > 0 && !Conflict(I, P1, P2)) {
       C = {true, -1, -1, I};
       cur = ideal;
       failed = false;
