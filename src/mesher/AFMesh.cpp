@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "mesher/MeshNumberText.h"
 #include "mesher/MeshSearch.h"
 #include "mesher/MesherErrors.h"
 #include "platform/system/MemIniFile.h"
@@ -383,80 +384,18 @@ void TAFMesh::ProgressAfterTriangle() {
 
 namespace {
 
-// Two decimal digits of each number below 100.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes the n lowest decimal digits of v (zeros before them where v has
-// fewer) ending at end.
-[[gnu::always_inline]] inline void DigitsBefore(char* end, uint32_t v, int n) {
-  for (; n >= 2; n -= 2) {
-    const uint32_t pair = (v % 100) * 2;
-    v /= 100;
-    *--end = kDigitPairs[pair + 1];
-    *--end = kDigitPairs[pair];
-  }
-  if (n == 1) *--end = static_cast<char>('0' + v % 10);
-}
-
-[[gnu::always_inline]] inline int DigitCount(uint32_t v) {
-  int n = 1;
-  for (; v >= 10000; v /= 10000) n += 4;
-  return v >= 1000 ? n + 3 : v >= 100 ? n + 2 : v >= 10 ? n + 1 : n;
-}
-
-constexpr uint64_t kFixedScale = 10000000000000;  // 10^13
-
-// The text of v with 13 digits after the point, as to_chars writes it in the
-// fixed form: the exact binary value rounded to the nearest, a tie to the
-// even last digit, and the sign of a negative value (and of -0) kept. Worked
-// in integers for |v| < 10^6, where v * 10^13 keeps to 64 bits; nullptr
-// beyond that, and for infinities and NaNs, which to_chars then writes.
-// Room for 22 characters at `at`.
-char* Fixed13(char* at, double v) {
-  if (!(std::fabs(v) < 1e6)) return nullptr;
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  uint64_t m = bits & ((uint64_t(1) << 52) - 1);
-  // |v| = m 2^-s; below 10^6 the exponent is always negative.
-  int s = 1074;
-  if (biased != 0) {
-    m |= uint64_t(1) << 52;
-    s = 1075 - biased;
-  }
-  uint64_t q = 0;  // |v| 10^13 rounded
-  // m 10^13 < 2^97: from a shift of 98 on it is below half a unit.
-  if (s < 98) {
-    const unsigned __int128 p = static_cast<unsigned __int128>(m) * kFixedScale;
-    const unsigned __int128 whole = p >> s;
-    const unsigned __int128 rest = p - (whole << s), half = static_cast<unsigned __int128>(1) << (s - 1);
-    q = static_cast<uint64_t>(whole);
-    if (rest > half || (rest == half && (q & 1))) ++q;
-  }
-  if (bits >> 63) *at++ = '-';
-  // Below 10^6 before the point, and the 13 digits after it as 5 and 8.
-  const uint32_t units = static_cast<uint32_t>(q / kFixedScale);
-  const uint64_t decimals = q % kFixedScale;
-  const int n = DigitCount(units);
-  DigitsBefore(at + n, units, n);
-  at += n;
-  *at++ = '.';
-  DigitsBefore(at + 5, static_cast<uint32_t>(decimals / 100000000), 5);
-  DigitsBefore(at + 13, static_cast<uint32_t>(decimals % 100000000), 8);
-  return at + 13;
-}
-
 // The output text, written through a buffer of fixed size: the file of a
 // large mesh takes a hundred megabytes, which a buffer for the whole text
 // would take fresh from the system and clear for one write.
 class TTextOut {
  public:
   static constexpr size_t kSize = size_t(1) << 20;
-  explicit TTextOut(std::ofstream& out) : fOut(out), fText(static_cast<char*>(MeshArena::Allocate(kSize))) {}
-  ~TTextOut() { MeshArena::Free(fText, kSize); }
+  // Past the room: the numbers are written eight characters at a time, and
+  // the last ones of a number's eight may lie beyond it.
+  static constexpr size_t kSlack = 16;
+  explicit TTextOut(std::ofstream& out)
+      : fOut(out), fText(static_cast<char*>(MeshArena::Allocate(kSize + kSlack))) {}
+  ~TTextOut() { MeshArena::Free(fText, kSize + kSlack); }
   TTextOut(const TTextOut&) = delete;
   TTextOut& operator=(const TTextOut&) = delete;
   // Room for n more characters (n up to kSize).
@@ -469,35 +408,22 @@ class TTextOut {
     fLength = 0;
   }
   // Within the room asked for: at most 20 characters.
-  TTextOut& Int(int64_t v) {
-    if (v < 0 || v > UINT32_MAX) {
-      auto r = std::to_chars(fText + fLength, fText + kSize, v);
-      fLength = static_cast<size_t>(r.ptr - fText);
-      return *this;
-    }
-    const uint32_t u = static_cast<uint32_t>(v);
-    const int n = DigitCount(u);
-    fLength += static_cast<size_t>(n);
-    DigitsBefore(fText + fLength, u, n);
+  [[gnu::always_inline]] TTextOut& Int(int64_t v) {
+    fLength = static_cast<size_t>(MeshNumberText::Whole(fText + fLength, fText + kSize, v) - fText);
     return *this;
   }
   // Within the room asked for: 22 characters below 10^6.
-  TTextOut& Fixed(double v) {
-    if (char* end = Fixed13(fText + fLength, v)) {
+  [[gnu::always_inline]] TTextOut& Fixed(double v) {
+    if (char* end = MeshNumberText::Fixed(fText + fLength, fText + kSize, v)) [[likely]] {
       fLength = static_cast<size_t>(end - fText);
       return *this;
     }
-    auto r = std::to_chars(fText + fLength, fText + kSize, v, std::chars_format::fixed, 13);
-    if (r.ec != std::errc()) {
-      // Beyond the room asked for: a huge coordinate.
-      char buf[400];
-      auto w = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
-      Room(static_cast<size_t>(w.ptr - buf));
-      std::copy(buf, w.ptr, fText + fLength);
-      fLength += static_cast<size_t>(w.ptr - buf);
-      return *this;
-    }
-    fLength = static_cast<size_t>(r.ptr - fText);
+    // Beyond the room asked for: a huge coordinate.
+    char buf[400];
+    auto w = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
+    Room(static_cast<size_t>(w.ptr - buf));
+    std::copy(buf, w.ptr, fText + fLength);
+    fLength += static_cast<size_t>(w.ptr - buf);
     return *this;
   }
   TTextOut& Char(char c) {

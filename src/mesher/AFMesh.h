@@ -113,7 +113,9 @@ class TAFMesh {
   void ForgetAnswers();
   void EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& record, double x,
                             double y);
-  int32_t NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle);
+  // azLine: the line's azimuth from the end (Azimuth(P2, P1) at the first,
+  // Azimuth(P1, P2) at the second).
+  int32_t NearestTurn(int32_t F, int32_t L, bool atFirst, double azLine, int32_t& farPoint, double& angle);
   void Notify(int32_t code, double fraction);
   void ProgressAfterTriangle();
   std::unique_ptr<TTopoClass> NewStore(const std::string& name);
@@ -168,6 +170,21 @@ class TAFMesh {
   // from step to step for their room.
   std::vector<int32_t> fTurnLines;
   bool fMemoActive = false;
+  // While the answers are kept: the step's line's azimuths from its first
+  // end and from its second, Azimuth(P2, P1) and Azimuth(P1, P2), worked
+  // with one arc tangent for the nearest turns and every evaluation.
+  double fLineAzimuth[2] = {0, 0};
+  // While the answers are kept: the azimuths between each candidate
+  // evaluated and the line's ends, Azimuth(C, P1), Azimuth(P1, C),
+  // Azimuth(C, P2) and Azimuth(P2, C), for the angles of its triangle.
+  struct TApexAzimuths {
+    TTopoPoint at;
+    double toP1, fromP1, toP2, fromP2;
+  };
+  std::vector<TApexAzimuths> fApexAzimuths;
+  // TriangleAngles(P1, X, P2) of the step's line, from the azimuths kept
+  // where X was evaluated.
+  void StepTriangleAngles(TTopoPoint P1, TTopoPoint X, TTopoPoint P2, double& atP2, double& atX, double& atP1) const;
   std::vector<TCrossMemo> fCrossMemo;
   std::vector<THoldMemo> fHoldMemo;
   std::vector<TEvalMemo> fEvalMemo;

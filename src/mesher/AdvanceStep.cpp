@@ -57,9 +57,23 @@ void TAFMesh::ForgetAnswers() {
   fCrossMemo.clear();
   fHoldMemo.clear();
   fEvalMemo.clear();
+  fApexAzimuths.clear();
 }
 
-int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle) {
+void TAFMesh::StepTriangleAngles(TTopoPoint P1, TTopoPoint X, TTopoPoint P2, double& atP2, double& atX,
+                                 double& atP1) const {
+  if (fMemoActive)
+    for (const TApexAzimuths& a : fApexAzimuths)
+      if (Same(a.at, X)) {
+        // TriangleAngles(A, B, C) with A = P1, B = X, C = P2.
+        TriangleAnglesOfAzimuths(fLineAzimuth[0], fLineAzimuth[1], a.toP1, a.fromP1, a.fromP2, a.toP2, atP2, atX,
+                                 atP1);
+        return;
+      }
+  TriangleAngles(P1, X, P2, atP2, atX, atP1);
+}
+
+int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, double azLine, int32_t& farPoint, double& angle) {
   const TTopoClass& t = *rTopoData;
   const TTopoPoint end = atFirst ? t.LineP1(L) : t.LineP2(L);
   std::vector<int32_t>& candidates = fTurnLines;
@@ -67,7 +81,7 @@ int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoi
     fSearch->ReferenceLinesAt(F, L, end, candidates);
   else
     candidates = t.LinesAtPoint(F, end, {L});
-  return t.NearestTurnLine(L, candidates, atFirst, farPoint, angle);
+  return t.NearestTurnLine(L, candidates, atFirst, azLine, farPoint, angle);
 }
 
 void TAFMesh::EvaluateCandidate(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& rec, double x,
@@ -138,7 +152,7 @@ const TAFMesh::TEndLines& TAFMesh::EndLines(int end) {
   }
   // The angle of each neighbouring line from L, and the part of each angle
   // that the candidate does not change.
-  d.azL = end == 0 ? Azimuth(P2, P1) : Azimuth(P1, P2);
+  d.azL = fMemoActive ? fLineAzimuth[end] : end == 0 ? Azimuth(P2, P1) : Azimuth(P1, P2);
   d.base.resize(entries.size());
   d.far.resize(entries.size());
   d.twin.resize(entries.size());
@@ -193,6 +207,7 @@ void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfP
   double azCP1, azP1C, azCP2, azP2C;
   Azimuths(C, P1, azCP1, azP1C);
   Azimuths(C, P2, azCP2, azP2C);
+  if (fMemoActive) fApexAzimuths.push_back({C, azCP1, azP1C, azCP2, azP2C});
 
   for (int end = 0; end < 2; ++end) {
     const TTopoPoint E = end == 0 ? P1 : P2;
@@ -268,7 +283,6 @@ void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfP
 bool TAFMesh::AdvanceStep() {
   if (rStopped || rFrontPolyIdx < 0 || rFrontLineIdx < 0) return false;
   ForgetAnswers();
-  fMemoActive = true;
   TTopoClass& t = *rTopoData;
   TTopoClass& nt = *rNewTopoData;
   const int32_t F = rFrontPolys[static_cast<size_t>(rFrontPolyIdx)];
@@ -278,6 +292,8 @@ bool TAFMesh::AdvanceStep() {
   const int32_t Lnext = t.rPolygons[F].rLineIdList[Cyclic(rFrontLineIdx + 1, nl)];
   const int32_t iP1 = t.rLines[L].rP1id, iP2 = t.rLines[L].rP2id;
   const TTopoPoint P1 = t.Pt(iP1), P2 = t.Pt(iP2);
+  Azimuths(P2, P1, fLineAzimuth[0], fLineAzimuth[1]);
+  fMemoActive = true;
   // The places an error report shows, gathered only for one.
   auto six = [&] {
     return std::vector<TTopoPoint>{P1, P2, t.LineP1(Lprev), t.LineP2(Lprev), t.LineP1(Lnext), t.LineP2(Lnext)};
@@ -293,8 +309,8 @@ bool TAFMesh::AdvanceStep() {
 
   int32_t N1, N2;
   double a1, a2;
-  const int32_t line1 = NearestTurn(F, L, true, N1, a1);
-  const int32_t line2 = NearestTurn(F, L, false, N2, a2);
+  const int32_t line1 = NearestTurn(F, L, true, fLineAzimuth[0], N1, a1);
+  const int32_t line2 = NearestTurn(F, L, false, fLineAzimuth[1], N2, a2);
   if (line1 < 0) ReportError(1003, six());
   if (line2 < 0) ReportError(1004, six());
   if (line1 < 0 || line2 < 0) {
@@ -316,7 +332,6 @@ bool TAFMesh::AdvanceStep() {
     const TTopoPoint I = OffsetMidpoint(P1, P2, H);
     EvaluateCandidate(true, -1, -1, cur, I.X, I.Y);
     ideal = cur;
-    const bool idealConflict = Conflict(I, P1, P2);
     TApex C{true, -1, -1, I};
     if (tries == 1 && (bis1 || bis2)) {
       TTopoPoint B1{}, B2{};
@@ -335,13 +350,17 @@ bool TAFMesh::AdvanceStep() {
         EvaluateCandidate(false, cur.neighbour1, cur.polygon1, ra, 0, 0);
         const TTopoPoint n1 = nt.Pt(cur.neighbour1);
         confA = Conflict(n1, P1, P2) || ra.freeAngle2 < 0;
-        qA = TriangleQuality(P1, n1, P2);
+        double c, b, a;
+        StepTriangleAngles(P1, n1, P2, c, b, a);
+        qA = QualityOfAngles(a, b, c);
       }
       if (hasB) {
         EvaluateCandidate(false, cur.neighbour2, cur.polygon2, rb, 0, 0);
         const TTopoPoint n2 = nt.Pt(cur.neighbour2);
         confB = Conflict(n2, P1, P2) || rb.freeAngle1 < 0;
-        qB = TriangleQuality(P1, n2, P2);
+        double c, b, a;
+        StepTriangleAngles(P1, n2, P2, c, b, a);
+        qB = QualityOfAngles(a, b, c);
       }
       bool takeA = false;
       if (hasA && hasB)
@@ -377,7 +396,7 @@ bool TAFMesh::AdvanceStep() {
         const TTopoPoint Mp = nt.Pt(M.point);
         if (M.point == rm.neighbour1 || M.point == rm.neighbour2) {
           double x, y, z;
-          TriangleAngles(P1, Mp, P2, x, y, z);
+          StepTriangleAngles(P1, Mp, P2, x, y, z);
           failed = Conflict(Mp, P1, P2) || x == 0 || y == 0 || z == 0;
         } else {
           failed = Conflict(Mp, P1, P2) || rm.apexAngleBefore == 0 || rm.apexAngleAfter == 0;
@@ -391,10 +410,14 @@ bool TAFMesh::AdvanceStep() {
     ++tries;
     if (!failed) {
       double x, y, z;
-      TriangleAngles(P1, C.at, P2, x, y, z);
+      StepTriangleAngles(P1, C.at, P2, x, y, z);
       failed = x < 0.0001 || y < 0.0001 || z < 0.0001 || x >= 180 || y >= 180 || z >= 180;
     }
-    if (failed && !idealConflict && ideal.freeAngle1 > 0 && ideal.freeAngle2 > 0) {
+    // Whether the ideal point conflicts is asked only where it would be
+    // taken: the store stays as it is through the step, so the answer is
+    // the same at any time within it (and the apex tried is mostly the
+    // ideal point, whose answer is then kept from the try).
+    if (failed && ideal.freeAngle1 > 0 && ideal.freeAngle2 > 0 && !Conflict(I, P1, P2)) {
       C = {true, -1, -1, I};
       cur = ideal;
       failed = false;

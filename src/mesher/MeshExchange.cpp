@@ -187,21 +187,23 @@ class TOutputReader {
       Fail("invalid number \"" + std::string(f) + "\"");
     return v;
   }
-  // The fields of a line from Next as the mesher writes them, read in one
-  // pass: n fields, the k-th a finite number into reals[k] where bit k of
-  // `real` is set, else plain digits up to INT32_MAX - 1 into ints[k]; false
-  // for anything else, which the line's fields then tell apart (where true,
-  // the values that Int and Real read from them). The character after such a
-  // line is its line end, neither a digit nor a blank.
-  [[gnu::always_inline]] static bool Plain(std::string_view line, size_t n, unsigned real, int32_t* ints, double* reals) {
-    const char* at = line.data();
-    const char* const stop = at + line.size();
+  // The next line where it holds what the mesher writes, read in one pass
+  // from the buffer: n fields, the k-th a finite number into reals[k] where
+  // bit k of `real` is set, else plain digits up to INT32_MAX - 1 into
+  // ints[k], blanks between and around them, and its line end ("\r\n" or
+  // "\n") within what was read. False, with nothing taken, for anything
+  // else (or a line that runs past what was read), which Next and Split then
+  // take apart field by field; where true, the values that Int and Real read
+  // from them. The line end after the last character read stops every scan.
+  [[gnu::always_inline]] bool NextPlain(size_t n, unsigned real, int32_t* ints, double* reals) {
+    const char* const start = fBuffer.data() + fBegin;
+    const char* at = start;
+    auto ends = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
     for (size_t k = 0; k < n; ++k) {
       while (*at == ' ') ++at;
-      if (at >= stop) return false;
       if (real >> k & 1) {
         const char* end = at;
-        while (end < stop && *end != ' ') ++end;
+        while (!ends(*end)) ++end;
         if (!FixedReal(at, end, reals[k])) {
           auto r = std::from_chars(at, end, reals[k]);
           if (r.ec != std::errc() || r.ptr != end || !std::isfinite(reals[k])) return false;
@@ -211,18 +213,23 @@ class TOutputReader {
       }
       const char* const first = at;
       uint64_t v = 0;
-      const int n = EightDigits(at, v);
-      at += n;
-      if (n == 8)
+      const int digits = EightDigits(at, v);
+      at += digits;
+      if (digits == 8)
         for (unsigned d; (d = static_cast<unsigned char>(*at) - static_cast<unsigned>('0')) <= 9; ++at) v = v * 10 + d;
       // Beyond ten digits (where v may have wrapped) or INT32_MAX - 1 the
       // field is left to Int.
-      if (at == first || at - first > 10 || (at < stop && *at != ' ') || v > static_cast<uint64_t>(INT32_MAX - 1))
-        return false;
+      if (at == first || at - first > 10 || !ends(*at) || v > static_cast<uint64_t>(INT32_MAX - 1)) return false;
       ints[k] = static_cast<int32_t>(v);
     }
     while (*at == ' ') ++at;
-    return at == stop;
+    if (*at == '\r') ++at;
+    if (*at != '\n' || at >= fBuffer.data() + fEnd) return false;
+    const size_t next = static_cast<size_t>(at + 1 - fBuffer.data());
+    fConsumed += static_cast<size_t>(at + 1 - start);
+    fBegin = next;
+    ++fLine;
+    return true;
   }
   // A count that the rest of the file cannot hold is damage.
   int32_t Count(std::string_view f) {
@@ -282,9 +289,8 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   int32_t ints[7];
   double reals[7];
   for (int32_t i = 0; i < np; ++i) {
-    const std::string_view line = r.Next();
-    const bool plain = TOutputReader::Plain(line, 3, 0b110, ints, reals);
-    if (!plain) r.Split(line, 3, f);
+    const bool plain = r.NextPlain(3, 0b110, ints, reals);
+    if (!plain) r.Line(3, f);
     const int32_t k = plain ? ints[0] : r.Int(f[0], 0, INT32_MAX - 1);
     if (static_cast<size_t>(k) >= out.points.size()) {
       if (k > 4 * np + 16) r.Fail("point index out of range");
@@ -306,9 +312,8 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   out.lines.resize(static_cast<size_t>(nl));
   out.hasLine.assign(static_cast<size_t>(nl), 0);
   for (int32_t i = 0; i < nl; ++i) {
-    const std::string_view line = r.Next();
-    const bool plain = TOutputReader::Plain(line, 3, 0, ints, reals);
-    if (!plain) r.Split(line, 3, f);
+    const bool plain = r.NextPlain(3, 0, ints, reals);
+    if (!plain) r.Line(3, f);
     const int32_t k = plain ? ints[0] : r.Int(f[0], 0, INT32_MAX - 1);
     if (static_cast<size_t>(k) >= out.lines.size()) {
       if (k > 4 * nl + 16) r.Fail("line index out of range");
@@ -325,10 +330,9 @@ TMeshOutput ReadMeshOutput(const std::string& fileName) {
   const int32_t nt = r.Count(f[0]);
   out.triangles.reserve(static_cast<size_t>(nt));
   for (int32_t i = 0; i < nt; ++i) {
-    const std::string_view line = r.Next();
-    const bool plain = TOutputReader::Plain(line, 7, 0, ints, reals);
+    const bool plain = r.NextPlain(7, 0, ints, reals);
     if (!plain) {
-      r.Split(line, 7, f);
+      r.Line(7, f);
       r.Int(f[0], 0, INT32_MAX - 1);
     }
     TMeshOutputTriangle t;

@@ -1083,11 +1083,14 @@ bool TAFMesh::SplitBoundaryBridges() {
           old.rP2id = old.rP1id;
           old.rPolygonIdList.Clear();
         }
-        rTopoData->Assign(&nt, false);
         any = again = true;
       }
     }
   }
+  // The reference store takes the split mesh once, after the search: nothing
+  // here reads it, and a copy of the working store taken at each split would
+  // share its chunks, so that every later write to the working store first
+  // copied the chunk it fell in.
   if (!any) return false;
   const std::unordered_set<int32_t> made(newPoints.begin(), newPoints.end());
   const int32_t polys = nt.rPolygons.Count();

@@ -67,16 +67,21 @@ TTopoPoint RotatedPoint(TTopoPoint A, TTopoPoint B, double delta, double r) {
 }
 
 void TriangleAngles(TTopoPoint A, TTopoPoint B, TTopoPoint C, double& atC, double& atB, double& atA) {
-  auto deg = [](double a) {
-    double d = a * 180 / kPi;
-    if (RoundEven(d) >= 360) d -= 360;
-    return d;
-  };
   // Each side's two directions from one arc tangent.
   double azCA, azAC, azBA, azAB, azCB, azBC;
   Azimuths(C, A, azCA, azAC);
   Azimuths(B, A, azBA, azAB);
   Azimuths(C, B, azCB, azBC);
+  TriangleAnglesOfAzimuths(azCA, azAC, azBA, azAB, azCB, azBC, atC, atB, atA);
+}
+
+void TriangleAnglesOfAzimuths(double azCA, double azAC, double azBA, double azAB, double azCB, double azBC, double& atC,
+                              double& atB, double& atA) {
+  auto deg = [](double a) {
+    double d = a * 180 / kPi;
+    if (RoundEven(d) >= 360) d -= 360;
+    return d;
+  };
   atA = deg(AngleFromAzimuths(azCA, azBA));
   atB = deg(AngleFromAzimuths(azAB, azCB));
   atC = deg(AngleFromAzimuths(azBC, azAC));
@@ -213,7 +218,7 @@ bool TSegmentCrossing::Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoP
 double TriangleQuality(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   double a, b, c;
   TriangleAngles(A, B, C, c, b, a);
-  return std::fabs(60 - a) + std::fabs(60 - b) + std::fabs(60 - c);
+  return QualityOfAngles(a, b, c);
 }
 
 }  // namespace TopoMath

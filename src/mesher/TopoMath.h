@@ -67,6 +67,10 @@ TTopoPoint OffsetMidpoint(TTopoPoint P1, TTopoPoint P2, double h);
 TTopoPoint RotatedPoint(TTopoPoint A, TTopoPoint B, double delta, double r);
 // Degrees; interior angles of a clockwise triangle.
 void TriangleAngles(TTopoPoint A, TTopoPoint B, TTopoPoint C, double& atC, double& atB, double& atA);
+// TriangleAngles from the azimuths of the three sides both ways, azXY being
+// Azimuth(X, Y): the same angles, to the bit, for a caller that has them.
+void TriangleAnglesOfAzimuths(double azCA, double azAC, double azBA, double azAB, double azCB, double azBC, double& atC,
+                              double& atB, double& atA);
 double TriangleArea(TTopoPoint A, TTopoPoint B, TTopoPoint C);
 bool InsideTriangle(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint X);
 bool Normalize(TTopoPoint& v);
@@ -174,6 +178,10 @@ class TSegmentCrossing {
 
 // |60 - a| + |60 - b| + |60 - c| of a triangle's angles in degrees.
 double TriangleQuality(TTopoPoint A, TTopoPoint B, TTopoPoint C);
+// The same of the angles at A, B and C from TriangleAngles.
+inline double QualityOfAngles(double atA, double atB, double atC) {
+  return std::fabs(60 - atA) + std::fabs(60 - atB) + std::fabs(60 - atC);
+}
 // Nearest integer, halves to the even neighbour. Adding and taking away 2^52
 // rounds in the default rounding mode, which the program never changes,
 // without the library's saving and restoring of the floating-point state.

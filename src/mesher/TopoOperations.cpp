@@ -260,12 +260,19 @@ int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& ca
                                     int32_t& farPoint, double& angle) const {
   const TTopoLineRec& L = rLines[line];
   const TTopoPoint p1 = Pt(L.rP1id), p2 = Pt(L.rP2id);
+  // The line's own direction from the end, the same for every candidate.
+  return NearestTurnLine(line, candidates, atFirstEnd, atFirstEnd ? Azimuth(p2, p1) : Azimuth(p1, p2), farPoint,
+                         angle);
+}
+
+int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& candidates, bool atFirstEnd,
+                                    double azLine, int32_t& farPoint, double& angle) const {
+  const TTopoLineRec& L = rLines[line];
+  const TTopoPoint p1 = Pt(L.rP1id), p2 = Pt(L.rP2id);
   const TTopoPoint end = atFirstEnd ? p1 : p2;
   int32_t best = -1;
   farPoint = -1;
   angle = 0;
-  // The line's own direction from the end, the same for every candidate.
-  const double azLine = atFirstEnd ? Azimuth(p2, p1) : Azimuth(p1, p2);
   for (int32_t c : candidates) {
     const TTopoLineRec& C = rLines[c];
     const int32_t n = SamePoint(Pt(C.rP1id), end) ? C.rP2id : C.rP1id;

@@ -311,3 +311,55 @@ TEST(MesherLowValence, OneScanLeavesNoPointASecondCouldMerge) {
 }
 
 }  // namespace
+
+namespace {
+
+// A strip with an opening that leaves about one element across on either
+// side: the mesh joins points of the outline to points of the opening by
+// lines of its own. Splitting the boundary bridges puts a point in the
+// middle of each such line, so that no line of a triangle runs from one
+// boundary to the other, and the triangles still cover the strip (4 x 1
+// less the 2 x 0.4 opening); the next front starts from the store the split
+// leaves for reference.
+TEST(MesherBoundaryBridges, EachLineFromTheOutlineToTheOpeningIsSplit) {
+  TMeshExchangeFolder folder;
+  WriteMeshInput(folder.InputFile(), {Box(0, 0, 4, 1, 0.5, false), Box(1, 0.3, 3, 0.7, 0.5, true)}, {});
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.5, nullptr, nullptr, true);
+  ASSERT_TRUE(m.Run(folder.InputFile(), folder.OutputFile(), 0, 100, 1e-6, false, "", ""));
+  // 1 on the outline, 2 on the opening's boundary, 0 inside.
+  auto boundary = [](TTopoPoint p) {
+    if (p.X == 0 || p.X == 4 || p.Y == 0 || p.Y == 1) return 1;
+    const bool alongX = p.X >= 1 && p.X <= 3, alongY = p.Y >= 0.3 && p.Y <= 0.7;
+    return ((p.X == 1 || p.X == 3) && alongY) || ((p.Y == 0.3 || p.Y == 0.7) && alongX) ? 2 : 0;
+  };
+  auto bridges = [&](const TTopoClass& t) {
+    int count = 0;
+    for (int32_t k = 0; k < t.rPolygons.Count(); ++k)
+      for (int32_t i = 0; i < t.rPolygons[k].rLineIdList.Count(); ++i) {
+        const TTopoLineRec& l = t.rLines[t.rPolygons[k].rLineIdList[i]];
+        const int a = boundary(t.Pt(l.rP1id)), b = boundary(t.Pt(l.rP2id));
+        count += a != 0 && b != 0 && a != b;
+      }
+    return count;
+  };
+  ASSERT_GT(bridges(*m.rNewTopoData), 0);
+  const int32_t points = m.rNewTopoData->rPoints.Count();
+  ASSERT_TRUE(m.SplitBoundaryBridges());
+  ASSERT_FALSE(m.Stopped());
+  const TTopoClass& t = *m.rNewTopoData;
+  EXPECT_EQ(bridges(t), 0);
+  EXPECT_GT(t.rPoints.Count(), points);
+  double area = 0;
+  for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+    const auto& p = t.rPolygons[k].rPointIdList;
+    if (p.Count() == 0) continue;
+    EXPECT_EQ(p.Count(), 3) << k;
+    for (int32_t i = 0; i < p.Count(); ++i) {
+      const TTopoPoint a = t.Pt(p[i]), b = t.Pt(p[(i + 1) % p.Count()]);
+      area += (a.X * b.Y - b.X * a.Y) / 2;
+    }
+  }
+  EXPECT_NEAR(area, 4 - 2 * 0.4, 1e-9);
+}
+
+}  // namespace

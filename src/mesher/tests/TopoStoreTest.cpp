@@ -8,6 +8,8 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +21,7 @@
 #include "mesher/AFMesh.h"
 #include "mesher/DomainMeshing.h"
 #include "mesher/MeshExchange.h"
+#include "mesher/MeshNumberText.h"
 #include "mesher/MesherErrors.h"
 #include "mesher/TopoClass.h"
 #include "platform/system/SysFiles.h"
@@ -547,6 +550,25 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
   EXPECT_EQ(out.triangles[0].points[2], 1);
   Save(folder.OutputFile(), big.substr(0, big.size() / 2));
   EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError);
+  // The reader's first megabyte (2^20 characters) ends three characters
+  // into the last number of a line: a count of 23 characters with its line
+  // end, then lines of 46, and 2^20 - 25 = 22794 * 46 + 27. That line is
+  // read whole, not as far as the buffer goes.
+  std::string cut = std::string(18, '0') + "30000\r\n";
+  for (int i = 0; i < 30000; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%07d 0.1250000000000 %d.5000000000000\r\n", i, 100000 + i);
+    cut += line;
+  }
+  cut += "0\r\n0\r\n";
+  ASSERT_EQ(cut.substr((size_t(1) << 20) - 27, 28), "0022794 0.1250000000000 1227");
+  Save(folder.OutputFile(), cut);
+  const TMeshOutput whole = ReadMeshOutput(folder.OutputFile());
+  ASSERT_EQ(whole.points.size(), 30000u);
+  for (int i = 0; i < 30000; ++i) {
+    ASSERT_EQ(whole.points[static_cast<size_t>(i)].X, 0.125) << i;
+    ASSERT_EQ(whole.points[static_cast<size_t>(i)].Y, 100000 + i + 0.5) << i;
+  }
 }
 
 // Every real of the output, in the mesher's own form or any other, reads as
@@ -588,6 +610,62 @@ TEST(MeshExchange, OutputNumbersReadAsTheirNearestValues) {
   ASSERT_EQ(out.lines.size(), 1u);
   EXPECT_EQ(out.lines[0].p1, static_cast<int32_t>(reals.size()));
   EXPECT_EQ(out.lines[0].p2, 1003);
+}
+
+// The output file's numbers are written into the buffer eight characters at
+// a time: each must read as the standard formatting writes it, whole numbers
+// plain and reals with 13 digits after the point, at every digit count, sign
+// and rounding, and the characters past each number's end must not matter.
+TEST(MeshExchange, OutputNumbersAreWrittenAsTheStandardFormattingWritesThem) {
+  std::vector<int64_t> wholes = {0,         1,          9,          10,         99,        100,        12345678,
+                                 99999999,  100000000,  123456789,  999999999,  1000000000, 2147483646, 2147483647,
+                                 2147483648, 4294967295, 4294967296, -1,        -10,        -2147483647,
+                                 -2147483648, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+  for (int64_t p = 1; p <= 1000000000; p *= 10)
+    for (int64_t d : {p - 1, p, p + 1, 2 * p, 9 * p}) wholes.push_back(d);
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 2000; ++i) wholes.push_back(static_cast<int64_t>(random() >> (32 + i % 32)));
+  for (const int64_t v : wholes) {
+    char expected[32], got[48];
+    const std::string want(expected, std::to_chars(expected, expected + sizeof expected, v).ptr);
+    std::memset(got, '#', sizeof got);
+    char* end = MeshNumberText::Whole(got, got + 20, v);
+    ASSERT_EQ(std::string(got, static_cast<size_t>(end - got)), want) << v;
+  }
+  const double below = std::nextafter(1e6, 0.0);
+  std::vector<double> reals = {0.0, -0.0, 1, -1, 0.5, -2.5, 0x1p-14, 0x3p-14,  // the last two are ties
+                               0.99999999999995, 0.99999999999994999, 9.99999999999995, 99999.99999999995,
+                               -0.00000000000005, 0.00000000000005, 0.00000000000015, 0.00000000000025,
+                               5e-14, 4.9999999999999999e-14, 1e-13, 9.9999999999999e-13, 1e-300, -1e-300,
+                               std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                               899.9999999999999, 123456.7890123456789, below, -below, 999999.99999999995};
+  for (double p = 1e-13; p < 1e6; p *= 10)
+    for (double d : {p, -p, p * (1 - 1e-15), p * (1 + 1e-15), 9.5 * p, 0.95 * p}) reals.push_back(d);
+  std::uniform_real_distribution<double> any(-1e6, 1e6);
+  for (int i = 0; i < 20000; ++i) reals.push_back(any(random) / std::pow(10.0, i % 12));
+  auto standard = [](double v) {
+    char text[400];
+    return std::string(text, std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 13).ptr);
+  };
+  for (const double v : reals) {
+    char got[48];
+    std::memset(got, '#', sizeof got);
+    char* end = MeshNumberText::Fixed(got, got + 22, v);
+    ASSERT_NE(end, nullptr) << standard(v);
+    ASSERT_EQ(std::string(got, static_cast<size_t>(end - got)), standard(v)) << standard(v);
+  }
+  // From 10^6 on, and for infinities and NaNs, the library's own text; a
+  // huge value's that does not fit is refused.
+  for (const double v : {1e6, -1e6, 1e15, 0x1p63, -1e18, std::numeric_limits<double>::infinity(),
+                         -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                         -std::numeric_limits<double>::quiet_NaN()}) {
+    char got[48];
+    char* end = MeshNumberText::Fixed(got, got + sizeof got, v);
+    ASSERT_NE(end, nullptr) << standard(v);
+    EXPECT_EQ(std::string(got, static_cast<size_t>(end - got)), standard(v));
+  }
+  char small[48];
+  EXPECT_EQ(MeshNumberText::Fixed(small, small + sizeof small, 1e300), nullptr);
 }
 
 TEST(MeshProgressState, WindowValuesFollowDomainAndPhase) {
