@@ -418,6 +418,10 @@ class TKorvDataBase {
   // The nine stresses of the component's layer at the point.
   void GetSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                           int32_t component, TFelFeszLayer& record, std::string& caseName);
+  // Its two steps, as those of GetSurfaceForces.
+  void RequestSurfaceStresses(uint8_t caseKind);
+  void ReadSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                           int32_t component, TFelFeszLayer& record, std::string& caseName);
   void GetSurfaceSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                                int32_t component, TSurfaceBedValues& values, std::string& caseName);
   void GetNodalSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
