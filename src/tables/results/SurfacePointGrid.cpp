@@ -99,6 +99,7 @@ std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t
       TFIgeRec& r = run->records[size_t(i - first)];
       if (i > listed) std::memcpy(&r, tail_.GetRecordPtr(i - listed), sizeof r);
       else if (resolve_) resolve_(body_[size_t(i - 1)], i, r, point);
+      else r = TFIgeRec{};
     }
   }
   const std::lock_guard<std::mutex> lock(runsLock_);

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/stores/SwapFile.h"
@@ -112,9 +113,32 @@ class TSwapFIge {
   // point's elements are read, and the results of a case kind asked of the
   // result store, once for its rows within each stretch of rows resolved
   // under one hold of the lock.
+  // Records that a vector grows by are left unset: each is written whole
+  // when its row is resolved, not zeroed first.
+  template <class T>
+  struct TUnsetAllocator {
+    using value_type = T;
+    TUnsetAllocator() = default;
+    template <class U>
+    TUnsetAllocator(const TUnsetAllocator<U>&) {}
+    T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    void construct(U* p) {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const TUnsetAllocator<U>&) const {
+      return true;
+    }
+  };
   struct TRun {
     int64_t first = 0, count = 0;
-    std::vector<TFIgeRec> records;
+    std::vector<TFIgeRec, TUnsetAllocator<TFIgeRec>> records;
   };
   std::shared_ptr<const TRun> ReadRun(int64_t first, int64_t count, std::recursive_mutex& storeLock) const;
 
