@@ -11,7 +11,10 @@
 // table's case and envelope fills (14 components on two faces) and the
 // reinforcement check table's envelope fill, on the same points; the force
 // table's text and dBASE exports of the case set, read cell by cell and by
-// runs of rows, flushed to the disk beside dd writing as many bytes.
+// runs of rows, flushed to the disk beside dd writing as many bytes: the
+// exports read the values as the program does, through the result store's
+// requests, from a result file written for the shell, before the stand-in
+// states their values.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,12 +27,14 @@
 #include <unistd.h>
 
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/store/tests/SurfaceResultsFixture.h"
 #include "results/texts/DesignHintSource.h"
 #include "tables/results/CrackWidthTable.h"
 #include "tables/results/ReinforcementCheckTable.h"
@@ -144,6 +149,13 @@ struct TShellScene : TResultBenchScene {
                             {xLine[at], yLine[at + 1], xLine[at + size_t(n + 1)], yLine[at]}, ekShell, 0, 0.2f);
       }
     db.Surfaces().CountKinds();
+    // One result in the store, which the exports' value queries read
+    // before the stand-in states the values.
+    fixture::AddLoadCases(db, 1);
+    db.ModelSettings.SmoothingMode = 0;
+    surffix::WriteSurfaceForces(*db.ResultFile(), db, 1);
+    db.CreateResultSets();
+    db.PendingChanges -= kResultsStale;
     Show();
   }
   template <class Grid>
@@ -245,11 +257,27 @@ void SurfaceBareGridPaint(benchmark::State& state) {
 }
 BENCHMARK(SurfaceBareGridPaint)->Unit(benchmark::kMillisecond);
 
-// The force table reading every cell alone, as it did before it read runs
-// of rows: the anchor of the runs' gain, over the same bytes.
-class TBenchForceCellGrid : public TBenchForceGrid {
+// The force table whose value query asks the result store as the table's
+// own does (the point found, the results requested and made ready, the
+// stored forces read and completed, the case named), then states the
+// stand-in's values: the rows and bytes of the stand-in, the store's cost.
+class TBenchStoreForceGrid : public TBenchForceGrid {
  public:
   using TBenchForceGrid::TBenchForceGrid;
+
+ protected:
+  void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
+                   int32_t caseNo, int32_t component, float* values, std::string& name) override {
+    TFIgeGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
+    TBenchForceGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
+  }
+};
+
+// The force table reading every cell alone, as it did before it read runs
+// of rows: the anchor of the runs' gain, over the same bytes.
+class TBenchForceCellGrid : public TBenchStoreForceGrid {
+ public:
+  using TBenchStoreForceGrid::TBenchStoreForceGrid;
   bool ReadColumnRun(int32_t, int32_t, int32_t, TCellRun&) override { return false; }
 };
 
@@ -277,7 +305,7 @@ void SurfaceExport(benchmark::State& state, bool dbase) {
 // runs of rows on the exports' workers (1); against SurfaceDiskWriteByDd.
 void SurfaceForceExport(benchmark::State& state) {
   const bool dbase = state.range(0) != 0;
-  if (state.range(1) != 0) SurfaceExport<TBenchForceGrid>(state, dbase);
+  if (state.range(1) != 0) SurfaceExport<TBenchStoreForceGrid>(state, dbase);
   else SurfaceExport<TBenchForceCellGrid>(state, dbase);
 }
 BENCHMARK(SurfaceForceExport)

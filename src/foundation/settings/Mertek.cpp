@@ -1,5 +1,6 @@
 #include "foundation/settings/Mertek.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -107,12 +108,13 @@ size_t TMertekObj::FormatShownTo(char* buffer, double shown) const {
   }
   // The mantissa is trimmed only where an exponent mark follows the first
   // separator; most numbers have no mark, and then no separator is sought.
-  const void* const mark = std::memchr(buffer, 'E', n);
-  if (!mark) return n;
+  // The text is a few characters: looked through here, without the call.
+  const char* const mark = std::find(buffer, buffer + n, 'E');
+  if (mark == buffer + n) return n;
   const void* const point = std::memchr(buffer, separator, n);
-  if (!point || mark < point) return n;
+  if (!point || mark < static_cast<const char*>(point)) return n;
   const size_t sep = size_t(static_cast<const char*>(point) - buffer);
-  const size_t e = size_t(static_cast<const char*>(mark) - buffer);
+  const size_t e = size_t(mark - buffer);
   size_t i = e;
   while (i > sep + 1 && buffer[i - 1] == '0') --i;
   if (i == sep + 1) i = sep;

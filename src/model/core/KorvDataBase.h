@@ -404,6 +404,13 @@ class TKorvDataBase {
   // variant: the second governing object (serviceability) instead of the first.
   void GetSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                         int32_t component, TSurfaceNodeRec& record, bool variant, std::string& caseName);
+  // The two steps of GetSurfaceForces at a point: the results of caseKind
+  // asked of the result store (made ready, built where they are not yet),
+  // then the point's forces read. A run of queries of one case kind, with
+  // nothing changed between them, asks once and reads each.
+  void RequestSurfaceForces(uint8_t caseKind, bool variant);
+  void ReadSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                         int32_t component, TSurfaceNodeRec& record, bool variant, std::string& caseName);
   void GetSurfaceForceSpread(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                              int32_t component, TFelIgeRangeRec& record, std::string& caseName);
   void GetSurfaceSpringModulus(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
@@ -411,6 +418,10 @@ class TKorvDataBase {
   // The nine stresses of the component's layer at the point.
   void GetSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                           int32_t component, TFelFeszLayer& record, std::string& caseName);
+  // Its two steps, as those of GetSurfaceForces.
+  void RequestSurfaceStresses(uint8_t caseKind);
+  void ReadSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                           int32_t component, TFelFeszLayer& record, std::string& caseName);
   void GetSurfaceSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                                int32_t component, TSurfaceBedValues& values, std::string& caseName);
   void GetNodalSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,

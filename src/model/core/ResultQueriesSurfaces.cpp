@@ -44,9 +44,23 @@ void TKorvDataBase::GetSurfaceForces(const TAzonositasRec& query, uint8_t result
   caseName.clear();
   record = TSurfaceNodeRec{};
   int32_t surface = 0;
+  if (rq::SurfacePoint(*this, query, surface) == 0) return;
+  RequestSurfaceForces(caseKind, variant);
+  ReadSurfaceForces(query, resultSet, caseKind, caseNo, component, record, variant, caseName);
+}
+
+void TKorvDataBase::RequestSurfaceForces(uint8_t caseKind, bool variant) {
+  rq::Request(*this, caseKind, kSurfaceForces, kSurfaceForceEnvelope, kSurfaceForceGoverning[variant ? 1 : 0]);
+}
+
+void TKorvDataBase::ReadSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind,
+                                      int32_t caseNo, int32_t component, TSurfaceNodeRec& record, bool variant,
+                                      std::string& caseName) {
+  caseName.clear();
+  record = TSurfaceNodeRec{};
+  int32_t surface = 0;
   const int32_t point = rq::SurfacePoint(*this, query, surface);
   if (point == 0) return;
-  rq::Request(*this, caseKind, kSurfaceForces, kSurfaceForceEnvelope, kSurfaceForceGoverning[variant ? 1 : 0]);
   TStatikaIEredmObj* set = rq::StaticSet(*this, resultSet);
   if (!set || !set->SurfaceForces) return;
   if (caseKind == 0) {
@@ -103,9 +117,23 @@ void TKorvDataBase::GetSurfaceStresses(const TAzonositasRec& query, uint8_t resu
   caseName.clear();
   record = TFelFeszLayer{};
   int32_t surface = 0;
+  if (rq::SurfacePoint(*this, query, surface) == 0) return;
+  RequestSurfaceStresses(caseKind);
+  ReadSurfaceStresses(query, resultSet, caseKind, caseNo, component, record, caseName);
+}
+
+void TKorvDataBase::RequestSurfaceStresses(uint8_t caseKind) {
+  rq::Request(*this, caseKind, kSurfaceStresses, kSurfaceStressEnvelope, kSurfaceStressGoverning);
+}
+
+void TKorvDataBase::ReadSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind,
+                                        int32_t caseNo, int32_t component, TFelFeszLayer& record,
+                                        std::string& caseName) {
+  caseName.clear();
+  record = TFelFeszLayer{};
+  int32_t surface = 0;
   const int32_t point = rq::SurfacePoint(*this, query, surface);
   if (point == 0) return;
-  rq::Request(*this, caseKind, kSurfaceStresses, kSurfaceStressEnvelope, kSurfaceStressGoverning);
   TStatikaIEredmObj* set = rq::StaticSet(*this, resultSet);
   if (!set || !set->SurfaceStresses || component < kFirstSurfaceStress || component > kLastSurfaceStress) return;
   int32_t layer = 1, stress = 1;

@@ -92,7 +92,8 @@ void TFIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, 
   // Zero-filled first, so that only the values the store writes count.
   TSurfaceNodeRec record;
   std::memset(&record, 0, sizeof record);
-  db->GetSurfaceForces(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, component, record, false, name);
+  if (!ValuesRequested()) db->RequestSurfaceForces(caseKind, false);
+  db->ReadSurfaceForces(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, component, record, false, name);
   static_assert(sizeof record == kSurfaceForceCount * sizeof(float));
   std::memcpy(values, &record, sizeof record);
 }

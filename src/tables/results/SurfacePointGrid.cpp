@@ -92,12 +92,14 @@ std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t
   for (int64_t i = first; i <= end;) {
     const std::lock_guard<std::recursive_mutex> lock(storeLock);
     // Forgotten with the lock: while it was let go, the points may have
-    // been listed anew.
+    // been listed anew and the results changed.
     point.PointRow = 0;
+    point.Requested = 0;
     for (const int64_t stop = std::min(end, i + kRowsPerLock - 1); i <= stop; ++i) {
       TFIgeRec& r = run->records[size_t(i - first)];
       if (i > listed) std::memcpy(&r, tail_.GetRecordPtr(i - listed), sizeof r);
       else if (resolve_) resolve_(body_[size_t(i - 1)], i, r, point);
+      else r = TFIgeRec{};
     }
   }
   const std::lock_guard<std::mutex> lock(runsLock_);
@@ -254,9 +256,25 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
   // unaligned inside the packed record.
   float values[kSurfacePointValues];
   std::memcpy(values, record.Values, sizeof values);
-  if (body.Kind == fbkCase) {
-    QueryValues(p.Kind, p.Target, elements[at], layer, filledCaseKind_, filledCaseNo_, 1, values, name);
+  // The results of the row's case kind are asked of the store by the first
+  // row of the memo's stretch that reads them.
+  const auto query = [&](uint8_t caseKind, int32_t caseNo, int32_t component) {
+    const uint64_t kind = caseKind < 64 ? uint64_t(1) << caseKind : 0;
+    const bool requested = (memo.Requested & kind) != 0;
+    struct TAsked {
+      std::atomic<std::thread::id>& on;
+      const bool set;
+      ~TAsked() {
+        if (set) on.store(std::thread::id(), std::memory_order_relaxed);
+      }
+    } asked{requestedOn_, requested};
+    if (requested) requestedOn_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    QueryValues(p.Kind, p.Target, elements[at], layer, caseKind, caseNo, component, values, name);
+    memo.Requested |= kind;
     std::memcpy(record.Values, values, sizeof values);
+  };
+  if (body.Kind == fbkCase) {
+    query(filledCaseKind_, filledCaseNo_, 1);
     return;
   }
   const int32_t slot = body.Code < 0 ? -body.Code : body.Code;
@@ -265,9 +283,7 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
   record.Side = body.Side;
   record.Rank = -1;
   if (slot < 1 || size_t(slot) > ComponentIds.size()) return;
-  QueryValues(p.Kind, p.Target, elements[at], layer, uint8_t(filledCaseKind_ + body.Side), body.Side + 1,
-              ComponentIds[size_t(slot - 1)], values, name);
-  std::memcpy(record.Values, values, sizeof values);
+  query(uint8_t(filledCaseKind_ + body.Side), body.Side + 1, ComponentIds[size_t(slot - 1)]);
 }
 
 void TSurfacePointGrid::CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed) {

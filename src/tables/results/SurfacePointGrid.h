@@ -10,13 +10,16 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/stores/SwapFile.h"
@@ -64,13 +67,16 @@ enum TFIgeBodyKind : uint8_t { fbkCase = 0, fbkExtreme = 1, fbkSeparator = 2 };
 
 // The point whose rows were resolved last and the elements that meet it: a
 // point's rows follow each other, so that a run of rows reads a point's
-// elements once for all of them. PointRow 0: none yet.
+// elements once for all of them. PointRow 0: none yet. Requested: the case
+// kinds (a bit each, those below 64) whose results the rows resolved so far
+// asked of the result store, which the rows after them need not ask again.
 struct TFIgePointMemo {
   int32_t PointRow = 0;
   int32_t Number = 0;
   uint8_t Kind = 0;
   int32_t Target = 0;
   std::vector<int32_t> Elements;
+  uint64_t Requested = 0;
 };
 
 // The rows of a surface point table: first the listed point rows (kept as
@@ -79,8 +85,9 @@ struct TFIgePointMemo {
 class TSwapFIge {
  public:
   // Makes a listed row's full record (row: its number in the cache); memo
-  // keeps the point last resolved, which the caller forgets whenever the
-  // rows' points may have changed.
+  // keeps the point last resolved and the results asked for, which the
+  // caller forgets whenever the rows' points or the results may have
+  // changed.
   using TResolve = std::function<void(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo)>;
   // The point number of a row of the row store.
   using TPointNumber = std::function<int32_t(int32_t pointRow)>;
@@ -103,11 +110,35 @@ class TSwapFIge {
   // for readers on several threads: made apart from the single reads'
   // memo, once for every column that asks for the same rows, the resolving
   // under storeLock (which whoever reads single records holds too); a
-  // point's elements are read once for its rows within each stretch of rows
-  // resolved under one hold of the lock.
+  // point's elements are read, and the results of a case kind asked of the
+  // result store, once for its rows within each stretch of rows resolved
+  // under one hold of the lock.
+  // Records that a vector grows by are left unset: each is written whole
+  // when its row is resolved, not zeroed first.
+  template <class T>
+  struct TUnsetAllocator {
+    using value_type = T;
+    TUnsetAllocator() = default;
+    template <class U>
+    TUnsetAllocator(const TUnsetAllocator<U>&) {}
+    T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+    void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+    template <class U>
+    void construct(U* p) {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+      ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const TUnsetAllocator<U>&) const {
+      return true;
+    }
+  };
   struct TRun {
     int64_t first = 0, count = 0;
-    std::vector<TFIgeRec> records;
+    std::vector<TFIgeRec, TUnsetAllocator<TFIgeRec>> records;
   };
   std::shared_ptr<const TRun> ReadRun(int64_t first, int64_t count, std::recursive_mutex& storeLock) const;
 
@@ -209,11 +240,18 @@ class TSurfacePointGrid : public TKVEFGrid {
   virtual void ColumnsMade(uint8_t) {}
   // The values of one element at one point (kind 0 corner node, 1 edge
   // midpoint of the line target) into values[0..n): the store's answer, or
-  // zeros and no name.
+  // zeros and no name. The store is asked for the case kind's results
+  // first unless ValuesRequested.
   // component: the id of the first layer; the layered tables ask for the
   // layer's own.
   virtual void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
                            int32_t caseNo, int32_t component, float* values, std::string& name) = 0;
+  // On the thread in QueryValues: whether the row it reads is one of a
+  // stretch of a run's rows under one hold of the store lock whose earlier
+  // row asked the result store for the same case kind's results (nothing
+  // changes them while the lock is held and the rows are resolved), so that
+  // the values need only be read.
+  bool ValuesRequested() const { return requestedOn_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
   // The name of a layer (1-3) in the layer column.
   virtual std::string LayerName(int32_t) const { return std::string(); }
   virtual std::string LayerCaption() const { return std::string(); }
@@ -265,6 +303,9 @@ class TSurfacePointGrid : public TKVEFGrid {
   // records were not prepared. Recursive: a store's message box on this
   // thread may paint the table while a cell is read.
   std::recursive_mutex storeLock_;
+  // The thread resolving a row whose case kind's results its stretch asked
+  // for already (see ValuesRequested); set and cleared under the lock.
+  std::atomic<std::thread::id> requestedOn_{};
   // The extremes' heading row (0 none) and its text in the point column, as
   // PrepareColumnRuns read them for the workers until the exports end their
   // reading; under the lock.

@@ -83,8 +83,9 @@ void TFFeszGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element,
   const int32_t base = caseKind == 0 ? kFirstSurfaceStressId : component;
   TFelFeszLayer record;
   std::memset(&record, 0, sizeof record);
-  db->GetSurfaceStresses(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, base + kStressIdsPerLayer * (layer - 1),
-                         record, name);
+  if (!ValuesRequested()) db->RequestSurfaceStresses(caseKind);
+  db->ReadSurfaceStresses(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, base + kStressIdsPerLayer * (layer - 1),
+                          record, name);
   static_assert(sizeof record == kSurfaceStressCount * sizeof(float));
   std::memcpy(values, &record, sizeof record);
 }

@@ -3,7 +3,9 @@
 // thread: each run a column gives holds the texts ReadCell gives its cells,
 // the exported files keep the bytes of the reading cell by cell, and the store
 // behind the rows is asked only on the exporting thread, never by two
-// threads at once.
+// threads at once; a run's rows ask the store to make their results ready
+// once for each stretch resolved under one hold of its lock, every other
+// reading once for each value.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,7 +28,9 @@ namespace {
 // Values that differ between the elements at two points in three (so those
 // points list a row per element), negatives, an undefined value now and
 // then and case names per side; QueryValues notes whether two threads were
-// in it at once and whether another thread than the table's asked.
+// in it at once and whether another thread than the table's asked, and
+// counts the queries that were to ask for the results first and those
+// whose results were asked for already (ValuesRequested).
 // cellByCell refuses every run, so that the exports read
 // cell by cell; the runs given otherwise are counted, those of the
 // exporting thread's own columns apart, and so are the cells read alone.
@@ -56,10 +60,12 @@ class TRunsPointGrid : public Base {
     ++cells;
     Base::ReadCell(row, logicalColumn, text);
   }
+  std::atomic<int64_t> asking{0}, readOnly{0};
 
  protected:
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
                    int32_t caseNo, int32_t component, float* values, std::string& name) override {
+    ++(this->ValuesRequested() ? readOnly : asking);
     if (inside.fetch_add(1) != 0) overlapped = true;
     if (std::this_thread::get_id() != owner) offThread = true;
     const float differs = target % 3 != 0 ? 0.25f * float(element % 5) : 0.0f;
@@ -178,6 +184,51 @@ TEST_F(SurfacePointRunsTest, ForceTableRunsKeepTheCellByCellTextsAndFiles) {
     SCOPED_TRACE(int(envelopeKind));
     ExpectRunsAsCells<TRunsForceGrid>(envelopeKind, "0010000000000000000");
   }
+}
+
+// The store is asked to make a case's results ready by the first row of
+// every stretch of a run resolved under one hold of the store lock (64
+// rows), whichever thread reads the run; the rows after it in the stretch
+// only read. The fill and the cells read alone ask for every value, and so
+// does a run's first row again after the lock was let go, since the results
+// may have changed meanwhile.
+TEST_F(SurfacePointRunsTest, RunsAskForTheResultsOncePerStretchOfRowsUnderTheLock) {
+  auto g = Open<TRunsForceGrid>(0, 2, [](TRunsForceGrid& t) { t.SetMinMaxFlagsText("0010000000000000000"); });
+  g->RefreshRows();
+  ASSERT_NE(g->Cache(), nullptr);
+  ASSERT_GT(g->FirstMinMaxRow, 2000) << "case rows, every one a point's";
+  EXPECT_GT(g->asking.load(), 4000) << "the fill, each element at each point";
+  EXPECT_EQ(g->readOnly.load(), 0);
+  constexpr int64_t kStretch = 64;
+  // A run from row 2 resolves row 1 too (whether row 2 starts its point).
+  struct TRunCase {
+    int32_t firstRow, count;
+    bool onWorker;
+  };
+  for (const TRunCase& c : {TRunCase{2, 640, false}, TRunCase{700, 1, false}, TRunCase{1000, 200, true}}) {
+    SCOPED_TRACE(c.firstRow);
+    g->asking = 0;
+    g->readOnly = 0;
+    TCellRun run;
+    if (c.onWorker) {
+      bool read = false;
+      std::thread worker([&] { read = g->ReadColumnRun(c.firstRow, c.count, g->FirstValueColumn(), run); });
+      worker.join();
+      EXPECT_TRUE(read);
+    } else {
+      g->PrepareColumnRuns(c.firstRow, c.count);
+    }
+    const int64_t resolved = c.count + 1, stretches = (resolved + kStretch - 1) / kStretch;
+    EXPECT_EQ(g->asking.load(), stretches);
+    EXPECT_EQ(g->readOnly.load(), resolved - stretches);
+  }
+  g->asking = 0;
+  g->readOnly = 0;
+  for (int32_t r = 1500; r < 1520; ++r) Cell(*g, r, g->FirstValueColumn());
+  EXPECT_GE(g->asking.load(), 20);
+  EXPECT_EQ(g->readOnly.load(), 0);
+  g->RefreshRows();
+  EXPECT_EQ(g->readOnly.load(), 0);
 }
 
 // The stresses: three layer rows per element, a line above each point and
