@@ -178,11 +178,15 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
           }
           std::memcpy(u + a, &uv, sizeof(V));
         } else {
+          // Its terms through memory of their own, so that the sums stay
+          // in registers, not on the stack, for the whole vectors.
+          double sums[W];
+          std::memcpy(sums, &acc[r][c], sizeof(V));
           for (int32_t q = std::max(a, qFirst); q < std::min(a + W, qEnd); ++q) {
             if constexpr (Store)
-              u[q] = -acc[r][c][q - a];
+              u[q] = -sums[q - a];
             else
-              u[q] -= acc[r][c][q - a];
+              u[q] -= sums[q - a];
           }
         }
       }
