@@ -94,6 +94,18 @@ struct TOperands {
   int32_t PackedFirst = 0;  // the packed runs of rows from this row on (and PackedW's groups from WFirst)
 };
 
+// Doubles of a cache line. The packed operands start on a line, so that no
+// vector a tile reads from them spans two lines (a load that does takes
+// two of the load unit's turns, and the tiles' loop waits on them).
+constexpr size_t kLineDoubles = 64 / sizeof(double);
+
+// The first double of v on a cache line, v grown to hold n doubles from it.
+double* LineAligned(std::vector<double>& v, size_t n) {
+  v.resize(std::max(v.size(), n + kLineDoubles - 1));
+  const size_t at = reinterpret_cast<uintptr_t>(v.data()) / sizeof(double) % kLineDoubles;
+  return v.data() + (kLineDoubles - at) % kLineDoubles;
+}
+
 // Rows of a tile's target from which it is larger than the second-level
 // cache (a lower triangle of 512 rows: 1 MB), so that a tile fetches its
 // terms ahead.
@@ -166,11 +178,15 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
           }
           std::memcpy(u + a, &uv, sizeof(V));
         } else {
+          // Its terms through memory of their own, so that the sums stay
+          // in registers, not on the stack, for the whole vectors.
+          double sums[W];
+          std::memcpy(sums, &acc[r][c], sizeof(V));
           for (int32_t q = std::max(a, qFirst); q < std::min(a + W, qEnd); ++q) {
             if constexpr (Store)
-              u[q] = -acc[r][c][q - a];
+              u[q] = -sums[q - a];
             else
-              u[q] -= acc[r][c][q - a];
+              u[q] -= sums[q - a];
           }
         }
       }
@@ -1564,10 +1580,8 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
   TOperands operands{L, ldl};
   const int64_t blocks = (rows + width - 1) / width, groups = columns / group;
   if (columns > kSchurGroup && blocks > 0) {
-    scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * width) * size_t(kc)));
-    scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * group) * size_t(kc)));
-    double* const packed = scratch.packed.data();
-    double* const packedW = scratch.packedW.data();
+    double* const packed = LineAligned(scratch.packed, size_t(blocks * width) * size_t(kc));
+    double* const packedW = LineAligned(scratch.packedW, size_t(groups * group) * size_t(kc));
     // Item i < blocks: a run of rows; else a group of columns.
     auto pack = [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) {
@@ -1932,7 +1946,7 @@ bool TiledRepacks(int64_t m, int32_t nc) { return TTiledFront(TileKernels(), m, 
 
 int64_t TiledScratch(int64_t m, int32_t nc) {
   const TTiledFront front(TileKernels(), m, nc, kPackedPanels);
-  return front.ScaleSize() + 2 * front.PackedSize();
+  return front.ScaleSize() + 2 * (front.PackedSize() + int64_t(kLineDoubles) - 1);
 }
 
 void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch) {
@@ -1942,9 +1956,9 @@ void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double
   }
   TTiledFront front(TileKernels(), m, nc, scratch.packedPanels > 0 ? scratch.packedPanels : kPackedPanels);
   scratch.w.resize(std::max(scratch.w.size(), size_t(front.ScaleSize())));
-  scratch.packed.resize(std::max(scratch.packed.size(), size_t(front.PackedSize())));
-  scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(front.PackedSize())));
-  const int64_t pieces = front.Begin(F, pivots, U, scratch.w.data(), scratch.packed.data(), scratch.packedW.data());
+  double* const packed = LineAligned(scratch.packed, size_t(front.PackedSize()));
+  double* const packedW = LineAligned(scratch.packedW, size_t(front.PackedSize()));
+  const int64_t pieces = front.Begin(F, pivots, U, scratch.w.data(), packed, packedW);
   const int32_t threads = ThreadsForWork(m * m * nc / 2);
   ParallelGraph(pieces, {front.First()}, [&](int64_t piece, std::vector<int64_t>& ready) {
     front.Run(piece, ready);
