@@ -301,23 +301,26 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
   // next tile's first) are asked for while this group's sums run: they are
   // written once, far beyond the caches, and stores that wait for their
   // lines fill the store queue and hold up the sums after them.
+  // Where the rows are packed, held apart from the stores into the front,
+  // which the compiler would otherwise take to change it.
+  const TPackedRows t = to != nullptr ? *to : TPackedRows{};
   if constexpr (R * W >= 8) {
     if (to != nullptr) {
       const bool last = j + CC >= np;
       const int64_t next = last ? row + R * W : row;
       const int32_t k0 = last ? 0 : j + CC, k1 = std::min(np, k0 + CC);
       KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-        const int64_t v = next + r * W, run = v & ~int64_t(to->width - 1), group = v & ~int64_t(to->group - 1);
-        const double* p = to->packed + run * to->kc + (v - run);
-        const double* q = to->packedW + group * to->kc + (v - group);
+        const int64_t v = next + r * W, run = v & ~int64_t(t.width - 1), group = v & ~int64_t(t.group - 1);
+        const double* p = t.packed + run * t.kc + (v - run);
+        const double* q = t.packedW + group * t.kc + (v - group);
         KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
           if (k0 + c < k1) {
-            __builtin_prefetch(p + (k0 + c) * to->width, 1);
-            __builtin_prefetch(q + (k0 + c) * to->group, 1);
+            __builtin_prefetch(p + (k0 + c) * t.width, 1);
+            __builtin_prefetch(q + (k0 + c) * t.group, 1);
           }
         }
-        __builtin_prefetch(p + (k1 - 1) * to->width + W - 1, 1);
-        __builtin_prefetch(q + (k1 - 1) * to->group + W - 1, 1);
+        __builtin_prefetch(p + (k1 - 1) * t.width + W - 1, 1);
+        __builtin_prefetch(q + (k1 - 1) * t.group + W - 1, 1);
       }
     }
   }
@@ -351,14 +354,15 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
   if (to == nullptr) return;
-  KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
-    const int64_t k = j + c;
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-      const int64_t v = row + r * W, run = v & ~int64_t(to->width - 1), group = v & ~int64_t(to->group - 1);
-      std::memcpy(to->packed + run * to->kc + k * to->width + (v - run), &acc[r][c], sizeof(V));
-      if (group + to->group <= to->rows) {
-        const V x = acc[r][c] * dd[k];
-        std::memcpy(to->packedW + group * to->kc + k * to->group + (v - group), &x, sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const int64_t v = row + r * W, run = v & ~int64_t(t.width - 1), group = v & ~int64_t(t.group - 1);
+    double* const p = t.packed + run * t.kc + int64_t(j) * t.width + (v - run);
+    KORVAN_UNROLL for (int c = 0; c < CC; ++c) std::memcpy(p + c * t.width, &acc[r][c], sizeof(V));
+    if (group + t.group <= t.rows) {
+      double* const q = t.packedW + group * t.kc + int64_t(j) * t.group + (v - group);
+      KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
+        const V x = acc[r][c] * dd[j + c];
+        std::memcpy(q + c * t.group, &x, sizeof(V));
       }
     }
   }
