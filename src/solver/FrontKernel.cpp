@@ -384,7 +384,8 @@ KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const doubl
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
 // once its own rows are factored, in tiles of rows; each row's terms are
 // reckoned alike whichever tile takes it. With to (a block of rows from
-// r0), packed as well, the last run's rows past the block's zeros.
+// r0), packed as well (the panel's columns as the columns 0 .. np - 1 of
+// to's), the last run's rows past the block's zeros.
 template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
                              const double* dd, const TPackedRows* to) {
@@ -395,7 +396,7 @@ KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64
   for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd, to, i - r0);
   if (to == nullptr || to->rows % to->width == 0) return;
   const int64_t run = to->rows / to->width * to->width;
-  for (int32_t k = 0; k < to->kc; ++k)
+  for (int32_t k = 0; k < np; ++k)
     for (int64_t v = to->rows; v < run + to->width; ++v) to->packed[run * to->kc + k * to->width + (v - run)] = 0.0;
 }
 
@@ -1541,12 +1542,19 @@ void ScaledRows(const double* L, int64_t ldl, int64_t rows, int32_t kc, const do
   }
 }
 
+// Whether UpdateColumns takes its operands packed.
+bool PacksOperands(int32_t rows, int32_t columns) { return columns > kSchurGroup && rows > 0; }
+
 // U(i, j) -= (or, stored, =  -) sum over k < kc of L(i, k) W(j, k) for
 // i >= j, i < rows, j < columns, in runs of whole groups of columns of
 // about equal work on the worker threads; the runs depend on the sizes
-// alone, so every term is reckoned alike on any number of threads.
+// alone, so every term is reckoned alike on any number of threads. With
+// packed, the operands that PacksOperands asks for are in the scratch's
+// packed forms already (and W is read only for the columns after the last
+// whole group).
 void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, int32_t rows, int32_t columns,
-                   const double* L, int64_t ldl, const double* W, int64_t ldw, int32_t kc, TFrontScratch& scratch) {
+                   const double* L, int64_t ldl, const double* W, int64_t ldw, int32_t kc, TFrontScratch& scratch,
+                   bool packed = false) {
   std::vector<int32_t>& cuts = scratch.cuts;
   cuts.assign(1, 0);
   int64_t work = 0, total = 0;
@@ -1567,7 +1575,10 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
   // rows more than once.
   TOperands operands{L, ldl};
   const int64_t blocks = (rows + width - 1) / width, groups = columns / group;
-  if (columns > kSchurGroup && blocks > 0) {
+  if (packed && PacksOperands(rows, columns)) {
+    operands.Packed = scratch.packed.data();
+    operands.PackedW = scratch.packedW.data();
+  } else if (PacksOperands(rows, columns)) {
     scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * width) * size_t(kc)));
     scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * group) * size_t(kc)));
     double* const packed = scratch.packed.data();
@@ -1634,11 +1645,16 @@ struct TPanelKernels {
   int32_t group;  // columns of a tile
 };
 
-// Rows below a panel taken by one thread at a time.
+// Rows below a panel taken by one thread at a time; a multiple of every
+// vector width and tile's columns, so that each run's packed rows begin a
+// run and a group of the packed forms.
 constexpr int64_t kPanelRowRun = 256;
 
+// With pack (a single panel only), the rows below the panel are also
+// packed as to's rows 0 .. m - b - 1, the panel's columns as its columns
+// a .. b - 1.
 void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int32_t b, double* pivots,
-                   TFrontScratch& scratch) {
+                   TFrontScratch& scratch, const TPackedRows* pack = nullptr) {
   if (b - a <= kPanel) {
     scratch.w.resize(std::max<size_t>(scratch.w.size(), size_t(kPanel) * kPanel));
     // A tall panel: its own rows first, then the rows below it in runs,
@@ -1655,7 +1671,18 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
     const int64_t runs = (below + kPanelRowRun - 1) / kPanelRowRun;
     const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(np) * np / 2) : 1;
     auto run = [&](int64_t r) {
-      k.rows(F, m, a, np, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), wt, dd, nullptr);
+      const int64_t r0 = b + r * kPanelRowRun, r1 = std::min(m, r0 + kPanelRowRun);
+      if (pack == nullptr) {
+        k.rows(F, m, a, np, r0, r1, wt, dd, nullptr);
+        return;
+      }
+      // The run's rows as a block of their own, so that each run fills
+      // only what it writes.
+      const int64_t first = (r0 - b) * pack->kc;
+      const TPackedRows to{pack->packed + first + int64_t(a) * pack->width,
+                           pack->packedW + first + int64_t(a) * pack->group, int32_t(r1 - r0), pack->kc, pack->width,
+                           pack->group};
+      k.rows(F, m, a, np, r0, r1, wt, dd, &to);
     };
     if (threads > 1)
       ParallelFor(runs, run, threads);
@@ -1955,14 +1982,21 @@ void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double
   }, threads);
 }
 
-void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch) {
-  // The vector unit the profile kernels use, so that one choice (and the
-  // tests' SelectKernel) holds for both solvers.
+namespace {
+
+// The vector unit the profile kernels use, so that one choice (and the
+// tests' SelectKernel) holds for both solvers.
+TPanelKernels PanelKernels() {
   const std::string_view unit = KernelName();
-  const TPanelKernels kernels = unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512, 8, 8}
-                                : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256, 4, 4}
-                                                  : TPanelKernels{Panel128, PanelRows128, Schur128, 2, 4};
-  if (nc > 0) FactorColumns(kernels, F, m, 0, nc, pivots, scratch);
+  return unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512, 8, 8}
+         : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256, 4, 4}
+                           : TPanelKernels{Panel128, PanelRows128, Schur128, 2, 4};
+}
+
+}  // namespace
+
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch) {
+  if (nc > 0) FactorColumns(PanelKernels(), F, m, 0, nc, pivots, scratch);
 }
 
 void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
@@ -1980,6 +2014,35 @@ void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc
     UpdateColumns(k0 == 0 ? store : schur, width, group, TTarget{U, m2, true}, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
                   scratch);
   }
+}
+
+void FactorFrontAndStore(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch) {
+  const int32_t m2 = int32_t(m - nc);
+  if (nc <= 0 || nc > kPanel || !PacksOperands(m2, m2)) {
+    FactorFront(F, m, nc, pivots, scratch);
+    StoreUpdate(U, m2, F + nc, m, nc, pivots, scratch);
+    return;
+  }
+  // One panel, whose rows below are the update's: packed for the update's
+  // tiles as they are reckoned, as StoreUpdate packs them after.
+  const TPanelKernels k = PanelKernels();
+  const std::string_view unit = KernelName();
+  const SchurFn store = unit == "avx512f" ? Store512 : unit == "avx2" ? Store256 : Store128;
+  const int64_t blocks = (m2 + k.width - 1) / k.width, groups = m2 / k.group;
+  scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * k.width) * size_t(nc)));
+  scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * k.group) * size_t(nc)));
+  const TPackedRows rows{scratch.packed.data(), scratch.packedW.data(), m2, nc, k.width, k.group};
+  FactorColumns(k, F, m, 0, nc, pivots, scratch, &rows);
+  // W = L D for the columns after the last whole group, which the tiles
+  // read as they stand.
+  scratch.w.resize(std::max(scratch.w.size(), size_t(m2) * size_t(nc)));
+  double* const W = scratch.w.data();
+  const double* const L = F + nc;
+  for (int32_t q = 0; q < nc; ++q) {
+    const double dd = PivotDivisor(pivots[q]);
+    for (int64_t j = groups * k.group; j < m2; ++j) W[q * int64_t(m2) + j] = L[j + q * m] * dd;
+  }
+  UpdateColumns(store, k.width, k.group, TTarget{U, m2, true}, m2, m2, L, m, W, m2, nc, scratch, true);
 }
 
 AddRunsFn AddRunsKernel() {

@@ -351,10 +351,11 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
   const bool tiled = FrontInTiles(m, nc);
   if (tiled)
     FactorFrontInTiles(block, m, nc, pivots_.data() + f, u, w.scratch);
+  else if (m2 > 0)
+    FactorFrontAndStore(block, m, nc, pivots_.data() + f, u, w.scratch);
   else
     FactorFront(block, m, nc, pivots_.data() + f, w.scratch);
   if (m2 > 0) {
-    if (!tiled) StoreUpdate(u, int32_t(m2), block + nc, m, nc, pivots_.data() + f, w.scratch);
     // The rest of the children's columns into the update. One beyond the
     // second-level cache takes them a column of it at a time, each column
     // its children's in their order, so that a column is fetched and
