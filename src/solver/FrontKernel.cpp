@@ -1531,6 +1531,20 @@ constexpr int64_t kTaskWork = int64_t(1) << 18;
 
 namespace {
 
+// Doubles a packed form of the scratch takes beyond its terms, so that its
+// first term begins a line of the cache.
+constexpr size_t kLineSlack = 64 / sizeof(double) - 1;
+
+// The packed form v of at least size terms, from its first double that
+// begins a line: the vectors the tiles write and read there then each lie
+// in one line instead of across two (a vector's storage begins only on a
+// double's boundary).
+double* LineAligned(std::vector<double>& v, size_t size) {
+  v.resize(std::max(v.size(), size + kLineSlack));
+  const uintptr_t at = reinterpret_cast<uintptr_t>(v.data());
+  return v.data() + (64 - at % 64) % 64 / sizeof(double);
+}
+
 // W = L D for the rows of L (rows x kc, leading dimension ldl) and the
 // pivots of its columns, each taken as it divides.
 void ScaledRows(const double* L, int64_t ldl, int64_t rows, int32_t kc, const double* pivots, double* W) {
@@ -1576,13 +1590,11 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
   TOperands operands{L, ldl};
   const int64_t blocks = (rows + width - 1) / width, groups = columns / group;
   if (packed && PacksOperands(rows, columns)) {
-    operands.Packed = scratch.packed.data();
-    operands.PackedW = scratch.packedW.data();
+    operands.Packed = LineAligned(scratch.packed, size_t(blocks * width) * size_t(kc));
+    operands.PackedW = LineAligned(scratch.packedW, size_t(groups * group) * size_t(kc));
   } else if (PacksOperands(rows, columns)) {
-    scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * width) * size_t(kc)));
-    scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * group) * size_t(kc)));
-    double* const packed = scratch.packed.data();
-    double* const packedW = scratch.packedW.data();
+    double* const packed = LineAligned(scratch.packed, size_t(blocks * width) * size_t(kc));
+    double* const packedW = LineAligned(scratch.packedW, size_t(groups * group) * size_t(kc));
     // Item i < blocks: a run of rows; else a group of columns.
     auto pack = [&](int64_t i0, int64_t i1) {
       for (int64_t i = i0; i < i1; ++i) {
@@ -1963,7 +1975,7 @@ bool TiledRepacks(int64_t m, int32_t nc) { return TTiledFront(TileKernels(), m, 
 
 int64_t TiledScratch(int64_t m, int32_t nc) {
   const TTiledFront front(TileKernels(), m, nc, kPackedPanels);
-  return front.ScaleSize() + 2 * front.PackedSize();
+  return front.ScaleSize() + 2 * (front.PackedSize() + int64_t(kLineSlack));
 }
 
 void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch) {
@@ -1973,9 +1985,9 @@ void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double
   }
   TTiledFront front(TileKernels(), m, nc, scratch.packedPanels > 0 ? scratch.packedPanels : kPackedPanels);
   scratch.w.resize(std::max(scratch.w.size(), size_t(front.ScaleSize())));
-  scratch.packed.resize(std::max(scratch.packed.size(), size_t(front.PackedSize())));
-  scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(front.PackedSize())));
-  const int64_t pieces = front.Begin(F, pivots, U, scratch.w.data(), scratch.packed.data(), scratch.packedW.data());
+  double* const packed = LineAligned(scratch.packed, size_t(front.PackedSize()));
+  double* const packedW = LineAligned(scratch.packedW, size_t(front.PackedSize()));
+  const int64_t pieces = front.Begin(F, pivots, U, scratch.w.data(), packed, packedW);
   const int32_t threads = ThreadsForWork(m * m * nc / 2);
   ParallelGraph(pieces, {front.First()}, [&](int64_t piece, std::vector<int64_t>& ready) {
     front.Run(piece, ready);
@@ -2029,9 +2041,9 @@ void FactorFrontAndStore(double* F, int64_t m, int32_t nc, double* pivots, doubl
   const std::string_view unit = KernelName();
   const SchurFn store = unit == "avx512f" ? Store512 : unit == "avx2" ? Store256 : Store128;
   const int64_t blocks = (m2 + k.width - 1) / k.width, groups = m2 / k.group;
-  scratch.packed.resize(std::max(scratch.packed.size(), size_t(blocks * k.width) * size_t(nc)));
-  scratch.packedW.resize(std::max(scratch.packedW.size(), size_t(groups * k.group) * size_t(nc)));
-  const TPackedRows rows{scratch.packed.data(), scratch.packedW.data(), m2, nc, k.width, k.group};
+  const TPackedRows rows{LineAligned(scratch.packed, size_t(blocks * k.width) * size_t(nc)),
+                         LineAligned(scratch.packedW, size_t(groups * k.group) * size_t(nc)), m2, nc, k.width,
+                         k.group};
   FactorColumns(k, F, m, 0, nc, pivots, scratch, &rows);
   // W = L D for the columns after the last whole group, which the tiles
   // read as they stand.
