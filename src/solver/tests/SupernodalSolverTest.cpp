@@ -1079,6 +1079,46 @@ TEST(SupernodalSolverTest, FactorsAndSolutionsAreTheSameToTheBitOnAnyNumberOfThr
   }
 }
 
+TEST(SupernodalSolverTest, ADecompositionAfterOneOfOtherValuesHasTheBitsOfTheFirst) {
+  // The grid of fronts in tiles and in passes and the pattern whose front
+  // in tiles packs panels over earlier ones, first decomposed with other
+  // values (every term of the same pattern times 2.5), which leave their
+  // factor, updates and scratch behind; then with its own, its solution and
+  // pivots have the bits of a solver that decomposes it first, on one
+  // thread and on three.
+  const Dense cases[] = {GridMatrix(20, 12, 6, 21), RandomMatrix(800, 0.02, 5, false)};
+  for (const Dense& d : cases) {
+    SCOPED_TRACE(d.n);
+    const TSymmetricMatrix a = d.Sparse();
+    TSymmetricMatrix other = a;
+    for (double& v : other.Value) v *= 2.5;
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<double> rhs(size_t(d.n) * 2);
+    for (double& v : rhs) v = u(rng);
+    ForcedSharing = true;
+    for (const int32_t threads : {1, 3}) {
+      SCOPED_TRACE(threads);
+      ForcedThreadCount = threads;
+      auto run = [&](bool before) {
+        TSupernodalSolver solver(a, d.group);
+        if (before) {
+          EXPECT_EQ(solver.Decompose(other), d.n + 1);
+        }
+        EXPECT_EQ(solver.Decompose(a), d.n + 1);
+        std::vector<double> x = rhs;
+        solver.Solve(x.data(), 2);
+        for (int32_t e = 1; e <= d.n; ++e) x.push_back(solver.Pivot(e));
+        return x;
+      };
+      const std::vector<double> first = run(false), second = run(true);
+      EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(double)));
+    }
+    ForcedThreadCount = 0;
+    ForcedSharing = false;
+  }
+}
+
 TEST(SupernodalSolverTest, ChildrenAddedIntoALargeUpdateColumnByColumnGiveTheSameBitsAsChildByChild) {
   // Updates of 2000 terms or more (63 rows) with two or more children take
   // their children's columns a column of the update at a time; the grid's
