@@ -314,8 +314,8 @@ void BM_FrontKernel(benchmark::State& state) {
     if (tiles) {
       solver::FactorFrontInTiles(front.data(), m, nc, pivots.data(), update.data(), scratch);
     } else {
-      solver::FactorFront(front.data(), m, nc, pivots.data(), scratch);
-      solver::StoreUpdate(update.data(), int32_t(m2), front.data() + nc, m, nc, pivots.data(), scratch);
+      // As the factorisation takes a front outside the tiles.
+      solver::FactorFrontAndStore(front.data(), m, nc, pivots.data(), update.data(), scratch);
     }
     benchmark::DoNotOptimize(update.data());
   }

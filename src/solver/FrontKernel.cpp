@@ -317,23 +317,26 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
   // next tile's first) are asked for while this group's sums run: they are
   // written once, far beyond the caches, and stores that wait for their
   // lines fill the store queue and hold up the sums after them.
+  // Where the rows are packed, held apart from the stores into the front,
+  // which the compiler would otherwise take to change it.
+  const TPackedRows t = to != nullptr ? *to : TPackedRows{};
   if constexpr (R * W >= 8) {
     if (to != nullptr) {
       const bool last = j + CC >= np;
       const int64_t next = last ? row + R * W : row;
       const int32_t k0 = last ? 0 : j + CC, k1 = std::min(np, k0 + CC);
       KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-        const int64_t v = next + r * W, run = v & ~int64_t(to->width - 1), group = v & ~int64_t(to->group - 1);
-        const double* p = to->packed + run * to->kc + (v - run);
-        const double* q = to->packedW + group * to->kc + (v - group);
+        const int64_t v = next + r * W, run = v & ~int64_t(t.width - 1), group = v & ~int64_t(t.group - 1);
+        const double* p = t.packed + run * t.kc + (v - run);
+        const double* q = t.packedW + group * t.kc + (v - group);
         KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
           if (k0 + c < k1) {
-            __builtin_prefetch(p + (k0 + c) * to->width, 1);
-            __builtin_prefetch(q + (k0 + c) * to->group, 1);
+            __builtin_prefetch(p + (k0 + c) * t.width, 1);
+            __builtin_prefetch(q + (k0 + c) * t.group, 1);
           }
         }
-        __builtin_prefetch(p + (k1 - 1) * to->width + W - 1, 1);
-        __builtin_prefetch(q + (k1 - 1) * to->group + W - 1, 1);
+        __builtin_prefetch(p + (k1 - 1) * t.width + W - 1, 1);
+        __builtin_prefetch(q + (k1 - 1) * t.group + W - 1, 1);
       }
     }
   }
@@ -367,14 +370,15 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
   KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
   if (to == nullptr) return;
-  KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
-    const int64_t k = j + c;
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
-      const int64_t v = row + r * W, run = v & ~int64_t(to->width - 1), group = v & ~int64_t(to->group - 1);
-      std::memcpy(to->packed + run * to->kc + k * to->width + (v - run), &acc[r][c], sizeof(V));
-      if (group + to->group <= to->rows) {
-        const V x = acc[r][c] * dd[k];
-        std::memcpy(to->packedW + group * to->kc + k * to->group + (v - group), &x, sizeof(V));
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const int64_t v = row + r * W, run = v & ~int64_t(t.width - 1), group = v & ~int64_t(t.group - 1);
+    double* const p = t.packed + run * t.kc + int64_t(j) * t.width + (v - run);
+    KORVAN_UNROLL for (int c = 0; c < CC; ++c) std::memcpy(p + c * t.width, &acc[r][c], sizeof(V));
+    if (group + t.group <= t.rows) {
+      double* const q = t.packedW + group * t.kc + int64_t(j) * t.group + (v - group);
+      KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
+        const V x = acc[r][c] * dd[j + c];
+        std::memcpy(q + c * t.group, &x, sizeof(V));
       }
     }
   }
@@ -396,7 +400,8 @@ KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const doubl
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
 // once its own rows are factored, in tiles of rows; each row's terms are
 // reckoned alike whichever tile takes it. With to (a block of rows from
-// r0), packed as well, the last run's rows past the block's zeros.
+// r0), packed as well (the panel's columns as the columns 0 .. np - 1 of
+// to's), the last run's rows past the block's zeros.
 template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
                              const double* dd, const TPackedRows* to) {
@@ -407,7 +412,7 @@ KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64
   for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd, to, i - r0);
   if (to == nullptr || to->rows % to->width == 0) return;
   const int64_t run = to->rows / to->width * to->width;
-  for (int32_t k = 0; k < to->kc; ++k)
+  for (int32_t k = 0; k < np; ++k)
     for (int64_t v = to->rows; v < run + to->width; ++v) to->packed[run * to->kc + k * to->width + (v - run)] = 0.0;
 }
 
@@ -1553,12 +1558,19 @@ void ScaledRows(const double* L, int64_t ldl, int64_t rows, int32_t kc, const do
   }
 }
 
+// Whether UpdateColumns takes its operands packed.
+bool PacksOperands(int32_t rows, int32_t columns) { return columns > kSchurGroup && rows > 0; }
+
 // U(i, j) -= (or, stored, =  -) sum over k < kc of L(i, k) W(j, k) for
 // i >= j, i < rows, j < columns, in runs of whole groups of columns of
 // about equal work on the worker threads; the runs depend on the sizes
-// alone, so every term is reckoned alike on any number of threads.
+// alone, so every term is reckoned alike on any number of threads. With
+// packed, the operands that PacksOperands asks for are in the scratch's
+// packed forms already (and W is read only for the columns after the last
+// whole group).
 void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, int32_t rows, int32_t columns,
-                   const double* L, int64_t ldl, const double* W, int64_t ldw, int32_t kc, TFrontScratch& scratch) {
+                   const double* L, int64_t ldl, const double* W, int64_t ldw, int32_t kc, TFrontScratch& scratch,
+                   bool packed = false) {
   std::vector<int32_t>& cuts = scratch.cuts;
   cuts.assign(1, 0);
   int64_t work = 0, total = 0;
@@ -1579,7 +1591,10 @@ void UpdateColumns(SchurFn fn, int32_t width, int32_t group, const TTarget& U, i
   // rows more than once.
   TOperands operands{L, ldl};
   const int64_t blocks = (rows + width - 1) / width, groups = columns / group;
-  if (columns > kSchurGroup && blocks > 0) {
+  if (packed && PacksOperands(rows, columns)) {
+    operands.Packed = LineAligned(scratch.packed, size_t(blocks * width) * size_t(kc));
+    operands.PackedW = LineAligned(scratch.packedW, size_t(groups * group) * size_t(kc));
+  } else if (PacksOperands(rows, columns)) {
     double* const packed = LineAligned(scratch.packed, size_t(blocks * width) * size_t(kc));
     double* const packedW = LineAligned(scratch.packedW, size_t(groups * group) * size_t(kc));
     // Item i < blocks: a run of rows; else a group of columns.
@@ -1644,11 +1659,16 @@ struct TPanelKernels {
   int32_t group;  // columns of a tile
 };
 
-// Rows below a panel taken by one thread at a time.
+// Rows below a panel taken by one thread at a time; a multiple of every
+// vector width and tile's columns, so that each run's packed rows begin a
+// run and a group of the packed forms.
 constexpr int64_t kPanelRowRun = 256;
 
+// With pack (a single panel only), the rows below the panel are also
+// packed as to's rows 0 .. m - b - 1, the panel's columns as its columns
+// a .. b - 1.
 void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int32_t b, double* pivots,
-                   TFrontScratch& scratch) {
+                   TFrontScratch& scratch, const TPackedRows* pack = nullptr) {
   if (b - a <= kPanel) {
     scratch.w.resize(std::max<size_t>(scratch.w.size(), size_t(kPanel) * kPanel));
     // A tall panel: its own rows first, then the rows below it in runs,
@@ -1665,7 +1685,18 @@ void FactorColumns(const TPanelKernels& k, double* F, int64_t m, int32_t a, int3
     const int64_t runs = (below + kPanelRowRun - 1) / kPanelRowRun;
     const int32_t threads = runs > 1 ? ThreadsForWork(below * int64_t(np) * np / 2) : 1;
     auto run = [&](int64_t r) {
-      k.rows(F, m, a, np, b + r * kPanelRowRun, std::min(m, b + (r + 1) * kPanelRowRun), wt, dd, nullptr);
+      const int64_t r0 = b + r * kPanelRowRun, r1 = std::min(m, r0 + kPanelRowRun);
+      if (pack == nullptr) {
+        k.rows(F, m, a, np, r0, r1, wt, dd, nullptr);
+        return;
+      }
+      // The run's rows as a block of their own, so that each run fills
+      // only what it writes.
+      const int64_t first = (r0 - b) * pack->kc;
+      const TPackedRows to{pack->packed + first + int64_t(a) * pack->width,
+                           pack->packedW + first + int64_t(a) * pack->group, int32_t(r1 - r0), pack->kc, pack->width,
+                           pack->group};
+      k.rows(F, m, a, np, r0, r1, wt, dd, &to);
     };
     if (threads > 1)
       ParallelFor(runs, run, threads);
@@ -1965,14 +1996,21 @@ void FactorFrontInTiles(double* F, int64_t m, int32_t nc, double* pivots, double
   }, threads);
 }
 
-void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch) {
-  // The vector unit the profile kernels use, so that one choice (and the
-  // tests' SelectKernel) holds for both solvers.
+namespace {
+
+// The vector unit the profile kernels use, so that one choice (and the
+// tests' SelectKernel) holds for both solvers.
+TPanelKernels PanelKernels() {
   const std::string_view unit = KernelName();
-  const TPanelKernels kernels = unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512, 8, 8}
-                                : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256, 4, 4}
-                                                  : TPanelKernels{Panel128, PanelRows128, Schur128, 2, 4};
-  if (nc > 0) FactorColumns(kernels, F, m, 0, nc, pivots, scratch);
+  return unit == "avx512f" ? TPanelKernels{Panel512, PanelRows512, Schur512, 8, 8}
+         : unit == "avx2"  ? TPanelKernels{Panel256, PanelRows256, Schur256, 4, 4}
+                           : TPanelKernels{Panel128, PanelRows128, Schur128, 2, 4};
+}
+
+}  // namespace
+
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch& scratch) {
+  if (nc > 0) FactorColumns(PanelKernels(), F, m, 0, nc, pivots, scratch);
 }
 
 void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
@@ -1990,6 +2028,35 @@ void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc
     UpdateColumns(k0 == 0 ? store : schur, width, group, TTarget{U, m2, true}, m2, m2, L + k0 * ldl, ldl, scratch.w.data(), m2, kc,
                   scratch);
   }
+}
+
+void FactorFrontAndStore(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch) {
+  const int32_t m2 = int32_t(m - nc);
+  if (nc <= 0 || nc > kPanel || !PacksOperands(m2, m2)) {
+    FactorFront(F, m, nc, pivots, scratch);
+    StoreUpdate(U, m2, F + nc, m, nc, pivots, scratch);
+    return;
+  }
+  // One panel, whose rows below are the update's: packed for the update's
+  // tiles as they are reckoned, as StoreUpdate packs them after.
+  const TPanelKernels k = PanelKernels();
+  const std::string_view unit = KernelName();
+  const SchurFn store = unit == "avx512f" ? Store512 : unit == "avx2" ? Store256 : Store128;
+  const int64_t blocks = (m2 + k.width - 1) / k.width, groups = m2 / k.group;
+  const TPackedRows rows{LineAligned(scratch.packed, size_t(blocks * k.width) * size_t(nc)),
+                         LineAligned(scratch.packedW, size_t(groups * k.group) * size_t(nc)), m2, nc, k.width,
+                         k.group};
+  FactorColumns(k, F, m, 0, nc, pivots, scratch, &rows);
+  // W = L D for the columns after the last whole group, which the tiles
+  // read as they stand.
+  scratch.w.resize(std::max(scratch.w.size(), size_t(m2) * size_t(nc)));
+  double* const W = scratch.w.data();
+  const double* const L = F + nc;
+  for (int32_t q = 0; q < nc; ++q) {
+    const double dd = PivotDivisor(pivots[q]);
+    for (int64_t j = groups * k.group; j < m2; ++j) W[q * int64_t(m2) + j] = L[j + q * m] * dd;
+  }
+  UpdateColumns(store, k.width, k.group, TTarget{U, m2, true}, m2, m2, L, m, W, m2, nc, scratch, true);
 }
 
 AddRunsFn AddRunsKernel() {

@@ -38,6 +38,12 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots, TFrontScratch
 void StoreUpdate(double* U, int32_t m2, const double* L, int64_t ldl, int32_t nc, const double* pivots,
                  TFrontScratch& scratch);
 
+// FactorFront and StoreUpdate of the same front (U of m - nc rows), to
+// their bits: a front of one panel's columns packs the rows below them for
+// the update's tiles as it reckons them, instead of copying them apart
+// after.
+void FactorFrontAndStore(double* F, int64_t m, int32_t nc, double* pivots, double* U, TFrontScratch& scratch);
+
 // Whether a front of m rows and nc columns is factored by FactorFrontInTiles:
 // by its size alone, so that a factor is the same on any number of threads.
 bool FrontInTiles(int64_t m, int32_t nc);

@@ -322,7 +322,8 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
     addRuns(target, c.u + packed(c.mc, jj), c.place, c.runEnd, jj, c.mc);
   };
   // The supernode's columns are assembled in their place in the factor a
-  // column at a time, while it is in the first-level cache: cleared, the
+  // column at a time, while it is in the first-level cache: cleared from
+  // the diagonal down (no kernel reads or writes a column above it), the
   // matrix's terms, then the children's columns that fall in it, children
   // in order (ownColumn: per child and column of the supernode, the
   // child's column there, or -1).
@@ -334,7 +335,7 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
       ownColumn[size_t(k * nc + kidsAt[size_t(k)].place[jj])] = int32_t(jj);
   eachColumn(0, nc, [&](int64_t j) {
     double* column = block + j * m;
-    std::fill(column, column + m, 0.0);
+    std::fill(column + j, column + m, 0.0);
     for (int64_t p = s.MatrixStart[size_t(f + j)]; p < s.MatrixStart[size_t(f + j) + 1]; ++p)
       column[local[s.MatrixRow[size_t(p)]]] += values[s.MatrixSource[size_t(p)]];
     for (int64_t k = 0; k < kidsWithRows; ++k)
@@ -350,10 +351,11 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
   const bool tiled = FrontInTiles(m, nc);
   if (tiled)
     FactorFrontInTiles(block, m, nc, pivots_.data() + f, u, w.scratch);
+  else if (m2 > 0)
+    FactorFrontAndStore(block, m, nc, pivots_.data() + f, u, w.scratch);
   else
     FactorFront(block, m, nc, pivots_.data() + f, w.scratch);
   if (m2 > 0) {
-    if (!tiled) StoreUpdate(u, int32_t(m2), block + nc, m, nc, pivots_.data() + f, w.scratch);
     // The rest of the children's columns into the update. One beyond the
     // second-level cache takes them a column of it at a time, each column
     // its children's in their order, so that a column is fetched and

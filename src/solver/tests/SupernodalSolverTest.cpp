@@ -374,9 +374,13 @@ std::vector<double> PlainElimination(const Dense& d, int32_t m, int32_t nc) {
 TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
   // Sizes around the panel width, the register tiles' rows and columns,
   // the depth of one pass of the stored update and the rows below a panel
-  // that one thread takes.
-  const int32_t sizes[][2] = {{1, 1},    {5, 2},    {17, 17},   {40, 9},    {130, 47},  {130, 48},
-                              {130, 49}, {131, 100}, {200, 200}, {97, 0},   {300, 257}, {700, 300}};
+  // that one thread takes; fronts of one panel whose update has one group
+  // of the tiles' columns, one more row, the rows of one thread's run, and
+  // several runs with the last one short and columns after the last whole
+  // group.
+  const int32_t sizes[][2] = {{1, 1},    {5, 2},     {17, 17},  {40, 9},   {130, 47}, {130, 48},
+                              {130, 49}, {131, 100}, {200, 200}, {97, 0},  {300, 257}, {700, 300},
+                              {14, 6},   {15, 6},    {262, 6},  {301, 48}, {600, 30}};
   for (const char* unit : {"avx512f", "avx2", "sse2"}) {
     if (!SelectKernel(unit)) continue;
     unsigned seed = 11;
@@ -401,6 +405,19 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
         TFrontScratch scratch;
         FactorFront(f.data(), m, nc, p.data(), scratch);
         StoreUpdate(u.data(), m2, f.data() + nc, m, nc, p.data(), scratch);
+        // Both at once to the same bits, in a scratch of its own and in
+        // the one the two steps left.
+        if (m2 > 0) {
+          for (const bool fresh : {true, false}) {
+            SCOPED_TRACE(fresh ? "factored and stored at once" : "at once in used scratch");
+            TFrontScratch own;
+            std::vector<double> g = assembled, q(pivots.size()), v(update.size(), std::nan(""));
+            FactorFrontAndStore(g.data(), m, nc, q.data(), v.data(), fresh ? own : scratch);
+            EXPECT_EQ(std::memcmp(g.data(), f.data(), g.size() * sizeof(double)), 0);
+            EXPECT_EQ(std::memcmp(q.data(), p.data(), q.size() * sizeof(double)), 0);
+            EXPECT_EQ(std::memcmp(v.data(), u.data(), v.size() * sizeof(double)), 0);
+          }
+        }
         if (threads == 1) {
           EXPECT_EQ(std::memcmp(f.data(), front.data(), f.size() * sizeof(double)), 0);
           if (!u.empty()) {
@@ -1056,6 +1073,46 @@ TEST(SupernodalSolverTest, FactorsAndSolutionsAreTheSameToTheBitOnAnyNumberOfThr
         first = x;
       else
         EXPECT_EQ(0, std::memcmp(first.data(), x.data(), x.size() * sizeof(double)));
+    }
+    ForcedThreadCount = 0;
+    ForcedSharing = false;
+  }
+}
+
+TEST(SupernodalSolverTest, ADecompositionAfterOneOfOtherValuesHasTheBitsOfTheFirst) {
+  // The grid of fronts in tiles and in passes and the pattern whose front
+  // in tiles packs panels over earlier ones, first decomposed with other
+  // values (every term of the same pattern times 2.5), which leave their
+  // factor, updates and scratch behind; then with its own, its solution and
+  // pivots have the bits of a solver that decomposes it first, on one
+  // thread and on three.
+  const Dense cases[] = {GridMatrix(20, 12, 6, 21), RandomMatrix(800, 0.02, 5, false)};
+  for (const Dense& d : cases) {
+    SCOPED_TRACE(d.n);
+    const TSymmetricMatrix a = d.Sparse();
+    TSymmetricMatrix other = a;
+    for (double& v : other.Value) v *= 2.5;
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<double> rhs(size_t(d.n) * 2);
+    for (double& v : rhs) v = u(rng);
+    ForcedSharing = true;
+    for (const int32_t threads : {1, 3}) {
+      SCOPED_TRACE(threads);
+      ForcedThreadCount = threads;
+      auto run = [&](bool before) {
+        TSupernodalSolver solver(a, d.group);
+        if (before) {
+          EXPECT_EQ(solver.Decompose(other), d.n + 1);
+        }
+        EXPECT_EQ(solver.Decompose(a), d.n + 1);
+        std::vector<double> x = rhs;
+        solver.Solve(x.data(), 2);
+        for (int32_t e = 1; e <= d.n; ++e) x.push_back(solver.Pivot(e));
+        return x;
+      };
+      const std::vector<double> first = run(false), second = run(true);
+      EXPECT_EQ(0, std::memcmp(first.data(), second.data(), first.size() * sizeof(double)));
     }
     ForcedThreadCount = 0;
     ForcedSharing = false;
