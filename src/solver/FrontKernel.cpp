@@ -54,6 +54,35 @@ KORVAN_INLINE void Divide(double* x, double d, int64_t n) {
   for (; i < n; ++i) x[i] /= d;
 }
 
+// x[i] /= d, i < n, each quotient rounded as the division rounds it, by
+// the reciprocal where the unit has multiply-adds (its division unit takes
+// many times as long a term, and a backward pass divides each row of the
+// set by its pivot before the rows' sums can begin); a 512-bit unit takes
+// the terms past its whole registers in one register, the other lanes
+// masked off.
+inline __attribute__((target("avx512f"))) void DividePart(double* x, double d, double inv, int64_t count) {
+  const __mmask8 part = __mmask8((1u << count) - 1);
+  V8 v = reinterpret_cast<V8>(_mm512_maskz_loadu_pd(part, x));
+  DivideExactly(v, d, inv);
+  _mm512_mask_storeu_pd(x, part, reinterpret_cast<__m512d>(v));
+}
+template <class V, int W>
+KORVAN_INLINE void DivideRow(double* x, double d, int64_t n) {
+  const double inv = 1.0 / d;
+  int64_t i = 0;
+  for (; i + W <= n; i += W) {
+    V v;
+    std::memcpy(&v, x + i, sizeof(V));
+    DivideExactly(v, d, inv);
+    std::memcpy(x + i, &v, sizeof(V));
+  }
+  if constexpr (W == 8) {
+    if (i < n) DividePart(x + i, d, inv, n - i);
+  } else {
+    for (; i < n; ++i) x[i] /= d;
+  }
+}
+
 // The columns k0 .. k1 - 1 (rows k0 .. rows - 1, leading dimension m),
 // given that every column before k0 has updated them: each column reduces
 // the later ones of the panel, then is divided by its pivot.
@@ -1495,7 +1524,7 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
     if (range.Pivots)
-      for (int32_t k = 0; k < nc; ++k) Divide<V, W>(yf + k * n, PivotDivisor(range.Pivots[f + k]), n);
+      for (int32_t k = 0; k < nc; ++k) DivideRow<V, W>(yf + k * n, PivotDivisor(range.Pivots[f + k]), n);
     if (m2 > 0) {
       if (n < inPlaceFrom) {
         if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
