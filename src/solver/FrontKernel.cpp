@@ -54,6 +54,35 @@ KORVAN_INLINE void Divide(double* x, double d, int64_t n) {
   for (; i < n; ++i) x[i] /= d;
 }
 
+// x[i] /= d, i < n, each quotient rounded as the division rounds it, by
+// the reciprocal where the unit has multiply-adds (its division unit takes
+// many times as long a term, and a backward pass divides each row of the
+// set by its pivot before the rows' sums can begin); a 512-bit unit takes
+// the terms past its whole registers in one register, the other lanes
+// masked off.
+inline __attribute__((target("avx512f"))) void DividePart(double* x, double d, double inv, int64_t count) {
+  const __mmask8 part = __mmask8((1u << count) - 1);
+  V8 v = reinterpret_cast<V8>(_mm512_maskz_loadu_pd(part, x));
+  DivideExactly(v, d, inv);
+  _mm512_mask_storeu_pd(x, part, reinterpret_cast<__m512d>(v));
+}
+template <class V, int W>
+KORVAN_INLINE void DivideRow(double* x, double d, int64_t n) {
+  const double inv = 1.0 / d;
+  int64_t i = 0;
+  for (; i + W <= n; i += W) {
+    V v;
+    std::memcpy(&v, x + i, sizeof(V));
+    DivideExactly(v, d, inv);
+    std::memcpy(x + i, &v, sizeof(V));
+  }
+  if constexpr (W == 8) {
+    if (i < n) DividePart(x + i, d, inv, n - i);
+  } else {
+    for (; i < n; ++i) x[i] /= d;
+  }
+}
+
 // The columns k0 .. k1 - 1 (rows k0 .. rows - 1, leading dimension m),
 // given that every column before k0 has updated them: each column reduces
 // the later ones of the panel, then is divided by its pivot.
@@ -752,45 +781,61 @@ KORVAN_INLINE void LowerTriangleT(const double* block, int64_t m, int32_t nc, do
   for (; i < nc; ++i) LowerTriangleStrips<V, W, 1, C, Rest>(block, m, yf, n, i, 0);
 }
 
-// y(k, v ..) -= sum over i > k of L(i, k) y(i, v ..) for C vectors of W
-// values from v, the sum in registers over i in increasing order, as the
-// rank-one form reckons it.
-template <class V, int W, int C>
-KORVAN_INLINE void UpperRowTile(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
-  V acc[C];
-  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[c], yf + k * n + v + c * W, sizeof(V));
-  for (int32_t i = k + 1; i < nc; ++i) {
-    const double a = lk[i];
+// y(k, v ..) -= sum over i > k of L(i, k) y(i, v ..) for the R rows from
+// k0 of a supernode's diagonal block (its rows x columns by columns,
+// leading dimension m, nc columns) and C vectors of W values from v, in
+// registers: first the rows below the tile (final), i decreasing, each
+// one's values loaded once for the tile's R rows, then the triangle inside
+// the tile from its last row up, each row stored as soon as it is final.
+// Every row's terms subtract in decreasing i, as the column form (each
+// final row subtracted from the rows above it) reckons them, so that the
+// rows of a tile run side by side instead of each waiting on the last.
+template <class V, int W, int R, int C>
+KORVAN_INLINE void UpperTriangleTile(const double* block, int64_t m, int32_t k0, int32_t nc, double* yf, int64_t n,
+                                     int64_t v) {
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c)
+    std::memcpy(&acc[r][c], yf + (k0 + r) * n + v + c * W, sizeof(V));
+  const double* lk = block + int64_t(k0) * m;
+  for (int32_t i = nc - 1; i >= k0 + R; --i) {
     const double* yi = yf + i * n + v;
-    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
-      V yv;
-      std::memcpy(&yv, yi + c * W, sizeof(V));
-      acc[c] -= yv * a;
+    V yv[C];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yi + c * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[int64_t(r) * m + i];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= yv[c] * a;
     }
   }
-  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yf + k * n + v + c * W, &acc[c], sizeof(V));
-}
-
-// The vectors from v on of row k: as many whole registers at once as are
-// left, up to C, then narrower ones.
-template <class V, int W, int C, bool Rest>
-KORVAN_INLINE void UpperRowStrips(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n, int64_t v) {
-  for (; v + C * W <= n; v += C * W) UpperRowTile<V, W, C>(lk, k, nc, yf, n, v);
-  if constexpr (C > 1) {
-    if (v < n) UpperRowStrips<V, W, C - 1, Rest>(lk, k, nc, yf, n, v);
-  } else if constexpr (W > 1 && Rest) {
-    if (v < n) UpperRowStrips<typename TNarrower<V>::T, TNarrower<V>::W, 1, Rest>(lk, k, nc, yf, n, v);
+  KORVAN_UNROLL for (int q = R - 1; q >= 0; --q) {
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yf + (k0 + q) * n + v + c * W, &acc[q][c], sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < q; ++r) {
+      const double a = lk[int64_t(r) * m + k0 + q];
+      KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] -= acc[q][c] * a;
+    }
   }
 }
 
-// y(k) -= sum over i > k of L(i, k) y(i) for the nc rows of a supernode, k
-// decreasing, n > 1 vectors: each row's sums in registers, as many vectors
-// at once as the registers hold, so that the chain of a row's terms runs
-// in several registers side by side; without Rest only the vectors of
-// whole registers.
-template <class V, int W, int C, bool Rest = true>
+// The tiles of R rows from k0 for the vectors from v on: strips of C and
+// fewer registers, then narrower ones.
+template <class V, int W, int R, int C, bool Rest>
+KORVAN_INLINE void UpperTriangleStrips(const double* block, int64_t m, int32_t k0, int32_t nc, double* yf, int64_t n,
+                                       int64_t v) {
+  for (; v + C * W <= n; v += C * W) UpperTriangleTile<V, W, R, C>(block, m, k0, nc, yf, n, v);
+  if constexpr (C > 1) {
+    if (v < n) UpperTriangleStrips<V, W, R, C - 1, Rest>(block, m, k0, nc, yf, n, v);
+  } else if constexpr (W > 1 && Rest) {
+    if (v < n) UpperTriangleStrips<typename TNarrower<V>::T, TNarrower<V>::W, R, 1, Rest>(block, m, k0, nc, yf, n, v);
+  }
+}
+
+// y(k) -= sum over i > k of L(i, k) y(i) for the nc rows of a supernode, n >
+// 1 vectors: tiles of R rows from the last row up, the rows they leave at
+// the top one at a time; without Rest only the vectors of whole registers.
+template <class V, int W, int R, int C, bool Rest = true>
 KORVAN_INLINE void UpperTriangleT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
-  for (int32_t k = nc - 1; k >= 0; --k) UpperRowStrips<V, W, C, Rest>(block + int64_t(k) * m, k, nc, yf, n, 0);
+  int32_t k0 = nc - R;
+  for (; k0 >= 0; k0 -= R) UpperTriangleStrips<V, W, R, C, Rest>(block, m, k0, nc, yf, n, 0);
+  for (int32_t k = k0 + R - 1; k >= 0; --k) UpperTriangleStrips<V, W, 1, C, Rest>(block, m, k, nc, yf, n, 0);
 }
 
 // Where the gather's sums go: the sum of row i below a supernode's columns
@@ -1081,58 +1126,69 @@ KORVAN_512 void LowerTrianglePart(const double* block, int64_t m, int32_t nc, do
   }
 }
 
-// UpperRowTile of C whole registers from v and the part register after
-// them: a row's chain of multiply-adds waits on each one before the next,
-// so the part's chain runs beside the whole registers' instead of in a
-// pass of its own. Each lane reckons as in the tiles it replaces.
-template <int C>
-KORVAN_512 KORVAN_INLINE void UpperMixedRowTile(const double* lk, int32_t k, int32_t nc, double* yf, int64_t n,
-                                                int64_t v, __mmask8 part) {
-  V8 acc[C + 1];
-  double* yk = yf + k * n + v;
-  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[c], yk + c * 8, sizeof(V8));
-  acc[C] = LoadPart(yk + C * 8, part);
-  for (int32_t i = k + 1; i < nc; ++i) {
-    const double a = lk[i];
-    const double* yi = yf + i * n + v;
-    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
-      V8 yv;
-      std::memcpy(&yv, yi + c * 8, sizeof(V8));
-      acc[c] -= yv * a;
-    }
-    acc[C] -= LoadPart(yi + C * 8, part) * a;
+// UpperTriangleTile of C whole registers from v and the part register
+// after them, so that the triangle's terms are read once for all the
+// vectors; each lane reckons as in the tiles it replaces.
+template <int R, int C>
+KORVAN_512 KORVAN_INLINE void UpperMixedTile(const double* block, int64_t m, int32_t k0, int32_t nc, double* yf,
+                                             int64_t n, int64_t v, __mmask8 part) {
+  V8 acc[R][C + 1];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    const double* yr = yf + (k0 + r) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&acc[r][c], yr + c * 8, sizeof(V8));
+    acc[r][C] = LoadPart(yr + C * 8, part);
   }
-  KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yk + c * 8, &acc[c], sizeof(V8));
-  StorePart(yk + C * 8, part, acc[C]);
+  const double* lk = block + int64_t(k0) * m;
+  for (int32_t i = nc - 1; i >= k0 + R; --i) {
+    const double* yi = yf + i * n + v;
+    V8 yv[C + 1];
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(&yv[c], yi + c * 8, sizeof(V8));
+    yv[C] = LoadPart(yi + C * 8, part);
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      const double a = lk[int64_t(r) * m + i];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= yv[c] * a;
+    }
+  }
+  KORVAN_UNROLL for (int q = R - 1; q >= 0; --q) {
+    double* yq = yf + (k0 + q) * n + v;
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) std::memcpy(yq + c * 8, &acc[q][c], sizeof(V8));
+    StorePart(yq + C * 8, part, acc[q][C]);
+    KORVAN_UNROLL for (int r = 0; r < q; ++r) {
+      const double a = lk[int64_t(r) * m + k0 + q];
+      KORVAN_UNROLL for (int c = 0; c <= C; ++c) acc[r][c] -= acc[q][c] * a;
+    }
+  }
 }
 
-// The rows of the triangle, k decreasing, each in strips of eight whole
-// registers and then one tile of the C whole registers left and the part.
-template <int C>
+// The triangle's tiles of R rows from the last row up (then single rows),
+// each in strips of four whole registers and then one tile of the C whole
+// registers left and the part.
+template <int R, int C>
 KORVAN_512 KORVAN_INLINE void UpperMixedRows(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
                                              int64_t split, __mmask8 part) {
-  for (int32_t k = nc - 1; k >= 0; --k) {
-    const double* lk = block + int64_t(k) * m;
-    for (int64_t v = 0; v < split; v += 64) UpperRowTile<V8, 8, 8>(lk, k, nc, yf, n, v);
-    UpperMixedRowTile<C>(lk, k, nc, yf, n, split, part);
+  int32_t k0 = nc - R;
+  for (; k0 >= 0; k0 -= R) {
+    for (int64_t v = 0; v < split; v += 32) UpperTriangleTile<V8, 8, R, 4>(block, m, k0, nc, yf, n, v);
+    UpperMixedTile<R, C>(block, m, k0, nc, yf, n, split, part);
+  }
+  for (int32_t k = k0 + R - 1; k >= 0; --k) {
+    for (int64_t v = 0; v < split; v += 32) UpperTriangleTile<V8, 8, 1, 4>(block, m, k, nc, yf, n, v);
+    UpperMixedTile<1, C>(block, m, k, nc, yf, n, split, part);
   }
 }
 
-// UpperTriangleT for a set whose last register is a part (nothing for
-// whole registers only, which UpperTriangleT takes alone).
+// UpperTriangleT for a set whose last register is a part, tiles of R rows
+// (nothing for whole registers only, which UpperTriangleT takes alone).
+template <int R>
 KORVAN_512 void UpperTrianglePart(const double* block, int64_t m, int32_t nc, double* yf, int64_t n) {
   if (n % 8 == 0) return;
-  const int64_t registers = n / 8, split = 64 * (registers / 8);
+  const int64_t registers = n / 8, split = 32 * (registers / 4);
   const __mmask8 part = PartMask(n, n & ~int64_t(7));
-  switch (registers % 8) {
-    case 0: UpperMixedRows<0>(block, m, nc, yf, n, split, part); break;
-    case 1: UpperMixedRows<1>(block, m, nc, yf, n, split, part); break;
-    case 2: UpperMixedRows<2>(block, m, nc, yf, n, split, part); break;
-    case 3: UpperMixedRows<3>(block, m, nc, yf, n, split, part); break;
-    case 4: UpperMixedRows<4>(block, m, nc, yf, n, split, part); break;
-    case 5: UpperMixedRows<5>(block, m, nc, yf, n, split, part); break;
-    case 6: UpperMixedRows<6>(block, m, nc, yf, n, split, part); break;
-    default: UpperMixedRows<7>(block, m, nc, yf, n, split, part); break;
+  switch (registers % 4) {
+    case 0: UpperMixedRows<R, 0>(block, m, nc, yf, n, split, part); break;
+    case 1: UpperMixedRows<R, 1>(block, m, nc, yf, n, split, part); break;
+    case 2: UpperMixedRows<R, 2>(block, m, nc, yf, n, split, part); break;
+    default: UpperMixedRows<R, 3>(block, m, nc, yf, n, split, part); break;
   }
 }
 
@@ -1476,7 +1532,7 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
 
 // The rows below a supernode's columns are read in place by the tiles of
 // registers, from inPlaceFrom vectors on; fewer are copied together first.
-template <class V, int W, int C>
+template <class V, int W, int R, int C>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
                                  double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
                                  ReduceFn reduce, TrianglePartFn upperPart = nullptr, int64_t inPlaceFrom = W) {
@@ -1489,7 +1545,7 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
     const double* block = factor + blockStart[t];
     double* yf = y + int64_t(f) * n;
     if (range.Pivots)
-      for (int32_t k = 0; k < nc; ++k) Divide<V, W>(yf + k * n, PivotDivisor(range.Pivots[f + k]), n);
+      for (int32_t k = 0; k < nc; ++k) DivideRow<V, W>(yf + k * n, PivotDivisor(range.Pivots[f + k]), n);
     if (m2 > 0) {
       if (n < inPlaceFrom) {
         if (work.size() < size_t(m2 * n)) work.resize(size_t(m2 * n));
@@ -1504,10 +1560,10 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
       }
     else if (upperPart) {
       // The part takes the whole registers in its own tiles.
-      if (n % W == 0) UpperTriangleT<V, W, C, false>(block, m, nc, yf, n);
+      if (n % W == 0) UpperTriangleT<V, W, R, C, false>(block, m, nc, yf, n);
       upperPart(block, m, nc, yf, n);
     } else {
-      UpperTriangleT<V, W, C>(block, m, nc, yf, n);
+      UpperTriangleT<V, W, R, C>(block, m, nc, yf, n);
     }
   }
 }
@@ -1521,7 +1577,7 @@ __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V8, 8, 8>(s, f, b, y, n, w, r, Reduce512, UpperTrianglePart, 2);
+  BackwardPassT<V8, 8, 4, 4>(s, f, b, y, n, w, r, Reduce512, UpperTrianglePart<6>, 2);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
@@ -1529,7 +1585,7 @@ __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& 
 }
 __attribute__((target("avx2,fma"))) void Backward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                      double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V4, 4, 4>(s, f, b, y, n, w, r, Reduce256);
+  BackwardPassT<V4, 4, 3, 3>(s, f, b, y, n, w, r, Reduce256);
 }
 void Forward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                 std::vector<double>& w, const TPassRange& r) {
@@ -1537,7 +1593,7 @@ void Forward128(const TSupernodalStructure& s, const double* f, const int64_t* b
 }
 void Backward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                  std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V2, 2, 4>(s, f, b, y, n, w, r, Reduce128);
+  BackwardPassT<V2, 2, 3, 3>(s, f, b, y, n, w, r, Reduce128);
 }
 
 // Multiply-adds of one task of the update.

@@ -302,6 +302,75 @@ TEST(SupernodalSolverTest, SolvesEveryWidthOfAVectorSetAsTheProfileSolver) {
   SelectKernel("");
 }
 
+// Cliques of 1 .. 13 equations, each coupled to a last clique of five:
+// supernodes of every count of columns up to a dozen and more, whose
+// triangles end in every count of rows that tiles of three, four and six
+// rows leave.
+Dense CliquesMatrix(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  constexpr int32_t kLargest = 13, kLast = 5;
+  Dense d;
+  d.n = kLargest * (kLargest + 1) / 2 + kLast;
+  d.a.assign(size_t(d.n) * d.n, 0.0);
+  const int32_t last = d.n - kLast;
+  auto couple = [&](int32_t first, int32_t count) {
+    for (int32_t i = first; i < first + count; ++i) {
+      for (int32_t j = i + 1; j < first + count; ++j) d.At(i, j) = d.At(j, i) = u(rng);
+      if (first != last)
+        for (int32_t j = last; j < d.n; ++j) d.At(i, j) = d.At(j, i) = u(rng);
+    }
+  };
+  for (int32_t size = 1, first = 0; size <= kLargest; first += size++) couple(first, size);
+  couple(last, kLast);
+  for (int32_t i = 0; i < d.n; ++i) {
+    double s = 1;
+    for (int32_t j = 0; j < d.n; ++j)
+      if (j != i) s += std::fabs(d.At(i, j));
+    d.At(i, i) = s;
+  }
+  return d;
+}
+
+TEST(SupernodalSolverTest, SolvesSetsOnFrontsOfEveryCountOfColumns) {
+  // The triangles of the passes are reckoned in tiles of rows: every count
+  // of rows a tile leaves at a front's top, for sets that end in each
+  // shape of register tile, on each vector unit, against a plain
+  // elimination of the dense matrix.
+  const Dense d = CliquesMatrix(3);
+  const TSymmetricMatrix a = d.Sparse();
+  const int32_t widths[] = {2, 3, 5, 8, 9, 13, 18, 24, 33};
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> u(-1, 1);
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    SCOPED_TRACE(unit);
+    TSupernodalSolver solver(a, {});
+    ASSERT_EQ(solver.Decompose(a), d.n + 1);
+    for (const int32_t rows : {3, 4, 6}) {
+      std::set<int32_t> left;
+      for (int32_t t = 0; t < solver.Structure().SuperCount; ++t) left.insert(solver.Structure().Columns(t) % rows);
+      EXPECT_EQ(int32_t(left.size()), rows) << "fronts leave fewer counts of rows to tiles of " << rows;
+    }
+    for (const int32_t n : widths) {
+      SCOPED_TRACE(n);
+      std::vector<double> rhs(size_t(d.n) * n);
+      for (double& v : rhs) v = u(rng);
+      std::vector<double> x = rhs;
+      solver.Solve(x.data(), n);
+      for (int32_t v = 0; v < n; ++v) {
+        std::vector<double> b(size_t(d.n)), xv(size_t(d.n));
+        for (int32_t e = 0; e < d.n; ++e) {
+          b[size_t(e)] = rhs[size_t(e) * n + v];
+          xv[size_t(e)] = x[size_t(e) * n + v];
+        }
+        EXPECT_LE(RelativeDifference(xv, DenseReferenceSolve(d, b)), 1e-12) << "vector " << v;
+      }
+    }
+  }
+  SelectKernel("");
+}
+
 TEST(SupernodalSolverTest, SolvesEachVectorToTheSameBitsInASetOfAnyWidth) {
   // A subspace iteration solves fewer vectors once some are locked: each
   // vector's solution must not depend on whether it falls in a whole
