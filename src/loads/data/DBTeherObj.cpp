@@ -198,9 +198,10 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
 }  // namespace
 
 int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
-                                   const std::vector<uint8_t>* onlyMarked, bool marksGo) {
+                                   const std::vector<uint8_t>* onlyMarked, bool marksGo, bool& flagsDone) {
   const int64_t n = Count();
   int64_t kept = 0;
+  flagsDone = false;
   if (InMemory() && !ReadOnly()) {
     const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
     // The one page holds every load and stays where it is while the test
@@ -235,6 +236,16 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
     constexpr int32_t kCompactionPieces = 4;
     if (goes > 0) CompactKeptRecords(first, size, n, gone, kCompactionPieces, moved);
     if (asks || moved) MarkDirty();
+    // The flag word of each load follows it by the same marks, when the
+    // words too lie in one block, one for each load.
+    if (goes > 0 && flags_.InMemory() && !flags_.ReadOnly() && flags_.Count() == n) {
+      bool flagsMoved = false;
+      CompactKeptRecords(flags_.GetRecordPtr(1), size_t(flags_.RecordSize()), n, gone, kCompactionPieces,
+                         flagsMoved);
+      if (kept == 0) flags_.Clear();
+      else flags_.TruncateAt(kept + 1);
+      flagsDone = true;
+    }
   } else {
     DeleteInPlaceByCopy(context, predicate, looksAt, kept);
   }
@@ -286,9 +297,10 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   if (outer) deletionChanges_ = {};
   deleting_ = true;
   int64_t removed = 0;
+  bool flagsDone = false;
   try {
     if (byRecord) {
-      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked, marksGo);
+      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked, marksGo, flagsDone);
     } else {
       removed = TSwapFile::DeleteWhereAsked(
           context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
@@ -298,7 +310,7 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
     deleting_ = !outer;
     throw;
   }
-  if (removed > 0) {
+  if (removed > 0 && !flagsDone) {
     if (int64_t(deleted_.size()) <= flags_.Count()) deleted_.resize(size_t(flags_.Count() + 1), 0);
     flags_.DeleteMarked(deleted_);
   }
@@ -420,7 +432,7 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
   };
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
   static_assert(kPieceLoads % 64 == 0, "a piece marks whole words of the bits");
-  constexpr int32_t kThreads = 4;
+  constexpr int32_t kThreads = 0;  // all
   const int64_t pieces = marks / kPieceLoads + 1;  // piece p: loads p * kPieceLoads .. (p + 1) * kPieceLoads - 1
   std::vector<TPiece> piece(static_cast<size_t>(pieces));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
@@ -493,7 +505,7 @@ std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int6
   uint8_t* const table = PageMemory();
   const size_t size = size_t(RecordSize());
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
-  constexpr int32_t kThreads = 4;
+  constexpr int32_t kThreads = 0;  // all
   solver::ParallelFor(
       (n + kPieceLoads - 1) / kPieceLoads,
       [&](int64_t piece) {

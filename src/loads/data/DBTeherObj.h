@@ -275,9 +275,10 @@ class TDBTeherObj : public TSwapFile {
   // which go, on worker threads; they are marked in gone. The number.
   int64_t AccountMarkedLoads(const uint8_t* first, size_t size, int64_t marks, const std::vector<uint8_t>& marked,
                              TGoneRecords& gone);
-  // The removal under DeleteCounted when the test reads only its load.
+  // The removal under DeleteCounted when the test reads only its load;
+  // flagsDone: the flag words lost those of the loads that went as well.
   int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
-                        const std::vector<uint8_t>* onlyMarked, bool marksGo = false);
+                        const std::vector<uint8_t>* onlyMarked, bool marksGo, bool& flagsDone);
   // Its pass over a store in pages, through a copy of each load asked
   // about; kept counts the loads that stay.
   void DeleteInPlaceByCopy(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt, int64_t& kept);
