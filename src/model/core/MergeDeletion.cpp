@@ -3,6 +3,7 @@
 // renumber every load again. When none of them sets off a further deletion
 // that works on the loads itself, the loads take all three renumberings at
 // once, before the tables shrink.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -145,12 +146,14 @@ bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceM
     }
     return 0;
   });
-  loads.DeleteMarkedByRecordOnly(marked, [&](int64_t i, TTeherRec& r, void*) {
-    if (marked[size_t(i)] != kPieceLost) return true;
-    loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
-    polygons = true;
-    return false;
-  });
+  // Most merges leave every load its element: then no deletion asks them.
+  if (std::any_of(marked.begin(), marked.end(), [](uint8_t m) { return m != 0; }))
+    loads.DeleteMarkedByRecordOnly(marked, [&](int64_t i, TTeherRec& r, void*) {
+      if (marked[size_t(i)] != kPieceLost) return true;
+      loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
+      polygons = true;
+      return false;
+    });
   if (!polygons) loads.EndPolygonEdit();
   return true;
 }
