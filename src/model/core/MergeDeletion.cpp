@@ -29,9 +29,13 @@ bool IsSurfaceKind(uint8_t k) { return (k >= 15 && k <= 19) || k == 33 || k == k
 // Old -> new numbers of a table whose merged records go (0: it goes), as
 // the deletion will number them; empty when nothing of it goes.
 std::vector<int32_t> Compaction(const TSwapLong& merged, int64_t n) {
+  // The map's entries first (0 past its end, where nothing goes).
   std::vector<int32_t> to(size_t(n) + 1, 0);
+  ForMapRuns(merged, [&](int64_t first, int64_t count, const int32_t* values) {
+    if (first <= n) std::copy(values, values + std::min(count, n - first + 1), to.begin() + first);
+  });
   int32_t next = 0;
-  for (int64_t i = 1; i <= n; ++i) to[size_t(i)] = merged.GetValue(i) > 0 ? 0 : ++next;
+  for (int64_t i = 1; i <= n; ++i) to[size_t(i)] = to[size_t(i)] > 0 ? 0 : ++next;
   if (next == n) to.clear();
   return to;
 }
