@@ -88,11 +88,13 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
     auto mark = [](TFlagsObj& flags, int64_t count, TSwapLong& map) {
       bool any = false;
       flags.SelectAll(false);
-      for (int64_t i = 1; i <= count; ++i)
-        if (map.GetValue(i) > 0) {
-          flags.SetFlags(i, kFlagsSelected);
-          any = true;
-        }
+      ForMapRuns(map, [&](int64_t first, int64_t n, const int32_t* values) {
+        for (int64_t k = 0; k < n && first + k <= count; ++k)
+          if (values[k] > 0) {
+            flags.SetFlags(first + k, kFlagsSelected);
+            any = true;
+          }
+      });
       map.Clear();
       return any;
     };
