@@ -198,9 +198,10 @@ bool AsksAboutLoad(const void* context, const uint8_t* record) {
 }  // namespace
 
 int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
-                                   const std::vector<uint8_t>* onlyMarked, bool marksGo) {
+                                   const std::vector<uint8_t>* onlyMarked, TMarksGo marksGo, bool& flagsDone) {
   const int64_t n = Count();
   int64_t kept = 0;
+  flagsDone = false;
   if (InMemory() && !ReadOnly()) {
     const TAskedLoads asked{looksAt ? *looksAt : 0, db_->LoadCases().Count()};
     // The one page holds every load and stays where it is while the test
@@ -212,11 +213,12 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
     TGoneRecords gone(n);
     int64_t goes = 0;
     const int64_t marks = onlyMarked ? std::min<int64_t>(n, int64_t(onlyMarked->size()) - 1) : 0;
-    if (marksGo && onlyMarked) {
-      goes = AccountMarkedLoads(first, size, marks, *onlyMarked, gone);
+    const bool allMarkedGo = marksGo != TMarksGo::kNo && onlyMarked;
+    if (allMarkedGo) {
+      goes = AccountMarkedLoads(first, size, marks, *onlyMarked, gone, marksGo == TMarksGo::kWithLoadGoes);
       asks = goes > 0;
     }
-    for (int64_t i = 1; i <= n && !(marksGo && onlyMarked); ++i) {
+    for (int64_t i = 1; i <= n && !allMarkedGo; ++i) {
       if (onlyMarked && (i > marks || (*onlyMarked)[size_t(i)] == 0)) continue;
       uint8_t* at = first + size_t(i - 1) * size;
       if (!looksAt || AsksAboutLoad(&asked, at)) {
@@ -235,6 +237,16 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
     constexpr int32_t kCompactionPieces = 4;
     if (goes > 0) CompactKeptRecords(first, size, n, gone, kCompactionPieces, moved);
     if (asks || moved) MarkDirty();
+    // The flag word of each load follows it by the same marks, when the
+    // words too lie in one block, one for each load.
+    if (goes > 0 && flags_.InMemory() && !flags_.ReadOnly() && flags_.Count() == n) {
+      bool flagsMoved = false;
+      CompactKeptRecords(flags_.GetRecordPtr(1), size_t(flags_.RecordSize()), n, gone, kCompactionPieces,
+                         flagsMoved);
+      if (kept == 0) flags_.Clear();
+      else flags_.TruncateAt(kept + 1);
+      flagsDone = true;
+    }
   } else {
     DeleteInPlaceByCopy(context, predicate, looksAt, kept);
   }
@@ -270,7 +282,8 @@ void TDBTeherObj::DeleteInPlaceByCopy(void* context, const TLoadPredicate& predi
 
 
 int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord,
-                                   const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked, bool marksGo) {
+                                   const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked,
+                                   TMarksGo marksGo) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
   // A test of kinds no load has, whose loads all have their case, is asked
@@ -286,9 +299,10 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   if (outer) deletionChanges_ = {};
   deleting_ = true;
   int64_t removed = 0;
+  bool flagsDone = false;
   try {
     if (byRecord) {
-      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked, marksGo);
+      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked, marksGo, flagsDone);
     } else {
       removed = TSwapFile::DeleteWhereAsked(
           context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
@@ -298,7 +312,7 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
     deleting_ = !outer;
     throw;
   }
-  if (removed > 0) {
+  if (removed > 0 && !flagsDone) {
     if (int64_t(deleted_.size()) <= flags_.Count()) deleted_.resize(size_t(flags_.Count() + 1), 0);
     flags_.DeleteMarked(deleted_);
   }
@@ -368,7 +382,7 @@ int64_t TDBTeherObj::DeleteMarkedOfKindsOnly(const std::vector<uint8_t>& marked,
 
 int64_t TDBTeherObj::DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
                                         const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked,
-                                        bool marksGo) {
+                                        TMarksGo marksGo) {
   const bool ownMap = !polyMap_;
   if (ownMap) StartPolygonMap();
   const int64_t removed = DeleteCounted(context, predicate, byRecord, looksAt, onlyMarked, marksGo);
@@ -403,13 +417,13 @@ int64_t TDBTeherObj::DeleteMarkedLoads(const std::vector<uint8_t>& marked) {
     if (!isMarked(i)) return false;
     LoadGoes(r, caseCount);
     return true;
-  }, true, nullptr, &marked, true);
+  }, true, nullptr, &marked, TMarksGo::kWithLoadGoes);
 }
 
 int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64_t marks,
-                                        const std::vector<uint8_t>& marked, TGoneRecords& gone) {
-  // What LoadGoes and RecordRemoved do for each load that goes, gathered
-  // per piece: counts per case, the notices and the polygons marked are the
+                                        const std::vector<uint8_t>& marked, TGoneRecords& gone, bool withLoadGoes) {
+  // What RecordRemoved does for each load that goes, and LoadGoes with
+  // withLoadGoes, gathered per piece: counts per case, the notices and the polygons marked are the
   // same in any order, and each piece marks the loads of its own words.
   const int64_t caseCount = db_->LoadCases().Count();
   struct TPiece {
@@ -420,7 +434,7 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
   };
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
   static_assert(kPieceLoads % 64 == 0, "a piece marks whole words of the bits");
-  constexpr int32_t kThreads = 4;
+  constexpr int32_t kThreads = 0;  // all
   const int64_t pieces = marks / kPieceLoads + 1;  // piece p: loads p * kPieceLoads .. (p + 1) * kPieceLoads - 1
   std::vector<TPiece> piece(static_cast<size_t>(pieces));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
@@ -438,7 +452,7 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
             if (marked[size_t(i)] == 0) continue;
             const auto& r = *reinterpret_cast<const TTeherRec*>(first + size_t(i - 1) * size);
             const bool domain = HasKind(kDomainLoadKinds, r.Kind), barPosition = HasKind(kBarPositionKinds, r.Kind);
-            if (r.Case >= 1 && r.Case <= caseCount) {
+            if (withLoadGoes && r.Case >= 1 && r.Case <= caseCount) {
               mine.changes |= kGoes;
               if (HasKind(kSurfaceLineKinds, r.Kind)) mine.polygons.push_back(LoadInt(r, kPolygonOffset));
             }
@@ -467,6 +481,23 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
   return goes;
 }
 
+int64_t TDBTeherObj::DeleteMarkedRecords(const std::vector<uint8_t>& marked,
+                                         const std::vector<int32_t>& polygonsDropped) {
+  auto isMarked = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
+  // As DeleteMarkedWithin, the polygons dropped within the deletion's map.
+  const bool ownMap = !polyMap_;
+  if (ownMap) StartPolygonMap();
+  for (const int32_t p : polygonsDropped) RemovePolygonRef(p);
+  const int64_t removed = DeleteCounted(nullptr, [&](int64_t i, TTeherRec&, void*) { return isMarked(i); }, true,
+                                        nullptr, &marked, TMarksGo::kOnly);
+  if (ownMap) {
+    RebuildPolygonLoads(false);
+    polyMap_.reset();
+    polygonsMarked_ = false;
+  }
+  return removed;
+}
+
 int64_t TDBTeherObj::DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate) {
   auto isMarked = [&](int64_t i) { return i >= 1 && size_t(i) < marked.size() && marked[size_t(i)] != 0; };
   return DeleteMarkedWithin(nullptr, [&](int64_t i, TTeherRec& r, void* context) {
@@ -493,7 +524,7 @@ std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int6
   uint8_t* const table = PageMemory();
   const size_t size = size_t(RecordSize());
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
-  constexpr int32_t kThreads = 4;
+  constexpr int32_t kThreads = 0;  // all
   solver::ParallelFor(
       (n + kPieceLoads - 1) / kPieceLoads,
       [&](int64_t piece) {

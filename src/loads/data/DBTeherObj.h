@@ -91,6 +91,11 @@ class TDBTeherObj : public TSwapFile {
   // for every load not marked (marked[i] != 0; the vector may be shorter
   // than the table): only the marked loads are handed to it.
   int64_t DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked, const TLoadPredicate& predicate);
+  // DeleteMarkedByRecordOnly for a test that takes every marked load and
+  // does nothing more but drop the polygons named (as RemovePolygonRef):
+  // the marked loads are counted out on worker threads where the table is
+  // held whole in memory.
+  int64_t DeleteMarkedRecords(const std::vector<uint8_t>& marked, const std::vector<int32_t>& polygonsDropped);
   // Every load rewritten in place, without a notice, as a marked deletion by
   // record would leave it: change(i, load) may change the record and answers
   // a mark for load i (0: none); the marks come back by number. It reads
@@ -266,25 +271,27 @@ class TDBTeherObj : public TSwapFile {
   // gathered per load and handed on once, the flag words follow.
   // looksAt: the kinds the test is asked about (with the loads of no case), or all.
   // onlyMarked: the test answers false for every load not marked there.
-  // marksGo: the test is DeleteMarkedLoads's, every marked load goes with
-  // the notices and polygon marks of LoadGoes.
+  // marksGo: the test takes every marked load, with the notices and
+  // polygon marks of LoadGoes (DeleteMarkedLoads's) or with nothing more.
+  enum class TMarksGo : uint8_t { kNo, kWithLoadGoes, kOnly };
   int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false,
                         const TLoadKinds* looksAt = nullptr, const std::vector<uint8_t>* onlyMarked = nullptr,
-                        bool marksGo = false);
+                        TMarksGo marksGo = TMarksGo::kNo);
   // For marksGo: what the test does for the marked loads 1..marks, all of
   // which go, on worker threads; they are marked in gone. The number.
   int64_t AccountMarkedLoads(const uint8_t* first, size_t size, int64_t marks, const std::vector<uint8_t>& marked,
-                             TGoneRecords& gone);
-  // The removal under DeleteCounted when the test reads only its load.
+                             TGoneRecords& gone, bool withLoadGoes);
+  // The removal under DeleteCounted when the test reads only its load;
+  // flagsDone: the flag words lost those of the loads that went as well.
   int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,
-                        const std::vector<uint8_t>* onlyMarked, bool marksGo = false);
+                        const std::vector<uint8_t>* onlyMarked, TMarksGo marksGo, bool& flagsDone);
   // Its pass over a store in pages, through a copy of each load asked
   // about; kept counts the loads that stay.
   void DeleteInPlaceByCopy(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt, int64_t& kept);
   // The marked deletions with the polygon map they share.
   int64_t DeleteMarkedWithin(void* context, const TLoadPredicate& predicate, bool byRecord,
                              const TLoadKinds* looksAt, const std::vector<uint8_t>* onlyMarked = nullptr,
-                             bool marksGo = false);
+                             TMarksGo marksGo = TMarksGo::kNo);
   void StartPolygonMap();
   // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
   void DropRemovedPolygons(TPoliListObj* removed, bool notices);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,7 @@ struct TCellPacking {
 int BitsToHold(uint64_t v) { return v == 0 ? 1 : 64 - __builtin_clzll(v); }
 
 // False when the cells of the finite points span too much to pack in 64 bits.
-bool PackCells(const std::vector<TVector3>& points, double t, TCellPacking& packing) {
+bool PackCells(std::span<const TVector3> points, double t, TCellPacking& packing) {
   // The extremes of each piece, then of the pieces: only the cells of the
   // extremes are taken, and a cell is the same for either zero.
   struct TBox {
@@ -162,7 +163,7 @@ void SortPackedPoints(std::vector<TPackedPoint>& a, int bits) {
 
 // The grouping on packed cells: the same steps as the general one below,
 // on single numbers in place of triples of cells.
-void GroupPackedPoints(const std::vector<TVector3>& points, double t, const TCellPacking& packing,
+void GroupPackedPoints(std::span<const TVector3> points, double t, const TCellPacking& packing,
                        std::vector<int32_t>& map) {
   const size_t n = points.size();
   // The finite points' keys in the order of the points: each piece counts
@@ -323,7 +324,7 @@ void GroupPackedPoints(const std::vector<TVector3>& points, double t, const TCel
 
 }  // namespace
 
-void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance, std::vector<int32_t>& map) {
+void GroupCoincidentPoints(std::span<const TVector3> points, double tolerance, std::vector<int32_t>& map) {
   const size_t n = points.size();
   map.assign(n, 0);
   // Points in the order of their exact coordinates, then index; sorted by

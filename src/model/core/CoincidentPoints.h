@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -15,4 +16,4 @@
 // map[i] := 0 for a point that opened a group or stands alone, else the
 // (1-based) index of its group's opener. Near-linear: a grid of cells as
 // wide as the tolerance finds the candidates.
-void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance, std::vector<int32_t>& map);
+void GroupCoincidentPoints(std::span<const TVector3> points, double tolerance, std::vector<int32_t>& map);

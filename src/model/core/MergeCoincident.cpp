@@ -4,6 +4,7 @@
 // merged records go at the end when the caller asks for it.
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -13,9 +14,9 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/LoadScan.h"
 #include "model/core/ChangeBatch.h"
-#include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
+#include "model/core/PointSlabs.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -25,6 +26,7 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -86,11 +88,13 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
     auto mark = [](TFlagsObj& flags, int64_t count, TSwapLong& map) {
       bool any = false;
       flags.SelectAll(false);
-      for (int64_t i = 1; i <= count; ++i)
-        if (map.GetValue(i) > 0) {
-          flags.SetFlags(i, kFlagsSelected);
-          any = true;
-        }
+      ForMapRuns(map, [&](int64_t first, int64_t n, const int32_t* values) {
+        for (int64_t k = 0; k < n && first + k <= count; ++k)
+          if (values[k] > 0) {
+            flags.SetFlags(first + k, kFlagsSelected);
+            any = true;
+          }
+      });
       map.Clear();
       return any;
     };
@@ -171,8 +175,23 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   if (n == 0) return;
   std::vector<TVector3> points(static_cast<size_t>(n));
   for (int64_t i = 1; i <= n; ++i) nodes.GetCoord(i, points[size_t(i - 1)]);
-  std::vector<int32_t> opener;
-  GroupCoincidentPoints(points, work.tolerance, opener);
+  // Grouped in slabs of the points on worker threads, each slab as within
+  // the whole: the same groups as one grouping of all of them.
+  std::vector<int32_t> opener(points.size(), 0);
+  {
+    constexpr size_t kSlabPoints = size_t(1) << 15;
+    const TPointSlabs slabs = SlabsForGrouping(points, work.tolerance, kSlabPoints);
+    std::vector<std::exception_ptr> failures(slabs.Count());
+    solver::ParallelFor(int64_t(slabs.Count()), [&](int64_t s) {
+      try {
+        GroupSlab(points, slabs, size_t(s), work.tolerance, opener);
+      } catch (...) {
+        failures[size_t(s)] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  }
 
   // Each survivor moves to the mean of its group.
   std::vector<TVector3> sum(points);

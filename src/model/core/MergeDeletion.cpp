@@ -3,6 +3,8 @@
 // renumber every load again. When none of them sets off a further deletion
 // that works on the loads itself, the loads take all three renumberings at
 // once, before the tables shrink.
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -26,9 +29,13 @@ bool IsSurfaceKind(uint8_t k) { return (k >= 15 && k <= 19) || k == 33 || k == k
 // Old -> new numbers of a table whose merged records go (0: it goes), as
 // the deletion will number them; empty when nothing of it goes.
 std::vector<int32_t> Compaction(const TSwapLong& merged, int64_t n) {
+  // The map's entries first (0 past its end, where nothing goes).
   std::vector<int32_t> to(size_t(n) + 1, 0);
+  ForMapRuns(merged, [&](int64_t first, int64_t count, const int32_t* values) {
+    if (first <= n) std::copy(values, values + std::min(count, n - first + 1), to.begin() + first);
+  });
   int32_t next = 0;
-  for (int64_t i = 1; i <= n; ++i) to[size_t(i)] = merged.GetValue(i) > 0 ? 0 : ++next;
+  for (int64_t i = 1; i <= n; ++i) to[size_t(i)] = to[size_t(i)] > 0 ? 0 : ++next;
   if (next == n) to.clear();
   return to;
 }
@@ -52,31 +59,55 @@ bool Stays(const std::vector<int32_t>& to, int64_t i) { return to.empty() || to[
 // corner, a kept line an end node, a spring its surface or nodes, a domain a
 // line of its outline. (Each is judged as that deletion would judge it, and
 // only where it takes place.)
+// Whether any of records 1..n passes the test, in pieces on worker threads
+// when shared, else in turn; the test only reads.
+template <class Test>
+bool AnyRecord(int64_t n, bool shared, const Test& test) {
+  if (!shared) {
+    for (int64_t i = 1; i <= n; ++i)
+      if (test(i)) return true;
+    return false;
+  }
+  constexpr int64_t kPieceRecords = int64_t(1) << 15;
+  std::atomic<bool> found{false};
+  solver::ParallelFor((n + kPieceRecords - 1) / kPieceRecords, [&](int64_t piece) {
+    const int64_t last = std::min(n, (piece + 1) * kPieceRecords);
+    for (int64_t i = piece * kPieceRecords + 1; i <= last && !found.load(std::memory_order_relaxed); ++i)
+      if (test(i)) found.store(true, std::memory_order_relaxed);
+  });
+  return found.load();
+}
+
 bool OnlyRenumbered(TKorvDataBase& db, const std::vector<int32_t>& surfaceTo,
                     const std::vector<int32_t>& lineTo, const std::vector<int32_t>& nodeTo) {
+  // The element and line records lie in memory; the kinds of the lines, in
+  // their flag words, on worker threads only where those do too.
   const TDBFeluletObj& surfaces = db.Surfaces();
-  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
-    if (!Stays(surfaceTo, s)) continue;
-    const TSurfaceRec& r = surfaces.Surface(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
-      if ((!lineTo.empty() && Renumber(lineTo, r.Edges[k]) == 0) ||
-          (!nodeTo.empty() && Renumber(nodeTo, r.Corners[k]) == 0))
+  if (AnyRecord(surfaces.Count(), true, [&](int64_t s) {
+        if (!Stays(surfaceTo, s)) return false;
+        const TSurfaceRec& r = surfaces.Surface(s);
+        for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
+          if ((!lineTo.empty() && Renumber(lineTo, r.Edges[k]) == 0) ||
+              (!nodeTo.empty() && Renumber(nodeTo, r.Corners[k]) == 0))
+            return true;
         return false;
-  }
+      }))
+    return false;
   TDBVonalObj& lines = db.Lines();
-  for (int64_t l = 1; l <= lines.Count(); ++l) {
-    const bool stays = Stays(lineTo, l);
-    if (lines.GetKind(l) == lkSpring) {
-      const TLineAttrRec& a = lines.Attr(l);
-      if (!surfaceTo.empty() && a.Spring.SystemKind == 4 && Renumber(surfaceTo, a.Spring.Ref1) == 0) return false;
-      if (!nodeTo.empty() && stays && a.Spring.SystemKind == 5 &&
-          (Renumber(nodeTo, a.Spring.Ref1) == 0 || Renumber(nodeTo, a.Spring.Ref2) == 0))
-        return false;
-    }
-    if (nodeTo.empty() || !stays) continue;
-    const TLineNodeRec& r = lines.Line(l);
-    if (Renumber(nodeTo, r.N1) == 0 || Renumber(nodeTo, r.N2) == 0) return false;
-  }
+  if (AnyRecord(lines.Count(), lines.Flags().InMemory(), [&](int64_t l) {
+        const bool stays = Stays(lineTo, l);
+        if (lines.GetKind(l) == lkSpring) {
+          const TLineAttrRec& a = lines.Attr(l);
+          if (!surfaceTo.empty() && a.Spring.SystemKind == 4 && Renumber(surfaceTo, a.Spring.Ref1) == 0) return true;
+          if (!nodeTo.empty() && stays && a.Spring.SystemKind == 5 &&
+              (Renumber(nodeTo, a.Spring.Ref1) == 0 || Renumber(nodeTo, a.Spring.Ref2) == 0))
+            return true;
+        }
+        if (nodeTo.empty() || !stays) return false;
+        const TLineNodeRec& r = lines.Line(l);
+        return Renumber(nodeTo, r.N1) == 0 || Renumber(nodeTo, r.N2) == 0;
+      }))
+    return false;
   if (lineTo.empty()) return true;
   TDBRegioObj& domains = db.Domains();
   TRegioPoliDataA edges;
@@ -145,12 +176,14 @@ bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceM
     }
     return 0;
   });
-  loads.DeleteMarkedByRecordOnly(marked, [&](int64_t i, TTeherRec& r, void*) {
-    if (marked[size_t(i)] != kPieceLost) return true;
-    loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
-    polygons = true;
-    return false;
-  });
+  // Most merges leave every load its element: then no deletion asks them.
+  if (std::any_of(marked.begin(), marked.end(), [](uint8_t m) { return m != 0; }))
+    loads.DeleteMarkedByRecordOnly(marked, [&](int64_t i, TTeherRec& r, void*) {
+      if (marked[size_t(i)] != kPieceLost) return true;
+      loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
+      polygons = true;
+      return false;
+    });
   if (!polygons) loads.EndPolygonEdit();
   return true;
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -32,10 +34,13 @@
 namespace {
 
 // Sorts keys of which no two are equal under less (each carries its record's
-// index) on worker threads: pieces sorted apart, then merged in pairs. Such
-// keys have one sorted order only, so the result is the one std::sort gives.
+// index) on worker threads: pieces sorted apart, then merged in pairs, each
+// merge of a pair cut into stretches of its output merged on threads of
+// their own. Such keys have one sorted order only, so the result is the one
+// std::sort gives.
 template <class T, class Less>
 void SortDistinctKeys(std::vector<T>& keys, const Less& less) {
+  static_assert(std::is_trivially_copyable_v<T>);
   constexpr int64_t kPieceKeys = 32768;
   constexpr int32_t kThreads = 8;
   const int64_t n = int64_t(keys.size());
@@ -49,20 +54,50 @@ void SortDistinctKeys(std::vector<T>& keys, const Less& less) {
   solver::ParallelFor(pieces, [&](int64_t k) {
     std::sort(keys.begin() + bound[size_t(k)], keys.begin() + bound[size_t(k + 1)], less);
   }, kThreads);
-  std::vector<T> other(keys.size());
+  // Every place of the buffer is written by a merge before it is read.
+  const std::unique_ptr<T[]> buffer = std::make_unique_for_overwrite<T[]>(size_t(n));
   T* from = keys.data();
-  T* to = other.data();
+  T* to = buffer.get();
+  // The first d keys of the merge of a and b (distinct keys) hold this many of a.
+  auto takenFromA = [&](const T* a, int64_t na, const T* b, int64_t nb, int64_t d) {
+    int64_t lo = std::max<int64_t>(0, d - nb), hi = std::min(d, na);
+    while (lo < hi) {
+      const int64_t m = lo + (hi - lo) / 2;
+      if (less(b[d - m - 1], a[m])) hi = m;
+      else lo = m + 1;
+    }
+    return lo;
+  };
   for (int64_t width = 1; width < pieces; width *= 2) {
-    const int64_t pairs = (pieces + 2 * width - 1) / (2 * width);
-    solver::ParallelFor(pairs, [&](int64_t p) {
+    struct TStretch {
+      int64_t lo, mid, hi;  // the pair merged
+      int64_t first, last;  // the stretch of its output
+    };
+    std::vector<TStretch> stretches;
+    for (int64_t p = 0; 2 * p * width < pieces; ++p) {
       const int64_t lo = bound[size_t(2 * p * width)];
       const int64_t mid = bound[size_t(std::min(pieces, (2 * p + 1) * width))];
       const int64_t hi = bound[size_t(std::min(pieces, (2 * p + 2) * width))];
-      std::merge(from + lo, from + mid, from + mid, from + hi, to + lo, less);
+      for (int64_t first = lo; first < hi; first += kPieceKeys)
+        stretches.push_back({lo, mid, hi, first, std::min(hi, first + kPieceKeys)});
+    }
+    solver::ParallelFor(int64_t(stretches.size()), [&](int64_t k) {
+      const TStretch& s = stretches[size_t(k)];
+      const T* a = from + s.lo;
+      const T* b = from + s.mid;
+      const int64_t na = s.mid - s.lo, nb = s.hi - s.mid;
+      const int64_t a0 = takenFromA(a, na, b, nb, s.first - s.lo), a1 = takenFromA(a, na, b, nb, s.last - s.lo);
+      const int64_t b0 = s.first - s.lo - a0, b1 = s.last - s.lo - a1;
+      std::merge(a + a0, a + a1, b + b0, b + b1, to + s.first, less);
     }, kThreads);
     std::swap(from, to);
   }
-  if (from != keys.data()) keys.swap(other);
+  if (from != keys.data()) {
+    solver::ParallelFor((n + kPieceKeys - 1) / kPieceKeys, [&](int64_t k) {
+      const int64_t first = k * kPieceKeys, last = std::min(n, first + kPieceKeys);
+      std::copy(from + first, from + last, keys.data() + first);
+    }, kThreads);
+  }
 }
 
 bool IsBarLoadKind(uint8_t k) { return (k >= 3 && k <= 13) || (k >= 20 && k <= 24); }

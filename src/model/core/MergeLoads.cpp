@@ -12,7 +12,11 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
+#include <new>
+#include <span>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +46,34 @@ void TakeEdge(TTeherRec& to, const TTeherRec& from, int e) {
   for (int base : {104, 108, 112}) t[base + e] = f[base + e];
 }
 
+// Values that a pass writes at their places, on worker threads, before it
+// reads any: the room is taken unwritten, so that the threads that write it
+// are the first to touch its pages, rather than this thread clearing them
+// all first.
+template <class T>
+class TPlacedValues {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  explicit TPlacedValues(size_t n = 0)
+      : data_(n > 0 ? static_cast<T*>(::operator new(n * sizeof(T))) : nullptr), size_(n) {}
+  size_t size() const { return size_; }
+  const T& operator[](size_t i) const { return data_.get()[i]; }
+  std::span<const T> View() const { return {data_.get(), size_}; }
+  void Put(size_t i, const T& value) { ::new (static_cast<void*>(data_.get() + i)) T(value); }
+  void Release() {
+    data_.reset();
+    size_ = 0;
+  }
+
+ private:
+  struct TFree {
+    void operator()(T* p) const { ::operator delete(static_cast<void*>(p)); }
+  };
+  std::unique_ptr<T, TFree> data_;
+  size_t size_ = 0;
+};
+
 }  // namespace
 
 void TKorvDataBase::MergeLoads(TMergeWork& work) {
@@ -58,9 +90,17 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
   struct TPointLoads {
     std::vector<int32_t> loads;  // numbered in 32 bits, as step 3 keys them
-    std::vector<TVector3> points;
+    std::span<const TVector3> points;
+    // Where the points lie: from `first` on in the points of all the cases
+    // when the table is read on worker threads, else in the case's own.
+    size_t first = 0;
+    std::vector<TVector3> ownPoints;
   };
   std::map<int32_t, TPointLoads> pointLoads;  // case -> loads and their points
+  // One block for the points of every case: a block that large is given
+  // back to the system once freed, where the blocks of single cases might
+  // be kept by the heap.
+  TPlacedValues<TVector3> allPoints;
   size_t keyed = 0;                           // loads step 3 may look up
   std::vector<int32_t> edgeLoads;             // in table order
   auto keyedKind = [](uint8_t k) { return k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30; };
@@ -117,21 +157,26 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
           }
         },
         kGatheringThreads);
+    std::map<int32_t, size_t> caseTotals;  // case -> its loads
     for (TPiece& mine : piece) {
-      for (const auto& [loadCase, count] : mine.perCase) {
-        std::vector<int32_t>& inCase = pointLoads[loadCase].loads;
-        inCase.resize(inCase.size() + count);
-      }
+      for (const auto& [loadCase, count] : mine.perCase) caseTotals[loadCase] += count;
       keyed += mine.keyed;
       edgeLoads.insert(edgeLoads.end(), mine.edgeLoads.begin(), mine.edgeLoads.end());
       std::vector<int32_t>().swap(mine.edgeLoads);
     }
     // Where each piece's loads of a case go, in the order of the pieces.
     std::map<int32_t, size_t> next;
-    for (auto& [loadCase, gathered] : pointLoads) {
-      gathered.points.resize(gathered.loads.size());
+    size_t points = 0;
+    for (const auto& [loadCase, count] : caseTotals) {
+      TPointLoads& gathered = pointLoads[loadCase];
+      gathered.loads.resize(count);
+      gathered.first = points;
+      points += count;
       next[loadCase] = 0;
     }
+    allPoints = TPlacedValues<TVector3>(points);
+    for (auto& [loadCase, gathered] : pointLoads)
+      gathered.points = allPoints.View().subspan(gathered.first, gathered.loads.size());
     for (TPiece& mine : piece)
       for (auto& [loadCase, count] : mine.perCase) {
         const size_t at = next[loadCase];
@@ -160,7 +205,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
               lastCase = h.Case;
             }
             now->gathered->loads[now->at] = int32_t(i);
-            now->gathered->points[now->at] = pointAt(at);
+            allPoints.Put(now->gathered->first + now->at, pointAt(at));
             ++now->at;
           }
         },
@@ -182,11 +227,12 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
           lastCaseNumber = r.Case;
         }
         lastCase->loads.push_back(int32_t(i));
-        lastCase->points.push_back(point);
+        lastCase->ownPoints.push_back(point);
       }
       if (keyedKind(k)) ++keyed;
       if (k == kEdgeLoad) edgeLoads.push_back(int32_t(i));
     }
+    for (auto& [loadCase, gathered] : pointLoads) gathered.points = gathered.ownPoints;
   }
   // The edge loads in table order: none of them is a concentrated load, and
   // a change of one touches no other kind.
@@ -229,7 +275,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     std::vector<std::exception_ptr> failures(byCase.size());
     solver::ParallelFor(int64_t(byCase.size()), [&](int64_t c) {
       try {
-        const std::vector<TVector3>& points = byCase[size_t(c)]->points;
+        const std::span<const TVector3> points = byCase[size_t(c)]->points;
         slabs[size_t(c)] = SlabsForGrouping(points, work.tolerance, kSlabPoints);
         openers[size_t(c)].assign(points.size(), 0);
       } catch (...) {
@@ -258,10 +304,12 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
         failures[size_t(k)] = std::current_exception();
       }
       if (slabsLeft[c].fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        std::vector<TVector3>().swap(byCase[c]->points);
+        byCase[c]->points = {};
+        std::vector<TVector3>().swap(byCase[c]->ownPoints);
         std::vector<int32_t>().swap(slabs[c].places);
       }
     });
+    allPoints.Release();
     for (const std::exception_ptr& failure : failures)
       if (failure) std::rethrow_exception(failure);
   }
@@ -502,7 +550,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     TSeen key;
     int32_t load;
   };
-  std::vector<TKeyedLoad> byBucket(bucketStart[buckets]);
+  TPlacedValues<TKeyedLoad> byBucket(bucketStart[buckets]);
   inPieces(runs, [&](int64_t p) {
     const auto [first, last] = runBounds(p);
     size_t* next = runPlace.data() + size_t(p) * buckets;
@@ -510,7 +558,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     for (int64_t i = first; i <= last; ++i) {
       if (verdict[size_t(i)] != kKeyed) continue;
       judge(i, key);
-      byBucket[next[bucketOf(mixed(key))]++] = TKeyedLoad{key, int32_t(i)};
+      byBucket.Put(next[bucketOf(mixed(key))]++, TKeyedLoad{key, int32_t(i)});
     }
   });
   std::vector<size_t>().swap(runPlace);
@@ -538,7 +586,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       }
     }
   });
-  std::vector<TKeyedLoad>().swap(byBucket);
+  byBucket.Release();
   // The loads that go are deleted in one pass, by their marks.
   for (uint8_t& v : verdict) v = v == kGoes;
   const int64_t dropped = loads.DeleteMarkedLoads(verdict);

@@ -1,6 +1,7 @@
 // What one merge of coincident objects carries from pass to pass.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,6 +37,19 @@ void FollowMergedLoads(TKorvDataBase& db, const TSwapLong* lineMap, const TSwapL
 bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceMap, const TSwapLong& lineMap,
                                     const TSwapLong& nodeMap);
 
+// Entries first .. first + n - 1 of a merge's map, read as one run of its
+// values rather than entry by entry (the map holds them all).
+template <class Body>
+void ForMapRuns(const TSwapLong& map, const Body& body) {
+  constexpr int64_t kRun = 4096;
+  int32_t values[kRun];
+  for (int64_t first = 1; first <= map.Count(); first += kRun) {
+    const int64_t n = std::min(kRun, map.Count() - first + 1);
+    map.GetRange(first, n, values);
+    body(first, n, values);
+  }
+}
+
 // The records a map sends elsewhere (a nonzero entry), one bit each: a pass
 // over millions of loads naming records in no order tests a bit that stays
 // in the caches and reads the map, far larger, only for what was merged.
@@ -44,8 +58,10 @@ class TMergedBits {
   // No map: nothing merged.
   explicit TMergedBits(const TSwapLong* map) : bits_(map ? size_t(map->Count()) / 64 + 1 : 1, 0) {
     if (!map) return;
-    for (int64_t i = 1; i <= map->Count(); ++i)
-      if (map->GetValue(i) != 0) bits_[size_t(i) / 64] |= uint64_t(1) << (i % 64);
+    ForMapRuns(*map, [&](int64_t first, int64_t n, const int32_t* values) {
+      for (int64_t k = 0; k < n; ++k)
+        if (values[k] != 0) bits_[size_t(first + k) / 64] |= uint64_t(1) << ((first + k) % 64);
+    });
   }
   // False outside the map, where it reads 0.
   bool Has(int64_t i) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/core/CoincidentPoints.h"
@@ -26,7 +27,7 @@ TPointSlabs OneSlab(size_t n) {
 
 }  // namespace
 
-TPointSlabs SlabsForGrouping(const std::vector<TVector3>& points, double tolerance, size_t slabPoints) {
+TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance, size_t slabPoints) {
   const size_t n = points.size();
   // The tolerance as the grouping takes it.
   const double t = std::isnan(tolerance) ? 0.0 : std::max(tolerance, 0.0);
@@ -144,7 +145,7 @@ TPointSlabs SlabsForGrouping(const std::vector<TVector3>& points, double toleran
   return slabs;
 }
 
-void GroupSlab(const std::vector<TVector3>& points, const TPointSlabs& slabs, size_t s, double tolerance,
+void GroupSlab(std::span<const TVector3> points, const TPointSlabs& slabs, size_t s, double tolerance,
                std::vector<int32_t>& map) {
   const size_t first = slabs.begin[s], end = slabs.begin[s + 1];
   if (first == end) return;

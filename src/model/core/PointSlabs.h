@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -25,11 +26,11 @@ struct TPointSlabs {
 // all the points when they are few, the tolerance is infinite or no cut can
 // stand. Points with a coordinate that is not a number go to the first slab
 // (they stay alone in any).
-TPointSlabs SlabsForGrouping(const std::vector<TVector3>& points, double tolerance, size_t slabPoints);
+TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance, size_t slabPoints);
 
 // Groups the points of slab s as GroupCoincidentPoints groups all of them,
 // and writes their entries of map (which holds an entry for every point,
 // naming openers by their 1-based place among all points). Slabs write
 // entries of their own only, so that several may be grouped at once.
-void GroupSlab(const std::vector<TVector3>& points, const TPointSlabs& slabs, size_t s, double tolerance,
+void GroupSlab(std::span<const TVector3> points, const TPointSlabs& slabs, size_t s, double tolerance,
                std::vector<int32_t>& map);

@@ -123,7 +123,8 @@ class TDBCspObj : public TCspKoordObj {
   int64_t AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorner, int32_t rigidBody);
   // Node d, or every selected node when d = 0, with every table renumbered.
   // loadsRenumbered: the caller has already brought the loads into the
-  // numbering after the deletion (one pass for several deletions).
+  // numbering after the deletion (one pass for several deletions), which
+  // takes no kept surface element's corner: no edge load is handed on.
   void DeleteNodes(int64_t d, bool loadsRenumbered = false);
   int64_t DeleteNodalLoads(int64_t d, int32_t loadCase);
   int64_t DeleteNodalMasses(int64_t d);

@@ -473,7 +473,8 @@ class TDBVonalObj : public TVonalObj {
   // --- Deletion ---
   // Line d, or every selected line when d = 0, with the model renumbered.
   // loadsRenumbered: the caller has already brought the loads into the
-  // numbering after the deletion (one pass for several deletions).
+  // numbering after the deletion (one pass for several deletions), which
+  // takes no kept surface element's edge line: no edge load is handed on.
   void DeleteLines(int64_t d, bool loadsRenumbered = false);
   // The lines in scope whose kind is in kinds (bit k = kind k) become plain.
   void ClearElements(int64_t d, uint16_t kinds);

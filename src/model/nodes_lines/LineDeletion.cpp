@@ -42,8 +42,9 @@ void TDBVonalObj::DeleteLines(int64_t d, bool loadsRenumbered) {
   TSwapLong& map = deleteMap_;
   BuildDeletionMap(map, n, [&](int64_t i) { return d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected); });
   TDBFeluletObj& surfaces = db.Surfaces();
-  // The edge loads of every surface that loses an edge line go to its neighbours.
-  surfaces.TransferEdgeLoadsOfLosers(map, true);
+  // The edge loads of every surface that loses an edge line go to its
+  // neighbours (with the loads renumbered, no kept surface loses one).
+  if (!loadsRenumbered) surfaces.TransferEdgeLoadsOfLosers(map, true);
 
   // Lines that stay in a rigid body, to rebuild the bodies from afterwards.
   std::vector<uint8_t> inBody;

@@ -385,13 +385,30 @@ void TDBVonalObj::NumberBedElements() {
   const int64_t n = Count();
   if (n > 0) bedNumbers_.ZeroRange(1, n);
   static constexpr float kNoBed[3] = {0, 0, 0};
-  for (int64_t i = 1; i <= n; ++i) {
-    const uint8_t k = GetKind(i);
-    if (k != lkBeam && k != lkRib) continue;
-    if (std::memcmp(Attr(i).Beam.Bed, kNoBed, sizeof kNoBed) == 0) continue;
-    bedNumbers_.SetValue(i, nodal + ++bedCount_);
-    bedLines_.push_back(int32_t(i));
+  auto onBeds = [&](int64_t first, int64_t last, std::vector<int32_t>& found) {
+    for (int64_t i = first; i <= last; ++i) {
+      const uint8_t k = GetKind(i);
+      if ((k == lkBeam || k == lkRib) && std::memcmp(Attr(i).Beam.Bed, kNoBed, sizeof kNoBed) != 0)
+        found.push_back(int32_t(i));
+    }
+  };
+  // On a large table held in memory the lines on a bed are found in pieces
+  // on worker threads; they are numbered in line order after.
+  uint16_t probe;
+  const int64_t pieces = (n + kNumberPieceLines - 1) / kNumberPieceLines;
+  if (pieces >= 2 && flags_.ReadRunInPlace(1, 1, &probe)) {
+    std::vector<std::vector<int32_t>> found(static_cast<size_t>(pieces));
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t p) {
+          onBeds(p * kNumberPieceLines + 1, std::min(n, (p + 1) * kNumberPieceLines), found[size_t(p)]);
+        },
+        kNumberThreads);
+    for (const std::vector<int32_t>& piece : found) bedLines_.insert(bedLines_.end(), piece.begin(), piece.end());
+  } else {
+    onBeds(1, n, bedLines_);
   }
+  for (const int32_t l : bedLines_) bedNumbers_.SetValue(l, nodal + ++bedCount_);
 }
 
 int32_t TDBVonalObj::FindLineAt(int32_t a, int32_t b) const {

@@ -23,7 +23,8 @@ void TDBCspObj::DeleteNodes(int64_t d, bool loadsRenumbered) {
   BuildDeletionMap(map, n, [&](int64_t i) { return d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected); });
 
   TDBFeluletObj& surfaces = db.Surfaces();
-  surfaces.TransferEdgeLoadsOfLosers(map, false);
+  // With the loads renumbered, no kept surface loses a corner.
+  if (!loadsRenumbered) surfaces.TransferEdgeLoadsOfLosers(map, false);
   db.Parts().Renumber(pmNode, map);
 
   TDBVonalObj& lines = db.Lines();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -206,16 +208,59 @@ void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector
   for (int64_t i = 1; i <= map.Count(); ++i) to[size_t(i)] = map.GetValue(i);
   const std::vector<uint8_t> lost =
       loads.RenumberEntities(points ? kOnSurface | LoadKinds({kPointLoadKind}) : kOnSurface, to);
-  loads.DeleteMarkedByRecordOnly(lost, [&](int64_t i, TTeherRec& r, void*) {
-    if (r.Kind != kPolygonLoadKind) {
-      if (gone) gone->push_back(int32_t(i));
-      return true;
+  // Of the loads that lost their element a polygon piece stays (the table
+  // lays its whole polygon again over what remains) and the others go: they
+  // are told apart where they lie, in pieces on worker threads when the
+  // table is held whole in memory, each piece writing its own marks.
+  const int64_t n = std::min<int64_t>(loads.Count(), int64_t(lost.size()) - 1);
+  std::vector<uint8_t> goes(lost.size(), 0);
+  constexpr int64_t kPieceLoads = int64_t(1) << 16;
+  const int64_t pieces = n > 0 ? (n + kPieceLoads - 1) / kPieceLoads : 0;
+  struct TPiece {
+    std::vector<int32_t> gone, polygons;
+  };
+  std::vector<TPiece> found(static_cast<size_t>(pieces));
+  TTeherRec probe;
+  const bool inPlace = n > 0 && loads.ReadRunInPlace(1, 1, &probe);
+  const uint8_t* const table = inPlace ? loads.PageMemory() : nullptr;
+  const size_t size = size_t(loads.RecordSize());
+  auto tell = [&](int64_t p) {
+    TPiece& mine = found[size_t(p)];
+    TTeherRec r;
+    const int64_t last = std::min(n, (p + 1) * kPieceLoads);
+    for (int64_t i = p * kPieceLoads + 1; i <= last; ++i) {
+      if (lost[size_t(i)] == 0) continue;
+      if (inPlace) std::memcpy(&r, table + size_t(i - 1) * size, sizeof r);
+      else loads.GetLoad(i, r);
+      if (r.Kind != kPolygonLoadKind) {
+        goes[size_t(i)] = 1;
+        mine.gone.push_back(int32_t(i));
+      } else {
+        mine.polygons.push_back(LoadInt(r, kPolygonAt));
+      }
     }
-    // The piece stays; the table lays its whole polygon again over what remains.
-    loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
-    if (polygons) *polygons = true;
-    return false;
-  });
+  };
+  if (inPlace) {
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+    solver::ParallelFor(pieces, [&](int64_t p) {
+      try {
+        tell(p);
+      } catch (...) {
+        failures[size_t(p)] = std::current_exception();
+      }
+    });
+    for (const std::exception_ptr& failure : failures)
+      if (failure) std::rethrow_exception(failure);
+  } else {
+    for (int64_t p = 0; p < pieces; ++p) tell(p);
+  }
+  std::vector<int32_t> dropped;
+  for (const TPiece& mine : found) {
+    if (gone) gone->insert(gone->end(), mine.gone.begin(), mine.gone.end());
+    dropped.insert(dropped.end(), mine.polygons.begin(), mine.polygons.end());
+  }
+  if (polygons && !dropped.empty()) *polygons = true;
+  loads.DeleteMarkedRecords(goes, dropped);
 }
 
 bool TDBFeluletObj::SameOrientation(int64_t a, int64_t b) const {

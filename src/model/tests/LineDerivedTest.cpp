@@ -351,6 +351,47 @@ TEST_F(LineDerivedTest, BedNumbersFollowTheNodalSupports) {
   EXPECT_TRUE(dirs[0] && dirs[2] && !dirs[1]);
 }
 
+// The beds of a table of lines in several pieces are numbered in line order
+// after the nodal supports, whatever the threads: beams and ribs with a bed
+// stiffness have one, other lines and those without none.
+TEST_F(LineDerivedTest, BedNumbersOfALargeTableOnAnyNumberOfThreads) {
+  const fixture::TForcedThreadsReset restore;
+  constexpr int32_t kLines = 50000;
+  const uint8_t kinds[] = {lkBeam, lkTruss, lkRib, lkPlain, lkBeam, lkRib, lkSpring};
+  auto kindOf = [&](int32_t i) { return kinds[(i * 5 + i / 7) % 7]; };
+  auto bedded = [](int32_t i) { return i % 3 == 0 || i == kLines - 1; };
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    solver::ForcedSharing = threads > 1;
+    db.Clear();
+    db.Create();
+    const int32_t a = Node(0, 0), b = Node(1, 0);
+    for (int32_t i = 1; i <= kLines; ++i) {
+      fixture::AddLine(db, a, b, kindOf(i));
+      if (!bedded(i)) continue;
+      TLineAttrRec r = lines().Attr(i);
+      r.Beam.Bed[i % 3 == 0 ? 1 : 2] = 50;
+      lines().PutAttr(i, r);
+    }
+    TSupportRec s{};
+    s.Kind = skGlobal;
+    s.Node = a;
+    db.Supports().AddSupport(s);
+    db.Changed({ckSupports});
+    // Numbered from 2, after the one nodal support.
+    int32_t next = 1, wrong = 0;
+    for (int32_t i = 1; i <= kLines; ++i) {
+      const bool bed = bedded(i) && (kindOf(i) == lkBeam || kindOf(i) == lkRib);
+      const int32_t expected = bed ? ++next : 0;
+      if (lines().GetBedNumber(i) != expected && wrong++ == 0)
+        ADD_FAILURE() << "line " << i << " has bed " << lines().GetBedNumber(i) << ", not " << expected;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(lines().BedElementCount(), next - 1);
+  }
+}
+
 TEST_F(LineDerivedTest, QueriesThroughTheIndexes) {
   const fixture::TGrid g = fixture::BuildGrid(db, 3, 2);
   const int32_t n1 = g.Node(0, 0), n2 = g.Node(1, 0);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -87,6 +89,40 @@ TEST_F(MergeCoincidentTest, TheOpenerStaysAtTheMeanOfItsGroup) {
   EXPECT_NEAR(At(3).z, 5 + t / 3, 1e-12);
   EXPECT_EQ(finished, 1);
   EXPECT_TRUE(lastChanged);
+}
+
+// A grid too large to group in one piece, with exact repeats of every
+// seventh node and near ones (half the tolerance further along x) of every
+// eleventh, appended after the grid: each grid node opens its group and
+// stays where it was numbered, at the mean of the group, whatever the
+// number of threads the grouping is shared by.
+TEST_F(MergeCoincidentTest, TheNodesOfALargeGridGroupAsOneOnAnyNumberOfThreads) {
+  const double t = 0.001;
+  constexpr int64_t kSide = 350, kGrid = kSide * kSide;
+  const fixture::TForcedThreadsReset restore;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    solver::ForcedThreadCount = threads;
+    db.Nodes().Clear();
+    auto grid = [&](int64_t k) { return TVector3{double(k % kSide), double(k / kSide), 0}; };
+    for (int64_t k = 0; k < kGrid; ++k) Node(grid(k).x, grid(k).y);
+    for (int64_t k = 0; k < kGrid; ++k) {
+      if (k % 7 == 0) Node(grid(k).x, grid(k).y);
+      if (k % 11 == 0) Node(grid(k).x + t / 2, grid(k).y);
+    }
+    ASSERT_TRUE(db.MergeCoincident(0x001, true, t));
+    ASSERT_EQ(db.Nodes().Count(), kGrid);
+    int64_t wrong = 0;
+    for (int64_t k = 0; k < kGrid; ++k) {
+      // The mean of x, x (when repeated) and x + t / 2 (when near).
+      const int members = 1 + (k % 7 == 0) + (k % 11 == 0);
+      const double x = grid(k).x + (k % 11 == 0 ? t / 2 / members : 0);
+      const TVector3 p = At(k + 1);
+      if ((std::fabs(p.x - x) > 1e-9 || p.y != grid(k).y || p.z != 0) && wrong++ == 0)
+        ADD_FAILURE() << "node " << k + 1 << " at " << p.x << ", " << p.y << ", not " << x << ", " << grid(k).y;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(MergeCoincidentTest, WithoutDeletionEveryReferenceFollowsButNothingGoes) {

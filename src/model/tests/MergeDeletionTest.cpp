@@ -7,13 +7,16 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/MergeWork.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -150,4 +153,47 @@ TEST(MergeDeletionTest, APassThatWouldMissADeletionsOwnLoadWorkIsNotTaken) {
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(std::memcmp(after.data(), before.data(), after.size() * sizeof(TTeherRec)), 0);
   }
+}
+
+// The look for a deletion's own load work goes through every kept element
+// and line of a model of many pieces: a loss in the last of them is found as
+// in the first, on any number of threads. Loose nodes and a line between two
+// of them follow a grid; what goes is a loose line, an edge of the last
+// element, a corner of it, or a loose node the kept loose line ends at.
+TEST(MergeDeletionTest, ALossAnywhereInALargeModelIsFoundOnAnyNumberOfThreads) {
+  struct TCase {
+    const char* what;
+    int32_t line, node;  // marked to go: the last line of the grid + line, the last node of the grid + node
+    bool renumbered;
+  };
+  const TCase cases[] = {
+      {"a loose line", 2, 0, true},
+      {"the last element's last edge line", 0, 0, false},
+      {"the last element's last corner", 0, -1, false},
+      {"a loose line's end", 0, 2, false},
+  };
+  TKorvDataBase m;
+  m.Create();
+  fixture::BuildGrid(m, 260, 260, false);
+  const int32_t gridNodes = int32_t(m.Nodes().Count()), gridLines = int32_t(m.Lines().Count());
+  ASSERT_GT(m.Surfaces().Count(), 2 * 32768);
+  for (int k = 0; k < 3; ++k) m.Nodes().AddNode({0.5 * k, -7, 0}, 0, false, 0);
+  fixture::AddLine(m, gridNodes + 1, gridNodes + 2);
+  fixture::AddLine(m, gridNodes + 2, gridNodes + 3);
+  const TSurfaceRec last = m.Surfaces().Surface(m.Surfaces().Count());
+  const fixture::TForcedThreadsReset restore;
+  for (const TCase& c : cases)
+    for (const int32_t threads : {1, 3, 8}) {
+      SCOPED_TRACE(std::string(c.what) + " on " + std::to_string(threads) + " threads");
+      solver::ForcedThreadCount = threads;
+      TMarks marks;
+      marks.surfaces.assign(size_t(m.Surfaces().Count()) + 1, 0);
+      marks.lines.assign(size_t(m.Lines().Count()) + 1, 0);
+      marks.nodes.assign(size_t(m.Nodes().Count()) + 1, 0);
+      if (c.line > 0) marks.lines[size_t(gridLines + c.line)] = 1;
+      if (c.line == 0 && c.node == 0 && !c.renumbered) marks.lines[size_t(last.Edges[3])] = 1;
+      if (c.node > 0) marks.nodes[size_t(gridNodes + c.node)] = 1;
+      if (c.node < 0) marks.nodes[size_t(last.Corners[3])] = 1;
+      EXPECT_EQ(TMaps(marks).RenumberLoads(m), c.renumbered);
+    }
 }

@@ -3,6 +3,7 @@
 // and keeps the loads on the other surfaces in step with the renumbering.
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/KvTyp01.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -188,13 +191,16 @@ TEST_F(SurfaceDeletionTest, LoadsFollowTheRenumberingOrGo) {
 
 // In a table of many pieces of work every load is renumbered as its kind
 // asks, the first and last of each piece too: loads on surfaces follow
-// their surface or go, a point load only when asked (the parameter), and
-// loads on nodes and lines whose numbers match a deleted surface stay as
-// they are, all in their order.
-class SurfaceDeletionOfManyLoadsTest : public SurfaceDeletionTest, public ::testing::WithParamInterface<bool> {};
+// their surface or go, a point load only when asked (the first parameter),
+// and loads on nodes and lines whose numbers match a deleted surface stay
+// as they are, all in their order, on any number of threads (the second).
+class SurfaceDeletionOfManyLoadsTest : public SurfaceDeletionTest,
+                                       public ::testing::WithParamInterface<std::tuple<bool, int32_t>> {};
 
 TEST_P(SurfaceDeletionOfManyLoadsTest, EveryLoadFollowsTheRenumberingAsItsKindAsks) {
-  const bool points = GetParam();
+  const bool points = std::get<0>(GetParam());
+  const fixture::TForcedThreadsReset restore;
+  solver::ForcedThreadCount = std::get<1>(GetParam());
   // kind, entity: surface a goes, b becomes 1 and c 2.
   const std::pair<uint8_t, int64_t> made[] = {{15, c}, {16, a}, {5, a}, {33, b}, {1, a}, {33, a}, {18, b}};
   constexpr int64_t kLoads = 140003;  // pieces of 65 536 loads and a part
@@ -224,7 +230,8 @@ TEST_P(SurfaceDeletionOfManyLoadsTest, EveryLoadFollowsTheRenumberingAsItsKindAs
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PointLoadsLeftOrFollowing, SurfaceDeletionOfManyLoadsTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PointLoadsLeftOrFollowing, SurfaceDeletionOfManyLoadsTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 3, 8)));
 
 TEST_F(SurfaceDeletionTest, SurfaceAndPointLoadsAreDeletedByCaseKindAndLine) {
   TTeherRec twoEdges = EdgeLoad(1, a, 1, 'G', 1);

@@ -18,6 +18,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -149,10 +150,11 @@ TEST_F(LoadTableTest, ADeletionOfKindsAsksAboutTheirLoadsAndThoseOfNoCaseOnly) {
 
 // A deletion in place keeps the loads between those that go in their order,
 // each with what the test changed in it and with its own flag word, wherever
-// the loads that go lie: first, last, alone, in runs or every other one. In
-// a pattern, 'x' goes, '.' stays (the test doubles its value) and 'o' is a
-// load of a kind the test is not asked about; deleted by number, the loads
-// marked 'x' go and the others stay as they were.
+// the loads that go lie: first, last, alone, in runs or every other one, and
+// on any number of threads. In a pattern, 'x' goes, '.' stays (the test
+// doubles its value) and 'o' is a load of a kind the test is not asked
+// about; deleted by number, the loads marked 'x' go and the others stay as
+// they were.
 TEST_F(LoadTableTest, ADeletionInPlaceKeepsTheLoadsBetweenThoseThatGoInOrder) {
   struct TPattern {
     const char* what;
@@ -169,53 +171,58 @@ TEST_F(LoadTableTest, ADeletionInPlaceKeepsTheLoadsBetweenThoseThatGoInOrder) {
       {"unasked between", "xoox.xo"}, {"many, then every third", many},
   };
   AddCases(db, 2);
-  for (const TPattern& c : table) {
-    // 0: every load asked, 1: asked by kind, 2: deleted by number (nothing changed).
-    for (const int way : {0, 1, 2}) {
-      const bool ofKinds = way == 1, byNumber = way == 2;
-      SCOPED_TRACE(std::string(c.what) + (ofKinds ? ", asked by kind" : byNumber ? ", by number" : ""));
-      const std::string marks = c.marks;
-      db.Loads().Clear();
-      for (size_t k = 0; k < marks.size(); ++k) {
-        const int32_t i = int32_t(k + 1);
-        db.Loads().AddLoad(Load(1 + i % 2, marks[k] == 'o' ? 5 : 1, i, float(i)));
-        db.Loads().SetSelected(i, i % 3 == 0);
+  const fixture::TForcedThreadsReset restore;
+  for (const int32_t threads : {1, 3, 8}) {
+    solver::ForcedThreadCount = threads;
+    for (const TPattern& c : table) {
+      // 0: every load asked, 1: asked by kind, 2: deleted by number (nothing changed).
+      for (const int way : {0, 1, 2}) {
+        const bool ofKinds = way == 1, byNumber = way == 2;
+        SCOPED_TRACE(std::string(c.what) + (ofKinds ? ", asked by kind" : byNumber ? ", by number" : "") + " on " +
+                     std::to_string(threads) + " threads");
+        const std::string marks = c.marks;
+        db.Loads().Clear();
+        for (size_t k = 0; k < marks.size(); ++k) {
+          const int32_t i = int32_t(k + 1);
+          db.Loads().AddLoad(Load(1 + i % 2, marks[k] == 'o' ? 5 : 1, i, float(i)));
+          db.Loads().SetSelected(i, i % 3 == 0);
+        }
+        const int32_t before[3] = {0, CaseLoadCount(db, 1), CaseLoadCount(db, 2)};
+        auto test = [&](int64_t i, TTeherRec& r, void*) {
+          if (marks[size_t(i - 1)] == 'x') return true;
+          SetLoadSingle(r, 9, 2 * LoadSingle(r, 9));
+          return false;
+        };
+        std::vector<int64_t> numbers;
+        for (size_t k = 0; k < marks.size(); ++k)
+          if (marks[k] == 'x') numbers.push_back(int64_t(k + 1));
+        const int64_t count = db.Loads().Count();
+        if (byNumber) db.Loads().DeleteLoads(numbers);
+        const int64_t gone = byNumber  ? count - db.Loads().Count()
+                             : ofKinds ? db.Loads().DeleteMarkedByRecordOfKinds(nullptr, test, LoadKinds({1}))
+                                       : db.Loads().DeleteMarkedByRecord(nullptr, test);
+        // Expected: the loads not marked, in their order; a load of an unasked
+        // kind keeps its value only when the test is limited to kinds.
+        std::vector<int32_t> kept;
+        int32_t lost[3] = {0, 0, 0};
+        for (size_t k = 0; k < marks.size(); ++k)
+          if (marks[k] != 'x') kept.push_back(int32_t(k + 1));
+          else ++lost[1 + (k + 1) % 2];
+        EXPECT_EQ(gone, int64_t(marks.size() - kept.size()));
+        ASSERT_EQ(db.Loads().Count(), int64_t(kept.size()));
+        ASSERT_EQ(db.Loads().Flags().Count(), int64_t(kept.size()));
+        for (size_t k = 0; k < kept.size(); ++k) {
+          const int32_t i = kept[k];
+          TTeherRec r;
+          db.Loads().GetLoad(int64_t(k + 1), r);
+          EXPECT_EQ(r.Entity, i);
+          const bool unchanged = byNumber || (ofKinds && marks[size_t(i - 1)] == 'o');
+          EXPECT_EQ(LoadSingle(r, 9), unchanged ? float(i) : float(2 * i)) << i;
+          EXPECT_EQ(db.Loads().IsSelected(int64_t(k + 1)), i % 3 == 0) << i;
+        }
+        EXPECT_EQ(CaseLoadCount(db, 1), before[1] - lost[1]);
+        EXPECT_EQ(CaseLoadCount(db, 2), before[2] - lost[2]);
       }
-      const int32_t before[3] = {0, CaseLoadCount(db, 1), CaseLoadCount(db, 2)};
-      auto test = [&](int64_t i, TTeherRec& r, void*) {
-        if (marks[size_t(i - 1)] == 'x') return true;
-        SetLoadSingle(r, 9, 2 * LoadSingle(r, 9));
-        return false;
-      };
-      std::vector<int64_t> numbers;
-      for (size_t k = 0; k < marks.size(); ++k)
-        if (marks[k] == 'x') numbers.push_back(int64_t(k + 1));
-      const int64_t count = db.Loads().Count();
-      if (byNumber) db.Loads().DeleteLoads(numbers);
-      const int64_t gone = byNumber  ? count - db.Loads().Count()
-                           : ofKinds ? db.Loads().DeleteMarkedByRecordOfKinds(nullptr, test, LoadKinds({1}))
-                                     : db.Loads().DeleteMarkedByRecord(nullptr, test);
-      // Expected: the loads not marked, in their order; a load of an unasked
-      // kind keeps its value only when the test is limited to kinds.
-      std::vector<int32_t> kept;
-      int32_t lost[3] = {0, 0, 0};
-      for (size_t k = 0; k < marks.size(); ++k)
-        if (marks[k] != 'x') kept.push_back(int32_t(k + 1));
-        else ++lost[1 + (k + 1) % 2];
-      EXPECT_EQ(gone, int64_t(marks.size() - kept.size()));
-      ASSERT_EQ(db.Loads().Count(), int64_t(kept.size()));
-      ASSERT_EQ(db.Loads().Flags().Count(), int64_t(kept.size()));
-      for (size_t k = 0; k < kept.size(); ++k) {
-        const int32_t i = kept[k];
-        TTeherRec r;
-        db.Loads().GetLoad(int64_t(k + 1), r);
-        EXPECT_EQ(r.Entity, i);
-        const bool unchanged = byNumber || (ofKinds && marks[size_t(i - 1)] == 'o');
-        EXPECT_EQ(LoadSingle(r, 9), unchanged ? float(i) : float(2 * i)) << i;
-        EXPECT_EQ(db.Loads().IsSelected(int64_t(k + 1)), i % 3 == 0) << i;
-      }
-      EXPECT_EQ(CaseLoadCount(db, 1), before[1] - lost[1]);
-      EXPECT_EQ(CaseLoadCount(db, 2), before[2] - lost[2]);
     }
   }
 }
