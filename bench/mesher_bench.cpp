@@ -25,6 +25,7 @@
 #include "mesher/MeshArena.h"
 #include "mesher/MeshExchange.h"
 #include "mesher/ParallelMeshing.h"
+#include "mesher/tests/MeshTestDomains.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -217,6 +218,7 @@ void BM_Korvan(benchmark::State& state) {
   TMeshExchangeFolder folder;
   TStats stats;
   double seconds = 0, cpu = 0;
+  meshtest::TMeshCheck check;
   // In the memory of a scope of its own, as the meshing driver runs.
   const MeshArena::TThreadScope arena;
   for (auto _ : state) {
@@ -237,8 +239,13 @@ void BM_Korvan(benchmark::State& state) {
     char label[32];
     std::snprintf(label, sizeof label, "mesh %016llx", static_cast<unsigned long long>(MeshFingerprint(r.mesh)));
     state.SetLabel(label);
+    // The mesher tests' check of validity and conformity, outside the time.
+    check = meshtest::CheckMesh({d.polygons, {}}, r.mesh);
   }
   Report(state, stats, seconds, cpu);
+  state.counters["valid"] = check.valid ? 1 : 0;
+  state.counters["max_angle"] = check.maxAngle;
+  if (!check.valid) state.SkipWithError(("invalid mesh: " + check.fault).c_str());
 }
 
 // The domains of a model side by side: `count` slabs with an opening of
