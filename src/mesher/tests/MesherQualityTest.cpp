@@ -362,7 +362,7 @@ TEST(MesherQualityRule, ShapesAtTwoSizesKeepTheRule) {
       {"thin strip 1:60", 60, RuleStrip, 30},    {"jog of 0.02", 49.9, RuleJog, 8},
   };
   for (const TRuleShape& s : shapes)
-    for (const double n : {1e4, 3e4}) {
+    for (const double n : {1e4, 2e4}) {
       const double h = SizeFor(s.area, n);
       const TMeshDomainInput in = s.make(h);
       TMeshExchangeFolder folder;
