@@ -145,16 +145,6 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
         if (!rStopped) CompactAndSmooth();
         changed = true;
       }
-      // Rounds smoothed only around their changes leave the rest of the
-      // mesh as the first smoothing left it, where each round smoothed it
-      // all again before: a triangle still below the minimum angle then has
-      // the whole mesh smoothed once more, before the search for inverted
-      // triangles and the mending of thin ones.
-      if (anyLocal && !rStopped && HasThinTriangle(*rNewTopoData)) {
-        SettleStore();
-        if (!rStopped) Smooth(smoothKind, *rNewTopoData, false, smoothSteps);
-      }
-      anyLocal = false;
       budget = rNewTopoData->TriangleCount();
       bool repaired = false, found = false;
       while (!rStopped && (found = RepairInvertedTriangles(*rNewTopoData)) && budget > 0) {
@@ -174,23 +164,49 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
       }
     }
   }
-  // The mending of thin triangles reads the points' own lists: with no
-  // triangle to mend it reads nothing, and the output, numbered afresh from
-  // the triangles, is the same compacted or not.
-  if (budget > 0 && cycles > 0 && !rStopped && CompactionPending() && HasThinTriangle(*rNewTopoData)) SettleStore();
-  if (budget > 0 && cycles > 0 && !rStopped) {
-    // Each swap raises the smallest angle of a pair and each merge takes two
-    // triangles away, so the rounds end; the bound only caps the work.
-    for (int round = 0; round < 8; ++round) {
-      const bool swapped = SwapThinTriangles(*rNewTopoData);
-      const bool merged = MergeThinThreeStars(*rNewTopoData);
-      if (!MoveThinCorners(*rNewTopoData) && !swapped && !merged) break;
+  // With no triangle to mend, the mending would only scan the mesh; the
+  // output, numbered afresh from the triangles, is the same whether the
+  // store was compacted or not.
+  if (budget > 0 && cycles > 0 && !rStopped && HasTriangleToMend(*rNewTopoData)) {
+    // The mending reads the points' own lists.
+    SettleStore();
+    // Rounds smoothed only around their changes leave the rest of the mesh
+    // as the first smoothing left it, where each round smoothed it all
+    // again before: where the mending leaves a triangle below the minimum
+    // angle, the mesh as it was before the mending is smoothed whole once
+    // more, searched for inverted triangles and mended then. The reference
+    // store, unread until it is assigned again, keeps it meanwhile.
+    if (anyLocal && !rStopped) rTopoData->Assign(rNewTopoData.get(), false);
+    if (!rStopped) MendThinTriangles();
+    if (anyLocal && !rStopped && HasTriangleBelowMinimum(*rNewTopoData)) {
+      rNewTopoData->Assign(rTopoData.get(), false);
+      CompactAndSmooth();
+      budget = rNewTopoData->TriangleCount();
+      while (!rStopped && RepairInvertedTriangles(*rNewTopoData) && budget > 0) {
+        CompactAndSmooth();
+        TopoProcessMessages();
+        --budget;
+      }
+      if (budget < 1) ReportError(1500, {});
+      if (!rStopped) MendThinTriangles();
     }
+  }
+  if (budget > 0 && cycles > 0 && !rStopped) {
     rTopoData->Assign(rNewTopoData.get(), false);
     WriteOutput(outputFile);
     return true;
   }
   return false;
+}
+
+void TAFMesh::MendThinTriangles() {
+  // Each swap raises the smallest angle of a pair and each merge takes two
+  // triangles away, so the rounds end; the bound only caps the work.
+  for (int round = 0; round < 8; ++round) {
+    const bool swapped = SwapThinTriangles(*rNewTopoData);
+    const bool merged = MergeThinThreeStars(*rNewTopoData);
+    if (!MoveThinCorners(*rNewTopoData) && !swapped && !merged) break;
+  }
 }
 
 void TAFMesh::LoadInput(const std::string& inputFile) {

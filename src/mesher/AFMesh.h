@@ -122,8 +122,10 @@ class TAFMesh {
   // points' line lists, so the store must be compacted.
   bool SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds);
   static constexpr int32_t kPatchRings = 6;
-  // Whether a triangle has an angle below the minimum.
-  bool HasThinTriangle(const TTopoClass& store) const;
+  // Whether a triangle has an angle below the minimum, and whether one has
+  // an angle that the mending of thin triangles looks at (a little wider).
+  bool HasTriangleBelowMinimum(const TTopoClass& store) const;
+  bool HasTriangleToMend(const TTopoClass& store) const;
   bool RepairInvertedTriangles(TTopoClass& store);
   // Swaps the diagonal of a triangle below the minimum angle and its
   // neighbour where that raises the smaller of their smallest angles.
@@ -136,6 +138,8 @@ class TAFMesh {
   // Moves the new corners of triangles below the minimum angle within the
   // triangles around them to where the smallest angle there is largest.
   bool MoveThinCorners(TTopoClass& store);
+  // The three above in turn on the copy store until none changes anything.
+  void MendThinTriangles();
   void Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps);
   bool SplitBoundaryBridges();
 

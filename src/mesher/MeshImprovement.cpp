@@ -689,7 +689,7 @@ double SmallestAngle(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
 
 }  // namespace
 
-bool TAFMesh::HasThinTriangle(const TTopoClass& store) const {
+bool TAFMesh::HasTriangleBelowMinimum(const TTopoClass& store) const {
   // As the mending of thin triangles tells them.
   const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
   for (int32_t T = 0; T < store.rPolygons.Count(); ++T) {
@@ -697,6 +697,16 @@ bool TAFMesh::HasThinTriangle(const TTopoClass& store) const {
     if (pts.Count() != 3) continue;
     const TTopoPoint a = store.Pt(pts[0]), b = store.Pt(pts[1]), c = store.Pt(pts[2]);
     if (HasAngleBelow(a, b, c, cosLimit) && SmallestAngle(a, b, c) < AFM_MINSZOG_FOK) return true;
+  }
+  return false;
+}
+
+bool TAFMesh::HasTriangleToMend(const TTopoClass& store) const {
+  // The first test of each step of the mending.
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  for (int32_t T = 0; T < store.rPolygons.Count(); ++T) {
+    const auto& pts = store.rPolygons[T].rPointIdList;
+    if (pts.Count() == 3 && HasAngleBelow(store.Pt(pts[0]), store.Pt(pts[1]), store.Pt(pts[2]), cosLimit)) return true;
   }
   return false;
 }
