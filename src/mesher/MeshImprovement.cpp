@@ -489,7 +489,11 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
         if (p >= first && p < j) again.push_back(p);
     }
   }
-  store.CleanUp(nullptr);
+  // Without fronts the clean-up has nothing to clean: it would only mark the
+  // lines for a purge of emptied polygons from their lists, which the
+  // merges leave in none, and each scan that follows an uncompacted round
+  // would purge them all again for nothing.
+  if (!store.LargePolygons().empty()) store.CleanUp(nullptr);
   // The merges left the points' own line lists as they were; the lines by
   // their ends are up to date here.
   if (smoothed && merged && !rStopped)

@@ -317,9 +317,9 @@ namespace {
 // The mesher's quality rule on a table of shapes at two sizes, each shape's
 // boundary divided at the element size: no angle below 30 degrees (where
 // the boundary allows it), none inverted, no two nodes at one place, every
-// boundary segment kept and the mesh conforming. At these sizes the rounds
-// after the first smoothing change few points and smooth only around them,
-// leaving the store uncompacted until the end.
+// boundary segment kept and the mesh conforming. On several of these
+// meshes the rounds after the first smoothing change few points and smooth
+// only around them, leaving the store uncompacted until the end.
 struct TRuleShape {
   const char* name;
   double area;
