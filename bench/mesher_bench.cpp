@@ -25,6 +25,7 @@
 #include "mesher/MeshArena.h"
 #include "mesher/MeshExchange.h"
 #include "mesher/ParallelMeshing.h"
+#include "mesher/tests/MeshTestDomains.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -150,16 +151,18 @@ struct TStats {
   // The mesher's own measure: |60 - a| + |60 - b| + |60 - c| in degrees,
   // 0 for an equilateral triangle.
   double meanDeviation = 0;
+  size_t under30 = 0;  // triangles with an angle below 30 degrees
 };
 
 void AddTriangle(TStats& s, TTopoPoint a, TTopoPoint b, TTopoPoint c) {
   const TTopoPoint v[3] = {a, b, c};
-  double l2 = 0;
+  double l2 = 0, smallest = 180;
   for (int i = 0; i < 3; ++i) {
     const TTopoPoint p = v[i], q = v[(i + 1) % 3], r = v[(i + 2) % 3];
     const double cs = ((q.X - p.X) * (r.X - p.X) + (q.Y - p.Y) * (r.Y - p.Y)) /
                       (std::hypot(q.X - p.X, q.Y - p.Y) * std::hypot(r.X - p.X, r.Y - p.Y));
     const double angle = std::acos(std::max(-1.0, std::min(1.0, cs))) * 180 / kPi;
+    smallest = std::min(smallest, angle);
     s.minAngle = std::min(s.minAngle, angle);
     s.meanDeviation += std::fabs(60 - angle);
     l2 += (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
@@ -168,6 +171,7 @@ void AddTriangle(TStats& s, TTopoPoint a, TTopoPoint b, TTopoPoint c) {
   const double q = 4 * std::sqrt(3.0) * area / l2;
   s.meanQuality += q;
   s.worstQuality = std::min(s.worstQuality, q);
+  s.under30 += smallest < 30;
   ++s.triangles;
 }
 
@@ -182,6 +186,7 @@ void Report(benchmark::State& state, const TStats& s, double seconds, double cpu
   state.counters["mean_q"] = s.triangles ? s.meanQuality / static_cast<double>(s.triangles) : 0;
   state.counters["worst_q"] = s.worstQuality;
   state.counters["mean_dev"] = s.triangles ? s.meanDeviation / static_cast<double>(s.triangles) : 0;
+  state.counters["under_30"] = s.triangles ? static_cast<double>(s.under30) / static_cast<double>(s.triangles) : 0;
 }
 
 TDomain MakeDomain(int which, double n) {
@@ -213,6 +218,7 @@ void BM_Korvan(benchmark::State& state) {
   TMeshExchangeFolder folder;
   TStats stats;
   double seconds = 0, cpu = 0;
+  meshtest::TMeshCheck check;
   // In the memory of a scope of its own, as the meshing driver runs.
   const MeshArena::TThreadScope arena;
   for (auto _ : state) {
@@ -233,8 +239,13 @@ void BM_Korvan(benchmark::State& state) {
     char label[32];
     std::snprintf(label, sizeof label, "mesh %016llx", static_cast<unsigned long long>(MeshFingerprint(r.mesh)));
     state.SetLabel(label);
+    // The mesher tests' check of validity and conformity, outside the time.
+    check = meshtest::CheckMesh({d.polygons, {}}, r.mesh);
   }
   Report(state, stats, seconds, cpu);
+  state.counters["valid"] = check.valid ? 1 : 0;
+  state.counters["max_angle"] = check.maxAngle;
+  if (!check.valid) state.SkipWithError(("invalid mesh: " + check.fault).c_str());
 }
 
 // The domains of a model side by side: `count` slabs with an opening of

@@ -76,8 +76,7 @@ void TAFMesh::Notify(int32_t code, double fraction) {
 bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, int32_t smoothKind,
                   int32_t smoothSteps, double tolerance, bool splitBoundaryBridges, const std::string& dumpFile,
                   const std::string& restoreFile) {
-  fSmoothKind = smoothKind;
-  fSmoothSteps = smoothSteps;
+  SetSmoothing(smoothKind, smoothSteps);
   LoadInput(inputFile);
   InitFront(true, false);
   SetTolerance(tolerance);
@@ -94,16 +93,24 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
   TopoProcessMessages();
   int32_t budget = 1, cycles = 100;
   bool changed = true;
+  // After the first compaction and smoothing of the whole mesh a round that
+  // changes a few points smooths only around them and leaves the store
+  // uncompacted (SmoothAround); what needs the store compacted settles it
+  // first.
+  bool local = false, anyLocal = false;
+  TReinsertion reinserted;
+  std::vector<int32_t> pointMap, seeds;
   if (!rStopped) {
     while (changed && !rStopped) {
       if (cycles < 1) break;
       changed = false;
-      while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG) && !rStopped) {
-        CompactAndSmooth();
+      while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG, &local) && !rStopped) {
+        if (!local) CompactAndSmooth();
+        anyLocal = anyLocal || local;
         TopoProcessMessages();
         changed = true;
       }
-      while (ReinsertCrowdedPoints(*rNewTopoData) && !rStopped) {
+      while (ReinsertCrowdedPoints(*rNewTopoData, &reinserted) && !rStopped) {
         changed = true;
         rNewTopoData->rFirstNewLineIdx = rNewTopoData->rLines.Count();
         rNewTopoData->rFirstInnerPointIdx = rNewTopoData->rFirstNewPointIdx;
@@ -111,10 +118,22 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
         InitFront(false, false);
         if (!rStopped) MeshFront();
         if (rStopped) continue;
-        Compact();
-        if (!rStopped) Smooth(smoothKind, *rNewTopoData, false, smoothSteps);
-        while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG) && !rStopped) {
-          CompactAndSmooth();
+        Compact(&pointMap);
+        // The re-inserted points and those the new front made, as the
+        // compaction numbered them.
+        seeds.clear();
+        for (size_t p = 0; p < pointMap.size(); ++p)
+          if (pointMap[p] >= 0 && (p >= static_cast<size_t>(reinserted.pointsBefore) ||
+                                   std::binary_search(reinserted.points.begin(), reinserted.points.end(),
+                                                      static_cast<int32_t>(p))))
+            seeds.push_back(pointMap[p]);
+        if (!rStopped && SmoothAround(*rNewTopoData, seeds))
+          anyLocal = true;
+        else if (!rStopped)
+          Smooth(smoothKind, *rNewTopoData, false, smoothSteps);
+        while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG, &local) && !rStopped) {
+          if (!local) CompactAndSmooth();
+          anyLocal = anyLocal || local;
           TopoProcessMessages();
         }
       }
@@ -122,7 +141,8 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
       budget = 1;
       if (rStopped) continue;
       if (splitBoundaryBridges) {
-        SplitBoundaryBridges();
+        SettleStore();
+        if (!rStopped) SplitBoundaryBridges();
         if (!rStopped) CompactAndSmooth();
         changed = true;
       }
@@ -145,19 +165,49 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
       }
     }
   }
-  if (budget > 0 && cycles > 0 && !rStopped) {
-    // Each swap raises the smallest angle of a pair and each merge takes two
-    // triangles away, so the rounds end; the bound only caps the work.
-    for (int round = 0; round < 8; ++round) {
-      const bool swapped = SwapThinTriangles(*rNewTopoData);
-      const bool merged = MergeThinThreeStars(*rNewTopoData);
-      if (!MoveThinCorners(*rNewTopoData) && !swapped && !merged) break;
+  // With no triangle to mend, the mending would only scan the mesh; the
+  // output, numbered afresh from the triangles, is the same whether the
+  // store was compacted or not.
+  if (budget > 0 && cycles > 0 && !rStopped && HasTriangleToMend(*rNewTopoData)) {
+    // The mending reads the points' own lists.
+    SettleStore();
+    // Rounds smoothed only around their changes leave the rest of the mesh
+    // as the first smoothing left it, where each round smoothed it all
+    // again before: where the mending leaves a triangle below the minimum
+    // angle, the mesh as it was before the mending is smoothed whole once
+    // more, searched for inverted triangles and mended then. The reference
+    // store, unread until it is assigned again, keeps it meanwhile.
+    if (anyLocal && !rStopped) rTopoData->Assign(rNewTopoData.get(), false);
+    if (!rStopped) MendThinTriangles();
+    if (anyLocal && !rStopped && HasTriangleBelowMinimum(*rNewTopoData)) {
+      rNewTopoData->Assign(rTopoData.get(), false);
+      CompactAndSmooth();
+      budget = rNewTopoData->TriangleCount();
+      while (!rStopped && RepairInvertedTriangles(*rNewTopoData) && budget > 0) {
+        CompactAndSmooth();
+        TopoProcessMessages();
+        --budget;
+      }
+      if (budget < 1) ReportError(1500, {});
+      if (!rStopped) MendThinTriangles();
     }
+  }
+  if (budget > 0 && cycles > 0 && !rStopped) {
     rTopoData->Assign(rNewTopoData.get(), false);
     WriteOutput(outputFile);
     return true;
   }
   return false;
+}
+
+void TAFMesh::MendThinTriangles() {
+  // Each swap raises the smallest angle of a pair and each merge takes two
+  // triangles away, so the rounds end; the bound only caps the work.
+  for (int round = 0; round < 8; ++round) {
+    const bool swapped = SwapThinTriangles(*rNewTopoData);
+    const bool merged = MergeThinThreeStars(*rNewTopoData);
+    if (!MoveThinCorners(*rNewTopoData) && !swapped && !merged) break;
+  }
 }
 
 void TAFMesh::LoadInput(const std::string& inputFile) {
@@ -334,11 +384,11 @@ bool TAFMesh::EndPass() {
   return true;
 }
 
-void TAFMesh::Compact() {
+void TAFMesh::Compact(std::vector<int32_t>* pointMap) {
   // The copy is replaced by the compacted store below; its share of the old
   // records would keep them all alive beside the new ones.
   rNewTopoData->Clear();
-  rTopoData->Compact();
+  rTopoData->Compact(pointMap);
   rFirstNewPointIdx = rTopoData->rFirstNewPointIdx;
   fFirstNewLineIdx = rTopoData->rFirstNewLineIdx;
   // The copy takes the compacted records over instead of sharing them: the
@@ -348,12 +398,19 @@ void TAFMesh::Compact() {
   // again (before a front is started, a round is compacted or the output
   // is written), so it is left empty.
   rNewTopoData->SwapContents(*rTopoData);
+  fCompactPending = false;
 }
 
 void TAFMesh::CompactAndSmooth() {
   rTopoData->Assign(rNewTopoData.get(), false);
   Compact();
   if (!rStopped) Smooth(fSmoothKind, *rNewTopoData, false, fSmoothSteps);
+}
+
+void TAFMesh::SettleStore() {
+  if (!fCompactPending || rStopped) return;
+  rTopoData->Assign(rNewTopoData.get(), false);
+  Compact();
 }
 
 double TAFMesh::MeshedFraction(TTopoClass& topology) {

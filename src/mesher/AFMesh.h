@@ -13,6 +13,14 @@
 
 class TMeshSearch;
 
+// What a re-insertion of crowded points changed: the points taken out and
+// put in again, and how many points the store held before (those made after
+// them are new).
+struct TReinsertion {
+  std::vector<int32_t> points;
+  int32_t pointsBefore = 0;
+};
+
 // One proposal for the apex of the next triangle.
 struct TAFMCandidate {
   bool isNew = true;
@@ -39,6 +47,11 @@ class TAFMesh {
            double tolerance, bool splitBoundaryBridges, const std::string& dumpFile,
            const std::string& restoreFile);
   void SetStopped(bool value);
+  // The smoothing of the rounds after the first (Run sets it from its own).
+  void SetSmoothing(int32_t kind, int32_t steps) {
+    fSmoothKind = kind;
+    fSmoothSteps = steps;
+  }
   bool Stopped() const { return rStopped; }
 
   std::string rAFMName;
@@ -74,8 +87,15 @@ class TAFMesh {
   bool MeshFront();
   bool MeshPass();
   bool EndPass();
-  void Compact();
+  // pointMap, when given: by point its number after the compaction, -1 for
+  // a point dropped.
+  void Compact(std::vector<int32_t>* pointMap = nullptr);
   void CompactAndSmooth();
+  // Compacts the store when rounds that smoothed only around their changes
+  // left emptied records in it; what reads the points' own line and polygon
+  // lists, or looks lines up by their ends, runs after it.
+  void SettleStore();
+  bool CompactionPending() const { return fCompactPending; }
   double MeshedFraction(TTopoClass& topology);
   void ReportError(int32_t code, const std::vector<TTopoPoint>& points);
   void WriteOutput(const std::string& fileName);
@@ -87,8 +107,25 @@ class TAFMesh {
                          double y);
 
   bool InsertSinglePoints(TTopoClass& store, int32_t first, int32_t last, double c);
-  bool RemoveLowValencePoints(TTopoClass& store, double s);
-  bool ReinsertCrowdedPoints(TTopoClass& store);
+  // With `smoothed`, the points around the merges are smoothed here when
+  // they are few (see SmoothAround), and *smoothed tells whether they were;
+  // the store is then left uncompacted.
+  bool RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed = nullptr);
+  // The store is compacted first when there is a point to re-insert and
+  // compaction is pending; `changed` then tells what was re-inserted.
+  bool ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed = nullptr);
+  // The smoothing of a round that changed a few points: the points within
+  // kPatchRings rings of seeds move, alone, by the same rule and in the same
+  // order as Smooth moves all. False, with nothing moved, where they would
+  // be more than an eighth of the points that move, or the smoothing is not
+  // the Laplacian one: the whole store is to be smoothed then. Reads the
+  // points' line lists, so the store must be compacted.
+  bool SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds);
+  static constexpr int32_t kPatchRings = 6;
+  // Whether a triangle has an angle below the minimum, and whether one has
+  // an angle that the mending of thin triangles looks at (a little wider).
+  bool HasTriangleBelowMinimum(const TTopoClass& store) const;
+  bool HasTriangleToMend(const TTopoClass& store) const;
   bool RepairInvertedTriangles(TTopoClass& store);
   // Swaps the diagonal of a triangle below the minimum angle and its
   // neighbour where that raises the smaller of their smallest angles.
@@ -101,6 +138,8 @@ class TAFMesh {
   // Moves the new corners of triangles below the minimum angle within the
   // triangles around them to where the smallest angle there is largest.
   bool MoveThinCorners(TTopoClass& store);
+  // The three above in turn on the copy store until none changes anything.
+  void MendThinTriangles();
   void Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps);
   bool SplitBoundaryBridges();
 
@@ -125,6 +164,11 @@ class TAFMesh {
 
   int32_t fSmoothKind = 0;
   int32_t fSmoothSteps = 0;
+  // A round smoothed only around its changes and left the store with the
+  // emptied records of its merges.
+  bool fCompactPending = false;
+  template <class LinesOf>
+  bool SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, LinesOf linesOf);
   std::unique_ptr<TMeshSearch> fSearch;
   // The size that short input edges allow near them, set with the first
   // front.

@@ -214,7 +214,155 @@ bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k]
 
 }  // namespace
 
-bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
+// The smoothing of a round that changed a few points, the seeds: the
+// points within kPatchRings rings of them move, those one ring further
+// stay and hold them. linesOf(p, lines) gives the lines with p as an end
+// (others and repeats among them are passed over).
+//
+// Six rings: a merge or a re-insertion changes the stars of the points
+// next to it, and the shift that causes under the Laplacian rule falls off
+// with the distance. A patch thirteen points across settles within a
+// hundred steps: each step of the sweep takes the error of the patch's
+// slowest shape down by about (pi / 14)^2, a hundred steps by a factor of
+// about 170. Three, six and twelve rings give the same shapes to within
+// 1e-5 of the mean quality on a square of 10^6 triangles.
+template <class LinesOf>
+bool TAFMesh::SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, LinesOf linesOf) {
+  if (fSmoothKind != 0 || rStopped) return false;
+  const int32_t n = store.rPoints.Count();
+  const int32_t first = std::max(0, rFirstNewPointIdx);
+  const size_t limit = static_cast<size_t>(std::max(0, n - first)) / 8;
+  // A line in a polygon that has lines: what the smoothing's purge of
+  // emptied polygons would leave listed.
+  auto usable = [&](const TTopoLineRec& r) {
+    if (r.rDoNotUse || r.rP1id == r.rP2id) return false;
+    for (int32_t i = 0; i < r.rPolygonIdList.Count(); ++i)
+      if (store.rPolygons[r.rPolygonIdList[i]].rLineIdList.Count() != 0) return true;
+    return false;
+  };
+  // Rings out from the seeds, each point's neighbours as Smooth finds them:
+  // the far ends of its usable lines in the order of the lines, each once.
+  TArenaVector<int32_t> mark(static_cast<size_t>(n), -1);  // the ring, later the place
+  std::vector<int32_t> reached, start{0}, items, lines;
+  for (const int32_t p : seeds)
+    if (p >= 0 && p < n && mark[static_cast<size_t>(p)] < 0) {
+      mark[static_cast<size_t>(p)] = 0;
+      reached.push_back(p);
+    }
+  size_t inner = 0, moving = 0;
+  for (; inner < reached.size(); ++inner) {
+    const int32_t p = reached[inner], ring = mark[static_cast<size_t>(p)];
+    if (ring > kPatchRings) break;
+    if (p >= first && ++moving > limit) return false;
+    linesOf(p, lines);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    const size_t from = items.size();
+    for (const int32_t l : lines) {
+      const TTopoLineRec& r = store.rLines[l];
+      if ((r.rP1id != p && r.rP2id != p) || !usable(r)) continue;
+      const int32_t far = r.rP1id == p ? r.rP2id : r.rP1id;
+      if (std::find(items.begin() + static_cast<std::ptrdiff_t>(from), items.end(), far) != items.end()) continue;
+      items.push_back(far);
+      if (mark[static_cast<size_t>(far)] < 0) {
+        mark[static_cast<size_t>(far)] = ring + 1;
+        reached.push_back(far);
+      }
+    }
+    start.push_back(static_cast<int32_t>(items.size()));
+  }
+  // The moving points ascending, as Smooth takes them; then the places of
+  // all points read, the moving first.
+  std::vector<int32_t> order;
+  for (size_t i = 0; i < inner; ++i)
+    if (reached[i] >= first) order.push_back(static_cast<int32_t>(i));
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return reached[static_cast<size_t>(a)] < reached[static_cast<size_t>(b)]; });
+  std::vector<int32_t> local;  // by place, the point
+  for (const int32_t i : order) local.push_back(reached[static_cast<size_t>(i)]);
+  for (size_t i = 0; i < reached.size(); ++i)
+    if (i >= inner || reached[i] < first) local.push_back(reached[i]);
+  for (size_t k = 0; k < local.size(); ++k) mark[static_cast<size_t>(local[k])] = static_cast<int32_t>(k);
+  const size_t m = order.size();
+  std::vector<double> xy(2 * local.size());
+  for (size_t k = 0; k < local.size(); ++k) {
+    xy[2 * k] = store.rPoints[local[k]].X;
+    xy[2 * k + 1] = store.rPoints[local[k]].Y;
+  }
+  // By moving point its neighbours' places and, near short input edges, its
+  // triangles as the places of the corners after it (see Smooth).
+  std::vector<int32_t> nbStart{0}, nb, guardStart{0}, guard, polygons;
+  const bool guarding = !fSizeField.Empty() && AFM_LATLAG > 0;
+  for (size_t k = 0; k < m; ++k) {
+    const size_t i = static_cast<size_t>(order[k]);
+    for (int32_t j = start[i]; j < start[i + 1]; ++j) nb.push_back(mark[static_cast<size_t>(items[static_cast<size_t>(j)])]);
+    nbStart.push_back(static_cast<int32_t>(nb.size()));
+    const int32_t p = local[k];
+    linesOf(p, lines);
+    const bool guarded = guarding && fSizeField.SizeAt(store.Pt(p)) < AFM_LATLAG;
+    for (const int32_t l : lines) {
+      const TTopoLineRec& r = store.rLines[l];
+      for (int32_t e = 0; e < r.rPolygonIdList.Count(); ++e) {
+        const int32_t poly = r.rPolygonIdList[e];
+        polygons.push_back(poly);
+        const auto& pts = store.rPolygons[poly].rPointIdList;
+        if (!guarded || r.rP1id != p || pts.Count() != 3) continue;
+        for (int32_t c = 0; c < 3; ++c)
+          if (pts[c] == p) {
+            guard.push_back(mark[static_cast<size_t>(pts[(c + 1) % 3])]);
+            guard.push_back(mark[static_cast<size_t>(pts[(c + 2) % 3])]);
+          }
+      }
+    }
+    guardStart.push_back(static_cast<int32_t>(guard.size()));
+  }
+  // Each corner of a polygon at a moving point is a neighbour of it, read.
+  for (const int32_t g : guard)
+    if (g < 0) return false;
+  for (int32_t step = 0; step < fSmoothSteps && !rStopped; ++step)
+    for (size_t k = 0; k < m; ++k) {
+      const int32_t b = nbStart[k], e = nbStart[k + 1];
+      if (b == e) continue;
+      double sx = 0, sy = 0;
+      for (int32_t j = b; j < e; ++j) {
+        sx += xy[2 * static_cast<size_t>(nb[static_cast<size_t>(j)])];
+        sy += xy[2 * static_cast<size_t>(nb[static_cast<size_t>(j)]) + 1];
+      }
+      const double c = e - b, tx = sx / c, ty = sy / c;
+      bool keep = true;
+      for (int32_t g = guardStart[k]; g < guardStart[k + 1] && keep; g += 2) {
+        const size_t q = static_cast<size_t>(guard[static_cast<size_t>(g)]), r = static_cast<size_t>(guard[static_cast<size_t>(g) + 1]);
+        const double area2 = (xy[2 * q] - tx) * (xy[2 * r + 1] - ty) - (xy[2 * q + 1] - ty) * (xy[2 * r] - tx);
+        keep = area2 > 2 * kAreaLimit;
+      }
+      if (keep) {
+        xy[2 * k] = tx;
+        xy[2 * k + 1] = ty;
+      }
+      TopoProcessMessages();
+    }
+  for (size_t k = 0; k < m; ++k)
+    if (xy[2 * k] != store.rPoints[local[k]].X || xy[2 * k + 1] != store.rPoints[local[k]].Y) {
+      TTopoPointRec& w = store.rPoints.W(local[k]);
+      w.X = xy[2 * k];
+      w.Y = xy[2 * k + 1];
+    }
+  std::sort(polygons.begin(), polygons.end());
+  polygons.erase(std::unique(polygons.begin(), polygons.end()), polygons.end());
+  for (const int32_t k : polygons) store.rPolygons.ClearCache(k);
+  return true;
+}
+
+bool TAFMesh::SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds) {
+  store.PurgeEmptyReferences();
+  return SmoothPatch(store, seeds, [&](int32_t p, std::vector<int32_t>& lines) {
+    const auto& at = store.rPoints[p].rLineIdList;
+    lines.resize(static_cast<size_t>(at.Count()));
+    for (int32_t i = 0; i < at.Count(); ++i) lines[static_cast<size_t>(i)] = at[i];
+  });
+}
+
+bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed) {
+  if (smoothed) *smoothed = false;
   if (rStopped) return false;
   store.PurgeEmptyReferences();
   const double A0s = s * s * std::sqrt(3.0) / 4;
@@ -325,43 +473,71 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   // row goes in one scan instead of one link per scan, each scan followed
   // by a compaction and smoothing of the whole mesh.
   const int32_t first = std::max(0, rFirstNewPointIdx);
-  std::vector<int32_t> again;
+  std::vector<int32_t> again, seeds;
   for (int32_t j = first; j < store.rPoints.Count(); ++j) {
     if (!mergeAt(j)) continue;
     merged = true;
+    seeds.insert(seeds.end(), q.begin(), q.end());
     for (int32_t p : q)
       if (p >= first && p < j) again.push_back(p);
     while (!again.empty()) {
       const int32_t k = again.back();
       again.pop_back();
       if (!mergeAt(k)) continue;
+      seeds.insert(seeds.end(), q.begin(), q.end());
       for (int32_t p : q)
         if (p >= first && p < j) again.push_back(p);
     }
   }
-  store.CleanUp(nullptr);
+  // Without fronts the clean-up has nothing to clean: it would only mark the
+  // lines for a purge of emptied polygons from their lists, which the
+  // merges leave in none, and each scan that follows an uncompacted round
+  // would purge them all again for nothing.
+  if (!store.LargePolygons().empty()) store.CleanUp(nullptr);
+  // The merges left the points' own line lists as they were; the lines by
+  // their ends are up to date here.
+  if (smoothed && merged && !rStopped)
+    *smoothed = SmoothPatch(store, seeds, [&](int32_t p, std::vector<int32_t>& lines) {
+      const auto [b, e] = inc.linesAt.Of(p);
+      lines.assign(b, e);
+    });
+  if (smoothed && *smoothed) fCompactPending = true;
   return merged;
 }
 
-bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
+bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
   if (rStopped) return false;
-  store.PurgeEmptyReferences();
-  TGroups out;
-  BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
-  std::unique_ptr<TIncidence> inc;
-  std::unique_ptr<TMeshSearch> search;
-  bool any = false;
-  const int32_t n = store.rPoints.Count();
-  std::vector<int32_t> polys;
   // The points to re-insert, known before the first: the counts are those
   // of the store as it was, and the points keep their places.
   std::vector<int32_t> crowded;
-  for (int32_t j = std::max(0, rFirstNewPointIdx); j < n; ++j) {
-    if (out.Size(j) <= 8) continue;
-    // Near short input edges a point meets many small triangles by design.
-    if (!fSizeField.Empty() && fSizeField.SizeAt(store.Pt(j)) < AFM_LATLAG) continue;
-    crowded.push_back(j);
+  auto findCrowded = [&] {
+    store.PurgeEmptyReferences();
+    TGroups out;
+    BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
+    crowded.clear();
+    for (int32_t j = std::max(0, rFirstNewPointIdx); j < store.rPoints.Count(); ++j) {
+      if (out.Size(j) <= 8) continue;
+      // Near short input edges a point meets many small triangles by design.
+      if (!fSizeField.Empty() && fSizeField.SizeAt(store.Pt(j)) < AFM_LATLAG) continue;
+      crowded.push_back(j);
+    }
+  };
+  findCrowded();
+  // The re-insertion reads the points' own lists: found in an uncompacted
+  // store, the points are found again in the compacted one.
+  if (!crowded.empty() && fCompactPending && &store == rNewTopoData.get()) {
+    SettleStore();
+    if (rStopped) return false;
+    findCrowded();
   }
+  if (changed) {
+    changed->points = crowded;
+    changed->pointsBefore = store.rPoints.Count();
+  }
+  std::unique_ptr<TIncidence> inc;
+  std::unique_ptr<TMeshSearch> search;
+  bool any = false;
+  std::vector<int32_t> polys;
   for (const int32_t j : crowded) {
     if (rStopped) break;
     if (!inc) {
@@ -414,6 +590,12 @@ bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {
   store.PurgeEmptyReferences();
   std::vector<int32_t> bad;
   if (!store.FindBadTriangles(bad)) return false;
+  // The repair looks lines up by their ends, which an uncompacted store may
+  // hold twice.
+  if (fCompactPending && &store == rNewTopoData.get()) {
+    SettleStore();
+    if (rStopped || !store.FindBadTriangles(bad)) return false;
+  }
   std::vector<int32_t> rest;
   for (int32_t k : bad) {
     if (std::fabs(store.rPolygons.Cache(k).area) < kAreaLimit)
@@ -510,6 +692,28 @@ double SmallestAngle(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
 }
 
 }  // namespace
+
+bool TAFMesh::HasTriangleBelowMinimum(const TTopoClass& store) const {
+  // As the mending of thin triangles tells them.
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  for (int32_t T = 0; T < store.rPolygons.Count(); ++T) {
+    const auto& pts = store.rPolygons[T].rPointIdList;
+    if (pts.Count() != 3) continue;
+    const TTopoPoint a = store.Pt(pts[0]), b = store.Pt(pts[1]), c = store.Pt(pts[2]);
+    if (HasAngleBelow(a, b, c, cosLimit) && SmallestAngle(a, b, c) < AFM_MINSZOG_FOK) return true;
+  }
+  return false;
+}
+
+bool TAFMesh::HasTriangleToMend(const TTopoClass& store) const {
+  // The first test of each step of the mending.
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  for (int32_t T = 0; T < store.rPolygons.Count(); ++T) {
+    const auto& pts = store.rPolygons[T].rPointIdList;
+    if (pts.Count() == 3 && HasAngleBelow(store.Pt(pts[0]), store.Pt(pts[1]), store.Pt(pts[2]), cosLimit)) return true;
+  }
+  return false;
+}
 
 bool TAFMesh::SwapThinTriangles(TTopoClass& store) {
   if (rStopped) return false;

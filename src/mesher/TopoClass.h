@@ -160,7 +160,10 @@ class TTopoClass {
   void ReformFront(const std::vector<int32_t>& front, bool cancelShared);
   std::vector<std::vector<int32_t>> ReverseLineTable() const;
   void CleanUp(const std::vector<int32_t>* lines);
-  void Compact();
+  // Keeps the points, lines and polygons of the triangles, in their order,
+  // and renumbers them. pointMap, when given: by old point its new number,
+  // -1 for a point dropped.
+  void Compact(std::vector<int32_t>* pointMap = nullptr);
   void LineBox(int32_t line, TTopoPoint& min, TTopoPoint& max) const;
   void PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max);
   double TotalArea();

@@ -875,7 +875,7 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines, uint32_t batch) {
   }
 }
 
-void TTopoClass::Compact() {
+void TTopoClass::Compact(std::vector<int32_t>* pointMapOut) {
   rStopped = false;
   Progress(2, 0);
   TArenaVector<char> usedPoint(static_cast<size_t>(rPoints.Count()), 0);
@@ -946,6 +946,7 @@ void TTopoClass::Compact() {
   S.rFirstInnerPointIdx = firstInner >= 0 ? firstInner : S.rPoints.Count();
   S.rFirstNewPointIdx = firstNew >= 0 ? firstNew : S.rPoints.Count();
   if (rStopped) return;
+  if (pointMapOut) pointMapOut->assign(pointMap.begin(), pointMap.end());
   const size_t oldLines = static_cast<size_t>(rLines.Count());
   TArenaVector<int32_t> lineMap(oldLines, -1);
   // By new point the last new line that starts there, and by new line its

@@ -58,12 +58,17 @@ struct TMeshCheck {
   std::string fault;
   double area = 0;
   double minAngle = 180;  // degrees
+  double maxAngle = 0;    // degrees
   double meanQuality = 0;
   double worstQuality = 1;
   size_t triangles = 0;
+  size_t under30 = 0;  // triangles with an angle below 30 degrees
 };
 
-// Validity and conformity of a mesh against the boundary it was made from.
+// Validity and conformity of a mesh against the boundary it was made from:
+// no triangle inverted or degenerate, no two nodes at one place, the areas
+// summing to the domain's within 1e-9 of it, every boundary segment the
+// edge of one triangle and every other edge of two.
 inline TMeshCheck CheckMesh(const TMeshDomainInput& in, const TMeshOutput& m) {
   TMeshCheck c;
   double domainArea = 0, scale = 0;
@@ -75,8 +80,6 @@ inline TMeshCheck CheckMesh(const TMeshDomainInput& in, const TMeshOutput& m) {
   const double eps = 1e-9 * std::max(1.0, scale);
   std::map<std::pair<long long, long long>, std::vector<int32_t>> byPlace;
   auto cell = [&](TTopoPoint p) { return std::pair{std::llround(p.X / (eps * 8)), std::llround(p.Y / (eps * 8))}; };
-  for (size_t k = 0; k < m.points.size(); ++k)
-    if (m.hasPoint[k]) byPlace[cell(m.points[k])].push_back(static_cast<int32_t>(k + 1));
   auto find = [&](TTopoPoint p) -> int32_t {
     const auto [cx, cy] = cell(p);
     for (long long dx = -1; dx <= 1; ++dx)
@@ -90,6 +93,17 @@ inline TMeshCheck CheckMesh(const TMeshDomainInput& in, const TMeshOutput& m) {
       }
     return 0;
   };
+  std::vector<char> used(m.points.size(), 0);
+  for (const TMeshOutputTriangle& t : m.triangles)
+    for (const int32_t k : t.points) used[static_cast<size_t>(k - 1)] = 1;
+  for (size_t k = 0; k < m.points.size(); ++k) {
+    if (!m.hasPoint[k] || !used[k]) continue;
+    if (find(m.points[k])) {
+      c.fault = "two nodes at one place";
+      return c;
+    }
+    byPlace[cell(m.points[k])].push_back(static_cast<int32_t>(k + 1));
+  }
   std::map<std::pair<int32_t, int32_t>, int> edges;
   double qsum = 0;
   for (const TMeshOutputTriangle& t : m.triangles) {
@@ -102,17 +116,20 @@ inline TMeshCheck CheckMesh(const TMeshDomainInput& in, const TMeshOutput& m) {
     }
     c.area += s;
     const TTopoPoint v[3] = {a, b, d};
-    double l2 = 0;
+    double l2 = 0, smallest = 180;
     for (int i = 0; i < 3; ++i) {
       const TTopoPoint p = v[i], q = v[(i + 1) % 3], r = v[(i + 2) % 3];
       const double ang = std::acos(std::clamp(((q.X - p.X) * (r.X - p.X) + (q.Y - p.Y) * (r.Y - p.Y)) /
                                                   (std::hypot(q.X - p.X, q.Y - p.Y) * std::hypot(r.X - p.X, r.Y - p.Y)),
                                               -1.0, 1.0));
-      c.minAngle = std::min(c.minAngle, ang * 180 / kPi);
+      smallest = std::min(smallest, ang * 180 / kPi);
+      c.maxAngle = std::max(c.maxAngle, ang * 180 / kPi);
       l2 += (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
       const int32_t u = t.points[i], w = t.points[(i + 1) % 3];
       ++edges[{std::min(u, w), std::max(u, w)}];
     }
+    c.minAngle = std::min(c.minAngle, smallest);
+    c.under30 += smallest < 30;
     const double quality = 4 * std::sqrt(3.0) * s / l2;
     qsum += quality;
     c.worstQuality = std::min(c.worstQuality, quality);

@@ -362,4 +362,130 @@ TEST(MesherBoundaryBridges, EachLineFromTheOutlineToTheOpeningIsSplit) {
   EXPECT_NEAR(area, 4 - 2 * 0.4, 1e-9);
 }
 
+// The mesher's quality rule on a table of shapes at two sizes, each shape's
+// boundary divided at the element size: no angle below 30 degrees (where
+// the boundary allows it), none inverted, no two nodes at one place, every
+// boundary segment kept and the mesh conforming. On several of these
+// meshes the rounds after the first smoothing change few points and smooth
+// only around them, leaving the store uncompacted until the end.
+struct TRuleShape {
+  const char* name;
+  double area;
+  TMeshDomainInput (*make)(double h);
+  double minAngle;  // degrees
+};
+
+// Element size for about n equilateral triangles on an area.
+double SizeFor(double area, double n) { return std::sqrt(4 * area / (std::sqrt(3.0) * n)); }
+
+TMeshDomainInput RuleSquare(double h) { return {{Box(0, 0, 10, 10, h, false)}, {}}; }
+TMeshDomainInput RuleDisc(double h) {
+  return {{Circle({0, 0}, 5, static_cast<int>(std::lround(2 * kPi * 5 / h)), false)}, {}};
+}
+// Openings of 0.1, smaller than the elements at the coarser size.
+TMeshDomainInput RulePlate(double h) {
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 10, 10, h, false)};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double x = 2 + 3 * i, y = 2 + 3 * j;
+      if ((i + j) % 2 == 0)
+        polygons.push_back(Box(x - 0.05, y - 0.05, x + 0.05, y + 0.05, h, true));
+      else
+        polygons.push_back(Circle({x, y}, 0.05, 8, true));
+    }
+  return {polygons, {}};
+}
+TMeshDomainInput RuleSlab(double h) { return {{Box(0, 0, 10, 6, h, false), Box(4, 2, 6, 4, h, true)}, {}}; }
+TMeshDomainInput RuleStrip(double h) { return {{Box(0, 0, 60, 1, h, false)}, {}}; }
+// A step of 0.02 in the lower edge: the triangles at its corners cannot
+// all reach 30 degrees (see the jog above).
+TMeshDomainInput RuleJog(double h) {
+  return {{Divided({{0, 0}, {5, 0}, {5, 0.02}, {10, 0.02}, {10, 5}, {0, 5}}, h)}, {}};
+}
+
+TEST(MesherQualityRule, ShapesAtTwoSizesKeepTheRule) {
+  const TRuleShape shapes[] = {
+      {"square", 100, RuleSquare, 30},          {"disc", 25 * kPi, RuleDisc, 30},
+      {"plate with openings", 100, RulePlate, 30}, {"slab with an opening", 56, RuleSlab, 30},
+      {"thin strip 1:60", 60, RuleStrip, 30},    {"jog of 0.02", 49.9, RuleJog, 8},
+  };
+  for (const TRuleShape& s : shapes)
+    for (const double n : {1e4, 2e4}) {
+      const double h = SizeFor(s.area, n);
+      const TMeshDomainInput in = s.make(h);
+      TMeshExchangeFolder folder;
+      const TMeshDomainResult r = MeshDomain(folder, in, h, 1e-5, 1, nullptr);
+      ASSERT_EQ(r.code, 0) << s.name << " at " << n;
+      const TMeshCheck check = CheckMesh(in, r.mesh);
+      EXPECT_TRUE(check.valid) << s.name << " at " << n << ": " << check.fault;
+      EXPECT_GE(check.minAngle, s.minAngle) << s.name << " at " << n << ", largest angle " << check.maxAngle;
+    }
+}
+
+// A round of merges that changes a few points of a large mesh moves only
+// points near them: every point that moves lies within the rings smoothed
+// around the merges (each ring at most two element sizes further out), the
+// store is left to be compacted later, and once compacted it is a valid
+// mesh.
+TEST(MesherQualityRule, ARoundOfFewMergesMovesOnlyPointsNearThem) {
+  struct TCase {
+    TMeshDomainInput (*make)();
+    double size;
+  };
+  for (const TCase c : {TCase{FiveHoles, 0.05}, TCase{LShape, 0.02}}) {
+    const TMeshDomainInput in = c.make();
+    TMeshExchangeFolder folder;
+    WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
+    TopoMath::SetTolerance(MesherTolerance(in, c.size, 1e-5));
+    int32_t code = 0;
+    TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, c.size,
+              [&](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
+    m.SetSmoothing(0, 100);
+    m.LoadInput(folder.InputFile());
+    m.InitFront(true, false);
+    m.MeshFront();
+    m.Compact();
+    m.Smooth(0, *m.rNewTopoData, false, 100);
+    ASSERT_EQ(code, 0);
+    TTopoClass& t = *m.rNewTopoData;
+    std::vector<TTopoPoint> before;
+    for (int32_t p = 0; p < t.rPoints.Count(); ++p) before.push_back(t.Pt(p));
+    // The points with lines before the merges: those left without any went.
+    std::vector<char> hadLines(before.size(), 0);
+    for (int32_t l = 0; l < t.rLines.Count(); ++l)
+      if (t.rLines[l].rPolygonIdList.Count() > 0) hadLines[static_cast<size_t>(t.rLines[l].rP1id)] = 1;
+    bool smoothed = false;
+    ASSERT_TRUE(m.RemoveLowValencePoints(t, c.size, &smoothed));
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(smoothed);
+    EXPECT_TRUE(m.CompactionPending());
+    std::vector<char> hasLines(before.size(), 0);
+    for (int32_t l = 0; l < t.rLines.Count(); ++l)
+      if (t.rLines[l].rPolygonIdList.Count() > 0 && t.rLines[l].rP1id != t.rLines[l].rP2id)
+        hasLines[static_cast<size_t>(t.rLines[l].rP1id)] = 1;
+    std::vector<TTopoPoint> gone;
+    for (size_t p = 0; p < before.size(); ++p)
+      if (hadLines[p] && !hasLines[p]) gone.push_back(before[p]);
+    ASSERT_FALSE(gone.empty());
+    const double reach = (TAFMesh::kPatchRings + 1) * 2 * c.size;
+    int32_t moved = 0;
+    for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
+      const TTopoPoint now = t.Pt(p), was = before[static_cast<size_t>(p)];
+      if (now.X == was.X && now.Y == was.Y) continue;
+      ++moved;
+      double nearest = 1e300;
+      for (const TTopoPoint g : gone) nearest = std::min(nearest, std::hypot(was.X - g.X, was.Y - g.Y));
+      EXPECT_LE(nearest, reach) << "point " << p;
+    }
+    EXPECT_GT(moved, 0);
+    m.SettleStore();
+    EXPECT_FALSE(m.CompactionPending());
+    m.rTopoData->Assign(m.rNewTopoData.get(), false);
+    m.WriteOutput(folder.OutputFile());
+    const TMeshCheck check = CheckMesh(in, ReadMeshOutput(folder.OutputFile()));
+    EXPECT_TRUE(check.valid) << check.fault;
+    EXPECT_EQ(code, 0);
+  }
+}
+
 }  // namespace
