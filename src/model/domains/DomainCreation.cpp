@@ -10,6 +10,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/ChangeSet.h"
@@ -559,7 +560,12 @@ void TDBRegioObj::AdoptSurfaceProperties() {
     int64_t own = 0, foreign = 0;
     bool common = true;
     TDomainProps other{};
-    for (const int32_t s : SurfacesOf(d)) {
+    // An element of the domain's own block leaves the domain as it is: the
+    // walk of its elements stops at the first one.
+    TChainFile& chain = GetSurfaceChain();
+    if (d > chain.Count()) continue;
+    chain.First(d);
+    for (int32_t s = 0; own == 0 && chain.NextPayload(&s) != 0;) {
       if (s < 1 || s > surfaces.Count()) continue;
       const TSurfaceRec& sr = surfaces.Surface(s);
       if (sr.Kind == 0) continue;

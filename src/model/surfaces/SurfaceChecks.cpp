@@ -354,6 +354,58 @@ bool TDBFeluletObj::CheckZReference(int64_t i, int32_t ref, uint8_t kinds) const
 
 // --- Checks ---
 
+namespace {
+
+// The surface check's geometry in line, a surface at a time: the same
+// operations in the same order as the geometry helpers they stand for
+// (named at each), so that every verdict is theirs to the bit.
+namespace judged_geometry {
+
+inline TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline TVector3 CrossOf(const TVector3& a, const TVector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double DotOf(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+// VecNormalize: a left as it is where it has no length.
+inline bool ToUnit(TVector3& a) {
+  const double l = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+  if (!(l > GeomTolerance)) return false;
+  a = {a.x / l, a.y / l, a.z / l};
+  return true;
+}
+// PointDistance.
+inline double DistanceOf(const TVector3& a, const TVector3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+// MaxDouble.
+inline double Larger(double a, double b) { return a > b ? a : b; }
+// ArePointsCollinear(p, q, r), u the unit vector from p to q and uOk
+// whether it has a length.
+inline bool CollinearFrom(const TVector3& p, const TVector3& u, bool uOk, const TVector3& r) {
+  TVector3 v = Minus(r, p);
+  if (!uOk || !ToUnit(v)) return true;
+  return std::fabs(DotOf(u, v)) >= CollinearCosLimit;
+}
+// IsPolygonConvex3D(q, 4) over a quadrilateral closed by a copy of its
+// first corner (q[4]).
+inline bool ConvexClosedQuad(const TVector3* q) {
+  constexpr int kNext[4][2] = {{1, 2}, {2, 3}, {3, 4}, {4, 1}};
+  TVector3 last = ZeroVector;
+  for (int i = 0; i < 4; ++i) {
+    const TVector3& p = q[i];
+    TVector3 n = CrossOf(Minus(q[kNext[i][0]], p), Minus(q[kNext[i][1]], p));
+    if (!ToUnit(n)) continue;
+    if (DotOf(n, last) < 0) return false;
+    last = n;
+  }
+  return true;
+}
+
+}  // namespace judged_geometry
+
+}  // namespace
+
 void TDBFeluletObj::ReverseLoad(uint8_t* load, int corners) {
   const uint8_t kind = load[kLoadKind];
   if (kind == 16) {
@@ -380,36 +432,49 @@ uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r, TVector3A& closed) const {
     const int32_t e = r.Edges[k];
     if (e >= 1 && e <= lines.Count() && (lines.GetKind(e) == lkTruss || lines.GetKind(e) == lkBeam)) st = csInvalid;
   }
+  using namespace judged_geometry;
   // The corners are read once for the centre, normal and z reference below.
   TVector3 p[4], m;
   CornerPoints(r, p);
   CentreOf(p, corners, m);
+  // The normal as NormalOf gives it (the cross product itself where that
+  // has no length), and the plane through the first two corners and the
+  // centre as PlaneFrom3Points gives it (none there), found once for the
+  // corners' plane tests and the turn below.
+  TVector3 normal = CrossOf(Minus(p[1], p[0]), Minus(m, p[0]));
+  TVector3 pn{};
+  double d = 0;
+  if (ToUnit(normal)) {
+    pn = normal;
+    d = -DotOf(normal, p[0]);
+  }
+  // The unit vector of the first side, for the tests of collinear corners.
+  TVector3 side = Minus(p[1], p[0]);
+  const bool sideOk = ToUnit(side);
   if (corners == 4) {
-    if (!IsPointInTrianglePlane(p[0], p[1], m, p[2]) || !IsPointInTrianglePlane(p[0], p[1], m, p[3]))
-      st = csInvalid;
+    // IsPointInTrianglePlane(p[0], p[1], m, s).
+    const double longest = Larger(Larger(DistanceOf(p[0], p[1]), DistanceOf(p[1], m)), DistanceOf(m, p[0]));
+    auto inPlane = [&](const TVector3& s) { return std::fabs(DotOf(pn, s) + d) <= 0.01 * longest; };
+    if (!inPlane(p[2]) || !inPlane(p[3])) st = csInvalid;
     // Closed by a copy of its first corner, so that every turn is seen.
     for (int k = 0; k < 5; ++k) closed[size_t(k)] = p[k % 4];
-    if (!IsPolygonConvex3D(closed, 4) || (ArePointsCollinear(p[0], p[1], p[2]) && ArePointsCollinear(p[0], p[1], p[3])))
+    if (!ConvexClosedQuad(closed.data()) ||
+        (CollinearFrom(p[0], side, sideOk, p[2]) && CollinearFrom(p[0], side, sideOk, p[3])))
       st = csInvalid;
-  } else if (ArePointsCollinear(p[0], p[1], p[2])) {
+  } else if (CollinearFrom(p[0], side, sideOk, p[2])) {
     st = csInvalid;
   }
-  TVector3 normal;
-  NormalOf(p, m, normal);
   if (r.Kind >= ekPlaneStress && r.Kind <= ekPlate && std::fabs(normal.x) < kAxisCosLimit &&
       std::fabs(normal.y) < kAxisCosLimit && std::fabs(normal.z) < kAxisCosLimit) {
     r.Kind = ekShell;
     found |= kJudgedMadeShell;
   }
   if (st == csGood && r.Kind != ekPlain) {
-    double nx, ny, nz, d;
-    PlaneFrom3Points(p[0], p[1], m, nx, ny, nz, d);
-    const TVector3 pn{nx, ny, nz};
-    TVector3 zRef, moved;
+    TVector3 zRef;
     LocalZRefPointOf(r, p[0], normal, m, zRef);
-    VecAdd(p[0], normal, moved);
-    const double f = VecDot(pn, zRef) + d;
-    const double g = VecDot(pn, moved) + d;
+    const TVector3 moved{p[0].x + normal.x, p[0].y + normal.y, p[0].z + normal.z};
+    const double f = DotOf(pn, zRef) + d;
+    const double g = DotOf(pn, moved) + d;
     if (std::fabs(f) <= 1e-8) {
       st = csBadReference;
     } else if (SignTol(f) != SignTol(g)) {

@@ -229,6 +229,22 @@ TEST_F(DomainEditingTest, PropertiesReachTheMeshAndComeBackFromIt) {
   domains().GetDomain(1, r);
   EXPECT_EQ(r.Props.Kind, ekShell);
 
+  // One element still of the domain's own block, wherever it stands among
+  // the others that all carry one other block, keeps the domain's block; with
+  // none left, the domain takes the other one.
+  const TDomainProps plate2 = Props(ekPlate, 0.25f);
+  const int64_t count = db.Surfaces().Count();
+  for (const int64_t ownAt : {int64_t(1), count / 2 + 1, count, int64_t(0)}) {
+    SCOPED_TRACE(ownAt);
+    domains().GetDomain(1, r);
+    r.Props = plate;
+    domains().PutDomain(1, r);
+    for (int64_t s = 1; s <= count; ++s) give(s, s == ownAt ? plate : plate2);
+    domains().AdoptSurfaceProperties();
+    domains().GetDomain(1, r);
+    EXPECT_FLOAT_EQ(r.Props.Thickness, ownAt > 0 ? 0.3f : 0.25f);
+  }
+
   // The bed goes from the domain and its elements.
   TDomainProps bedded = Props(ekShell, 0.2f);
   bedded.Bed[2] = 5000;

@@ -66,6 +66,58 @@ TEST_F(SurfaceChecksTest, DegenerateSurfacesGoAndTheUserIsTold) {
   EXPECT_EQ(fixture::Inconsistency(db, false), "");
 }
 
+// Each shape rule on its own, with its measure on either side of its limit
+// where it has one: a quadrilateral goes when a corner lies off the plane of
+// the first two corners and the centre by more than a hundredth of that
+// triangle's longest side, when it turns both ways (a dart), or when its
+// third and fourth corners both lie on the line of its first side; a
+// triangle goes when its corners lie on a line (a first side of no length
+// gives no line to stand off). Each stands at its own x, by which the kept
+// ones are found.
+TEST_F(SurfaceChecksTest, EachShapeRuleDeletesOnlyPastItsLimit) {
+  struct TCase {
+    const char* what;
+    std::vector<TVector3> corners;  // at x = 0; placed at 3 * row
+    bool kept;
+  };
+  const std::vector<TCase> cases = {
+      {"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true},
+      // Off the plane by 0.0025 against a limit of 0.01 (the first side, 1,
+      // is the longest), and by 0.025.
+      {"fourth corner 0.005 up", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.005}}, true},
+      {"fourth corner 0.05 up", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.05}}, false},
+      // The corner at (0.5, 0.5) turns the other way from the one at (0, 0).
+      {"dart", {{0, 0, 0}, {2, 0, 0}, {0.5, 0.5, 0}, {0, 2, 0}}, false},
+      // A triangle with a corner on its first side: only the third corner
+      // lies on that side's line.
+      {"third corner on the first side's line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}}, true},
+      {"third and fourth on the first side's line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false},
+      {"first side of no length", {{0, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, false},
+      {"triangle", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, true},
+      {"triangle on a line", {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}, false},
+      {"triangle, first side of no length", {{0, 0, 0}, {0, 0, 0}, {1, 1, 0}}, false},
+  };
+  int64_t deleted = 0;
+  for (size_t row = 0; row < cases.size(); ++row) {
+    std::vector<TVector3> at = cases[row].corners;
+    for (TVector3& p : at) p.x += 3.0 * double(row);
+    Surface(at, ekPlate);
+    deleted += cases[row].kept ? 0 : 1;
+  }
+  s().CheckSurfaces();
+  std::vector<uint8_t> found(cases.size(), 0);
+  for (int64_t i = 1; i <= s().Count(); ++i) {
+    TVector3 c;
+    s().GetCornerPoint(i, 1, c);
+    const size_t row = size_t(c.x / 3.0 + 0.5);
+    ASSERT_LT(row, cases.size());
+    found[row] = 1;
+  }
+  for (size_t row = 0; row < cases.size(); ++row) EXPECT_EQ(found[row] != 0, cases[row].kept) << cases[row].what;
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(std::to_string(deleted)), std::string::npos) << shown[0];
+}
+
 TEST_F(SurfaceChecksTest, InclinedMembranesBecomeShellsAndDownwardPlatesTurn) {
   const int64_t membrane = Surface({{0, 0, 0}, {1, 0, 0.035}, {0, 1, 0.035}}, ekPlaneStress);
   const int64_t level = Surface({{2, 0, 0}, {3, 0, 0}, {2, 1, 0}}, ekPlaneStress);
