@@ -238,7 +238,7 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
     memo.Number = point.Number;
     memo.Kind = point.Kind;
     memo.Target = point.Target;
-    memo.Elements = PointElements(point);
+    PointElements(point, memo.Elements);
     memo.PointRow = body.PointRow;
   }
   const TPointRef p{memo.Kind, memo.Target, memo.Number};
@@ -307,10 +307,11 @@ void TSurfacePointGrid::FillCaseRows() {
         all.fill(true);
         TResultFillProgress progress(rows);
         std::vector<float> values;
+        std::vector<int32_t> elements;
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const TPointRef p = PointOfRow(r);
-          const std::vector<int32_t> elements = PointElements(p);
+          PointElements(p, elements);
           if (elements.empty()) continue;
           // Each element's values: the layers one after another.
           const size_t n = size_t(valueCount_), group = n * size_t(layers_);
@@ -372,10 +373,11 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
         // record and case name for the component and side asked.
         std::vector<float> values, own;
         std::vector<std::string> names;
+        std::vector<int32_t> elements;
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const TPointRef p = PointOfRow(r);
-          const std::vector<int32_t> elements = PointElements(p);
+          PointElements(p, elements);
           if (elements.empty()) continue;
           const size_t candidates = elements.size() * layers;
           values.resize(candidates * kSurfacePointValues);
