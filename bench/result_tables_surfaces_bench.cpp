@@ -68,9 +68,9 @@ class TBenchForceGrid : public TFIgeGrid {
 
  protected:
   void QueryValues(uint8_t, int32_t target, int32_t element, int32_t, uint8_t, int32_t side, int32_t,
-                   float* values, std::string& name) override {
+                   float* values, std::string* name) override {
     BenchValues(target, element, side, kSurfaceForceCount, values);
-    name = "CO1";
+    if (name) *name = "CO1";
   }
 };
 
@@ -80,10 +80,10 @@ class TBenchStressGrid : public TFFeszGrid {
 
  protected:
   void QueryValues(uint8_t, int32_t target, int32_t element, int32_t layer, uint8_t, int32_t side, int32_t,
-                   float* values, std::string& name) override {
+                   float* values, std::string* name) override {
     BenchValues(target, element, side, kSurfaceStressCount, values);
     for (int32_t k = 0; k < kSurfaceStressCount; ++k) values[k] *= float(layer);
-    name = "CO1";
+    if (name) *name = "CO1";
   }
 };
 
@@ -267,7 +267,7 @@ class TBenchStoreForceGrid : public TBenchForceGrid {
 
  protected:
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
-                   int32_t caseNo, int32_t component, float* values, std::string& name) override {
+                   int32_t caseNo, int32_t component, float* values, std::string* name) override {
     TFIgeGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
     TBenchForceGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
   }

@@ -335,6 +335,16 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
     d.GetSurfaceForces(h, 1, k, c, comp, r, false, name);
     v = QueryFloats(r, 19);
   };
+  // The same record read with no name asked for, as the tables' row reader
+  // reads it; the name from the named query.
+  auto surfaceForcesUnnamed = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp,
+                                   std::vector<float>& v, std::string& name) {
+    TSurfaceNodeRec named, r;
+    d.GetSurfaceForces(h, 1, k, c, comp, named, false, name);
+    d.RequestSurfaceForces(k, false);
+    d.ReadSurfaceForces(h, 1, k, c, comp, r, false, nullptr);
+    v = QueryFloats(r, 19);
+  };
   auto supportQuery = [&d](bool line) {
     return [&d, line](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
                       std::string& name) {
@@ -387,6 +397,14 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
                               std::string& name) {
     TFelFeszLayer r;
     d.GetSurfaceStresses(h, 1, k, c, comp, r, name);
+    v = QueryFloats(r, 9);
+  };
+  auto surfaceStressesUnnamed = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp,
+                                     std::vector<float>& v, std::string& name) {
+    TFelFeszLayer named, r;
+    d.GetSurfaceStresses(h, 1, k, c, comp, named, name);
+    d.RequestSurfaceStresses(k);
+    d.ReadSurfaceStresses(h, 1, k, c, comp, r, nullptr);
     v = QueryFloats(r, 9);
   };
   auto stressStore = [&s, surface](int32_t point, int32_t layer) {
@@ -555,12 +573,16 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
        surfacePoint(3), minusOne(18), surfaceGoverning(3)},
       {"surface edge forces", QueryHit(qoLine, edge3, surface), QueryRange(18, 25), surfaceForces,
        surfacePoint(6), minusOne(18), surfaceGoverning(6)},
+      {"surface centre forces, read unnamed", QueryHit(qoSurface, surface), QueryRange(18, 36), surfaceForcesUnnamed,
+       surfacePoint(sr.CornerCount * 2 + 1), minusOne(18), surfaceGoverning(sr.CornerCount * 2 + 1)},
       {"surface stresses, top", QueryHit(qoSurface, surface), QueryRange(87, 95), surfaceStresses,
        stressStore(sr.CornerCount * 2 + 1, 1), minusOne(87), stressGoverning(sr.CornerCount * 2 + 1, 1)},
       {"surface stresses, middle", QueryHit(qoNode, corner2, surface), QueryRange(96, 104), surfaceStresses,
        stressStore(3, 2), minusOne(96), stressGoverning(3, 2)},
       {"surface stresses, bottom", QueryHit(qoLine, edge3, surface), QueryRange(105, 113), surfaceStresses,
        stressStore(6, 3), minusOne(105), stressGoverning(6, 3)},
+      {"surface stresses, middle, read unnamed", QueryHit(qoNode, corner2, surface), QueryRange(96, 104),
+       surfaceStressesUnnamed, stressStore(3, 2), minusOne(96), stressGoverning(3, 2)},
       {"surface bed", QueryHit(qoSurface, surface), QueryRange(58, 60), surfaceBeds,
        surfaceBedStore(sr.CornerCount * 2 + 1), minusOne(58), surfaceBedGoverning(sr.CornerCount * 2 + 1)},
       {"surface bed at a corner", QueryHit(qoNode, corner2, surface), QueryRange(58, 60), surfaceBeds,

@@ -197,7 +197,13 @@ int32_t TChainFile::NextPayload(void* payload) {
 
 std::vector<int32_t> TChainFile::ChainValues(int64_t i) {
   std::vector<int32_t> out;
-  if (i < 1 || i > Count() || First(i) == 0) return out;
+  ChainValues(i, out);
+  return out;
+}
+
+void TChainFile::ChainValues(int64_t i, std::vector<int32_t>& out) {
+  out.clear();
+  if (i < 1 || i > Count() || First(i) == 0) return;
   // Data held whole in memory is walked in place: the links and values are
   // read where they lie, with the same stops as Next, and the walk is left
   // where Next would leave it. The header's count sizes the answer; a
@@ -218,14 +224,13 @@ std::vector<int32_t> TChainFile::ChainValues(int64_t i) {
       ++k;
     }
     out.resize(k);
-    return out;
+    return;
   }
   while (Next(rec2_.get()) != 0) {
     int32_t v;
     std::memcpy(&v, rec2_.get() + 4, sizeof v);
     out.push_back(v);
   }
-  return out;
 }
 
 bool TChainFile::Compact() {

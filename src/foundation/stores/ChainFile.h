@@ -57,6 +57,9 @@ class TChainFile : public TIndexedFile {
   // The first four payload bytes of each record of chain i, in chain order
   // (empty beyond the count); a whole walk of its own.
   std::vector<int32_t> ChainValues(int64_t i);
+  // The same into out, whose storage a caller reading chain after chain
+  // keeps.
+  void ChainValues(int64_t i, std::vector<int32_t>& out);
   struct WalkState {
     int32_t current, next;
     int64_t steps;

@@ -407,10 +407,11 @@ class TKorvDataBase {
   // The two steps of GetSurfaceForces at a point: the results of caseKind
   // asked of the result store (made ready, built where they are not yet),
   // then the point's forces read. A run of queries of one case kind, with
-  // nothing changed between them, asks once and reads each.
+  // nothing changed between them, asks once and reads each. The name of the
+  // answering case is given only where caseName is not null.
   void RequestSurfaceForces(uint8_t caseKind, bool variant);
   void ReadSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
-                         int32_t component, TSurfaceNodeRec& record, bool variant, std::string& caseName);
+                         int32_t component, TSurfaceNodeRec& record, bool variant, std::string* caseName);
   void GetSurfaceForceSpread(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                              int32_t component, TFelIgeRangeRec& record, std::string& caseName);
   void GetSurfaceSpringModulus(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
@@ -421,7 +422,7 @@ class TKorvDataBase {
   // Its two steps, as those of GetSurfaceForces.
   void RequestSurfaceStresses(uint8_t caseKind);
   void ReadSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
-                           int32_t component, TFelFeszLayer& record, std::string& caseName);
+                           int32_t component, TFelFeszLayer& record, std::string* caseName);
   void GetSurfaceSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                                int32_t component, TSurfaceBedValues& values, std::string& caseName);
   void GetNodalSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,

@@ -46,7 +46,7 @@ void TKorvDataBase::GetSurfaceForces(const TAzonositasRec& query, uint8_t result
   int32_t surface = 0;
   if (rq::SurfacePoint(*this, query, surface) == 0) return;
   RequestSurfaceForces(caseKind, variant);
-  ReadSurfaceForces(query, resultSet, caseKind, caseNo, component, record, variant, caseName);
+  ReadSurfaceForces(query, resultSet, caseKind, caseNo, component, record, variant, &caseName);
 }
 
 void TKorvDataBase::RequestSurfaceForces(uint8_t caseKind, bool variant) {
@@ -55,8 +55,8 @@ void TKorvDataBase::RequestSurfaceForces(uint8_t caseKind, bool variant) {
 
 void TKorvDataBase::ReadSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind,
                                       int32_t caseNo, int32_t component, TSurfaceNodeRec& record, bool variant,
-                                      std::string& caseName) {
-  caseName.clear();
+                                      std::string* caseName) {
+  if (caseName) caseName->clear();
   record = TSurfaceNodeRec{};
   int32_t surface = 0;
   const int32_t point = rq::SurfacePoint(*this, query, surface);
@@ -64,8 +64,8 @@ void TKorvDataBase::ReadSurfaceForces(const TAzonositasRec& query, uint8_t resul
   TStatikaIEredmObj* set = rq::StaticSet(*this, resultSet);
   if (!set || !set->SurfaceForces) return;
   if (caseKind == 0) {
-    if (ReadPoint(*this, *set->SurfaceForces, caseNo, surface, point, record))
-      rq::NameResult(*set, caseNo, caseName);
+    if (ReadPoint(*this, *set->SurfaceForces, caseNo, surface, point, record) && caseName)
+      rq::NameResult(*set, caseNo, *caseName);
     return;
   }
   const int32_t slot = component - kFirstSurfaceForce + 1;
@@ -76,11 +76,13 @@ void TKorvDataBase::ReadSurfaceForces(const TAzonositasRec& query, uint8_t resul
     if (!set->SurfaceForceEnvelope || !set->SurfaceForceEnvelope->GetSource(extreme, surface, source)) return;
     int16_t result = 0;
     std::memcpy(&result, &source.Result[point - 1][slot - 1], sizeof result);
-    if (ReadPoint(*this, *set->SurfaceForces, result, surface, point, record))
-      rq::NameResult(*set, result, caseName);
+    if (ReadPoint(*this, *set->SurfaceForces, result, surface, point, record) && caseName)
+      rq::NameResult(*set, result, *caseName);
   } else if (IsGoverningCaseKind(caseKind)) {
-    if (TMertFeluletIgeObj* governing = set->GoverningSurfaceForces[variant ? 1 : 0].get())
-      governing->Explain(surface, slot, record, caseName, extreme, point);
+    if (TMertFeluletIgeObj* governing = set->GoverningSurfaceForces[variant ? 1 : 0].get()) {
+      std::string dropped;
+      governing->Explain(surface, slot, record, caseName ? *caseName : dropped, extreme, point);
+    }
   }
 }
 
@@ -119,7 +121,7 @@ void TKorvDataBase::GetSurfaceStresses(const TAzonositasRec& query, uint8_t resu
   int32_t surface = 0;
   if (rq::SurfacePoint(*this, query, surface) == 0) return;
   RequestSurfaceStresses(caseKind);
-  ReadSurfaceStresses(query, resultSet, caseKind, caseNo, component, record, caseName);
+  ReadSurfaceStresses(query, resultSet, caseKind, caseNo, component, record, &caseName);
 }
 
 void TKorvDataBase::RequestSurfaceStresses(uint8_t caseKind) {
@@ -128,8 +130,8 @@ void TKorvDataBase::RequestSurfaceStresses(uint8_t caseKind) {
 
 void TKorvDataBase::ReadSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind,
                                         int32_t caseNo, int32_t component, TFelFeszLayer& record,
-                                        std::string& caseName) {
-  caseName.clear();
+                                        std::string* caseName) {
+  if (caseName) caseName->clear();
   record = TFelFeszLayer{};
   int32_t surface = 0;
   const int32_t point = rq::SurfacePoint(*this, query, surface);
@@ -142,7 +144,7 @@ void TKorvDataBase::ReadSurfaceStresses(const TAzonositasRec& query, uint8_t res
   if (caseKind == 0) {
     if (!set->SurfaceStresses->GetStresses(caseNo, surface, r)) return;
     record = r.p[point - 1][layer - 1];
-    rq::NameResult(*set, caseNo, caseName);
+    if (caseName) rq::NameResult(*set, caseNo, *caseName);
     return;
   }
   const int32_t extreme = rq::ExtremeOf(caseNo);
@@ -154,10 +156,13 @@ void TKorvDataBase::ReadSurfaceStresses(const TAzonositasRec& query, uint8_t res
     std::memcpy(&result, &source.Result[point - 1][(layer - 1) * kLayerStresses + stress - 1], sizeof result);
     if (!set->SurfaceStresses->GetStresses(result, surface, r)) return;
     record = r.p[point - 1][layer - 1];
-    rq::NameResult(*set, result, caseName);
+    if (caseName) rq::NameResult(*set, result, *caseName);
   } else if (IsGoverningCaseKind(caseKind)) {
-    if (set->GoverningSurfaceStresses)
-      set->GoverningSurfaceStresses->Explain(surface, stress, record, caseName, extreme, layer, point);
+    if (set->GoverningSurfaceStresses) {
+      std::string dropped;
+      set->GoverningSurfaceStresses->Explain(surface, stress, record, caseName ? *caseName : dropped, extreme, layer,
+                                             point);
+    }
   }
 }
 

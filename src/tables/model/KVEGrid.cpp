@@ -377,9 +377,16 @@ TKVEFGrid::TPointRef TKVEFGrid::PointOfRow(int64_t row) const {
 }
 
 std::vector<int32_t> TKVEFGrid::PointElements(const TPointRef& p) const {
+  std::vector<int32_t> out;
+  PointElements(p, out);
+  return out;
+}
+
+void TKVEFGrid::PointElements(const TPointRef& p, std::vector<int32_t>& out) const {
+  out.clear();
   TChainFile* chain = p.Kind == 0 ? NodeSurfaces.get() : LineSurfaces.get();
-  if (!chain || p.Target < 1 || p.Target > chain->Count()) return {};
-  return chain->ChainValues(p.Target);
+  if (!chain || p.Target < 1 || p.Target > chain->Count()) return;
+  chain->ChainValues(p.Target, out);
 }
 
 void TKVEFGrid::GetSurfaceKinds() {

@@ -164,4 +164,6 @@ class TKVEFGrid : public TKVEGrid {
   TPointRef PointOfRow(int64_t row) const;
   // The surface elements that meet at the point.
   std::vector<int32_t> PointElements(const TPointRef& p) const;
+  // The same into out, whose storage a caller reading point after point keeps.
+  void PointElements(const TPointRef& p, std::vector<int32_t>& out) const;
 };

@@ -80,9 +80,9 @@ void TFIgeGrid::ColumnsMade(uint8_t family) {
 }
 
 void TFIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t caseKind, int32_t caseNo,
-                            int32_t component, float* values, std::string& name) {
+                            int32_t component, float* values, std::string* name) {
   std::memset(values, 0, kSurfaceForceCount * sizeof(float));
-  name.clear();
+  if (name) name->clear();
   TKorvDataBase* db = DataBase();
   if (!db) return;
   TAzonositasRec q = ResultQuery;

@@ -238,7 +238,7 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
     memo.Number = point.Number;
     memo.Kind = point.Kind;
     memo.Target = point.Target;
-    memo.Elements = PointElements(point);
+    PointElements(point, memo.Elements);
     memo.PointRow = body.PointRow;
   }
   const TPointRef p{memo.Kind, memo.Target, memo.Number};
@@ -251,7 +251,6 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
   record.Element = body.Star != 0 ? -1 : elements[at];
   record.Position = int32_t(at);
   record.Layer = layers_ > 1 ? layer : 0;
-  std::string name;
   // The store answers into an aligned copy of the record's values, which lie
   // unaligned inside the packed record.
   float values[kSurfacePointValues];
@@ -269,7 +268,8 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
       }
     } asked{requestedOn_, requested};
     if (requested) requestedOn_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    QueryValues(p.Kind, p.Target, elements[at], layer, caseKind, caseNo, component, values, name);
+    // The row keeps no case name: the fill kept the names of its rows.
+    QueryValues(p.Kind, p.Target, elements[at], layer, caseKind, caseNo, component, values, nullptr);
     memo.Requested |= kind;
     std::memcpy(record.Values, values, sizeof values);
   };
@@ -307,20 +307,19 @@ void TSurfacePointGrid::FillCaseRows() {
         all.fill(true);
         TResultFillProgress progress(rows);
         std::vector<float> values;
+        std::vector<int32_t> elements;
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const TPointRef p = PointOfRow(r);
-          const std::vector<int32_t> elements = PointElements(p);
+          PointElements(p, elements);
           if (elements.empty()) continue;
           // Each element's values: the layers one after another.
           const size_t n = size_t(valueCount_), group = n * size_t(layers_);
           values.assign(elements.size() * group, 0.0f);
           for (size_t i = 0; i < elements.size(); ++i)
-            for (int32_t layer = 1; layer <= layers_; ++layer) {
-              std::string name;
+            for (int32_t layer = 1; layer <= layers_; ++layer)
               QueryValues(p.Kind, p.Target, elements[i], layer, 0, CaseId, 1,
-                          values.data() + i * group + size_t(layer - 1) * n, name);
-            }
+                          values.data() + i * group + size_t(layer - 1) * n, nullptr);
           for (const TPointRow& row : PointCaseRows(elements, values, int32_t(group))) {
             TFIgeRec rec{};
             rec.Point = p.Number;
@@ -374,10 +373,11 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
         // record and case name for the component and side asked.
         std::vector<float> values, own;
         std::vector<std::string> names;
+        std::vector<int32_t> elements;
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const TPointRef p = PointOfRow(r);
-          const std::vector<int32_t> elements = PointElements(p);
+          PointElements(p, elements);
           if (elements.empty()) continue;
           const size_t candidates = elements.size() * layers;
           values.resize(candidates * kSurfacePointValues);
@@ -391,7 +391,7 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
                 float* record = values.data() + c * kSurfacePointValues;
                 names[c].clear();
                 QueryValues(p.Kind, p.Target, elements[c / layers], int32_t(c % layers) + 1, uint8_t(sideKind + side),
-                            side + 1, ComponentIds[size_t(slot - 1)], record, names[c]);
+                            side + 1, ComponentIds[size_t(slot - 1)], record, &names[c]);
                 own[c] = record[slot - 1];
               }
               const TPointExtreme winner = PointExtreme(own, side);

@@ -241,11 +241,12 @@ class TSurfacePointGrid : public TKVEFGrid {
   // The values of one element at one point (kind 0 corner node, 1 edge
   // midpoint of the line target) into values[0..n): the store's answer, or
   // zeros and no name. The store is asked for the case kind's results
-  // first unless ValuesRequested.
+  // first unless ValuesRequested. The answering case's name is given only
+  // where name is not null.
   // component: the id of the first layer; the layered tables ask for the
   // layer's own.
   virtual void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
-                           int32_t caseNo, int32_t component, float* values, std::string& name) = 0;
+                           int32_t caseNo, int32_t component, float* values, std::string* name) = 0;
   // On the thread in QueryValues: whether the row it reads is one of a
   // stretch of a run's rows under one hold of the store lock whose earlier
   // row asked the result store for the same case kind's results (nothing

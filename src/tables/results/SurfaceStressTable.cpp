@@ -70,9 +70,9 @@ void TFFeszGrid::ColumnsMade(uint8_t) {
 }
 
 void TFFeszGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
-                             int32_t caseNo, int32_t component, float* values, std::string& name) {
+                             int32_t caseNo, int32_t component, float* values, std::string* name) {
   std::memset(values, 0, kSurfaceStressCount * sizeof(float));
-  name.clear();
+  if (name) name->clear();
   TKorvDataBase* db = DataBase();
   if (!db) return;
   TAzonositasRec q = ResultQuery;

@@ -31,5 +31,5 @@ class TFFeszGrid : public TSurfacePointGrid {
   std::string LayerHint() const override;
   void ColumnsMade(uint8_t family) override;
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind, int32_t caseNo,
-                   int32_t component, float* values, std::string& name) override;
+                   int32_t component, float* values, std::string* name) override;
 };

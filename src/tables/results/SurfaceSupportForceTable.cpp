@@ -66,9 +66,9 @@ void TFTIgeGrid::ColumnsMade(uint8_t) {
 }
 
 void TFTIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t caseKind, int32_t caseNo,
-                             int32_t component, float* values, std::string& name) {
+                             int32_t component, float* values, std::string* name) {
   std::memset(values, 0, kSurfaceSupportCount * sizeof(float));
-  name.clear();
+  if (name) name->clear();
   TKorvDataBase* db = DataBase();
   if (!db) return;
   TAzonositasRec q = ResultQuery;
@@ -77,7 +77,9 @@ void TFTIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element,
   q.Hole = element;
   TSurfaceBedValues record;
   std::memset(&record, 0, sizeof record);
-  db->GetSurfaceSupportForces(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, component, record, name);
+  std::string dropped;
+  db->GetSurfaceSupportForces(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, component, record,
+                              name ? *name : dropped);
   static_assert(sizeof record == kSurfaceSupportCount * sizeof(float));
   std::memcpy(values, &record, sizeof record);
 }

@@ -26,7 +26,7 @@ class TFTIgeGrid : public TSurfacePointGrid {
   std::string ValueHint(int32_t slot) const override;
   void ColumnsMade(uint8_t family) override;
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t caseKind, int32_t caseNo,
-                   int32_t component, float* values, std::string& name) override;
+                   int32_t component, float* values, std::string* name) override;
 
  private:
   bool supported_[kSurfaceSupportCount] = {};

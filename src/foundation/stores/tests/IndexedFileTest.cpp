@@ -300,6 +300,13 @@ TEST_F(IndexedFileTest, ChainValuesReadWhatAWalkReads) {
       }
       EXPECT_EQ(c.ChainValues(2), expected);
       const TChainFile::WalkState after = c.GetWalk();
+      // Read into storage that held a longer answer, then a chain past the
+      // last: nothing of the earlier answer is left.
+      V reused(50, -1);
+      c.ChainValues(2, reused);
+      EXPECT_EQ(reused, expected);
+      c.ChainValues(c.Count() + 1, reused);
+      EXPECT_TRUE(reused.empty());
       V walked;
       c.First(2);
       for (int32_t v = 0; c.NextPayload(&v) != 0;) walked.push_back(v);

@@ -36,8 +36,8 @@ class TFIgeTestGrid : public TFIgeGrid {
 
  protected:
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t, int32_t, int32_t, float* values,
-                   std::string& name) override {
-    name = "LC" + std::to_string(element);
+                   std::string* name) override {
+    if (name) *name = "LC" + std::to_string(element);
     const auto it = given.find({pointKind, target, element});
     for (int32_t k = 0; k < kSurfaceForceCount; ++k)
       values[k] = it != given.end() ? it->second[size_t(k)] : float(target);

@@ -64,7 +64,7 @@ class TRunsPointGrid : public Base {
 
  protected:
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
-                   int32_t caseNo, int32_t component, float* values, std::string& name) override {
+                   int32_t caseNo, int32_t component, float* values, std::string* name) override {
     ++(this->ValuesRequested() ? readOnly : asking);
     if (inside.fetch_add(1) != 0) overlapped = true;
     if (std::this_thread::get_id() != owner) offThread = true;
@@ -73,7 +73,8 @@ class TRunsPointGrid : public Base {
       values[k] = float(target % 113) * 0.37f - 20.0f + float(k) + differs + 0.5f * float(layer) -
                   float(caseNo * (component % 5)) + (pointKind == 1 ? 0.125f : 0.0f);
     if (target % 97 == 0) values[2] = std::nanf("");
-    name = caseKind == 0 ? std::string() : "case " + std::to_string(target % 7) + "/" + std::to_string(caseNo);
+    if (name)
+      *name = caseKind == 0 ? std::string() : "case " + std::to_string(target % 7) + "/" + std::to_string(caseNo);
     inside.fetch_sub(1);
   }
 };

@@ -36,8 +36,8 @@ class TFFeszTestGrid : public TFFeszGrid {
 
  protected:
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t, int32_t, int32_t,
-                   float* values, std::string& name) override {
-    name = "C" + std::to_string(element) + "." + std::to_string(layer);
+                   float* values, std::string* name) override {
+    if (name) *name = "C" + std::to_string(element) + "." + std::to_string(layer);
     const auto it = given.find({pointKind, target, element, layer});
     const float v = it != given.end() ? it->second : float(target) + 0.1f * float(layer);
     for (int32_t k = 0; k < kSurfaceStressCount; ++k) values[k] = v;
@@ -52,11 +52,11 @@ class TFFeszAskedGrid : public TFFeszTestGrid {
 
  protected:
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind, int32_t caseNo,
-                   int32_t component, float* values, std::string& name) override {
+                   int32_t component, float* values, std::string* name) override {
     TFFeszTestGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
     for (int32_t k = 0; k < kSurfaceStressCount; ++k)
       values[k] += 100.0f * float(caseKind) + 10.0f * float(caseNo) + 0.5f * float(component % 7);
-    name += "/" + std::to_string(caseKind) + "." + std::to_string(caseNo);
+    if (name) *name += "/" + std::to_string(caseKind) + "." + std::to_string(caseNo);
   }
 };
 

@@ -26,7 +26,7 @@ class TPictureSurfaceGrid : public TFIgeGrid {
 
  protected:
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t, int32_t, int32_t,
-                   float* values, std::string& name) override {
+                   float* values, std::string* name) override {
     for (int32_t k = 0; k < kSurfaceForceCount; ++k) values[k] = 0;
     const float centre = pointKind == 0 && target == 5 ? 1.0f : pointKind == 0 && target % 2 == 0 ? 0.5f : 0.2f;
     values[3] = -12.5f * centre;
@@ -34,7 +34,7 @@ class TPictureSurfaceGrid : public TFIgeGrid {
     values[5] = pointKind == 0 && target != 5 ? 3.1f * (target < 5 ? 1.0f : -1.0f) : 0.0f;
     values[6] = 4.0f * (1.0f - centre);
     if (pointKind == 0 && target == 5 && element == 2) values[3] = -11.9f;
-    name = "LC1";
+    if (name) *name = "LC1";
   }
 };
 
