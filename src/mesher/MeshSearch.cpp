@@ -53,10 +53,14 @@ void TMeshSearch::Rebuild() {
     // The cells of the region's boxes and one ring of cells around them.
     const int32_t nx = fLineGrid.Columns(), ny = fLineGrid.Rows();
     fFilled.assign(static_cast<size_t>(nx) * static_cast<size_t>(ny), 0);
+    fFilledRange = {nx, -1, ny, -1};
     size_t filled = 0;
     for (const auto& [lo, hi] : fRegion) {
       const int32_t x0 = std::max(fLineGrid.Ix(lo.X) - 1, 0), x1 = std::min(fLineGrid.Ix(hi.X) + 1, nx - 1);
       const int32_t y0 = std::max(fLineGrid.Iy(lo.Y) - 1, 0), y1 = std::min(fLineGrid.Iy(hi.Y) + 1, ny - 1);
+      if (x0 <= x1 && y0 <= y1)
+        fFilledRange = {std::min(fFilledRange.x0, x0), std::max(fFilledRange.x1, x1), std::min(fFilledRange.y0, y0),
+                        std::max(fFilledRange.y1, y1)};
       for (int32_t y = y0; y <= y1; ++y)
         for (int32_t x = x0; x <= x1; ++x) {
           char& f = fFilled[fLineGrid.CellIndex(x, y)];
@@ -102,6 +106,9 @@ bool TMeshSearch::ReachesFilled(const TTopoLineRec& l) const {
     y0 = fLineGrid.Iy(mn.Y);
     y1 = fLineGrid.Iy(mx.Y);
   }
+  // Most lines of a store bound again lie clear of every filled cell.
+  const TCellRange& f = fFilledRange;
+  if (x1 < f.x0 || x0 > f.x1 || y1 < f.y0 || y0 > f.y1) return false;
   for (int32_t y = y0; y <= y1; ++y)
     for (int32_t x = x0; x <= x1; ++x)
       if (fFilled[fLineGrid.CellIndex(x, y)]) return true;

@@ -82,6 +82,12 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   bool fAll = true;
   std::vector<std::pair<TTopoPoint, TTopoPoint>> fRegion;
   TArenaVector<char> fFilled;  // by cell
+  // The cells (first and last column, first and last row) among which
+  // every filled cell lies; none when first is past last.
+  struct TCellRange {
+    int32_t x0, x1, y0, y1;
+  };
+  TCellRange fFilledRange = {0, -1, 0, -1};
   // Without fAll, the cell of each point indexed, by point: a line reaches
   // the cells between its ends' cells. -1 for a place that is not a number,
   // whose cell its line's box does not give.

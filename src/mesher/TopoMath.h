@@ -152,7 +152,9 @@ class TSegmentCrossing {
     const bool ac = Same(fA, C), ad = Same(fA, D), bc = Same(fB, C), bd = Same(fB, D);
     if ((ac && bd) || (ad && bc)) return false;
     const bool shared = ac || ad || bc || bd;
-    if (shared && (OffLine(C) || OffLine(D))) return false;
+    // The end that is not shared is the one off the line, if either is: it
+    // is asked first.
+    if (shared && ((ac || bc) ? OffLine(D) || OffLine(C) : OffLine(C) || OffLine(D))) return false;
     return Rest(C, D, mn, mx, shared);
   }
 

@@ -172,6 +172,26 @@ TEST(MeshIndex, ARegionsIndexAnswersAsTheScansInsideAndBeyondIt) {
   }
 }
 
+// A line reaches the cells its box covers, not only those of its ends: a
+// long line with both ends far from a region's small box, there when the
+// index is made or made while it is bound, runs through the box and is
+// crossed there, without the index filling every cell.
+TEST(MeshIndex, ARegionsIndexHoldsTheLinesRunningThroughItFromFarAway) {
+  TopoMath::SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  t.AddPolygonFromPoints({t.AddPoint(-5, 0.5), t.AddPoint(5, 0.5), t.AddPoint(0, -3)}, false);
+  TMeshSearch index(t, 0.2, {{{-0.1, 0.4}, {0.1, 0.6}}});
+  ASSERT_FALSE(index.IndexesAll());
+  // Across the line y = 0.5 at x = 0, far from both its ends.
+  EXPECT_TRUE(t.SegmentCrossesLines({0, 0.47}, {0, 0.53}, nullptr, true));
+  // Beside it, crossing nothing.
+  EXPECT_FALSE(t.SegmentCrossesLines({0, 0.41}, {0, 0.46}, nullptr, true));
+  // A line y = 0.44 from x = -5 to 5 made while bound.
+  t.AddPolygonFromPoints({t.AddPoint(-5, 0.44), t.AddPoint(5, 0.44), t.AddPoint(0, 3)}, false);
+  EXPECT_TRUE(t.SegmentCrossesLines({0.05, 0.41}, {0.05, 0.46}, nullptr, true));
+  EXPECT_FALSE(index.IndexesAll());
+}
+
 // A place asked about again gets the points indexed since: a point added
 // there while bound, and the points a region's index fills in when a
 // question beyond its region makes it index every cell.

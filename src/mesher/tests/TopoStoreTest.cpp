@@ -189,6 +189,11 @@ TEST(TopoMath, SegmentsSharingAnEndCrossOnlyWhereTheyOverlap) {
       {{0, 0}, {1, 0}, {1, 0}, {1, 1}, false},          // a corner
       {{0, 0}, {0, 1}, {0, 1}, {0, 0.25}, true},        // back along it from the far end
       {{0, 0}, {1, 2}, {1, 2}, {2, 4}, false},          // steep, end to end
+      {{0, 0}, {1, 0}, {0, 0}, {-0.5, 0}, false},       // on its line, away from it
+      {{0, 0}, {1, 0}, {0, 0}, {1 - 2e-5, 0}, true},    // along it, short of the far end by twice the tolerance
+      {{0, 0}, {1, 0}, {0, 0}, {0.5, 5e-6}, true},      // along it, off its line within the tolerance
+      {{0, 0}, {1, 0}, {0, 0}, {0.5, 1.5e-5}, false},   // off its line beyond the tolerance, within twice it
+      {{1, 0}, {0, 0}, {0.5, -1.5e-5}, {1, 0}, false},  // the same from the other end, the other side
   };
   for (const TCase& c : cases) {
     TTopoPoint mn, mx;
