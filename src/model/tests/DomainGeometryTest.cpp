@@ -120,8 +120,7 @@ TEST_F(DomainGeometryTest, ElementSumsOfALargeMeshOnAnyNumberOfThreads) {
   std::vector<double> first;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     TKorvDataBase m;
     m.Create();
     TMaterialRec concrete{};
@@ -189,8 +188,7 @@ TEST_F(DomainGeometryTest, ChainsOfALargeMeshOnAnyNumberOfThreads) {
   ASSERT_EQ(n, int64_t(kNodes - 1) * (kNodes - 1));
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     for (const bool loose : {false, true}) {
       SCOPED_TRACE(loose);
       std::vector<int32_t> expected[3];

@@ -1,10 +1,19 @@
-// The worker threads' forced count and sharing put back to the program's
-// own choice when a test that forced them ends, however it ends.
+// The worker threads' count and sharing forced for a test, and put back to
+// the program's own choice when the test ends, however it ends.
 #pragma once
+
+#include <cstdint>
 
 #include "solver/WorkerPool.h"
 
 namespace fixture {
+
+// Forces the worker threads to threads, shared between several of them
+// where there are more than one.
+inline void ForceThreads(int32_t threads) {
+  solver::ForcedThreadCount = threads;
+  solver::ForcedSharing = threads > 1;
+}
 
 struct TForcedThreadsReset {
   TForcedThreadsReset() = default;

@@ -210,8 +210,7 @@ TEST_F(LineDerivedTest, BreaksOfALargeMeshOnAnyNumberOfThreads) {
   std::vector<uint16_t> first;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     db.Clear();
     db.Create();
     const fixture::TGrid g = fixture::BuildGrid(db, kNodes, kNodes, false);
@@ -277,8 +276,7 @@ TEST_F(LineDerivedTest, NumbersOfALargeTableOnAnyNumberOfThreads) {
   for (const int32_t releaseAt : {0, 2, kLines - 3})
     for (const int32_t threads : {1, 3, 8}) {
       SCOPED_TRACE(testing::Message() << "release at " << releaseAt << ", threads " << threads);
-      solver::ForcedThreadCount = threads;
-      solver::ForcedSharing = threads > 1;
+      fixture::ForceThreads(threads);
       db.Clear();
       db.Create();
       const int32_t a = Node(0, 0), b = Node(1, 0);
@@ -362,8 +360,7 @@ TEST_F(LineDerivedTest, BedNumbersOfALargeTableOnAnyNumberOfThreads) {
   auto bedded = [](int32_t i) { return i % 3 == 0 || i == kLines - 1; };
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     db.Clear();
     db.Create();
     const int32_t a = Node(0, 0), b = Node(1, 0);

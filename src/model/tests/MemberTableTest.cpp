@@ -63,8 +63,7 @@ TEST_F(MemberTableTest, MembersOfALargeTableOnAnyNumberOfThreads) {
   auto memberOf = [](int32_t i) { return i == kLines - 7 ? 9 : i % 97 == 0 ? 1 + (i / 97) % 5 : 0; };
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     db.Clear();
     db.Create();
     db.Nodes().AddNode({0, 0, 0}, 0, true, 0);

@@ -528,8 +528,7 @@ TEST(MergeGeometryThreadsTest, AMeshLaidTwiceKeepsItsFirstCopyOnAnyNumberOfThrea
   std::string first;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     TKorvDataBase m;
     m.Create();
     MergeTestMaterials(m);

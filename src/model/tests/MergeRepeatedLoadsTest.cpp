@@ -43,8 +43,7 @@ TEST(MergeRepeatedLoadsTest, TheFirstOfEachKindEntityAndCaseStays) {
   const fixture::TForcedThreadsReset restore;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     TKorvDataBase db;
     db.Create();
     fixture::BuildGrid(db, 60, 60, false);

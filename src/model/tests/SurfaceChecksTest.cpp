@@ -398,8 +398,7 @@ struct TCheckedMesh {
 // The plate mesh of 259 x 259 elements with the faults planted and an
 // inclined membrane after it, checked on the given number of threads.
 TCheckedMesh CheckPlantedMesh(int32_t threads) {
-  solver::ForcedThreadCount = threads;
-  solver::ForcedSharing = threads > 1;
+  fixture::ForceThreads(threads);
   shown.clear();
   TKorvDataBase db;
   db.Create();

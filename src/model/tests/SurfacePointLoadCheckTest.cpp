@@ -49,8 +49,7 @@ TEST(SurfacePointLoadCheckTest, LoadsStayMoveOrGoByTheirPointAndElement) {
   constexpr int kRounds = 3000;
   for (const int32_t threads : {1, 3, 8}) {
     SCOPED_TRACE(threads);
-    solver::ForcedThreadCount = threads;
-    solver::ForcedSharing = threads > 1;
+    fixture::ForceThreads(threads);
     TKorvDataBase db;
     db.Create();
     fixture::BuildGrid(db, 3, 3, false);
@@ -180,8 +179,7 @@ TEST(SurfacePointLoadCheckTest, AreaLoadsStayAreTrimmedOrGoByTheirElement) {
   for (const bool allStay : {false, true})
     for (const int32_t threads : {1, 3, 8}) {
       SCOPED_TRACE(testing::Message() << threads << (allStay ? " threads, all stay" : " threads"));
-      solver::ForcedThreadCount = threads;
-      solver::ForcedSharing = threads > 1;
+      fixture::ForceThreads(threads);
       TKorvDataBase db;
       db.Create();
       fixture::BuildGrid(db, 3, 3, false);
