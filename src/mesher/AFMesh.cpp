@@ -99,12 +99,16 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
   // first.
   bool local = false, anyLocal = false;
   TReinsertion reinserted;
+  // Handed from a scan for low-valence points that smoothed only around its
+  // merges to the next, which then looks only at what it changed.
+  std::unique_ptr<TLowValenceScan> carry;
   std::vector<int32_t> pointMap, seeds;
   if (!rStopped) {
     while (changed && !rStopped) {
       if (cycles < 1) break;
       changed = false;
-      while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG, &local) && !rStopped) {
+      carry.reset();
+      while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG, &local, &carry) && !rStopped) {
         if (!local) CompactAndSmooth();
         anyLocal = anyLocal || local;
         TopoProcessMessages();
@@ -131,7 +135,8 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
           anyLocal = true;
         else if (!rStopped)
           Smooth(smoothKind, *rNewTopoData, false, smoothSteps);
-        while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG, &local) && !rStopped) {
+        carry.reset();
+        while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG, &local, &carry) && !rStopped) {
           if (!local) CompactAndSmooth();
           anyLocal = anyLocal || local;
           TopoProcessMessages();

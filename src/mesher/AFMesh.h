@@ -16,6 +16,13 @@ class TMeshSearch;
 // What a re-insertion of crowded points changed: the points taken out and
 // put in again, and how many points the store held before (those made after
 // them are new).
+// What a scan for low-valence points that smoothed only around its merges
+// hands the next scan: the points whose verdict it may have changed and
+// its lookups, kept up to date (see RemoveLowValencePoints).
+struct TLowValenceScan {
+  virtual ~TLowValenceScan() = default;
+};
+
 struct TReinsertion {
   std::vector<int32_t> points;
   int32_t pointsBefore = 0;
@@ -110,7 +117,12 @@ class TAFMesh {
   // With `smoothed`, the points around the merges are smoothed here when
   // they are few (see SmoothAround), and *smoothed tells whether they were;
   // the store is then left uncompacted.
-  bool RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed = nullptr);
+  // With `carry`, a scan that smoothed around its merges leaves in it what
+  // the next scan needs to look only at the points the round changed; the
+  // next call, given it, does so, and empties or refills it. It is to be
+  // empty for the first call and wherever the store changed in between.
+  bool RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed = nullptr,
+                              std::unique_ptr<TLowValenceScan>* carry = nullptr);
   // The store is compacted first when there is a point to re-insert and
   // compaction is pending; `changed` then tells what was re-inserted.
   bool ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed = nullptr);
@@ -168,7 +180,8 @@ class TAFMesh {
   // emptied records of its merges.
   bool fCompactPending = false;
   template <class LinesOf>
-  bool SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, LinesOf linesOf);
+  bool SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, LinesOf linesOf,
+                   std::vector<int32_t>* moved = nullptr);
   std::unique_ptr<TMeshSearch> fSearch;
   // The size that short input edges allow near them, set with the first
   // front.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -212,6 +214,17 @@ void ReplacePoint(TTopoClass& s, TIncidence& inc, int32_t k, int32_t j, int32_t 
 
 bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k].rPointIdList.IndexOf(p) >= 0; }
 
+// The lookups of a scan for low-valence points, and the points the next
+// scan is to look at, handed from a scan that smoothed only around its
+// merges to the next.
+struct TValenceCarry final : TLowValenceScan {
+  TValenceCarry(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint)
+      : inc(s, firstNewLine, firstNewPoint, out) {}
+  TGroups out;  // declared before inc, which fills it
+  TIncidence inc;
+  std::vector<int32_t> points;
+};
+
 }  // namespace
 
 // The smoothing of a round that changed a few points, the seeds: the
@@ -227,7 +240,8 @@ bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k]
 // about 170. Three, six and twelve rings give the same shapes to within
 // 1e-5 of the mean quality on a square of 10^6 triangles.
 template <class LinesOf>
-bool TAFMesh::SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, LinesOf linesOf) {
+bool TAFMesh::SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, LinesOf linesOf,
+                          std::vector<int32_t>* moved) {
   if (fSmoothKind != 0 || rStopped) return false;
   const int32_t n = store.rPoints.Count();
   const int32_t first = std::max(0, rFirstNewPointIdx);
@@ -349,6 +363,7 @@ bool TAFMesh::SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, 
   std::sort(polygons.begin(), polygons.end());
   polygons.erase(std::unique(polygons.begin(), polygons.end()), polygons.end());
   for (const int32_t k : polygons) store.rPolygons.ClearCache(k);
+  if (moved) moved->assign(local.begin(), local.begin() + static_cast<std::ptrdiff_t>(m));
   return true;
 }
 
@@ -361,13 +376,45 @@ bool TAFMesh::SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds)
   });
 }
 
-bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed) {
+bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed,
+                                     std::unique_ptr<TLowValenceScan>* carry) {
   if (smoothed) *smoothed = false;
+  std::unique_ptr<TValenceCarry> held;
+  if (carry && *carry) {
+    held.reset(dynamic_cast<TValenceCarry*>(carry->get()));
+    if (held) static_cast<void>(carry->release());
+    carry->reset();
+  }
   if (rStopped) return false;
   store.PurgeEmptyReferences();
   const double A0s = s * s * std::sqrt(3.0) / 4;
-  TGroups out;
-  TIncidence inc(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
+  // The scan after one that smoothed only around its merges looks only at
+  // the points that scan handed on, with its lookups. A point's verdict --
+  // whether it goes, and whether it is reported as an error -- depends only
+  // on the polygons that list it, the lines the mesher made from it (their
+  // far ends are its neighbours), the point lists of those polygons, and
+  // its own and its neighbours' coordinates. The scan before left every
+  // point it did not hand on with the verdict of its last look: no merge
+  // and no report (a report stops the run, so a scan that made one has no
+  // successor). A merge changes the polygons and lines only of the point
+  // merged away and its neighbours, and empties polygons of theirs alone,
+  // so the purge of emptied references changes only their lines; the
+  // smoothing moves only the patch, which changes the neighbours'
+  // coordinates of the points one line beyond it. Those are the points
+  // handed on. Within this scan a merge changes again only the merged
+  // point and its neighbours: those before it are looked at again at once,
+  // as in the whole scan, and those after it join the points still to
+  // visit. The points are visited in ascending order, so the points
+  // looked at, and what they do, are those of the whole scan but for the
+  // ones whose look changes nothing.
+  const bool partial = held != nullptr;
+  if (!held) held = std::make_unique<TValenceCarry>(store, fFirstNewLineIdx, rFirstNewPointIdx);
+  TIncidence& inc = held->inc;
+  TGroups& out = held->out;
+  const int32_t count = store.rPoints.Count();
+  if (partial)
+    for (const int32_t p : held->points)
+      if (p >= 0 && p < count) OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out.Change(p));
   bool merged = false;
   std::vector<int32_t> q, polys;
   // Merges point j away where it can go; its neighbours then in q.
@@ -473,20 +520,39 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
   // row goes in one scan instead of one link per scan, each scan followed
   // by a compaction and smoothing of the whole mesh.
   const int32_t first = std::max(0, rFirstNewPointIdx);
-  std::vector<int32_t> again, seeds;
-  for (int32_t j = first; j < store.rPoints.Count(); ++j) {
-    if (!mergeAt(j)) continue;
+  std::vector<int32_t> again, seeds, gone;
+  // The points still to visit in a partial scan, smallest on top.
+  std::priority_queue<int32_t, std::vector<int32_t>, std::greater<>> ahead;
+  auto chain = [&](int32_t j) {
     merged = true;
+    gone.push_back(j);
     seeds.insert(seeds.end(), q.begin(), q.end());
     for (int32_t p : q)
       if (p >= first && p < j) again.push_back(p);
+      else if (partial && p > j) ahead.push(p);
     while (!again.empty()) {
       const int32_t k = again.back();
       again.pop_back();
       if (!mergeAt(k)) continue;
+      gone.push_back(k);
       seeds.insert(seeds.end(), q.begin(), q.end());
       for (int32_t p : q)
         if (p >= first && p < j) again.push_back(p);
+        else if (partial && p > j) ahead.push(p);
+    }
+  };
+  if (!partial) {
+    for (int32_t j = first; j < count; ++j)
+      if (mergeAt(j)) chain(j);
+  } else {
+    for (const int32_t p : held->points) ahead.push(p);
+    int32_t last = first - 1;
+    while (!ahead.empty()) {
+      const int32_t j = ahead.top();
+      ahead.pop();
+      if (j <= last || j >= count) continue;
+      last = j;
+      if (mergeAt(j)) chain(j);
     }
   }
   // Without fronts the clean-up has nothing to clean: it would only mark the
@@ -496,12 +562,35 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
   if (!store.LargePolygons().empty()) store.CleanUp(nullptr);
   // The merges left the points' own line lists as they were; the lines by
   // their ends are up to date here.
+  std::vector<int32_t> moving;
   if (smoothed && merged && !rStopped)
-    *smoothed = SmoothPatch(store, seeds, [&](int32_t p, std::vector<int32_t>& lines) {
-      const auto [b, e] = inc.linesAt.Of(p);
-      lines.assign(b, e);
-    });
+    *smoothed = SmoothPatch(
+        store, seeds,
+        [&](int32_t p, std::vector<int32_t>& lines) {
+          const auto [b, e] = inc.linesAt.Of(p);
+          lines.assign(b, e);
+        },
+        &moving);
   if (smoothed && *smoothed) fCompactPending = true;
+  // The points to hand on: the merged, their neighbours, the patch and the
+  // points one line beyond it. A clean-up of fronts may change any point's
+  // polygons: the next scan is then a whole one.
+  if (carry && smoothed && *smoothed && store.LargePolygons().empty()) {
+    std::vector<int32_t>& next = held->points;
+    next = std::move(gone);
+    next.insert(next.end(), seeds.begin(), seeds.end());
+    for (const int32_t p : moving) {
+      next.push_back(p);
+      const auto [b, e] = inc.linesAt.Of(p);
+      for (const int32_t* l = b; l != e; ++l) {
+        const TTopoLineRec& r = store.rLines[*l];
+        next.push_back(r.rP1id == p ? r.rP2id : r.rP1id);
+      }
+    }
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    *carry = std::move(held);
+  }
   return merged;
 }
 

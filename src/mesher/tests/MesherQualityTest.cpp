@@ -3,6 +3,8 @@
 // boundary divisions; a stop request ends the run without output or files.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "mesher/AFMesh.h"
 #include "mesher/DomainMeshing.h"
 #include "mesher/tests/MeshTestDomains.h"
@@ -486,6 +488,74 @@ TEST(MesherQualityRule, ARoundOfFewMergesMovesOnlyPointsNearThem) {
     EXPECT_TRUE(check.valid) << check.fault;
     EXPECT_EQ(code, 0);
   }
+}
+
+// Rounds of merges each smoothed only around them, one after another: the
+// scans that look only at the points the round before changed merge the
+// same points in the same order as whole scans do, so the two stores stay
+// the same, point for point and polygon for polygon, round after round.
+TEST(MesherQualityRule, AScanAfterALocalRoundMergesAsAWholeScan) {
+  struct TCase {
+    TMeshDomainInput (*make)();
+    double size;
+  };
+  // Three rounds merge on the plate with openings, the third after a scan
+  // of changed points only; on the others that scan finds nothing.
+  int32_t carried = 0;
+  for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.05}, TCase{LShape, 0.02}}) {
+    const TMeshDomainInput in = c.make();
+    TMeshExchangeFolder folder;
+    WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
+    TopoMath::SetTolerance(MesherTolerance(in, c.size, 1e-5));
+    int32_t code = 0;
+    auto meshed = [&] {
+      auto m = std::make_unique<TAFMesh>(
+          "Korvan_Mesh", 30 * kPi / 180, 0.5, c.size,
+          [&](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
+      m->SetSmoothing(0, 100);
+      m->LoadInput(folder.InputFile());
+      m->InitFront(true, false);
+      m->MeshFront();
+      m->Compact();
+      m->Smooth(0, *m->rNewTopoData, false, 100);
+      return m;
+    };
+    const std::unique_ptr<TAFMesh> whole = meshed(), part = meshed();
+    ASSERT_EQ(code, 0);
+    TTopoClass &a = *whole->rNewTopoData, &b = *part->rNewTopoData;
+    std::unique_ptr<TLowValenceScan> carry;
+    int32_t rounds = 0, handed = 0;
+    for (bool more = true; more; ++rounds) {
+      ASSERT_LT(rounds, 100);
+      bool smoothedA = false, smoothedB = false;
+      const bool partial = carry != nullptr;
+      more = whole->RemoveLowValencePoints(a, c.size, &smoothedA);
+      const bool mergedB = part->RemoveLowValencePoints(b, c.size, &smoothedB, &carry);
+      ASSERT_EQ(code, 0);
+      ASSERT_EQ(more, mergedB) << "round " << rounds;
+      ASSERT_EQ(smoothedA, smoothedB) << "round " << rounds;
+      if (more && !smoothedA) {
+        whole->CompactAndSmooth();
+        part->CompactAndSmooth();
+      }
+      handed += partial;
+      carried += partial && more;
+      ASSERT_EQ(a.rPoints.Count(), b.rPoints.Count());
+      for (int32_t p = 0; p < a.rPoints.Count(); ++p) {
+        ASSERT_EQ(a.Pt(p).X, b.Pt(p).X) << "point " << p << ", round " << rounds;
+        ASSERT_EQ(a.Pt(p).Y, b.Pt(p).Y) << "point " << p << ", round " << rounds;
+      }
+      ASSERT_EQ(a.rPolygons.Count(), b.rPolygons.Count());
+      for (int32_t k = 0; k < a.rPolygons.Count(); ++k) {
+        const auto &pa = a.rPolygons[k].rPointIdList, &pb = b.rPolygons[k].rPointIdList;
+        ASSERT_EQ(pa.Count(), pb.Count()) << "polygon " << k << ", round " << rounds;
+        for (int32_t i = 0; i < pa.Count(); ++i) ASSERT_EQ(pa[i], pb[i]) << "polygon " << k << ", round " << rounds;
+      }
+    }
+    EXPECT_GT(handed, 0) << c.size;
+  }
+  // A scan that looked only at the changed points merged something.
+  EXPECT_GT(carried, 0);
 }
 
 }  // namespace
