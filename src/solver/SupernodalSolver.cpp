@@ -27,9 +27,19 @@ struct TSupernodalSolver::TFrontWork {
     const double* u;
   };
   std::vector<TChild> children;
+  // The updates of a subtree wait in two stacks, one growing up from the
+  // start of the array and one down from stackEnd: a supernode's update
+  // goes on the stack its children's are not on, so that it stays where
+  // it is written once they are taken. Both together never hold more than
+  // one stack of them all would at its peak.
   TWorkArray stack;  // as large as its peak: never moved
-  int64_t stackTop = 0;
-  std::vector<int64_t> entryStart;
+  int64_t stackEnd = 0;
+  struct TEntry {
+    int64_t at;     // of the update in stack
+    int64_t below;  // doubles of its stack under it
+  };
+  int64_t stackUsed[2] = {0, 0};
+  std::vector<TEntry> entries[2];
   std::vector<int32_t> local;
   std::vector<int32_t> ownColumn;  // of the children's updates, per column of the supernode at work
   // The children's columns that fall in the update of the supernode at
@@ -46,8 +56,8 @@ struct TSupernodalSolver::TFrontWork {
   void Reserve(int32_t n, int64_t stackPeak) {
     if (local.size() != size_t(n)) local.assign(size_t(n), 0);
     stack.Reserve(size_t(stackPeak));
-    stackTop = 0;
-    entryStart.clear();
+    stackEnd = stackPeak;
+    for (int side = 0; side < 2; ++side) stackUsed[side] = 0, entries[side].clear();
   }
 };
 
@@ -159,11 +169,18 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, TGivenOrder orde
       }
     }
   }
-  // Each subtree runs on the stack of the thread that takes it: a supernode
-  // inside writes its update above its children's, which it still reads,
-  // and moves it down over them once they are taken. The stack's peak:
+  // Each subtree runs on the stacks of the thread that takes it: a
+  // supernode inside writes its update on the other stack than its
+  // children's, which it still reads and which are on top of theirs, so
+  // that nothing is moved once they are taken; the subtree's root's
+  // children on the first (stackSide_: per supernode the stack of its
+  // children's updates). Their peak together, as of one stack that held
+  // the same updates:
   inSubtree_.assign(size_t(count), 0);
+  stackSide_.assign(size_t(count), 0);
   for (const int32_t root : subtrees_) {
+    for (int32_t t = root; t-- > subtreeFirst_[size_t(root)];)
+      stackSide_[size_t(t)] = char(1 - stackSide_[size_t(s.SuperParent[size_t(t)])]);
     int64_t stack = 0, peak = 0;
     std::vector<int64_t> sizes;
     for (int32_t t = subtreeFirst_[size_t(root)]; t < root; ++t) {
@@ -293,7 +310,9 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
   const int32_t kidCount = childStart_[size_t(t) + 1] - childStart_[size_t(t)];
   int32_t stacked = 0;
   for (int32_t k = 0; k < kidCount; ++k) stacked += slot_[size_t(kids[k])] < 0 && s.Height(kids[k]) > s.Columns(kids[k]);
-  const size_t firstEntry = w.entryStart.size() - size_t(stacked);
+  const int kidSide = stackSide_[size_t(t)];
+  std::vector<TFrontWork::TEntry>& kidEntries = w.entries[kidSide];
+  const size_t firstEntry = kidEntries.size() - size_t(stacked);
   using TChild = TFrontWork::TChild;
   std::vector<TChild>& kidsAt = w.children;
   kidsAt.clear();
@@ -307,7 +326,7 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
     child.mc = s.Height(c) - s.Columns(c);
     if (child.mc == 0) continue;
     const int32_t slot = slot_[size_t(c)];
-    child.u = slot >= 0 ? slots_.get() + slotOffset_[size_t(slot)] : w.stack.get() + w.entryStart[entry++];
+    child.u = slot >= 0 ? slots_.get() + slotOffset_[size_t(slot)] : w.stack.get() + kidEntries[entry++].at;
     // The places are increasing, the supernode's own columns first.
     child.own = std::lower_bound(child.place, child.place + child.mc, nc) - child.place;
     kidsAt.push_back(child);
@@ -341,11 +360,13 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
     for (int64_t k = 0; k < kidsWithRows; ++k)
       if (const int32_t jj = ownColumn[size_t(k * nc + j)]; jj >= 0) addColumn(kidsAt[size_t(k)], jj, column);
   });
-  // The update goes to its slot, or inside a subtree above its children's
-  // on the stack.
+  // The update goes to its slot, or inside a subtree on the top of the
+  // stack its children's are not on, where it stays.
   const int32_t slot = slot_[size_t(t)];
   const int64_t size = m2 * (m2 + 1) / 2;
-  double* const u = m2 == 0 ? nullptr : slot >= 0 ? slots_.get() + slotOffset_[size_t(slot)] : w.stack.get() + w.stackTop;
+  const int side = 1 - kidSide;
+  const int64_t at = side == 0 ? w.stackUsed[0] : w.stackEnd - w.stackUsed[1] - size;
+  double* const u = m2 == 0 ? nullptr : slot >= 0 ? slots_.get() + slotOffset_[size_t(slot)] : w.stack.get() + at;
   // A large front in tiles, whose pieces idle threads take from any front
   // at work; the others in passes.
   const bool tiled = FrontInTiles(m, nc);
@@ -385,15 +406,13 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
       });
     }
   }
-  if (firstEntry < w.entryStart.size()) {
-    const int64_t base = w.entryStart[firstEntry];
-    w.entryStart.resize(firstEntry);
-    if (m2 > 0 && slot < 0) std::memmove(w.stack.get() + base, u, size_t(size) * sizeof(double));
-    w.stackTop = base;
+  if (firstEntry < kidEntries.size()) {
+    w.stackUsed[kidSide] = kidEntries[firstEntry].below;
+    kidEntries.resize(firstEntry);
   }
   if (m2 > 0 && slot < 0) {
-    w.entryStart.push_back(w.stackTop);
-    w.stackTop += size;
+    w.entries[side].push_back({at, w.stackUsed[side]});
+    w.stackUsed[side] += size;
   }
 }
 

@@ -91,6 +91,7 @@ class TSupernodalSolver {
   std::vector<int32_t> subtreeFirst_;           // per supernode its subtree's first supernode
   std::vector<int32_t> slot_;                   // per supernode outside the subtrees' insides its update's slot, else -1
   std::vector<char> inSubtree_;                 // per supernode
+  std::vector<char> stackSide_;                 // per supernode in a subtree: the stack of its children's updates
   std::vector<int32_t> place_, runEnd_;         // per row of an update (as in Rows): see the constructor
   std::vector<int64_t> slotOffset_;             // of each slot in slots_
   TWorkArray slots_;                            // the updates that wait outside a thread's stack
