@@ -319,15 +319,22 @@ class TEarlyChunks {
 // (at its end where right, cut to the width), any other text, or one whose
 // decimal separator changes (convert), through other(field, text, at),
 // which writes the field's width of bytes at at. other may run on several
-// workers at once.
+// workers at once. Or, where listing is set, the lines of a listing: each
+// field a blank, the text placed in its width of characters by its
+// alignment (0 left, 1 right, 2 centred), a number's minus printed where
+// minus is set, and a blank; each line recordLength bytes (where a letter
+// takes one) and CR LF. A text wider than its field, which no one pass
+// keeps, leaves its chunk to the reading thread.
 struct TRecordFields {
   struct TField {
     size_t width;
     bool right, convert;
+    uint8_t alignment = 0;
   };
   std::vector<TField> fields;
   size_t recordLength = 1;
   std::function<void(int32_t, std::string_view, char*)> other;
+  bool listing = false;
 };
 
 // The layout widths of measured ones.
@@ -872,17 +879,18 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       // Where the records are put straight (keep.records), the field's.
       size_t fieldWidth;
       bool right, convert;
+      uint8_t alignment;
     };
     const auto columnRun = [&](int32_t c) {
       const TCellRun& run = chunk.runs[size_t(c)];
       const TRecordFields::TField field =
-          keep.records ? keep.records->fields[size_t(c)] : TRecordFields::TField{0, false, false};
+          keep.records ? keep.records->fields[size_t(c)] : TRecordFields::TField{0, false, false, 0};
       return TColumnRun{run.texts.data(),       run.texts.data() + run.texts.size(),
                         run.ends.data(),        chunk.widths[size_t(c)],
                         byRuns[size_t(c)] != 0, plain[size_t(c)] != 0,
                         byRuns[size_t(c)] && printed && number[size_t(c)],
                         field.width,            field.right,
-                        field.convert};
+                        field.convert,          field.alignment};
     };
     // A run's i-th text as the cell-by-cell reading takes it, at from (its
     // bytes, and the end of what may be read from there), the column's width
@@ -981,18 +989,61 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       out = p;
       return true;
     };
+    // The lines of the rows from p on, each text put straight into its
+    // field (see TRecordFields); false where a text needs this thread or
+    // is wider than its field.
+    const auto putLines = [&chunk, &take, n](TColumnRun* columns, char*& out) {
+      char* p = out;
+      std::string text;
+      for (int32_t i = 0; i < chunk.rows; ++i) {
+        for (int32_t c = 0; c < n; ++c) {
+          TColumnRun& column = columns[c];
+          const char* from;
+          const char* fromEnd;
+          size_t bytes;
+          bool ascii;
+          if (!take(column, i, from, bytes, fromEnd, ascii, text)) return false;
+          const bool minus = column.minus && bytes > 0 && *from == '-';
+          if (minus) {
+            ++from;
+            --bytes;
+          }
+          const size_t chars = (ascii ? bytes : Utf8Length({from, bytes})) + (minus ? 1 : 0);
+          const size_t width = column.fieldWidth;
+          if (chars > width) return false;
+          const size_t pad = width - chars;
+          const size_t before = column.alignment == 0 ? 0 : column.alignment == 1 ? pad : pad / 2;
+          p = PutBlanks(p, before + 1);
+          if (minus) {
+            std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
+            p += kPrintMinusUtf8.size();
+          }
+          p = PutShortText(p, from, bytes, fromEnd);
+          p = PutBlanks(p, pad - before + 1);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+      }
+      out = p;
+      return true;
+    };
     // The records put straight into the chunk's bytes, else the kept texts
     // laid out in its block.
     char* begin;
     if (keep.records) {
-      begin = chunk.bytes.Room(size_t(chunk.rows) * keep.records->recordLength + kStoreSlack);
+      // A listing's line takes more bytes than characters by those of its
+      // letters of several bytes (and of printed minuses), which the texts
+      // read bound.
+      const size_t beyond = keep.records->listing ? bound : 0;
+      begin = chunk.bytes.Room(size_t(chunk.rows) * keep.records->recordLength + beyond + kStoreSlack);
     } else {
       if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
       chunk.lengths.resize(size_t(chunk.rows) * size_t(n));
       begin = chunk.texts.data();
     }
     const auto put = [&](TColumnRun* columns, char*& p) {
-      return keep.records ? putRecords(columns, p) : layOut(columns, p);
+      if (!keep.records) return layOut(columns, p);
+      return keep.records->listing ? putLines(columns, p) : putRecords(columns, p);
     };
     constexpr int32_t kTableColumns = 64;
     char* p = begin;
@@ -1355,12 +1406,20 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
     b.size = size_t(p - begin);
   };
 
+  // The fields of the lines as format puts them, for the one pass.
+  const auto linesOf = [&alignment, columns](const TLayout& l) {
+    auto r = std::make_unique<TRecordFields>();
+    r->listing = true;
+    for (int32_t c = 0; c < columns; ++c)
+      r->fields.push_back({size_t(std::max(l.key[size_t(c)], 0)), false, false, alignment[size_t(c)]});
+    r->recordLength = l.rule + 2;
+    return r;
+  };
   {
     TExportCells once(ExportKeepLimit);
     once.workers = &workers;
     if (ExportInOnePass(
-            fileName, once, workers, layoutOf, writeHead, format,
-            [](const TLayout&) { return std::unique_ptr<TRecordFields>(); }, [&] { return ExportWidths(&once, true); },
+            fileName, once, workers, layoutOf, writeHead, format, linesOf, [&] { return ExportWidths(&once, true); },
             [](TOut& out, const TLayout& l) { out.Line(std::string(l.rule, '-')); }))
       return;
   }

@@ -952,8 +952,8 @@ TEST(GridExports, RunsReadOnTheExportingThreadWriteTheBytesOfTheCellByCellReadin
 // An owner that names the rows of each column's widest text has the exports
 // write the file in one pass, reading each run of rows once and no row again
 // past the texts kept, the bytes of the cell-by-cell reading (the dBASE
-// records put straight from the runs, with decimal points under a decimal
-// comma too). Where a text is wider than the rows named give (the late wide
+// records and the listing's lines put straight from the runs, the records
+// with decimal points under a decimal comma too). Where a text is wider than the rows named give (the late wide
 // remark, not named) the one pass is given up and the table exported the
 // usual way, reading it again; where a column is not told there is no one
 // pass: the same bytes each time.
