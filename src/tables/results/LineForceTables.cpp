@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -198,6 +199,7 @@ void TRudIgeGrid::ShowCacheRows() {
 }
 
 void TRudIgeGrid::ClearRows() {
+  widest_.reset();
   cache_.reset();
   names_.clear();
   FirstMinMaxRow = 0;
@@ -346,16 +348,61 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
         std::vector<std::string> pointNames;
         TElementRowWriter<TRudIgeCacheRec> rowWriter(*cache_, single ? nullptr : &names_, ListMode != 1);
         TResultFillProgress progress(rows);
+        // A case's rows that hold the widest texts of the columns, where
+        // the rows are listed.
+        widest_.reset();
+        const bool tracked = single && ListMode != 1;
+        TWidestRows widest;
+        const TKorvDataBase* db = DataBase();
+        const int64_t lines = db ? db->Lines().Count() : 0;
+        size_t elementDigits = 0, sectionDigits = 0;
+        double longest = -1;
+        float nearest = 0, farthest = 0;
+        float least[6] = {}, greatest[6] = {};
+        const auto digits = [](int32_t v) {
+          char number[16];
+          return size_t(std::to_chars(number, number + sizeof number, v).ptr - number);
+        };
+        const int32_t slots = std::min(values_.Count, 6);
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const int64_t line = RowStore->GetValue(r);
           const int32_t number = ElementNumber(line);
           rowWriter.Heading(int32_t(line));
+          if (tracked && line >= 1 && line <= lines) {
+            const int32_t heading = int32_t(cache_->Count());
+            const TLineAttrRec& attr = db->Lines().Attr(line);
+            if (const size_t d = digits(attr.ElementNumber); d > elementDigits) {
+              elementDigits = d;
+              widest.element = heading;
+            }
+            if (const size_t d = digits(attr.Section); d > sectionDigits) {
+              sectionDigits = d;
+              widest.section = heading;
+            }
+            if (const double length = db->Lines().GetLength(line); length > longest) {
+              longest = length;
+              widest.length = heading;
+            }
+          }
           if (single) {
             ElementPoints(line, 0, CaseId, 1, points, pointNames);
             for (size_t k = 0; k < points.size(); ++k) {
               TRudIgeCacheRec& p = points[k];
               rowWriter.Point(p, pointNames[k]);
+              if (tracked) {
+                const int32_t at = int32_t(cache_->Count());
+                if (std::isfinite(p.Position)) {
+                  if (widest.nearest == 0 || p.Position < nearest) nearest = p.Position, widest.nearest = at;
+                  if (widest.farthest == 0 || p.Position > farthest) farthest = p.Position, widest.farthest = at;
+                }
+                for (int32_t s = 0; s < slots; ++s) {
+                  const float v = p.Values[s];
+                  if (!std::isfinite(v)) continue;
+                  if (widest.least[s] == 0 || v < least[s]) least[s] = v, widest.least[s] = at;
+                  if (widest.greatest[s] == 0 || v > greatest[s]) greatest[s] = v, widest.greatest[s] = at;
+                }
+              }
               minMax->Add(int32_t(line), number, &p, p.Values, CaseId, p.Section, p.Section);
             }
           } else {
@@ -392,6 +439,7 @@ void TRudIgeGrid::FillRows(bool single, uint8_t caseKind) {
           if (r < rows) rowWriter.Separator();
         }
         CloseResultFillWith<TRudIgeCacheRec>(*this, *minMax, *cache_, [&] { rowWriter.MinMaxHeading(); });
+        if (tracked && cache_->Count() < INT32_MAX) widest_ = widest;
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -453,6 +501,42 @@ size_t TRudIgeGrid::KnownColumnTextWidth(int32_t logicalColumn) {
     widest = std::max(widest, size_t(std::to_chars(number, number + sizeof number, element).ptr - number));
   }
   return widest;
+}
+
+bool TRudIgeGrid::WidestTextRows(int32_t logicalColumn, std::vector<int32_t>& rows) {
+  if (!widest_ || HasSnapshot() || !cache_ || Family() != rfCase || CaseMode > kCaseModeLastCritical ||
+      logicalColumn < 0 || logicalColumn >= ColumnCount())
+    return false;
+  const TWidestRows& w = *widest_;
+  const int32_t v = FirstValueColumn();
+  const auto add = [&rows](int32_t row) {
+    if (row > 0) rows.push_back(row);
+  };
+  if (logicalColumn == 0) {
+    add(w.element);
+  } else if (logicalColumn == 1) {
+    add(w.section);
+  } else if (logicalColumn == PositionColumn()) {
+    add(w.length);
+    add(w.nearest);
+    add(w.farthest);
+  } else if (logicalColumn >= v && logicalColumn < v + std::min(values_.Count, 6)) {
+    // Only a value in fixed form has the longer text the larger it is: in
+    // exponent form (or without a unit, in general form) the digits decide.
+    const TMertekObj* unit = GetQuantityObject(values_.Quantities[logicalColumn - v]);
+    if (!unit || unit->ExponentForm) return false;
+    add(w.least[logicalColumn - v]);
+    add(w.greatest[logicalColumn - v]);
+  } else {
+    return false;
+  }
+  // The extremes' heading and its first rows, whose texts are those of
+  // point rows but for the heading's title and the mark of an ambiguous
+  // extreme.
+  constexpr int64_t kExtremeRows = 64;
+  const int64_t last = std::min<int64_t>(cache_->Count(), int64_t(FirstMinMaxRow) + kExtremeRows);
+  for (int64_t r = std::max(FirstMinMaxRow, 1); r <= last; ++r) rows.push_back(int32_t(r));
+  return true;
 }
 
 // A run of rows as PrepareColumnRuns read it on the exports' own thread.

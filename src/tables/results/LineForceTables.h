@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,15 @@ class TRudIgeGrid : public TKVEGrid {
   // The element column names every listed line on its heading row: its
   // widest text is the widest element number of the lines.
   size_t KnownColumnTextWidth(int32_t logicalColumn) override;
+  // Over a case's rows, as its fill found them: in the element, section and
+  // position columns the heading rows of the lines of the widest element
+  // and section numbers and of the longest line, in the position column the
+  // point rows of the nearest and farthest positions, in a value column
+  // those of its least and greatest value; in every column the extremes'
+  // rows, when they are few. (The texts of a value in fixed form or of a
+  // position grow with its size, a number's with its digits; false for a
+  // value column in another form.)
+  bool WidestTextRows(int32_t logicalColumn, std::vector<int32_t>& rows) override;
   // Goes to the first row of the element number.
   void GoToRow(int32_t elementNumber) override;
   void RestoreColumnLayout() override;
@@ -186,6 +196,13 @@ class TRudIgeGrid : public TKVEGrid {
   std::vector<std::string> names_;
 
  private:
+  // The rows of a case's fill that WidestTextRows names (0 none).
+  struct TWidestRows {
+    int32_t element = 0, section = 0, length = 0;  // heading rows
+    int32_t nearest = 0, farthest = 0;  // point rows by position
+    int32_t least[6] = {}, greatest[6] = {};  // point rows by value slot
+  };
+  std::optional<TWidestRows> widest_;
   uint8_t Family() const;
   int32_t FirstValueColumn() const;
   int32_t PositionColumn() const;

@@ -318,6 +318,14 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   // does not void that layout. The file is always laid out by the texts
   // read: a width no text reaches only costs the early layout.
   virtual size_t KnownColumnTextWidth(int32_t /*logicalColumn*/) { return 0; }
+  // The rows among which the logical column's widest text stands, as the
+  // owner tells before the rows are read (the rows of a column's least and
+  // greatest value), added to rows; false where it cannot tell. Where every
+  // shown column answers, the text and dBASE exports lay the file out by
+  // the widths of those rows' texts and write each chunk of rows as soon as
+  // it is read, keeping none; should a text then turn out wider, that file
+  // is given up and the table exported again the usual way.
+  virtual bool WidestTextRows(int32_t /*logicalColumn*/, std::vector<int32_t>& /*rows*/) { return false; }
   virtual void RowChanged();
   virtual TGridFrissites RowEnd();
   virtual TGridFrissites WriteCell(int32_t row, int32_t logicalColumn, const std::string& text);

@@ -313,6 +313,109 @@ class TEarlyChunks {
   std::unique_ptr<TChunkWriter> writer_;
 };
 
+// The records of a table of fixed fields (the dBASE table) as a one-pass
+// export puts each text read straight into its field: a record is a blank
+// and then every field of its width, a text of ASCII placed in it as it is
+// (at its end where right, cut to the width), any other text, or one whose
+// decimal separator changes (convert), through other(field, text, at),
+// which writes the field's width of bytes at at. other may run on several
+// workers at once. Or, where listing is set, the lines of a listing: each
+// field a blank, the text placed in its width of characters by its
+// alignment (0 left, 1 right, 2 centred), a number's minus printed where
+// minus is set, and a blank; each line recordLength bytes (where a letter
+// takes one) and CR LF. A text wider than its field, which no one pass
+// keeps, leaves its chunk to the reading thread.
+struct TRecordFields {
+  struct TField {
+    size_t width;
+    bool right, convert;
+    uint8_t alignment = 0;
+  };
+  std::vector<TField> fields;
+  size_t recordLength = 1;
+  std::function<void(int32_t, std::string_view, char*)> other;
+  bool listing = false;
+};
+
+// The layout widths of measured ones.
+std::vector<int32_t> LayoutWidths(const std::vector<size_t>& widths) {
+  std::vector<int32_t> out(widths.size());
+  for (size_t i = 0; i < widths.size(); ++i) out[i] = int32_t(std::min<size_t>(widths[i], INT32_MAX));
+  return out;
+}
+
+// The export in one pass, where the owner names the rows of each column's
+// widest text: the file laid out at once by the widths of those rows, each
+// chunk of rows formatted as it is read and written in the rows' order on a
+// writer, nothing kept. measure() reads the table into kept (fresh, with
+// its workers) and answers the widths of every text read. True when the
+// file is written, tail(out, layout) at its end; false, with the file that
+// stood there as it was, where the owner names no rows, the rows are not
+// read by chunks, or a text is wider than the layout holds: then nothing
+// of kept is left for the usual export. records(layout) gives the fields
+// that the texts read by runs are put into straight, without the kept
+// texts, or none.
+template <class TKept, class TMake, class THead, class TFormat, class TRecords, class TMeasure, class TTail>
+bool ExportInOnePass(const std::string& fileName, TKept& kept, TExportWorkers& workers, const TMake& make,
+                     const THead& head, const TFormat& format, const TRecords& records, const TMeasure& measure,
+                     const TTail& tail) {
+  using TLayout = decltype(make(std::vector<int32_t>()));
+  std::unique_ptr<TOut> out;
+  std::unique_ptr<TLayout> layout;
+  std::unique_ptr<TRecordFields> fields;
+  // After the file, so that the chunks with the workers are waited for
+  // before it goes.
+  std::unique_ptr<TChunkWriter> writer;
+  struct TUnhook {
+    TKept& kept;
+    ~TUnhook() {
+      kept.predicted = nullptr;
+      kept.direct = nullptr;
+      kept.write = nullptr;
+      kept.holds = nullptr;
+      kept.records = nullptr;
+    }
+  } unhook{kept};
+  kept.predicted = [&](const std::vector<size_t>& widths) {
+    layout = std::make_unique<TLayout>(make(LayoutWidths(widths)));
+    if (!layout->usable) return false;
+    fields = records(*layout);
+    kept.records = fields.get();
+    out = std::make_unique<TOut>(fileName);
+    head(*out, *layout);
+    out->Block(nullptr, 0);
+    writer = std::make_unique<TChunkWriter>(
+        workers, [o = out.get()](const char* data, size_t size) { o->Block(data, size); },
+        2 * size_t(workers.Count()));
+    kept.direct = [&format, l = layout.get()](const TKeptChunk& chunk, int32_t rows, TChunkBytes& b) {
+      format(*l, chunk, rows, b);
+    };
+    // The widths so far only grow: the layout holds while none is laid
+    // out wider than the layout has it.
+    kept.holds = [&make, l = layout.get()](const std::vector<size_t>& sofar) {
+      const auto key = make(LayoutWidths(sofar)).key;
+      for (size_t i = 0; i < key.size(); ++i)
+        if (key[i] > l->key[i]) return false;
+      return true;
+    };
+    kept.write = [w = writer.get()](TChunkBytes& b) {
+      // The bytes go to the writer whole; the chunk takes a new room.
+      auto bytes = std::make_shared<TChunkBytes>(std::move(b));
+      b = TChunkBytes();
+      w->Add([bytes](TChunkBytes& room) { std::swap(room, *bytes); });
+    };
+    return true;
+  };
+  const std::vector<int32_t> widths = measure();
+  if (!writer) return false;
+  writer->Finish();
+  writer.reset();
+  if (!kept.directWhole || make(widths).key != layout->key) return false;
+  tail(*out, *layout);
+  out->Close();
+  return true;
+}
+
 // Printable ASCII alone in every byte, as IsPlainCellText but for a whole
 // run of texts at once: without an early exit the loop is vectorised.
 bool IsPlainExportRun(std::string_view texts) {
@@ -489,6 +592,22 @@ struct TTmrDrawGrid::TExportCells {
   std::function<void()> beforeGrow;
   // The export's workers, which read the runs of rows.
   TExportWorkers* workers = nullptr;
+  // The export in one pass (see WidestTextRows). Where the owner names the
+  // rows of every column's widest text, predicted is asked with the widths
+  // they give whether the file is laid out by them; if so it sets direct,
+  // which formats a chunk of kept texts into its bytes on the worker that
+  // laid them out, write, which takes each chunk's bytes in the rows' order
+  // on the reading thread, and holds, false once the widths so far give
+  // another layout. The chunks are then written and not kept; directWhole
+  // tells whether every row went into the file so.
+  std::function<bool(const std::vector<size_t>&)> predicted;
+  std::function<void(const TKeptChunk&, int32_t, TChunkBytes&)> direct;
+  std::function<void(TChunkBytes&)> write;
+  std::function<bool(const std::vector<size_t>&)> holds;
+  bool directWhole = false;
+  // Where set with direct, the workers put the texts they read by runs
+  // straight into these fields, keeping none.
+  const TRecordFields* records = nullptr;
 
   size_t Bytes() const { return chunks.empty() ? texts.size() : chunkBytes; }
   const char* ChunkText(size_t k) const { return chunks.empty() ? texts.data() + chunkStarts[k] : chunks[k].data(); }
@@ -555,7 +674,7 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
     logical[size_t(c)] = LogicalColumn(c);
     number[size_t(c)] = logical[size_t(c)] >= 0 && IsNumberKind(Columns[size_t(logical[size_t(c)])].Kind);
   }
-  if (keep) {
+  if (keep && !keep->predicted) {
     keep->known.assign(size_t(n), 0);
     for (int32_t c = 0; c < n; ++c)
       if (logical[size_t(c)] >= 0) keep->known[size_t(c)] = KnownColumnTextWidth(logical[size_t(c)]);
@@ -593,6 +712,14 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
   const int32_t first = FixedRows();
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
   const int64_t rows = int64_t(last) - first + 1;
+  // For the one pass, the rows the owner names for each column; without
+  // every column told there is none, and the usual export reads the rows.
+  std::vector<std::vector<int32_t>> named;
+  if (keep && keep->predicted) {
+    named.resize(size_t(n));
+    for (int32_t c = 0; c < n; ++c)
+      if (logical[size_t(c)] >= 0 && !WidestTextRows(logical[size_t(c)], named[size_t(c)])) return {};
+  }
   // The kept texts are made once at their full size, measured on a few rows
   // spread over the table.
   double estimate = 0;
@@ -630,6 +757,19 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
       byRuns[size_t(c)] = logical[size_t(c)] >= 0 && ReadColumnRun(first, 1, logical[size_t(c)], probe);
       anyByRuns = anyByRuns || byRuns[size_t(c)];
     }
+  }
+  if (keep && keep->predicted) {
+    // The widths of the rows the owner names for each column, on top of
+    // the captions' and the samples': the layout of the file written in one
+    // pass, which needs the reading by chunks.
+    std::vector<size_t> predicted = widths;
+    for (int32_t c = 0; c < n && anyByRuns; ++c)
+      for (const int32_t r : named[size_t(c)])
+        if (r >= first && r <= last) {
+          read(r, c);
+          predicted[size_t(c)] = std::max(predicted[size_t(c)], ExportLength(text));
+        }
+    if (!anyByRuns || !keep->predicted(predicted)) return {};
   }
   // Read cell by cell, the texts are kept in one block made at that size;
   // read by chunks, in the chunks' own blocks.
@@ -695,6 +835,10 @@ struct TTmrDrawGrid::TExportChunk {
   // False when the owner refused a run or a text needs this thread (a
   // markup conversion): the chunk's run columns are then read here.
   bool whole = true;
+  // The chunk's bytes in the file written in one pass, formatted by the
+  // worker that laid the texts out (formatted set), else on this thread.
+  TChunkBytes bytes;
+  bool formatted = false;
 };
 
 void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>& byRuns, const std::vector<char>& number,
@@ -705,7 +849,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
   // On a worker: the run columns read and, with the texts this thread read,
   // laid out row by row as the kept texts are. Only reads the grid.
-  const auto onWorker = [this, &byRuns, &number, &logical, printed, n](TExportChunk chunk) {
+  const auto onWorker = [this, &keep, &byRuns, &number, &logical, printed, n](TExportChunk chunk) {
     // Each text keeps its bytes or loses some (a cell code, line ends) but
     // for a printed minus, which is two bytes longer.
     size_t bound = 0;
@@ -723,9 +867,6 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       const bool minus = byRuns[size_t(c)] && printed && number[size_t(c)];
       bound += run.texts.size() + size_t(chunk.rows) * (minus ? 1 + kPrintMinusUtf8.size() : 1);
     }
-    if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
-    chunk.lengths.resize(size_t(chunk.rows) * size_t(n));
-    char* const begin = chunk.texts.data();
     // Each column's run and its width so far; in a table of this function's
     // own where the columns are few, which the stores of the texts cannot
     // reach, so that it is not read again after every text written.
@@ -735,57 +876,77 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       const size_t* ends;
       size_t width;
       bool byRuns, plain, minus;
+      // Where the records are put straight (keep.records), the field's.
+      size_t fieldWidth;
+      bool right, convert;
+      uint8_t alignment;
     };
     const auto columnRun = [&](int32_t c) {
       const TCellRun& run = chunk.runs[size_t(c)];
+      const TRecordFields::TField field =
+          keep.records ? keep.records->fields[size_t(c)] : TRecordFields::TField{0, false, false, 0};
       return TColumnRun{run.texts.data(),       run.texts.data() + run.texts.size(),
                         run.ends.data(),        chunk.widths[size_t(c)],
                         byRuns[size_t(c)] != 0, plain[size_t(c)] != 0,
-                        byRuns[size_t(c)] && printed && number[size_t(c)]};
+                        byRuns[size_t(c)] && printed && number[size_t(c)],
+                        field.width,            field.right,
+                        field.convert,          field.alignment};
+    };
+    // A run's i-th text as the cell-by-cell reading takes it, at from (its
+    // bytes, and the end of what may be read from there), the column's width
+    // grown to it: plain ASCII as it is, else without its cell code and line
+    // ends, laid out in text; false where it needs this thread.
+    // (Inlined: it is called for every text.)
+    const auto take = [](TColumnRun& column, int32_t i, const char*& from, size_t& bytes, const char*& fromEnd,
+                         bool& ascii, std::string& text) __attribute__((always_inline)) {
+      const std::string_view invalid(kInvalidCell);
+      const size_t at = i == 0 ? 0 : column.ends[size_t(i) - 1];
+      from = column.texts + at;
+      fromEnd = column.textsEnd;
+      bytes = column.ends[size_t(i)] - at;
+      ascii = true;
+      if (!column.byRuns) {
+        ascii = IsAscii({from, bytes});
+        return true;
+      }
+      if (column.plain || IsPlainRunText(from, bytes, fromEnd)) {
+        if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
+        column.width = std::max(column.width, bytes);
+        return true;
+      }
+      text.assign(from, bytes);
+      int32_t code;
+      SplitIndexSuffix(text, code);
+      if (IsInvalidCellText(text)) text.clear();
+      if (StartsWithMarkup(text)) return false;
+      text = OneLine(std::move(text));
+      from = text.data();
+      bytes = text.size();
+      fromEnd = from + bytes;
+      ascii = IsAscii(text);
+      column.width = std::max(column.width, ascii ? bytes : Utf8Length(text));
+      return true;
     };
     // Lays the rows out from p on, with their lengths; false where a text
     // needs this thread.
-    const auto layOut = [&chunk, n](TColumnRun* columns, char*& out) {
+    const auto layOut = [&chunk, &take, n](TColumnRun* columns, char*& out) {
       char* p = out;
       uint8_t* length = chunk.lengths.data();
-      const std::string_view invalid(kInvalidCell);
       std::string text;
       for (int32_t i = 0; i < chunk.rows; ++i)
         for (int32_t c = 0; c < n; ++c) {
           TColumnRun& column = columns[c];
-          const size_t at = i == 0 ? 0 : column.ends[size_t(i) - 1];
-          const char* from = column.texts + at;
-          const char* fromEnd = column.textsEnd;
-          size_t bytes = column.ends[size_t(i)] - at;
-          bool ascii = true, minus = false;
-          if (column.byRuns) {
-            // As the cell-by-cell reading takes a text: plain ASCII as it is,
-            // else without its cell code and line ends.
-            if (column.plain || IsPlainRunText(from, bytes, fromEnd)) {
-              if (bytes == invalid.size() && std::string_view(from, bytes) == invalid) bytes = 0;
-              column.width = std::max(column.width, bytes);
-            } else {
-              text.assign(from, bytes);
-              int32_t code;
-              SplitIndexSuffix(text, code);
-              if (IsInvalidCellText(text)) text.clear();
-              if (StartsWithMarkup(text)) return false;
-              text = OneLine(std::move(text));
-              from = text.data();
-              bytes = text.size();
-              fromEnd = from + bytes;
-              ascii = IsAscii(text);
-              column.width = std::max(column.width, ascii ? bytes : Utf8Length(text));
-            }
-            if (column.minus && bytes > 0 && *from == '-') {
-              std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
-              p += kPrintMinusUtf8.size();
-              ++from;
-              --bytes;
-              minus = true;
-            }
-          } else {
-            ascii = IsAscii({from, bytes});
+          const char* from;
+          const char* fromEnd;
+          size_t bytes;
+          bool ascii, minus = false;
+          if (!take(column, i, from, bytes, fromEnd, ascii, text)) return false;
+          if (column.minus && bytes > 0 && *from == '-') {
+            std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
+            p += kPrintMinusUtf8.size();
+            ++from;
+            --bytes;
+            minus = true;
           }
           *length++ = MeasuredLength(bytes, ascii, minus);
           p = PutShortText(p, from, bytes, fromEnd);
@@ -794,25 +955,126 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       out = p;
       return true;
     };
+    // The records of the rows from p on, each text put straight into its
+    // field (see TRecordFields); false where a text needs this thread.
+    const auto putRecords = [&chunk, &take, &keep, n](TColumnRun* columns, char*& out) {
+      char* p = out;
+      std::string text;
+      for (int32_t i = 0; i < chunk.rows; ++i) {
+        *p++ = ' ';
+        for (int32_t c = 0; c < n; ++c) {
+          TColumnRun& column = columns[c];
+          const char* from;
+          const char* fromEnd;
+          size_t bytes;
+          bool ascii;
+          if (!take(column, i, from, bytes, fromEnd, ascii, text)) return false;
+          const size_t width = column.fieldWidth;
+          if (!ascii || column.convert) {
+            keep.records->other(c, {from, bytes}, p);
+            p += width;
+            continue;
+          }
+          bytes = std::min(bytes, width);
+          const size_t pad = width - bytes;
+          if (column.right) {
+            p = PutBlanks(p, pad);
+            p = PutShortText(p, from, bytes, fromEnd);
+          } else {
+            p = PutShortText(p, from, bytes, fromEnd);
+            p = PutBlanks(p, pad);
+          }
+        }
+      }
+      out = p;
+      return true;
+    };
+    // The lines of the rows from p on, each text put straight into its
+    // field (see TRecordFields); false where a text needs this thread or
+    // is wider than its field.
+    const auto putLines = [&chunk, &take, n](TColumnRun* columns, char*& out) {
+      char* p = out;
+      std::string text;
+      for (int32_t i = 0; i < chunk.rows; ++i) {
+        for (int32_t c = 0; c < n; ++c) {
+          TColumnRun& column = columns[c];
+          const char* from;
+          const char* fromEnd;
+          size_t bytes;
+          bool ascii;
+          if (!take(column, i, from, bytes, fromEnd, ascii, text)) return false;
+          const bool minus = column.minus && bytes > 0 && *from == '-';
+          if (minus) {
+            ++from;
+            --bytes;
+          }
+          const size_t chars = (ascii ? bytes : Utf8Length({from, bytes})) + (minus ? 1 : 0);
+          const size_t width = column.fieldWidth;
+          if (chars > width) return false;
+          const size_t pad = width - chars;
+          const size_t before = column.alignment == 0 ? 0 : column.alignment == 1 ? pad : pad / 2;
+          p = PutBlanks(p, before + 1);
+          if (minus) {
+            std::memcpy(p, kPrintMinusUtf8.data(), kPrintMinusUtf8.size());
+            p += kPrintMinusUtf8.size();
+          }
+          p = PutShortText(p, from, bytes, fromEnd);
+          p = PutBlanks(p, pad - before + 1);
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+      }
+      out = p;
+      return true;
+    };
+    // The records put straight into the chunk's bytes, else the kept texts
+    // laid out in its block.
+    char* begin;
+    if (keep.records) {
+      // A listing's line takes more bytes than characters by those of its
+      // letters of several bytes (and of printed minuses), which the texts
+      // read bound.
+      const size_t beyond = keep.records->listing ? bound : 0;
+      begin = chunk.bytes.Room(size_t(chunk.rows) * keep.records->recordLength + beyond + kStoreSlack);
+    } else {
+      if (chunk.texts.size() < bound + kStoreSlack) chunk.texts.resize(bound + kStoreSlack);
+      chunk.lengths.resize(size_t(chunk.rows) * size_t(n));
+      begin = chunk.texts.data();
+    }
+    const auto put = [&](TColumnRun* columns, char*& p) {
+      if (!keep.records) return layOut(columns, p);
+      return keep.records->listing ? putLines(columns, p) : putRecords(columns, p);
+    };
     constexpr int32_t kTableColumns = 64;
     char* p = begin;
     bool laidOut;
     if (n <= kTableColumns) {
       TColumnRun columns[kTableColumns];
       for (int32_t c = 0; c < n; ++c) columns[c] = columnRun(c);
-      laidOut = layOut(columns, p);
+      laidOut = put(columns, p);
       for (int32_t c = 0; c < n; ++c) chunk.widths[size_t(c)] = columns[c].width;
     } else {
       std::vector<TColumnRun> columns;
       for (int32_t c = 0; c < n; ++c) columns.push_back(columnRun(c));
-      laidOut = layOut(columns.data(), p);
+      laidOut = put(columns.data(), p);
       for (int32_t c = 0; c < n; ++c) chunk.widths[size_t(c)] = columns[size_t(c)].width;
     }
     if (!laidOut) {
       chunk.whole = false;
       return chunk;
     }
+    if (keep.records) {
+      chunk.bytes.size = size_t(p - begin);
+      chunk.used = 0;
+      chunk.formatted = true;
+      return chunk;
+    }
     chunk.used = size_t(p - begin);
+    // In one pass, formatted here while its texts are at hand.
+    if (keep.direct) {
+      keep.direct(TKeptChunk{chunk.texts.data(), chunk.used, chunk.lengths.data()}, chunk.rows, chunk.bytes);
+      chunk.formatted = true;
+    }
     return chunk;
   };
   // The columns read here whose owner reads runs of rows here too, until it
@@ -869,8 +1131,11 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     }
   } waitPending{pending};
   int32_t next = first;
-  while (next <= last || !pending.empty()) {
-    while (next <= last && pending.size() < ahead) {
+  // The one pass is given up once a text is wider than its layout: no more
+  // chunks are read.
+  bool givenUp = false;
+  while ((next <= last && !givenUp) || !pending.empty()) {
+    while (next <= last && !givenUp && pending.size() < ahead) {
       TExportChunk chunk;
       if (!rooms.empty()) {
         chunk = std::move(rooms.back());
@@ -879,6 +1144,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       chunk.firstRow = next;
       chunk.rows = int32_t(std::min<int64_t>(kChunkRows, int64_t(last) - next + 1));
       chunk.whole = true;
+      chunk.formatted = false;
       chunk.widths.assign(size_t(n), 0);
       chunk.runs.resize(size_t(n));
       for (int32_t c = 0; c < n; ++c)
@@ -942,7 +1208,14 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
       chunk.used = chunk.texts.size();
     }
     for (int32_t c = 0; c < n; ++c) widths[size_t(c)] = std::max(widths[size_t(c)], chunk.widths[size_t(c)]);
-    if (!keep.full) {
+    if (keep.direct) {
+      givenUp = givenUp || !keep.holds(widths);
+      if (!givenUp) {
+        if (!chunk.formatted)
+          keep.direct(TKeptChunk{chunk.texts.data(), chunk.used, nullptr}, chunk.rows, chunk.bytes);
+        keep.write(chunk.bytes);
+      }
+    } else if (!keep.full) {
       // Its block is kept as it is; a later chunk takes a new one.
       chunk.texts.resize(chunk.used);
       keep.KeepChunk(std::move(chunk.texts), std::move(chunk.lengths), chunk.rows);
@@ -953,6 +1226,7 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
     }
     rooms.push_back(std::move(chunk));
   }
+  keep.directWhole = keep.direct && !givenUp;
 }
 
 // ---- HTML ------------------------------------------------------------------------
@@ -1132,6 +1406,23 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
     b.size = size_t(p - begin);
   };
 
+  // The fields of the lines as format puts them, for the one pass.
+  const auto linesOf = [&alignment, columns](const TLayout& l) {
+    auto r = std::make_unique<TRecordFields>();
+    r->listing = true;
+    for (int32_t c = 0; c < columns; ++c)
+      r->fields.push_back({size_t(std::max(l.key[size_t(c)], 0)), false, false, alignment[size_t(c)]});
+    r->recordLength = l.rule + 2;
+    return r;
+  };
+  {
+    TExportCells once(ExportKeepLimit);
+    once.workers = &workers;
+    if (ExportInOnePass(
+            fileName, once, workers, layoutOf, writeHead, format, linesOf, [&] { return ExportWidths(&once, true); },
+            [](TOut& out, const TLayout& l) { out.Line(std::string(l.rule, '-')); }))
+      return;
+  }
   TEarlyChunks<TLayout, TExportCells> early(fileName, kept, workers, layoutOf, writeHead, format);
   const TLayout layout = layoutOf(ExportWidths(&kept, true));
   int32_t written = 0;
@@ -1315,6 +1606,30 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
     }
     b.size = size_t(p - begin);
   };
+  // The fields of the records as format puts them, for the one pass.
+  const auto recordsOf = [&appendField, &kinds, n, dotDecimal](const TLayout& l) {
+    auto r = std::make_unique<TRecordFields>();
+    for (int32_t c = 0; c < n; ++c) {
+      const uint8_t kind = kinds[size_t(c)];
+      r->fields.push_back({size_t(l.key[size_t(c)]), kind >= okHex && kind <= okFloatP,
+                           !dotDecimal && (kind == okFloat || kind == okFloatP)});
+    }
+    r->recordLength = size_t(l.recordLength);
+    r->other = [&appendField, &l, width = r->fields](int32_t c, std::string_view value, char* at) {
+      std::string field, text, bytes;
+      appendField(field, l, c, value, text, bytes);
+      std::memcpy(at, field.data(), width[size_t(c)].width);
+    };
+    return r;
+  };
+  {
+    TExportCells once(ExportKeepLimit);
+    once.workers = &workers;
+    if (ExportInOnePass(
+            fileName, once, workers, layoutOf, writeHead, format, recordsOf, [&] { return ExportWidths(&once, false); },
+            [](TOut&, const TLayout&) {}))
+      return;
+  }
   TEarlyChunks<TLayout, TExportCells> early(fileName, kept, workers, layoutOf, writeHead, format);
   const TLayout layout = layoutOf(ExportWidths(&kept, false));
   if (!layout.usable)

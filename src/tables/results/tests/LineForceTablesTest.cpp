@@ -776,8 +776,13 @@ class TRunsBeamForceGrid : public TStatedBeamForceGrid {
  public:
   using TStatedBeamForceGrid::TStatedBeamForceGrid;
   bool cellByCell = false;
+  // The rows of the widest texts not named.
+  bool untold = false;
   std::atomic<int64_t> runs{0};
   int64_t hereRuns = 0;
+  bool WidestTextRows(int32_t logicalColumn, std::vector<int32_t>& rows) override {
+    return !untold && TStatedBeamForceGrid::WidestTextRows(logicalColumn, rows);
+  }
   bool ReadColumnRun(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override {
     if (cellByCell || !TStatedBeamForceGrid::ReadColumnRun(firstRow, count, logicalColumn, run)) return false;
     ++runs;
@@ -870,6 +875,23 @@ TEST_F(LineForceStatedTest, ExportsByRunsKeepTheBytesOfTheCellByCellReading) {
     // or more of each export.
     if (envelopeKind == 0) EXPECT_EQ(g->hereRuns, hereBefore);
     else EXPECT_GE(g->hereRuns, 4);
+    // A case's table names the rows of its columns' widest texts, and its
+    // exports are written as they are read: each reads every run once, as
+    // many as where the file is laid out after the reading, never the
+    // table again.
+    if (envelopeKind == 0)
+      for (const bool dbase : {false, true}) {
+        int64_t runsRead[2] = {};
+        for (const bool untold : {false, true}) {
+          g->untold = untold;
+          const int64_t before = g->runs.load();
+          if (dbase) g->ExportDbf(folder.File("once.dbf"));
+          else g->ExportText(folder.File("once.txt"));
+          runsRead[untold] = g->runs.load() - before;
+        }
+        g->untold = false;
+        EXPECT_EQ(runsRead[0], runsRead[1]) << (dbase ? "dBASE" : "text");
+      }
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");
     g->ExportDbf(cellsName + ".dbf");

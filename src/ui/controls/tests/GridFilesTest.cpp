@@ -696,6 +696,8 @@ class THereRunsGrid : public TTmrDrawGrid {
   bool ReadColumnRunHere(int32_t first, int32_t count, int32_t column, TCellRun& run) override {
     return readHere && readHere(first, count, column, run);
   }
+  std::function<bool(int32_t, std::vector<int32_t>&)> widest;
+  bool WidestTextRows(int32_t column, std::vector<int32_t>& rows) override { return widest && widest(column, rows); }
 };
 
 struct TRunsTable {
@@ -706,14 +708,17 @@ struct TRunsTable {
   int64_t hereRuns = 0;
   int64_t cellReads[9] = {};
 
-  static std::string Cell(int32_t r, int32_t c) {
+  char separator = '.';
+
+  static std::string Cell(int32_t r, int32_t c, char separator = '.') {
     switch (c) {
       case 0: return std::to_string(r);
       case 1: return r % 7 == 0 ? "q " + std::to_string(r % 50) + " kN/m\xC2\xB2" : "Bar " + std::to_string(r % 1000);
       case 2:
         if (r % 17 == 0) return {};
         // Cell codes in the first chunk only: the later ones are plain ASCII.
-        return LargeTableNumber(double(r % 977) * 0.25 - 120, 3, '.') + (r % 23 == 0 && r < 8000 ? kCode + "-14" : "");
+        return LargeTableNumber(double(r % 977) * 0.25 - 120, 3, separator) +
+               (r % 23 == 0 && r < 8000 ? kCode + "-14" : "");
       case 3: return std::to_string(r % 5);
       case 4:
         if (r == 15000) return kMarkup + "\\s_x";
@@ -721,14 +726,30 @@ struct TRunsTable {
         return r % 19 == 0 ? "a\r\nb" : std::string(size_t(r % 3), 'z');
       case 5: return std::to_string(-(r % 400));
       case 6: return r == 21000 ? "a much wider remark" : "m";
-      default: return r % 29 == 0 ? kInvalidCell : LargeTableNumber(double(r % 311) * 0.01, 2, '.');
+      default: return r % 29 == 0 ? kInvalidCell : LargeTableNumber(double(r % 311) * 0.01, 2, separator);
     }
   }
 
   // here: the notes and the cases (negative numbers) are read by runs on
   // the exporting thread instead of cell by cell.
-  explicit TRunsTable(bool byRuns, bool here = false) {
-    SetDecimalSeparator('.');
+  // The owner names the rows of each column's widest text: for the
+  // numbers row 1 (-119.750, eight characters as every number below -100),
+  // for the other columns every row (but the one given).
+  void NameRows(int32_t notNamed = 0) {
+    grid->widest = [notNamed](int32_t c, std::vector<int32_t>& rows) {
+      if (c == 2) {
+        rows.push_back(1);
+        return true;
+      }
+      for (int32_t r = 1; r <= kRows; ++r)
+        if (r != notNamed) rows.push_back(r);
+      return true;
+    };
+  }
+
+  // separator: the decimal separator of the numbers and the program.
+  explicit TRunsTable(bool byRuns, bool here = false, char separator = '.') : separator(separator) {
+    SetDecimalSeparator(separator);
     grid = new THereRunsGrid(&form);
     grid->SetParent(&form);
     grid->SetColumnCount(8);
@@ -743,20 +764,21 @@ struct TRunsTable {
     grid->UpdateVisibleColumns(true);
     grid->OnRead = [this](TObject*, int32_t r, int32_t c) -> std::string {
       ++cellReads[c];
-      return r >= 1 && r <= kRows ? Cell(r, c) : std::string();
+      return r >= 1 && r <= kRows ? Cell(r, c, this->separator) : std::string();
     };
     if (byRuns)
       grid->OnReadColumn = [this, here](TObject*, int32_t first, int32_t count, int32_t c, TCellRun& run) {
         if (c == 5 || (c == 7 && first > 30000) || (here && c == 4)) return false;
         ++runs;
-        for (int32_t r = first; r < first + count; ++r) run.Add(Cell(r, c));
+        for (int32_t r = first; r < first + count; ++r) run.Add(Cell(r, c, this->separator));
         return true;
       };
     if (byRuns && here)
       grid->readHere = [this](int32_t first, int32_t count, int32_t c, TCellRun& run) {
         if (c != 4 && c != 5) return false;
         ++hereRuns;
-        for (int32_t r = first; r < first + count; ++r) run.Add(r >= 1 && r <= kRows ? Cell(r, c) : std::string());
+        for (int32_t r = first; r < first + count; ++r)
+          run.Add(r >= 1 && r <= kRows ? Cell(r, c, this->separator) : std::string());
         return true;
       };
     grid->OnTEXConv = [](TObject*, std::string& s) { s = "[" + s + "]"; };
@@ -927,6 +949,71 @@ TEST(GridExports, RunsReadOnTheExportingThreadWriteTheBytesOfTheCellByCellReadin
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[0][k] == files[1][k]) << "export " << k;
 }
 
+// An owner that names the rows of each column's widest text has the exports
+// write the file in one pass, reading each run of rows once and no row again
+// past the texts kept, the bytes of the cell-by-cell reading (the dBASE
+// records and the listing's lines put straight from the runs, the records
+// with decimal points under a decimal comma too). Where a text is wider than the rows named give (the late wide
+// remark, not named) the one pass is given up and the table exported the
+// usual way, reading it again; where a column is not told there is no one
+// pass: the same bytes each time.
+TEST(GridExports, AnOwnerNamingTheWidestRowsHasTheFileWrittenInOnePass) {
+  enum TTold { kEveryRow, kAllButTheWidest, kOneColumnUntold };
+  struct TPointAfter {
+    ~TPointAfter() { SetDecimalSeparator('.'); }
+  } pointAfter;
+  for (const char separator : {'.', ','}) {
+    std::string cells[2];
+    {
+      TRunsTable t(false, false, separator);
+      ScratchFolder dir;
+      t.grid->ExportText(dir.File("cells.txt"));
+      t.grid->ExportDbf(dir.File("cells.dbf"));
+      cells[0] = dir.Read("cells.txt");
+      cells[1] = WithoutDate(dir.Read("cells.dbf"));
+    }
+    for (const size_t limit : {size_t(0), size_t(600) << 10}) {
+      if (separator != '.' && limit != 0) continue;
+      // The runs and the number column's cells each export read, by how the
+      // owner told.
+      int64_t runs[3][2] = {}, numbers[3][2] = {};
+      for (const TTold told : {kEveryRow, kAllButTheWidest, kOneColumnUntold}) {
+        SCOPED_TRACE("told " + std::to_string(int(told)) + ", limit " + std::to_string(limit) + ", separator " +
+                     separator);
+        TRunsTable t(true, false, separator);
+        t.grid->ExportKeepLimit = limit;
+        if (limit != 0) t.grid->ExportWorkers = 1;
+        t.NameRows(told == kAllButTheWidest ? 21000 : 0);
+        if (told == kOneColumnUntold) {
+          auto all = t.grid->widest;
+          t.grid->widest = [all](int32_t c, std::vector<int32_t>& rows) { return c != 1 && all(c, rows); };
+        }
+        ScratchFolder dir;
+        std::string files[2];
+        for (int k = 0; k < 2; ++k) {
+          const int64_t runsBefore = t.runs.load(), numbersBefore = t.cellReads[2];
+          if (k == 0) t.grid->ExportText(dir.File("told.txt"));
+          else t.grid->ExportDbf(dir.File("told.dbf"));
+          runs[told][k] = t.runs.load() - runsBefore;
+          numbers[told][k] = t.cellReads[2] - numbersBefore;
+        }
+        files[0] = dir.Read("told.txt");
+        files[1] = WithoutDate(dir.Read("told.dbf"));
+        for (int k = 0; k < 2; ++k) EXPECT_TRUE(files[k] == cells[k]) << "export " << k;
+      }
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE("export " + std::to_string(k) + ", limit " + std::to_string(limit));
+        EXPECT_GT(runs[kEveryRow][k], 0);
+        EXPECT_GT(runs[kAllButTheWidest][k], runs[kEveryRow][k]) << "read again";
+        if (limit == 0) EXPECT_EQ(runs[kOneColumnUntold][k], runs[kEveryRow][k]);
+        // Past the texts kept the usual way reads the rows again cell by
+        // cell; the one pass never.
+        else EXPECT_LT(numbers[kEveryRow][k] + TRunsTable::kRows / 4, numbers[kOneColumnUntold][k]);
+      }
+    }
+  }
+}
+
 // A letter of two bytes at every place of a text, before and after each run
 // of eight bytes: every line of the listing's body holds as many characters
 // as its rule, and every dBASE field holds the text in the old code page,
@@ -986,15 +1073,19 @@ TEST(GridExports, ALetterOfSeveralBytesAnywhereInATextKeepsTheColumnsInPlace) {
 // that moves nothing or half its bytes, after the first chunks went) and a
 // path into no folder each stop the export with an error saying so and leave
 // the file that stood there, with no half-written file beside it, with the
-// workers as many as the processors or a single one.
+// workers as many as the processors or a single one, and where the file is
+// written in one pass.
 TEST(GridExports, AFailedRunAFullDiskOrABadPathLosesNothing) {
   enum { kRunFails, kDiskFull, kShortWrite, kNoFolder };
+  for (const bool told : {false, true})
   for (const int32_t workers : {0, 1})
   for (const int why : {kRunFails, kDiskFull, kShortWrite, kNoFolder})
     for (const bool dbase : {false, true}) {
-      SCOPED_TRACE(std::to_string(why) + (dbase ? " dBASE" : " text") + " workers " + std::to_string(workers));
+      SCOPED_TRACE(std::to_string(why) + (dbase ? " dBASE" : " text") + " workers " + std::to_string(workers) +
+                   (told ? ", in one pass" : ""));
       TRunsTable t(true);
       t.grid->ExportWorkers = workers;
+      if (told) t.NameRows();
       if (why == kRunFails) {
         auto runs = t.grid->OnReadColumn;
         t.grid->OnReadColumn = [runs](TObject* s, int32_t first, int32_t count, int32_t c, TCellRun& run) {
