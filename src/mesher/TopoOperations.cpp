@@ -266,7 +266,7 @@ int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& ca
 }
 
 int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& candidates, bool atFirstEnd,
-                                    double azLine, int32_t& farPoint, double& angle) const {
+                                    double azLine, int32_t& farPoint, double& angle, double* farAzimuth) const {
   const TTopoLineRec& L = rLines[line];
   const TTopoPoint p1 = Pt(L.rP1id), p2 = Pt(L.rP2id);
   const TTopoPoint end = atFirstEnd ? p1 : p2;
@@ -276,12 +276,14 @@ int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& ca
   for (int32_t c : candidates) {
     const TTopoLineRec& C = rLines[c];
     const int32_t n = SamePoint(Pt(C.rP1id), end) ? C.rP2id : C.rP1id;
-    double a = atFirstEnd ? AngleFromAzimuths(azLine, Azimuth(Pt(n), p1)) : AngleFromAzimuths(Azimuth(Pt(n), p2), azLine);
+    const double azFar = Azimuth(Pt(n), end);
+    double a = atFirstEnd ? AngleFromAzimuths(azLine, azFar) : AngleFromAzimuths(azFar, azLine);
     if (a == 0 && line < rFirstNewLineIdx && c < rFirstNewLineIdx) a = 2 * kPi;
     if (best < 0 || a < angle) {
       best = c;
       farPoint = n;
       angle = a;
+      if (farAzimuth) *farAzimuth = azFar;
     }
   }
   return best;

@@ -383,6 +383,44 @@ TEST(TopoStoreCorners, AClosedCornerLeavesTheFrontWithItsPoint) {
   }
 }
 
+// The nearest turn at an end of a line also gives its far point's azimuth
+// from that end, the very value Azimuth(far, end) gives (a step reuses it
+// for the front lines at the end), of the line chosen and not of the last
+// one looked at. The pentagon's first line from (0, 0) to (2, 0): at its
+// first end the line back from (-1, 1.5) turns least (146.3 degrees, against
+// 225 for the line out to (-1, -1)); at its second end the line on to (3, 1.5).
+TEST(TopoStoreTurns, TheNearestTurnGivesItsFarPointsAzimuth) {
+  SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  for (const TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {2, 0}, {3, 1.5}, {1, 2.5}, {-1, 1.5}, {-1, -1}})
+    t.AddPoint(p.X, p.Y);
+  t.AddPolygonFromPoints({0, 1, 2, 3, 4}, false);
+  const int32_t out = t.AddLine(0, 5);
+  struct TCase {
+    bool atFirst;
+    std::vector<int32_t> candidates;
+    int32_t line, far;
+    double azimuth, angle;
+  };
+  const double a = std::atan(1 / 1.5);
+  const TCase cases[] = {
+      {true, {4, out}, 4, 4, 2 * kPi - a, kPi / 2 + a},
+      {true, {out, 4}, 4, 4, 2 * kPi - a, kPi / 2 + a},
+      {false, {1}, 1, 2, a, kPi / 2 + a},
+  };
+  for (const TCase& c : cases) {
+    const TTopoPoint end = c.atFirst ? t.Pt(0) : t.Pt(1);
+    const double azLine = c.atFirst ? Azimuth(t.Pt(1), t.Pt(0)) : Azimuth(t.Pt(0), t.Pt(1));
+    int32_t far = -1;
+    double angle = 0, azimuth = -1;
+    EXPECT_EQ(t.NearestTurnLine(0, c.candidates, c.atFirst, azLine, far, angle, &azimuth), c.line);
+    EXPECT_EQ(far, c.far);
+    EXPECT_NEAR(angle, c.angle, 1e-12);
+    EXPECT_NEAR(azimuth, c.azimuth, 1e-12);
+    EXPECT_EQ(azimuth, Azimuth(t.Pt(far), end));
+  }
+}
+
 // Compaction keeps the triangles alone and numbers what they use from 0 in
 // the old order: a point within the tolerance of one kept before it becomes
 // that point, and a line between the same points in the same direction as
