@@ -181,7 +181,13 @@ const TAFMesh::TEndLines& TAFMesh::EndLines(int end) {
     }
     const TTopoPoint Np = nt.Pt(far);
     const TFarAzimuth& turn = fTurnFar[end];
-    const double azFar = fMemoActive && turn.known && Same(turn.at, Np) ? turn.az : Azimuth(Np, E);
+    double azFar;
+    if (fMemoActive && turn.known && Same(turn.at, Np))
+      azFar = turn.az;
+    else if (fApexFar.known && Same(fApexFar.at, Np) && Same(fApexFar.from, E))
+      azFar = fApexFar.az;
+    else
+      azFar = Azimuth(Np, E);
     d.base[i] = end == 0 ? AngleFromAzimuths(d.azL, azFar) : AngleFromAzimuths(azFar, d.azL);
     d.far[i] = far;
     d.twin[i] = inputL && entries[i].line < nt.rFirstNewLineIdx && l.rP1id == iP2 && l.rP2id == iP1;
@@ -435,6 +441,12 @@ bool TAFMesh::AdvanceStep() {
   if (tries > 100 && !apexAtEnd) ReportError(1005, six());
   EvaluateCandidate(apex.isNew, apex.point, apex.polygon, cur, apex.at.X, apex.at.Y);
   if ((Crosses(P1, apex.at) || Crosses(P2, apex.at)) && !apexAtEnd) ReportError(1006, six());
+  fApexFar.known = false;
+  for (const TApexAzimuths& a : fApexAzimuths)
+    if (Same(a.at, apex.at)) {
+      fApexFar = {true, apex.at, P2, a.toP2};
+      break;
+    }
   fMemoActive = false;
   ForgetAnswers();
   if (tries <= 100 && !apexAtEnd) {
