@@ -355,16 +355,20 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
   // P2 by RemoveSpike. F takes P1->C in L's place and loses the line after
   // it and P2 at once, which leaves every list and count as the long way
   // does (the front index is told of the same lines and points, less the
-  // ones the long way adds and takes out again).
-  bool closesAtP2 = false;
+  // ones the long way adds and takes out again). The same at P1 the other
+  // way round: F takes C->P2 in L's place and loses the line before it and
+  // P1.
+  bool closesAtP2 = false, closesAtP1 = false;
   {
     const auto& lines = rPolygons[F].rLineIdList;
     const int32_t nl = lines.Count();
-    if (!isNew && nl >= 4 && rPolygons[F].rPointIdList.Count() == nl && h + 1 < nl) {
-      const int32_t before = lines[Cyclic(h - 1, nl)], after = lines[h + 1];
+    if (!isNew && nl >= 4 && rPolygons[F].rPointIdList.Count() == nl) {
+      const int32_t before = lines[Cyclic(h - 1, nl)], after = lines[Cyclic(h + 1, nl)];
       const TTopoPoint c = Pt(C);
       const bool atP1 = SamePoint(LineP1(before), c) && SamePoint(LineP2(before), Pt(P1));
-      closesAtP2 = !atP1 && SamePoint(LineP1(after), Pt(P2)) && SamePoint(LineP2(after), c);
+      const bool atP2 = SamePoint(LineP1(after), Pt(P2)) && SamePoint(LineP2(after), c);
+      closesAtP2 = !atP1 && atP2 && h + 1 < nl;
+      closesAtP1 = atP1 && !atP2 && h >= 1;
     }
   }
   const int32_t ends[4][2] = {{P2, C}, {C, P1}, {P1, C}, {C, P2}};
@@ -376,8 +380,9 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
       line.rPolygonIdList.Add(T, true);
       line.rPolygonIdList.Add(F, true);
     } else {
-      // C->P2 of a closed corner never stays in F.
-      if (!(k == 3 && closesAtP2)) line.rPolygonIdList.Add(F, true);
+      // C->P2 of a corner closed at P2 never stays in F, nor P1->C of one
+      // closed at P1.
+      if (!(k == 3 && closesAtP2) && !(k == 2 && closesAtP1)) line.rPolygonIdList.Add(F, true);
       line.rPolygonIdList.Add(T, true);
     }
   }
@@ -386,6 +391,10 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
     tip = rPolygons[F].rPointIdList[h + 1];
     next = rPolygons[F].rLineIdList[h + 1];
     PolySetLine(F, h, n + 2);
+  } else if (closesAtP1) {
+    tip = rPolygons[F].rPointIdList[h];
+    next = rPolygons[F].rLineIdList[h - 1];
+    PolySetLine(F, h, n + 3);
   } else {
     if (h + 1 >= rPolygons[F].rPointIdList.Count())
       PolyAddPoint(F, C);
@@ -421,6 +430,14 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
     MarkDoNotUse(next);
     PolyDeleteLine(F, h + 1);
     PolyDeletePoint(F, h + 1);
+    if (!rLines.W(next).rPolygonIdList.Remove(F)) ReportError(5, {Pt(tip)});
+    if (rPoints[tip].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(tip).rPolygonIdList.Remove(F);
+  } else if (closesAtP1) {
+    // What RemoveSpike does with the line before L and the spike of P1->C.
+    MarkDoNotUse(next);
+    MarkDoNotUse(n + 2);
+    PolyDeleteLine(F, h - 1);
+    PolyDeletePoint(F, h);
     if (!rLines.W(next).rPolygonIdList.Remove(F)) ReportError(5, {Pt(tip)});
     if (rPoints[tip].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(tip).rPolygonIdList.Remove(F);
   } else if (!isNew) {

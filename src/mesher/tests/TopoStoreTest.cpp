@@ -358,7 +358,9 @@ TEST(TopoStoreCorners, AClosedCornerLeavesTheFrontWithItsPoint) {
       {0, 2, {7, 2, 3, 4}, {0, 2, 3, 4}, {0, 5, 6}, {0, 1, 2}, 1, 8, 1},  // at P2
       {1, 3, {0, 7, 3, 4}, {0, 1, 3, 4}, {1, 5, 6}, {1, 2, 3}, 2, 8, 2},  // at P2, inside the lists
       {4, 1, {1, 2, 3, 7}, {1, 2, 3, 4}, {4, 5, 6}, {4, 0, 1}, 0, 8, 0},  // at P2 across the lists' end
-      {0, 4, {8, 1, 2, 3}, {4, 1, 2, 3}, {0, 5, 6}, {0, 1, 4}, 4, 7, 0},  // at P1
+      {0, 4, {8, 1, 2, 3}, {4, 1, 2, 3}, {0, 5, 6}, {0, 1, 4}, 4, 7, 0},  // at P1 across the lists' end
+      {1, 0, {8, 2, 3, 4}, {0, 2, 3, 4}, {1, 5, 6}, {1, 2, 0}, 0, 7, 1},  // at P1, inside the lists
+      {4, 3, {0, 1, 2, 8}, {0, 1, 2, 3}, {4, 5, 6}, {4, 0, 3}, 3, 7, 4},  // at P1 at the lists' end
   };
   for (const TCase& c : cases) {
     TTopoClass t("TopoData", nullptr, nullptr);
