@@ -239,6 +239,19 @@ class TAFMesh {
     double toP1, fromP1, toP2, fromP2;
   };
   std::vector<TApexAzimuths> fApexAzimuths;
+  // While the answers are kept: at each end of the step's line, the far
+  // point of the nearest turn of the reference front and its azimuth from
+  // the end, which the front lines at the end mostly go on to as well.
+  struct TFarAzimuth {
+    bool known = false;
+    TTopoPoint at, from;
+    double az = 0;
+  };
+  TFarAzimuth fTurnFar[2];
+  // The last step's apex and its line's second end, Azimuth(apex, end): the
+  // next step's line mostly starts there, and the front line before it runs
+  // from the apex.
+  TFarAzimuth fApexFar;
   // TriangleAngles(P1, X, P2) of the step's line, from the azimuths kept
   // where X was evaluated.
   void StepTriangleAngles(TTopoPoint P1, TTopoPoint X, TTopoPoint P2, double& atP2, double& atX, double& atP1) const;

@@ -58,6 +58,7 @@ void TAFMesh::ForgetAnswers() {
   fHoldMemo.clear();
   fEvalMemo.clear();
   fApexAzimuths.clear();
+  fTurnFar[0].known = fTurnFar[1].known = false;
 }
 
 void TAFMesh::StepTriangleAngles(TTopoPoint P1, TTopoPoint X, TTopoPoint P2, double& atP2, double& atX,
@@ -81,7 +82,11 @@ int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, double azLine, 
     fSearch->ReferenceLinesAt(F, L, end, candidates);
   else
     candidates = t.LinesAtPoint(F, end, {L});
-  return t.NearestTurnLine(L, candidates, atFirst, azLine, farPoint, angle);
+  TFarAzimuth& far = fTurnFar[atFirst ? 0 : 1];
+  const int32_t best = t.NearestTurnLine(L, candidates, atFirst, azLine, farPoint, angle, &far.az);
+  far.known = fMemoActive && best >= 0;
+  if (far.known) far.at = t.Pt(farPoint);
+  return best;
 }
 
 void TAFMesh::EvaluateCandidate(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& rec, double x,
@@ -175,7 +180,15 @@ const TAFMesh::TEndLines& TAFMesh::EndLines(int end) {
       }
     }
     const TTopoPoint Np = nt.Pt(far);
-    d.base[i] = end == 0 ? AngleFromAzimuths(d.azL, Azimuth(Np, P1)) : AngleFromAzimuths(Azimuth(Np, P2), d.azL);
+    const TFarAzimuth& turn = fTurnFar[end];
+    double azFar;
+    if (fMemoActive && turn.known && Same(turn.at, Np))
+      azFar = turn.az;
+    else if (fApexFar.known && Same(fApexFar.at, Np) && Same(fApexFar.from, E))
+      azFar = fApexFar.az;
+    else
+      azFar = Azimuth(Np, E);
+    d.base[i] = end == 0 ? AngleFromAzimuths(d.azL, azFar) : AngleFromAzimuths(azFar, d.azL);
     d.far[i] = far;
     d.twin[i] = inputL && entries[i].line < nt.rFirstNewLineIdx && l.rP1id == iP2 && l.rP2id == iP1;
   }
@@ -428,6 +441,12 @@ bool TAFMesh::AdvanceStep() {
   if (tries > 100 && !apexAtEnd) ReportError(1005, six());
   EvaluateCandidate(apex.isNew, apex.point, apex.polygon, cur, apex.at.X, apex.at.Y);
   if ((Crosses(P1, apex.at) || Crosses(P2, apex.at)) && !apexAtEnd) ReportError(1006, six());
+  fApexFar.known = false;
+  for (const TApexAzimuths& a : fApexAzimuths)
+    if (Same(a.at, apex.at)) {
+      fApexFar = {true, apex.at, P2, a.toP2};
+      break;
+    }
   fMemoActive = false;
   ForgetAnswers();
   if (tries <= 100 && !apexAtEnd) {

@@ -155,11 +155,6 @@ void TMeshSearch::Cover(TTopoPoint min, TTopoPoint max) {
 
 void TMeshSearch::IndexLine(int32_t line) {
   const TTopoLineRec& l = fStore.rLines[line];
-  // A line that reaches no filled cell is left out, with no edge.
-  if (!fAll && !ReachesFilled(l)) {
-    fLineEdge[static_cast<size_t>(line)] = -1;
-    return;
-  }
   const uint64_t key = EdgeKey(l.rP1id, l.rP2id);
   int32_t edge = -1;
   bool added = true;
@@ -218,7 +213,11 @@ void TMeshSearch::LineEndsChanged(int32_t line) {
     if (e.more >= 0) fMoreLines[static_cast<size_t>(e.more)].assign(lines.begin() + std::min<size_t>(2, lines.size()), lines.end());
   }
   ForgetRecent();
-  IndexLine(line);
+  // A line that reaches no filled cell is left out, with no edge.
+  if (!fAll && !ReachesFilled(fStore.rLines[line]))
+    fLineEdge[static_cast<size_t>(line)] = -1;
+  else
+    IndexLine(line);
   ForgetRecent();
 }
 

@@ -69,6 +69,7 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   // Fills every cell unless those the box reaches are filled.
   void Cover(TTopoPoint min, TTopoPoint max);
   bool Filled(int32_t x0, int32_t x1, int32_t y0, int32_t y1) const;
+  // Indexes a line that reaches a filled cell (any line with fAll).
   void IndexLine(int32_t line);
   // Without fAll: whether the line reaches a filled cell (used where it is
   // defined).

@@ -140,9 +140,10 @@ class TTopoClass {
   int32_t NearestTurnLine(int32_t line, const std::vector<int32_t>& candidates, bool atFirstEnd,
                           int32_t& farPoint, double& angle) const;
   // The same with the line's azimuth from the end given (Azimuth(P2, P1) at
-  // the first end, Azimuth(P1, P2) at the second).
+  // the first end, Azimuth(P1, P2) at the second); farAzimuth, when given,
+  // takes the far point's azimuth from the end (Azimuth(far, end)).
   int32_t NearestTurnLine(int32_t line, const std::vector<int32_t>& candidates, bool atFirstEnd, double azLine,
-                          int32_t& farPoint, double& angle) const;
+                          int32_t& farPoint, double& angle, double* farAzimuth = nullptr) const;
   std::vector<TNearbyPoint> NearbyFrontPoints(const std::vector<int32_t>& front,
                                               const std::vector<int32_t>& excludedPoints, bool withLoose,
                                               double radius, TTopoPoint centre) const;

@@ -602,7 +602,7 @@ class TTopoPointList {
       : fGrowth(growthStep), fOnError(onError) {}
   int32_t Count() const { return fItems.Count(); }
   const TTopoPointRec& operator[](int32_t i) const { return fItems.Get(i); }
-  TTopoPointRec& W(int32_t i) { return fItems.Write(i); }
+  [[gnu::always_inline]] TTopoPointRec& W(int32_t i) { return fItems.Write(i); }
   const TTopoPointRec& Item(int32_t i) const;  // checked
   int32_t AddEmpty();
   int32_t Append(TTopoPointRec&& rec) { return fItems.Append(std::move(rec)); }
@@ -630,7 +630,7 @@ class TTopoLineList {
       : fGrowth(growthStep), fOnError(onError) {}
   int32_t Count() const { return fItems.Count(); }
   const TTopoLineRec& operator[](int32_t i) const { return fItems.Get(i); }
-  TTopoLineRec& W(int32_t i) { return fItems.Write(i); }
+  [[gnu::always_inline]] TTopoLineRec& W(int32_t i) { return fItems.Write(i); }
   const TTopoLineRec& Item(int32_t i) const;  // checked
   int32_t AddEmpty();
   int32_t Append(TTopoLineRec&& rec) { return fItems.Append(std::move(rec)); }
@@ -662,7 +662,7 @@ class TTopoPolygonList {
       : fGrowth(growthStep), fOnError(onError) {}
   int32_t Count() const { return fItems.Count(); }
   const TTopoPolygonRec& operator[](int32_t i) const { return fItems.Get(i).rec; }
-  TTopoPolygonRec& W(int32_t i) { return fItems.Write(i).rec; }
+  [[gnu::always_inline]] TTopoPolygonRec& W(int32_t i) { return fItems.Write(i).rec; }
   const TTopoPolyCache& Cache(int32_t i) const { return fItems.Get(i).cache; }
   TTopoPolyCache& CacheW(int32_t i) { return fItems.Write(i).cache; }
   void ClearCache(int32_t i);

@@ -266,7 +266,7 @@ int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& ca
 }
 
 int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& candidates, bool atFirstEnd,
-                                    double azLine, int32_t& farPoint, double& angle) const {
+                                    double azLine, int32_t& farPoint, double& angle, double* farAzimuth) const {
   const TTopoLineRec& L = rLines[line];
   const TTopoPoint p1 = Pt(L.rP1id), p2 = Pt(L.rP2id);
   const TTopoPoint end = atFirstEnd ? p1 : p2;
@@ -276,12 +276,14 @@ int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& ca
   for (int32_t c : candidates) {
     const TTopoLineRec& C = rLines[c];
     const int32_t n = SamePoint(Pt(C.rP1id), end) ? C.rP2id : C.rP1id;
-    double a = atFirstEnd ? AngleFromAzimuths(azLine, Azimuth(Pt(n), p1)) : AngleFromAzimuths(Azimuth(Pt(n), p2), azLine);
+    const double azFar = Azimuth(Pt(n), end);
+    double a = atFirstEnd ? AngleFromAzimuths(azLine, azFar) : AngleFromAzimuths(azFar, azLine);
     if (a == 0 && line < rFirstNewLineIdx && c < rFirstNewLineIdx) a = 2 * kPi;
     if (best < 0 || a < angle) {
       best = c;
       farPoint = n;
       angle = a;
+      if (farAzimuth) *farAzimuth = azFar;
     }
   }
   return best;
@@ -347,6 +349,28 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
     c.rPolygonIdList.Add(T, false);
     if (c.rPolygonIdList.Count() == 1) c.rPolygonIdList.Add(F, false);
   }
+  // An old apex at the far end of the line after L, and not at the near end
+  // of the line before it, closes the corner at P2 alone: the lines C->P2
+  // and P2->C would stand side by side in F only to be taken out again with
+  // P2 by RemoveSpike. F takes P1->C in L's place and loses the line after
+  // it and P2 at once, which leaves every list and count as the long way
+  // does (the front index is told of the same lines and points, less the
+  // ones the long way adds and takes out again). The same at P1 the other
+  // way round: F takes C->P2 in L's place and loses the line before it and
+  // P1.
+  bool closesAtP2 = false, closesAtP1 = false;
+  {
+    const auto& lines = rPolygons[F].rLineIdList;
+    const int32_t nl = lines.Count();
+    if (!isNew && nl >= 4 && rPolygons[F].rPointIdList.Count() == nl) {
+      const int32_t before = lines[Cyclic(h - 1, nl)], after = lines[Cyclic(h + 1, nl)];
+      const TTopoPoint c = Pt(C);
+      const bool atP1 = SamePoint(LineP1(before), c) && SamePoint(LineP2(before), Pt(P1));
+      const bool atP2 = SamePoint(LineP1(after), Pt(P2)) && SamePoint(LineP2(after), c);
+      closesAtP2 = !atP1 && atP2 && h + 1 < nl;
+      closesAtP1 = atP1 && !atP2 && h >= 1;
+    }
+  }
   const int32_t ends[4][2] = {{P2, C}, {C, P1}, {P1, C}, {C, P2}};
   for (int32_t k = 0; k < 4; ++k) {
     const int32_t l = AddLine(ends[k][0], ends[k][1]);
@@ -356,16 +380,29 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
       line.rPolygonIdList.Add(T, true);
       line.rPolygonIdList.Add(F, true);
     } else {
-      line.rPolygonIdList.Add(F, true);
+      // C->P2 of a corner closed at P2 never stays in F, nor P1->C of one
+      // closed at P1.
+      if (!(k == 3 && closesAtP2) && !(k == 2 && closesAtP1)) line.rPolygonIdList.Add(F, true);
       line.rPolygonIdList.Add(T, true);
     }
   }
-  if (h + 1 >= rPolygons[F].rPointIdList.Count())
-    PolyAddPoint(F, C);
-  else
-    PolyInsertPoint(F, h + 1, C);
-  PolyInsertLine(F, h, n + 2);
-  PolySetLine(F, h + 1, n + 3);
+  int32_t tip = -1, next = -1;
+  if (closesAtP2) {
+    tip = rPolygons[F].rPointIdList[h + 1];
+    next = rPolygons[F].rLineIdList[h + 1];
+    PolySetLine(F, h, n + 2);
+  } else if (closesAtP1) {
+    tip = rPolygons[F].rPointIdList[h];
+    next = rPolygons[F].rLineIdList[h - 1];
+    PolySetLine(F, h, n + 3);
+  } else {
+    if (h + 1 >= rPolygons[F].rPointIdList.Count())
+      PolyAddPoint(F, C);
+    else
+      PolyInsertPoint(F, h + 1, C);
+    PolyInsertLine(F, h, n + 2);
+    PolySetLine(F, h + 1, n + 3);
+  }
   PolyAddLine(T, L);
   PolyAddLine(T, n);
   PolyAddLine(T, n + 1);
@@ -387,7 +424,23 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
     p2.rPolygonIdList.Add(T, false);
   }
   rPolygons.ClearCache(F);
-  if (!isNew) {
+  if (closesAtP2) {
+    // What RemoveSpike does with the spike of C->P2 and the line after it.
+    MarkDoNotUse(n + 3);
+    MarkDoNotUse(next);
+    PolyDeleteLine(F, h + 1);
+    PolyDeletePoint(F, h + 1);
+    if (!rLines.W(next).rPolygonIdList.Remove(F)) ReportError(5, {Pt(tip)});
+    if (rPoints[tip].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(tip).rPolygonIdList.Remove(F);
+  } else if (closesAtP1) {
+    // What RemoveSpike does with the line before L and the spike of P1->C.
+    MarkDoNotUse(next);
+    MarkDoNotUse(n + 2);
+    PolyDeleteLine(F, h - 1);
+    PolyDeletePoint(F, h);
+    if (!rLines.W(next).rPolygonIdList.Remove(F)) ReportError(5, {Pt(tip)});
+    if (rPoints[tip].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(tip).rPolygonIdList.Remove(F);
+  } else if (!isNew) {
     auto spikeAtP1 = [&](int32_t& pos) {
       const auto& lines = rPolygons[F].rLineIdList;
       pos = LinePosition(F, n + 2);

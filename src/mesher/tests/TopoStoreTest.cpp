@@ -340,6 +340,89 @@ TEST_F(TopoStore, CuttingTrianglesOffASquareFront) {
   EXPECT_EQ(s.TriangleCount(), 2);
 }
 
+// A triangle whose apex is the far end of a front line beside its line
+// closes that corner: the two lines that would run out to the apex and back
+// leave the front with the corner point, whichever side the corner is on
+// and wherever the line stands in the front's lists (at their end the lists
+// wrap round). Worked by hand on the pentagon 0..4 with lines i -> i + 1;
+// the triangle's lines are 5: P2->C and 6: C->P1, the front's would be
+// 7: P1->C and 8: C->P2.
+TEST(TopoStoreCorners, AClosedCornerLeavesTheFrontWithItsPoint) {
+  SetTolerance(1e-5);
+  struct TCase {
+    int32_t line, apex;
+    std::vector<int32_t> frontLines, frontPoints, triangleLines, trianglePoints;
+    int32_t oldLineDropped, newLineDropped, corner;
+  };
+  const TCase cases[] = {
+      {0, 2, {7, 2, 3, 4}, {0, 2, 3, 4}, {0, 5, 6}, {0, 1, 2}, 1, 8, 1},  // at P2
+      {1, 3, {0, 7, 3, 4}, {0, 1, 3, 4}, {1, 5, 6}, {1, 2, 3}, 2, 8, 2},  // at P2, inside the lists
+      {4, 1, {1, 2, 3, 7}, {1, 2, 3, 4}, {4, 5, 6}, {4, 0, 1}, 0, 8, 0},  // at P2 across the lists' end
+      {0, 4, {8, 1, 2, 3}, {4, 1, 2, 3}, {0, 5, 6}, {0, 1, 4}, 4, 7, 0},  // at P1 across the lists' end
+      {1, 0, {8, 2, 3, 4}, {0, 2, 3, 4}, {1, 5, 6}, {1, 2, 0}, 0, 7, 1},  // at P1, inside the lists
+      {4, 3, {0, 1, 2, 8}, {0, 1, 2, 3}, {4, 5, 6}, {4, 0, 3}, 3, 7, 4},  // at P1 at the lists' end
+  };
+  for (const TCase& c : cases) {
+    TTopoClass t("TopoData", nullptr, nullptr);
+    for (const TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {2, 0}, {3, 1.5}, {1, 2.5}, {-1, 1.5}}) t.AddPoint(p.X, p.Y);
+    t.AddPolygonFromPoints({0, 1, 2, 3, 4}, false);
+    EXPECT_EQ(t.AddTriangleAtLine(0, c.line, c.apex, {}), c.apex) << c.line;
+    EXPECT_EQ(t.rPolygons[0].rLineIdList.Items(), c.frontLines) << c.line;
+    EXPECT_EQ(t.rPolygons[0].rPointIdList.Items(), c.frontPoints) << c.line;
+    EXPECT_EQ(t.rPolygons[1].rLineIdList.Items(), c.triangleLines) << c.line;
+    EXPECT_EQ(t.rPolygons[1].rPointIdList.Items(), c.trianglePoints) << c.line;
+    for (const int32_t l : {c.oldLineDropped, c.newLineDropped}) {
+      EXPECT_TRUE(t.rLines[l].rDoNotUse) << c.line << " " << l;
+      EXPECT_EQ(t.rLines[l].fUse, 0) << c.line << " " << l;
+    }
+    // The dropped lines and the corner point keep no reference to the front.
+    EXPECT_EQ(t.rLines[c.oldLineDropped].rPolygonIdList.Items(), std::vector<int32_t>{}) << c.line;
+    EXPECT_EQ(t.rLines[c.newLineDropped].rPolygonIdList.Items(), std::vector<int32_t>{1}) << c.line;
+    EXPECT_EQ(t.rPoints[c.corner].rPolygonIdList.Items(), std::vector<int32_t>{1}) << c.line;
+    for (const int32_t l : c.frontLines) EXPECT_EQ(t.rLines[l].fUse, 1) << c.line << " " << l;
+    EXPECT_EQ(t.rLines[c.line].fUse, 1) << c.line;
+    EXPECT_EQ(t.LargePolygons().count(0), 1u) << c.line;
+  }
+}
+
+// The nearest turn at an end of a line also gives its far point's azimuth
+// from that end, the very value Azimuth(far, end) gives (a step reuses it
+// for the front lines at the end), of the line chosen and not of the last
+// one looked at. The pentagon's first line from (0, 0) to (2, 0): at its
+// first end the line back from (-1, 1.5) turns least (146.3 degrees, against
+// 225 for the line out to (-1, -1)); at its second end the line on to (3, 1.5).
+TEST(TopoStoreTurns, TheNearestTurnGivesItsFarPointsAzimuth) {
+  SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  for (const TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {2, 0}, {3, 1.5}, {1, 2.5}, {-1, 1.5}, {-1, -1}})
+    t.AddPoint(p.X, p.Y);
+  t.AddPolygonFromPoints({0, 1, 2, 3, 4}, false);
+  const int32_t out = t.AddLine(0, 5);
+  struct TCase {
+    bool atFirst;
+    std::vector<int32_t> candidates;
+    int32_t line, far;
+    double azimuth, angle;
+  };
+  const double a = std::atan(1 / 1.5);
+  const TCase cases[] = {
+      {true, {4, out}, 4, 4, 2 * kPi - a, kPi / 2 + a},
+      {true, {out, 4}, 4, 4, 2 * kPi - a, kPi / 2 + a},
+      {false, {1}, 1, 2, a, kPi / 2 + a},
+  };
+  for (const TCase& c : cases) {
+    const TTopoPoint end = c.atFirst ? t.Pt(0) : t.Pt(1);
+    const double azLine = c.atFirst ? Azimuth(t.Pt(1), t.Pt(0)) : Azimuth(t.Pt(0), t.Pt(1));
+    int32_t far = -1;
+    double angle = 0, azimuth = -1;
+    EXPECT_EQ(t.NearestTurnLine(0, c.candidates, c.atFirst, azLine, far, angle, &azimuth), c.line);
+    EXPECT_EQ(far, c.far);
+    EXPECT_NEAR(angle, c.angle, 1e-12);
+    EXPECT_NEAR(azimuth, c.azimuth, 1e-12);
+    EXPECT_EQ(azimuth, Azimuth(t.Pt(far), end));
+  }
+}
+
 // Compaction keeps the triangles alone and numbers what they use from 0 in
 // the old order: a point within the tolerance of one kept before it becomes
 // that point, and a line between the same points in the same direction as
