@@ -261,6 +261,8 @@ BENCHMARK(SurfaceBareGridPaint)->Unit(benchmark::kMillisecond);
 // own does (the point found, the results requested and made ready, the
 // stored forces read and completed, the case named), then states the
 // stand-in's values: the rows and bytes of the stand-in, the store's cost.
+// Where the table leaves the stored forces' derived values to a run's
+// reader, the stand-in states its values after it worked them.
 class TBenchStoreForceGrid : public TBenchForceGrid {
  public:
   using TBenchForceGrid::TBenchForceGrid;
@@ -269,7 +271,12 @@ class TBenchStoreForceGrid : public TBenchForceGrid {
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t layer, uint8_t caseKind,
                    int32_t caseNo, int32_t component, float* values, std::string* name) override {
     TFIgeGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
-    TBenchForceGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
+    if (!DerivedValuesLeft())
+      TBenchForceGrid::QueryValues(pointKind, target, element, layer, caseKind, caseNo, component, values, name);
+  }
+  void DeriveValues(const TSurfaceValueQuery& query, float* values) const override {
+    TFIgeGrid::DeriveValues(query, values);
+    BenchValues(query.Target, query.Element, query.CaseNo, kSurfaceForceCount, values);
   }
 };
 

@@ -408,10 +408,17 @@ class TKorvDataBase {
   // asked of the result store (made ready, built where they are not yet),
   // then the point's forces read. A run of queries of one case kind, with
   // nothing changed between them, asks once and reads each. The name of the
-  // answering case is given only where caseName is not null.
+  // answering case is given only where caseName is not null. Where
+  // underived is given, forces read as the store keeps them are left
+  // without their derived values (zero) and *underived is set:
+  // SurfaceDerivedForces of record.forces then gives the record
+  // ReadSurfaceForces gives without it, on any thread, so that a reader of
+  // many points may work them apart from the reading (the critical
+  // combinations' forces come whole, *underived false).
   void RequestSurfaceForces(uint8_t caseKind, bool variant);
   void ReadSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
-                         int32_t component, TSurfaceNodeRec& record, bool variant, std::string* caseName);
+                         int32_t component, TSurfaceNodeRec& record, bool variant, std::string* caseName,
+                         bool* underived = nullptr);
   void GetSurfaceForceSpread(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                              int32_t component, TFelIgeRangeRec& record, std::string& caseName);
   void GetSurfaceSpringModulus(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,

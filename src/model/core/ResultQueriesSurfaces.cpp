@@ -24,15 +24,21 @@ constexpr int kSurfaceForceSpread = 48;
 // Components 18..25 stored, 26..36 derived.
 constexpr int32_t kFirstSurfaceForce = 18, kSurfaceForceSlots = 19;
 
-// The stored forces of a point completed with the derived values.
+// The stored forces of a point, completed with the derived values unless
+// underived is given, which is then set.
 bool ReadPoint(TKorvDataBase& db, const TFeluletIgeObj& forces, int32_t result, int32_t surface, int32_t point,
-               TSurfaceNodeRec& out) {
+               TSurfaceNodeRec& out, bool* underived) {
   TFelIgeRec r;
   if (!forces.GetForces(result, surface, r)) return false;
   TSurfaceForceRec f;
   static_assert(sizeof f == sizeof r.p[0]);
   std::memcpy(&f, &r.p[point - 1], sizeof f);
-  db.SurfaceDerivedForces(f, out);
+  if (underived) {
+    out.forces = f;
+    *underived = true;
+  } else {
+    db.SurfaceDerivedForces(f, out);
+  }
   return true;
 }
 
@@ -55,8 +61,9 @@ void TKorvDataBase::RequestSurfaceForces(uint8_t caseKind, bool variant) {
 
 void TKorvDataBase::ReadSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind,
                                       int32_t caseNo, int32_t component, TSurfaceNodeRec& record, bool variant,
-                                      std::string* caseName) {
+                                      std::string* caseName, bool* underived) {
   if (caseName) caseName->clear();
+  if (underived) *underived = false;
   record = TSurfaceNodeRec{};
   int32_t surface = 0;
   const int32_t point = rq::SurfacePoint(*this, query, surface);
@@ -64,7 +71,7 @@ void TKorvDataBase::ReadSurfaceForces(const TAzonositasRec& query, uint8_t resul
   TStatikaIEredmObj* set = rq::StaticSet(*this, resultSet);
   if (!set || !set->SurfaceForces) return;
   if (caseKind == 0) {
-    if (ReadPoint(*this, *set->SurfaceForces, caseNo, surface, point, record) && caseName)
+    if (ReadPoint(*this, *set->SurfaceForces, caseNo, surface, point, record, underived) && caseName)
       rq::NameResult(*set, caseNo, *caseName);
     return;
   }
@@ -76,7 +83,7 @@ void TKorvDataBase::ReadSurfaceForces(const TAzonositasRec& query, uint8_t resul
     if (!set->SurfaceForceEnvelope || !set->SurfaceForceEnvelope->GetSource(extreme, surface, source)) return;
     int16_t result = 0;
     std::memcpy(&result, &source.Result[point - 1][slot - 1], sizeof result);
-    if (ReadPoint(*this, *set->SurfaceForces, result, surface, point, record) && caseName)
+    if (ReadPoint(*this, *set->SurfaceForces, result, surface, point, record, underived) && caseName)
       rq::NameResult(*set, result, *caseName);
   } else if (IsGoverningCaseKind(caseKind)) {
     if (TMertFeluletIgeObj* governing = set->GoverningSurfaceForces[variant ? 1 : 0].get()) {

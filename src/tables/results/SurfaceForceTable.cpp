@@ -93,8 +93,23 @@ void TFIgeGrid::QueryValues(uint8_t pointKind, int32_t target, int32_t element, 
   TSurfaceNodeRec record;
   std::memset(&record, 0, sizeof record);
   if (!ValuesRequested()) db->RequestSurfaceForces(caseKind, false);
-  db->ReadSurfaceForces(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, component, record, false, name);
+  // A run's row leaves the derived values to the run's reader.
+  bool underived = false;
+  db->ReadSurfaceForces(q, AnalysisKind == 2 ? 2 : 1, caseKind, caseNo, component, record, false, name,
+                        DerivedValuesDeferrable() ? &underived : nullptr);
+  if (underived) LeaveDerivedValues();
   static_assert(sizeof record == kSurfaceForceCount * sizeof(float));
+  std::memcpy(values, &record, sizeof record);
+}
+
+void TFIgeGrid::DeriveValues(const TSurfaceValueQuery&, float* values) const {
+  const TKorvDataBase* db = DataBase();
+  if (!db) return;
+  // The eight stored forces, completed as the store completes them.
+  TSurfaceForceRec forces;
+  std::memcpy(&forces, values, sizeof forces);
+  TSurfaceNodeRec record;
+  db->SurfaceDerivedForces(forces, record);
   std::memcpy(values, &record, sizeof record);
 }
 

@@ -32,4 +32,8 @@ class TFIgeGrid : public TSurfacePointGrid {
   void ColumnsMade(uint8_t family) override;
   void QueryValues(uint8_t pointKind, int32_t target, int32_t element, int32_t, uint8_t caseKind, int32_t caseNo,
                    int32_t component, float* values, std::string* name) override;
+  // The resultant shear, principal forces and moments with their angles
+  // and the design forces and moments of the eight stored forces, under the
+  // model's design code.
+  void DeriveValues(const TSurfaceValueQuery& query, float* values) const override;
 };

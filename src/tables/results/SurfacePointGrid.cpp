@@ -42,12 +42,20 @@ constexpr int32_t kMarkBold = -14, kMarkFirstExtreme = -12, kMarkFurtherExtreme 
 
 std::string MarkText(int32_t code) { return ResultCellMark(code); }
 
+// A record but for its values, which the reader of a run's other columns
+// leaves alone: another thread may still be working the derived ones.
+void CopyAllButValues(const TFIgeRec& from, TFIgeRec& to) {
+  constexpr size_t head = offsetof(TFIgeRec, Values), tail = head + sizeof from.Values;
+  std::memcpy(&to, &from, head);
+  std::memcpy(reinterpret_cast<char*>(&to) + tail, reinterpret_cast<const char*>(&from) + tail, sizeof from - tail);
+}
+
 }  // namespace
 
 // ---- Cache ----------------------------------------------------------------------------------
 
-TSwapFIge::TSwapFIge(int64_t expectedBodyRows, TResolve resolve, TPointNumber pointNumber)
-    : resolve_(std::move(resolve)), pointNumber_(std::move(pointNumber)) {
+TSwapFIge::TSwapFIge(int64_t expectedBodyRows, TResolve resolve, TDerive derive, TPointNumber pointNumber)
+    : resolve_(std::move(resolve)), derive_(std::move(derive)), pointNumber_(std::move(pointNumber)) {
   body_.reserve(size_t(std::max<int64_t>(expectedBodyRows, 0)));
   tail_.CreatePaged(int32_t(sizeof(TFIgeRec)), 1024);
 }
@@ -65,7 +73,7 @@ TFIgeRec TSwapFIge::Record(int64_t i) const {
     // Forgotten first, so that a read that throws leaves no half record.
     memo.Row = 0;
     TFIgePointMemo point;
-    if (resolve_) resolve_(body_[size_t(i - 1)], i, r, point);
+    if (resolve_) resolve_(body_[size_t(i - 1)], i, r, point, nullptr);
     memo.Record = r;
     memo.Row = i;
   }
@@ -73,11 +81,36 @@ TFIgeRec TSwapFIge::Record(int64_t i) const {
 }
 
 std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t count,
-                                                          std::recursive_mutex& storeLock) const {
+                                                          std::recursive_mutex& storeLock, bool derived) const {
+  // The values left by the resolving, worked from the values read without
+  // the store lock: the derivation reads nothing of the store, and the
+  // run's other readers wait for it here.
+  const auto derive = [this, derived](TRun& run) {
+    if (!derived) return;
+    std::call_once(run.derived, [this, &run] {
+      float values[kSurfacePointValues];
+      for (const auto& [at, query] : run.left) {
+        TFIgeRec& r = run.records[at];
+        std::memcpy(values, r.Values, sizeof values);
+        if (derive_) derive_(query, values);
+        std::memcpy(r.Values, values, sizeof values);
+      }
+    });
+  };
   {
-    const std::lock_guard<std::mutex> lock(runsLock_);
-    for (const std::shared_ptr<const TRun>& run : runs_)
-      if (run->first == first && run->count == count) return run;
+    std::shared_ptr<TRun> kept;
+    {
+      const std::lock_guard<std::mutex> lock(runsLock_);
+      for (const std::shared_ptr<TRun>& run : runs_)
+        if (run->first == first && run->count == count) {
+          kept = run;
+          break;
+        }
+    }
+    if (kept) {
+      derive(*kept);
+      return kept;
+    }
   }
   auto run = std::make_shared<TRun>();
   run->first = first;
@@ -89,6 +122,7 @@ std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t
   // is kept waiting no longer than those take.
   constexpr int64_t kRowsPerLock = 64;
   TFIgePointMemo point;
+  TSurfaceValueQuery left;
   for (int64_t i = first; i <= end;) {
     const std::lock_guard<std::recursive_mutex> lock(storeLock);
     // Forgotten with the lock: while it was let go, the points may have
@@ -98,13 +132,18 @@ std::shared_ptr<const TSwapFIge::TRun> TSwapFIge::ReadRun(int64_t first, int64_t
     for (const int64_t stop = std::min(end, i + kRowsPerLock - 1); i <= stop; ++i) {
       TFIgeRec& r = run->records[size_t(i - first)];
       if (i > listed) std::memcpy(&r, tail_.GetRecordPtr(i - listed), sizeof r);
-      else if (resolve_) resolve_(body_[size_t(i - 1)], i, r, point);
-      else r = TFIgeRec{};
+      else if (!resolve_) r = TFIgeRec{};
+      else if (resolve_(body_[size_t(i - 1)], i, r, point, &left)) run->left.emplace_back(size_t(i - first), left);
     }
   }
-  const std::lock_guard<std::mutex> lock(runsLock_);
-  runs_.push_front(run);
-  if (runs_.size() > kKeptRuns) runs_.pop_back();
+  // Kept before it is derived, so that the readers of its points need not
+  // wait for that.
+  {
+    const std::lock_guard<std::mutex> lock(runsLock_);
+    runs_.push_front(run);
+    if (runs_.size() > kKeptRuns) runs_.pop_back();
+  }
+  derive(*run);
   return run;
 }
 
@@ -218,18 +257,20 @@ void TSurfacePointGrid::LoadRows() {
 std::unique_ptr<TSwapFIge> TSurfacePointGrid::MakeCache(int64_t expectedBodyRows) {
   return std::make_unique<TSwapFIge>(
       ListMode == 1 ? 0 : expectedBodyRows,
-      [this](const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo) {
-        ResolveRow(body, row, record, memo);
+      [this](const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo, TSurfaceValueQuery* left) {
+        return ResolveRow(body, row, record, memo, left);
       },
+      [this](const TSurfaceValueQuery& query, float* values) { DeriveValues(query, values); },
       [this](int32_t pointRow) { return PointOfRow(pointRow).Number; });
 }
 
-void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo) {
+bool TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo,
+                                   TSurfaceValueQuery* left) {
   record = TFIgeRec{};
   if (body.Kind == fbkSeparator) {
     record.Serial = int32_t(row);
     record.Point = -1;
-    return;
+    return false;
   }
   if (memo.PointRow == 0 || memo.PointRow != body.PointRow) {
     // Forgotten first, so that a read that throws leaves no stale point.
@@ -246,7 +287,7 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
   const std::vector<int32_t>& elements = memo.Elements;
   const size_t at = size_t(body.Candidate) / size_t(layers_);
   // The points listed anew since the fill: nothing of the element to read.
-  if (body.Candidate < 0 || at >= elements.size()) return;
+  if (body.Candidate < 0 || at >= elements.size()) return false;
   const int32_t layer = body.Candidate % layers_ + 1;
   record.Element = body.Star != 0 ? -1 : elements[at];
   record.Position = int32_t(at);
@@ -257,6 +298,7 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
   std::memcpy(values, record.Values, sizeof values);
   // The results of the row's case kind are asked of the store by the first
   // row of the memo's stretch that reads them.
+  bool derivedLeft = false;
   const auto query = [&](uint8_t caseKind, int32_t caseNo, int32_t component) {
     const uint64_t kind = caseKind < 64 ? uint64_t(1) << caseKind : 0;
     const bool requested = (memo.Requested & kind) != 0;
@@ -268,22 +310,46 @@ void TSurfacePointGrid::ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec&
       }
     } asked{requestedOn_, requested};
     if (requested) requestedOn_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    // Deferrable for a run's row only; a single read on this thread while
+    // a run's row is read (a store's message box painting the table) is
+    // given its whole values, and the run's row its own state after it.
+    const std::thread::id me = std::this_thread::get_id(), before = deferOn_.load(std::memory_order_relaxed);
+    struct TDeferring {
+      std::atomic<std::thread::id>& on;
+      bool& leftFlag;
+      const std::thread::id before;
+      const bool leftBefore, set;
+      ~TDeferring() {
+        if (!set) return;
+        leftFlag = leftBefore;
+        on.store(before, std::memory_order_relaxed);
+      }
+    } deferring{deferOn_, derivedLeft_, before, derivedLeft_, left != nullptr || before == me};
+    if (deferring.set) {
+      derivedLeft_ = false;
+      deferOn_.store(left ? me : std::thread::id(), std::memory_order_relaxed);
+    }
     // The row keeps no case name: the fill kept the names of its rows.
     QueryValues(p.Kind, p.Target, elements[at], layer, caseKind, caseNo, component, values, nullptr);
     memo.Requested |= kind;
     std::memcpy(record.Values, values, sizeof values);
+    if (left && derivedLeft_) {
+      *left = TSurfaceValueQuery{p.Kind, caseKind, p.Target, elements[at], layer, caseNo, component};
+      derivedLeft = true;
+    }
   };
   if (body.Kind == fbkCase) {
     query(filledCaseKind_, filledCaseNo_, 1);
-    return;
+    return derivedLeft;
   }
   const int32_t slot = body.Code < 0 ? -body.Code : body.Code;
   record.Serial = int32_t(row);
   record.Code = body.Code;
   record.Side = body.Side;
   record.Rank = -1;
-  if (slot < 1 || size_t(slot) > ComponentIds.size()) return;
+  if (slot < 1 || size_t(slot) > ComponentIds.size()) return false;
   query(uint8_t(filledCaseKind_ + body.Side), body.Side + 1, ComponentIds[size_t(slot - 1)]);
+  return derivedLeft;
 }
 
 void TSurfacePointGrid::CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed) {
@@ -580,7 +646,7 @@ void TSurfacePointGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
   // The same rows as ReadColumnRun asks for.
   const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
   const std::shared_ptr<const TSwapFIge::TRun> records =
-      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_, false);
   // The extremes' heading reads a program text, which only this thread may.
   for (size_t at = size_t(firstRow - from); at < records->records.size(); ++at)
     if (records->records[at].Point == 0) {
@@ -613,7 +679,7 @@ bool TSurfacePointGrid::RunNeedsThisThread(int32_t firstRow, int32_t count, int3
   if (logicalColumn != 0 || HasSnapshot() || !cache_ || firstRow < 1 || count < 1) return false;
   const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
   const std::shared_ptr<const TSwapFIge::TRun> records =
-      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_, false);
   for (size_t at = size_t(firstRow - from); at < records->records.size(); ++at)
     if (records->records[at].Point == 0) return true;
   return false;
@@ -627,11 +693,13 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
     return false;
   // The row before tells whether the first one starts its point.
   const int64_t from = firstRow > 1 ? firstRow - 1 : firstRow;
+  // Only a value column reads the records' values (the others' texts are
+  // of the rows' points, elements, layers, kinds and cases).
+  const int32_t slot = ColumnSlot(logicalColumn);
   const std::shared_ptr<const TSwapFIge::TRun> records =
-      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_);
+      cache_->ReadRun(from, int64_t(firstRow) + count - from, storeLock_, slot > 0);
   const int64_t cached = int64_t(records->records.size()) - (firstRow - from);
   // A value column's unit is asked once for the run.
-  const int32_t slot = ColumnSlot(logicalColumn);
   std::optional<TResultValueTexts> values;
   if (slot > 0) values.emplace(SlotUnit(slot));
   // A single case's table row of one layer shows a value column's value
@@ -660,7 +728,8 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
       run.Add({number, values->Write(number, records->records[at].Values[slot - 1])});
       continue;
     }
-    v.record = records->records[at];
+    if (slot > 0) v.record = records->records[at];
+    else CopyAllButValues(records->records[at], v.record);
     if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
       // The heading's text, a program text: here as a single cell is read,
       // on a worker as this thread read it before.

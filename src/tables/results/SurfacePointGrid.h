@@ -79,6 +79,19 @@ struct TFIgePointMemo {
   uint64_t Requested = 0;
 };
 
+// What a listed row asked of its table's value query (see
+// TSurfacePointGrid::QueryValues), kept with a record of a run whose values
+// derived from the stored ones are still to be worked.
+struct TSurfaceValueQuery {
+  uint8_t PointKind = 0;
+  uint8_t CaseKind = 0;
+  int32_t Target = 0;
+  int32_t Element = 0;
+  int32_t Layer = 0;
+  int32_t CaseNo = 0;
+  int32_t Component = 0;
+};
+
 // The rows of a surface point table: first the listed point rows (kept as
 // TFIgeBody, read back through the table), then the extreme section's full
 // records (heading and extreme rows, which the collector gave).
@@ -87,11 +100,17 @@ class TSwapFIge {
   // Makes a listed row's full record (row: its number in the cache); memo
   // keeps the point last resolved and the results asked for, which the
   // caller forgets whenever the rows' points or the results may have
-  // changed.
-  using TResolve = std::function<void(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo)>;
+  // changed. Where left is given, the values derived from the stored ones
+  // may be left out: true when they were, left then holding what the row
+  // asked, for TDerive.
+  using TResolve = std::function<bool(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo,
+                                      TSurfaceValueQuery* left)>;
+  // Completes the values of a record that TResolve left (in slot order) with
+  // those derived from the stored ones; on any thread, several at once.
+  using TDerive = std::function<void(const TSurfaceValueQuery& query, float* values)>;
   // The point number of a row of the row store.
   using TPointNumber = std::function<int32_t(int32_t pointRow)>;
-  TSwapFIge(int64_t expectedBodyRows, TResolve resolve, TPointNumber pointNumber);
+  TSwapFIge(int64_t expectedBodyRows, TResolve resolve, TDerive derive, TPointNumber pointNumber);
 
   int64_t Count() const { return int64_t(body_.size()) + tail_.Count(); }
   TFIgeRec Record(int64_t i) const;
@@ -112,7 +131,11 @@ class TSwapFIge {
   // under storeLock (which whoever reads single records holds too); a
   // point's elements are read, and the results of a case kind asked of the
   // result store, once for its rows within each stretch of rows resolved
-  // under one hold of the lock.
+  // under one hold of the lock. The values derived from the stored ones
+  // are worked apart from the resolving, without the lock, by the first
+  // reader that asks for the run derived: the exports' own thread resolves
+  // the runs (derived false: it looks only at the rows' points) and their
+  // workers, which format the values, work them.
   // Records that a vector grows by are left unset: each is written whole
   // when its row is resolved, not zeroed first.
   template <class T>
@@ -138,14 +161,22 @@ class TSwapFIge {
   };
   struct TRun {
     int64_t first = 0, count = 0;
+    // Until the run is derived, the values of the records named in left
+    // lack those derived from the stored ones; every other field is whole.
     std::vector<TFIgeRec, TUnsetAllocator<TFIgeRec>> records;
+    std::vector<std::pair<size_t, TSurfaceValueQuery>> left;
+    std::once_flag derived;
   };
-  std::shared_ptr<const TRun> ReadRun(int64_t first, int64_t count, std::recursive_mutex& storeLock) const;
+  // derived false: the records' points, kinds and positions only are to be
+  // read (their values may still lack the derived ones).
+  std::shared_ptr<const TRun> ReadRun(int64_t first, int64_t count, std::recursive_mutex& storeLock,
+                                      bool derived = true) const;
 
  private:
   std::vector<TFIgeBody> body_;
   TSwapFile tail_;
   TResolve resolve_;
+  TDerive derive_;
   TPointNumber pointNumber_;
   // The records read last: a page paints each row's cells one by one.
   struct TMemo {
@@ -158,7 +189,7 @@ class TSwapFIge {
   // at once, and room for those whose columns are still being asked.
   static constexpr size_t kKeptRuns = 16;
   mutable std::mutex runsLock_;
-  mutable std::deque<std::shared_ptr<const TRun>> runs_;
+  mutable std::deque<std::shared_ptr<TRun>> runs_;
 };
 
 class TSurfacePointGrid : public TKVEFGrid {
@@ -253,6 +284,26 @@ class TSurfacePointGrid : public TKVEFGrid {
   // changes them while the lock is held and the rows are resolved), so that
   // the values need only be read.
   bool ValuesRequested() const { return requestedOn_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+  // On the thread in QueryValues: whether the row it reads is resolved for
+  // a run of rows, so that the values it derives from the stored ones may
+  // be left to DeriveValues, which the run's reader then calls on its own
+  // thread (an export's worker) with the values QueryValues gave; a
+  // QueryValues that leaves them says so by LeaveDerivedValues, and
+  // DerivedValuesLeft tells it after.
+  bool DerivedValuesDeferrable() const {
+    return deferOn_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
+  void LeaveDerivedValues() {
+    if (DerivedValuesDeferrable()) derivedLeft_ = true;
+  }
+  bool DerivedValuesLeft() const { return DerivedValuesDeferrable() && derivedLeft_; }
+  // Completes values (in slot order, as QueryValues gave them for query
+  // when it left the derived ones) with the values derived from the stored
+  // ones, as QueryValues would have given them. Called on any thread, also
+  // on several at once, while the thread that reads the store may go on
+  // reading it: reads only what an export leaves as it is (the values
+  // given, the model's design code).
+  virtual void DeriveValues(const TSurfaceValueQuery& /*query*/, float* /*values*/) const {}
   // The name of a layer (1-3) in the layer column.
   virtual std::string LayerName(int32_t) const { return std::string(); }
   virtual std::string LayerCaption() const { return std::string(); }
@@ -290,8 +341,10 @@ class TSurfacePointGrid : public TKVEFGrid {
   std::unique_ptr<TSwapFIge> MakeCache(int64_t expectedBodyRows);
   // A listed row's record: its point, element and layer, the store's values
   // for the case or extreme the rows were filled for; the point and its
-  // elements taken from memo when it holds the row's point.
-  void ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo);
+  // elements taken from memo when it holds the row's point. Where left is
+  // given, the values QueryValues derives may be left (see TResolve).
+  bool ResolveRow(const TFIgeBody& body, int64_t row, TFIgeRec& record, TFIgePointMemo& memo,
+                  TSurfaceValueQuery* left);
   // The rows' end: the extreme section after them, unless list mode 0.
   void CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed);
 
@@ -307,6 +360,11 @@ class TSurfacePointGrid : public TKVEFGrid {
   // The thread resolving a row whose case kind's results its stretch asked
   // for already (see ValuesRequested); set and cleared under the lock.
   std::atomic<std::thread::id> requestedOn_{};
+  // The thread resolving a run's row whose derived values QueryValues may
+  // leave (see DerivedValuesDeferrable), and whether it left them; set and
+  // cleared by that thread, under the lock.
+  std::atomic<std::thread::id> deferOn_{};
+  bool derivedLeft_ = false;
   // The extremes' heading row (0 none) and its text in the point column, as
   // PrepareColumnRuns read them for the workers until the exports end their
   // reading; under the lock.
