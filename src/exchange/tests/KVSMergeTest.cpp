@@ -265,6 +265,64 @@ TEST_F(KVSMergeTest, RibsAndSpringsNameTheMergedSurfacesDomainsAndLines) {
   EXPECT_EQ(fixture::Inconsistency(open), "");
 }
 
+// A spring following a line the file lacks is skipped: the lines after it
+// come in their order, each with its own records, and what names them
+// follows them.
+TEST_F(KVSMergeTest, TheLinesAfterASkippedOneKeepTheirOrderAndRecords) {
+  other.Nodes().AddNode({1, 0, 0}, DefaultDofMask, false, 0);
+  TDBVonalObj& l = other.Lines();
+  const int64_t skipped = fixture::AddLine(other, 1, 4, lkSpring);
+  TLineAttrRec a = l.Attr(skipped);
+  a.Spring.SystemKind = 3;
+  a.Spring.Ref1 = 99;
+  l.PutAttr(skipped, a);
+  const int64_t beam = fixture::AddLine(other, 2, 4, kKvsTestBeam, 1);
+  a = l.Attr(beam);
+  a.Section = 1;
+  a.Direction = 2;
+  l.PutAttr(beam, a);
+  TLineFpAttrRec fp;
+  l.GetFpAttr(beam, fp);
+  fp.DofMask = 0x15;
+  l.PutFpAttr(beam, fp);
+  fixture::AddLine(other, 3, 4);
+  other.Loads().AddLoad(fixture::MakeLoad(1, int32_t(beam), kKvsTestLineLoad));
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {0, 0, 10}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 1);
+  // The open model's 2 bars and 3 nodes, then the other's lines but the skipped one.
+  ASSERT_EQ(open.Lines().Count(), 2 + 4);
+  struct {
+    int64_t line;
+    int32_t n1, n2;
+    uint8_t kind;
+    uint8_t direction, dofs;
+  } cases[] = {
+      {3, 1 + 3, 2 + 3, kKvsTestBeam, 0, 0},
+      {4, 2 + 3, 3 + 3, kKvsTestBeam, 0, 0},
+      {5, 2 + 3, 4 + 3, kKvsTestBeam, 2, 0x15},
+      {6, 3 + 3, 4 + 3, lkPlain, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TLineNodeRec& ends = open.Lines().Line(c.line);
+    EXPECT_EQ(ends.N1, c.n1);
+    EXPECT_EQ(ends.N2, c.n2);
+    EXPECT_EQ(open.Lines().GetKind(c.line), c.kind);
+    if (c.direction != 0) {
+      EXPECT_EQ(open.Lines().Attr(c.line).Direction, c.direction);
+    }
+    TLineFpAttrRec merged;
+    open.Lines().GetFpAttr(c.line, merged);
+    if (c.dofs != 0) {
+      EXPECT_EQ(merged.DofMask, c.dofs);
+    }
+  }
+  const std::vector<TTeherRec> loads = fixture::AllLoads(open);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(+loads[0].Entity, 5);
+  EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
 TEST_F(KVSMergeTest, ALineLoadOnADomainComesWithItsPolygon) {
   // pz = -2 along y = 0.5 from x = 0.25 to 0.75: one piece on the square's
   // domain, laid along polygon 1.
