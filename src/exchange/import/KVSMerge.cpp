@@ -16,6 +16,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/ShortString.h"
@@ -364,11 +365,21 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
                            TDBVasKiosztObj& toPlaced, const std::vector<int32_t>& elementMap, const TKvsMaps& maps,
                            TKVSMergeReport& report) {
   TVasKiosztAdatA items;
+  // Most elements have neither: a parameter record is copied only when it
+  // is defined, and the placed bars are asked about only when some layer
+  // holds any (a chain of the file read counts only records it holds).
+  const TReinforcementParamRec* params = fromParams.Records();
+  bool anyPlaced = false;
+  for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer)
+    anyPlaced = anyPlaced || fromPlaced.Chain(layer).DataStore().Count() > 0;
   for (size_t k = 0; k < elementMap.size(); ++k) {
     const int64_t i = int64_t(k) + 1, e = elementMap[k];
     if (e == 0) continue;
     TReinforcementParamRec p{};
-    if (i <= fromParams.Count()) fromParams.GetParams(i, p);
+    if (i <= fromParams.Count()) {
+      if (!params) fromParams.GetParams(i, p);
+      else if (params[i - 1].Defined != 0) p = params[i - 1];
+    }
     if (p.Defined != 0) {
       if (!KvsRefOk(p.Concrete, int64_t(maps.Materials.size())) ||
           !KvsRefOk(p.RebarSteel, int64_t(maps.RebarSteels.size()))) {
@@ -379,7 +390,7 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
       if (p.RebarSteel > 0) p.RebarSteel = KvsMapped(maps.RebarSteels, p.RebarSteel);
       toParams.PutParams(e, p);
     }
-    if (i > fromPlaced.Count() || !fromPlaced.HasReinforcement(i)) continue;
+    if (!anyPlaced || i > fromPlaced.Count() || !fromPlaced.HasReinforcement(i)) continue;
     for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
       fromPlaced.GetItems(i, layer, items);
       if (!items.empty()) toPlaced.SetItems(e, layer, items.data(), int64_t(items.size()));
