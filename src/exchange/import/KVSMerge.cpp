@@ -178,25 +178,23 @@ void KvsReserveTables(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
 // --- Stage nodes and rigid bodies ---
 void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base) {
   TDBCspObj& from = other.Nodes();
-  TDBCspObj& to = db.Nodes();
-  const int64_t bodies = other.RigidBodies().Count();
+  const int64_t bodies = other.RigidBodies().Count(), nodes = from.Count();
   // Each body counts its nodes as they are added.
   for (int64_t b = 1; b <= bodies; ++b) db.RigidBodies().Add(0);
-  for (int64_t i = 1; i <= from.Count(); ++i) {
+  // Added as one change: noted node by node, the notices cost more than the nodes.
+  std::vector<TCoordRec> points(static_cast<size_t>(nodes));
+  std::vector<TNodeAttrRec> attrs(static_cast<size_t>(nodes));
+  std::vector<uint8_t> corners(static_cast<size_t>(nodes));
+  for (int64_t i = 1; i <= nodes; ++i) {
     TCoordRec p;
     from.GetCoord(i, p);
-    TNodeAttrRec a;
+    points[size_t(i) - 1] = TCoordRec{p.x + v.x, p.y + v.y, p.z + v.z};
+    TNodeAttrRec& a = attrs[size_t(i) - 1];
     from.GetAttr(i, a);
     a.RigidBody = KvsBody(a.RigidBody, bodies, base);
-    const int64_t n = to.AddNode({p.x + v.x, p.y + v.y, p.z + v.z}, a.DofMask, from.HasFlag(i, kNodeSurfaceCorner),
-                                 a.RigidBody);
-    // The new node holds its freedoms and body already; only prescribed
-    // values need the attribute written again (and noticed once more).
-    TNodeAttrRec added{};
-    added.DofMask = a.DofMask;
-    added.RigidBody = a.RigidBody;
-    if (std::memcmp(&added, &a, sizeof a) != 0) to.PutAttr(n, a);
+    corners[size_t(i) - 1] = from.HasFlag(i, kNodeSurfaceCorner);
   }
+  db.Nodes().AddNodes(points, attrs, corners);
 }
 
 // --- Materials, sections, references ---
