@@ -11,10 +11,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/ShortString.h"
@@ -176,25 +178,23 @@ void KvsReserveTables(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
 // --- Stage nodes and rigid bodies ---
 void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base) {
   TDBCspObj& from = other.Nodes();
-  TDBCspObj& to = db.Nodes();
-  const int64_t bodies = other.RigidBodies().Count();
+  const int64_t bodies = other.RigidBodies().Count(), nodes = from.Count();
   // Each body counts its nodes as they are added.
   for (int64_t b = 1; b <= bodies; ++b) db.RigidBodies().Add(0);
-  for (int64_t i = 1; i <= from.Count(); ++i) {
+  // Added as one change: noted node by node, the notices cost more than the nodes.
+  std::vector<TCoordRec> points(static_cast<size_t>(nodes));
+  std::vector<TNodeAttrRec> attrs(static_cast<size_t>(nodes));
+  std::vector<uint8_t> corners(static_cast<size_t>(nodes));
+  for (int64_t i = 1; i <= nodes; ++i) {
     TCoordRec p;
     from.GetCoord(i, p);
-    TNodeAttrRec a;
+    points[size_t(i) - 1] = TCoordRec{p.x + v.x, p.y + v.y, p.z + v.z};
+    TNodeAttrRec& a = attrs[size_t(i) - 1];
     from.GetAttr(i, a);
     a.RigidBody = KvsBody(a.RigidBody, bodies, base);
-    const int64_t n = to.AddNode({p.x + v.x, p.y + v.y, p.z + v.z}, a.DofMask, from.HasFlag(i, kNodeSurfaceCorner),
-                                 a.RigidBody);
-    // The new node holds its freedoms and body already; only prescribed
-    // values need the attribute written again (and noticed once more).
-    TNodeAttrRec added{};
-    added.DofMask = a.DofMask;
-    added.RigidBody = a.RigidBody;
-    if (std::memcmp(&added, &a, sizeof a) != 0) to.PutAttr(n, a);
+    corners[size_t(i) - 1] = from.HasFlag(i, kNodeSurfaceCorner);
   }
+  db.Nodes().AddNodes(points, attrs, corners);
 }
 
 // --- Materials, sections, references ---
@@ -363,11 +363,21 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
                            TDBVasKiosztObj& toPlaced, const std::vector<int32_t>& elementMap, const TKvsMaps& maps,
                            TKVSMergeReport& report) {
   TVasKiosztAdatA items;
+  // Most elements have neither: a parameter record is copied only when it
+  // is defined, and the placed bars are asked about only when some layer
+  // holds any (a chain of the file read counts only records it holds).
+  const TReinforcementParamRec* params = fromParams.Records();
+  bool anyPlaced = false;
+  for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer)
+    anyPlaced = anyPlaced || fromPlaced.Chain(layer).DataStore().Count() > 0;
   for (size_t k = 0; k < elementMap.size(); ++k) {
     const int64_t i = int64_t(k) + 1, e = elementMap[k];
     if (e == 0) continue;
     TReinforcementParamRec p{};
-    if (i <= fromParams.Count()) fromParams.GetParams(i, p);
+    if (i <= fromParams.Count()) {
+      if (!params) fromParams.GetParams(i, p);
+      else if (params[i - 1].Defined != 0) p = params[i - 1];
+    }
     if (p.Defined != 0) {
       if (!KvsRefOk(p.Concrete, int64_t(maps.Materials.size())) ||
           !KvsRefOk(p.RebarSteel, int64_t(maps.RebarSteels.size()))) {
@@ -378,7 +388,7 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
       if (p.RebarSteel > 0) p.RebarSteel = KvsMapped(maps.RebarSteels, p.RebarSteel);
       toParams.PutParams(e, p);
     }
-    if (i > fromPlaced.Count() || !fromPlaced.HasReinforcement(i)) continue;
+    if (!anyPlaced || i > fromPlaced.Count() || !fromPlaced.HasReinforcement(i)) continue;
     for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
       fromPlaced.GetItems(i, layer, items);
       if (!items.empty()) toPlaced.SetItems(e, layer, items.data(), int64_t(items.size()));
@@ -392,22 +402,27 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
 }
 
 // --- Lines and structural members ---
-// Line i of the other model as the open model takes it, written into added;
-// false when it names something outside the other model's tables (added
-// then holds no line to take).
-bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const TKvsMaps& maps,
-                   TDBVonalObj::TNewLine& added) {
+// The objects a rib or a spring of the other model names that have their
+// places here only after its lines and surfaces: its line names none of
+// them until KvsFixLineRefs sets them through the maps.
+struct TKvsLineRefs {
+  int64_t Line;  // in the other model
+  uint8_t Kind;
+  uint8_t SystemKind;
+  int32_t Refs[4];  // a rib's surfaces, then its domains; a spring's line or surface
+};
+
+// Line i of the other model mended in place as the open model takes it (its
+// records are copied as they stand after); false, the line left as it
+// was, when it names something outside the other model's tables.
+bool KvsMendLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const TKvsMaps& maps,
+                 std::vector<TKvsLineRefs>& later) {
   TDBVonalObj& from = other.Lines();
   const int64_t nodes = other.Nodes().Count(), surfaces = other.Surfaces().Count(), lines = from.Count();
-  TLineNodeRec ends;
-  from.GetLine(i, ends);
+  const TLineNodeRec ends = from.Line(i);
   const uint8_t kind = from.GetKind(i);
-  // Read into the new line itself and mended there: the records are large
-  // and the merge takes every line of the other model.
-  TLineAttrRec& a = added.Attr;
-  from.GetAttr(i, a);
-  TLineFpAttrRec& fp = added.Fp;
-  from.GetFpAttr(i, fp);
+  TLineAttrRec& a = from.Attrs().Records()[i - 1];
+  TLineFpAttrRec& fp = from.FpAttrs().Records()[i - 1];
   bool ok = KvsInTable(ends.N1, nodes) && KvsInTable(ends.N2, nodes);
   if (kind <= 2)
     ok = ok && KvsRefOk(a.Material, int64_t(maps.Materials.size())) &&
@@ -428,17 +443,19 @@ bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const 
     if (a.Section > 0) a.Section = KvsMapped(maps.Sections, a.Section);
     if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
   }
-  // Surfaces and domains, and lines a spring follows, are set once the other model's
-  // lines and surfaces have their places here.
   if (kind == 2) {
     // Indexed: the record is packed, its fields take no reference.
+    later.push_back({i, kind, 0, {a.Rib.Surface[0], a.Rib.Surface[1], a.Rib.Domain[0], a.Rib.Domain[1]}});
     for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = a.Rib.Domain[k] = 0;
   }
   if (kind == 3) {
     TSpringPart& s = a.Spring;
     if (a.ZReference > 0) a.ZReference = KvsMapped(maps.References, a.ZReference);
     if (s.XReference > 0) s.XReference = KvsMapped(maps.References, s.XReference);
-    if (s.SystemKind == 3 || s.SystemKind == 4) s.Ref1 = 0;
+    if (s.SystemKind == 3 || s.SystemKind == 4) {
+      later.push_back({i, kind, s.SystemKind, {s.Ref1, 0, 0, 0}});
+      s.Ref1 = 0;
+    }
     if (s.SystemKind == 5) {
       s.Ref1 = KvsShift(s.Ref1, base.N0);
       s.Ref2 = KvsShift(s.Ref2, base.N0);
@@ -446,35 +463,37 @@ bool KvsMergedLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const 
   }
   a.Member = 0;  // set again when the members are added
   fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
-  added.Nodes = TLineNodeRec{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
-  added.Kind = kind;
-  // A mesh line comes with both marks; a line with one of them has its marks
-  // set after.
-  added.MeshLine = from.HasFlag2(i, kLine2SurfaceEdge) && from.HasFlag2(i, kLine2MeshLine);
+  from.PutLine(i, TLineNodeRec{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)});
   return true;
 }
 
+// The other model's lines mended where they lie and appended in runs of
+// the lines taken, each record copied once.
 void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
-                   std::vector<int32_t>& lineMap, TKVSMergeReport& report) {
+                   std::vector<int32_t>& lineMap, std::vector<TKvsLineRefs>& later, TKVSMergeReport& report) {
   TDBVonalObj& from = other.Lines();
   TDBVonalObj& to = db.Lines();
   const int64_t lines = from.Count();
   lineMap.assign(size_t(lines), 0);
   std::vector<int64_t> oneMark;
-  int64_t i = 0;
-  // Added as one change: noted line by line, the notices cost more than the lines.
-  to.AddLines([&](TDBVonalObj::TNewLine& added) {
-    while (++i <= lines) {
-      if (!KvsMergedLine(other, i, base, maps, added)) {
-        ++report.SkippedRecords;
-        continue;
-      }
-      lineMap[size_t(i) - 1] = int32_t(to.Count() + 1);
-      if (from.HasFlag2(i, kLine2SurfaceEdge) != from.HasFlag2(i, kLine2MeshLine)) oneMark.push_back(i);
-      return true;
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  int64_t next = to.Count() + 1;
+  for (int64_t i = 1; i <= lines; ++i) {
+    // The marks as the file has them, before anything of the line changes.
+    const bool edge = from.HasFlag2(i, kLine2SurfaceEdge), mesh = from.HasFlag2(i, kLine2MeshLine);
+    if (!KvsMendLine(other, i, base, maps, later)) {
+      ++report.SkippedRecords;
+      continue;
     }
-    return false;
-  });
+    lineMap[size_t(i) - 1] = int32_t(next++);
+    if (edge != mesh) oneMark.push_back(i);
+    if (!runs.empty() && runs.back().first + runs.back().second == i)
+      ++runs.back().second;
+    else
+      runs.emplace_back(i, 1);
+  }
+  // Added as one change: noted line by line, the notices cost more than the lines.
+  to.AppendLinesFrom(from, runs);
   for (const int64_t k : oneMark) {
     const int64_t n = lineMap[size_t(k) - 1];
     to.SetFlag2(n, kLine2SurfaceEdge, from.HasFlag2(k, kLine2SurfaceEdge));
@@ -538,28 +557,22 @@ void KvsMergeMembers(TKorvDataBase& db, TKorvDataBase& other, const std::vector<
 }
 
 // Ribs' surfaces and the lines or surfaces springs follow, through the maps.
-void KvsFixLineRefs(TKorvDataBase& db, TKorvDataBase& other, const std::vector<int32_t>& lineMap,
+void KvsFixLineRefs(TKorvDataBase& db, const std::vector<TKvsLineRefs>& later, const std::vector<int32_t>& lineMap,
                     const std::vector<int32_t>& surfaceMap, const std::vector<int32_t>& domainMap) {
-  TDBVonalObj& from = other.Lines();
   TDBVonalObj& to = db.Lines();
-  for (int64_t i = 1; i <= from.Count(); ++i) {
-    const int32_t n = lineMap[size_t(i) - 1];
-    const uint8_t kind = from.GetKind(i);
-    if (n == 0 || (kind != 2 && kind != 3)) continue;
-    TLineAttrRec a, b;
-    from.GetAttr(i, a);
+  for (const TKvsLineRefs& r : later) {
+    const int32_t n = lineMap[size_t(r.Line) - 1];
+    TLineAttrRec b;
     to.GetAttr(n, b);
-    if (kind == 2)
+    if (r.Kind == 2)
       for (int k = 0; k < 2; ++k) {
-        b.Rib.Surface[k] = KvsMapped(surfaceMap, a.Rib.Surface[k]);
-        b.Rib.Domain[k] = KvsMapped(domainMap, a.Rib.Domain[k]);
+        b.Rib.Surface[k] = KvsMapped(surfaceMap, r.Refs[k]);
+        b.Rib.Domain[k] = KvsMapped(domainMap, r.Refs[2 + k]);
       }
-    else if (a.Spring.SystemKind == 3)
-      b.Spring.Ref1 = KvsMapped(lineMap, a.Spring.Ref1);
-    else if (a.Spring.SystemKind == 4)
-      b.Spring.Ref1 = KvsMapped(surfaceMap, a.Spring.Ref1);
+    else if (r.SystemKind == 3)
+      b.Spring.Ref1 = KvsMapped(lineMap, r.Refs[0]);
     else
-      continue;
+      b.Spring.Ref1 = KvsMapped(surfaceMap, r.Refs[0]);
     to.PutAttr(n, b);
   }
 }
@@ -1185,11 +1198,12 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   maps.References = KvsMergeReferences(db, other, shift);
   maps.RebarSteels = KvsMergeRebarSteels(db, other);
   std::vector<int32_t> lineMap, domainMap, surfaceMap, supportMap;
-  KvsMergeLines(db, other, base, maps, lineMap, report);
+  std::vector<TKvsLineRefs> lineRefs;
+  KvsMergeLines(db, other, base, maps, lineMap, lineRefs, report);
   KvsMergeDomains(db, other, maps, lineMap, domainMap, report);
   KvsMergeMembers(db, other, lineMap);
   KvsMergeSurfaces(db, other, base, maps, lineMap, domainMap, surfaceMap, report);
-  KvsFixLineRefs(db, other, lineMap, surfaceMap, domainMap);
+  KvsFixLineRefs(db, lineRefs, lineMap, surfaceMap, domainMap);
   KvsMergeReinforcement(other.Surfaces().Params(), other.Surfaces().Distribution(), db.Surfaces().Params(),
                         db.Surfaces().Distribution(), surfaceMap, maps, report);
   KvsMergeReinforcement(other.Domains().Params(), other.Domains().Distribution(), db.Domains().Params(),

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/VersionCheck.h"
@@ -206,6 +207,119 @@ TEST_F(KVSMergeTest, ADomainComesOnTheMergedLinesWithItsSurfaceAndLoad) {
   const std::vector<TTeherRec> loads = fixture::AllLoads(open);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(+loads[0].Entity, 1);
+  EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
+// A rib names its surface and domain, and a spring the line or surface it
+// follows, by the other model's numbers: merged after a model that holds the
+// same plate already, each must name the merged one (the square's lines,
+// surface and domain come after the open model's), never the open model's
+// own of that number or none.
+TEST_F(KVSMergeTest, RibsAndSpringsNameTheMergedSurfacesDomainsAndLines) {
+  TKorvDataBase plate;
+  KvsTestPlate(plate);
+  TDBVonalObj& l = plate.Lines();
+  ASSERT_TRUE(l.ChangeKind(1, lkRib));
+  TLineAttrRec rib = l.Attr(1);
+  rib.Rib.Surface[0] = 1;
+  rib.Rib.Domain[0] = 1;
+  l.PutAttr(1, rib);
+  // Springs along the diagonals, one following line 2, one the surface.
+  const int64_t byLine = fixture::AddLine(plate, 1, 3, lkSpring), bySurface = fixture::AddLine(plate, 2, 4, lkSpring);
+  for (const auto& [line, system] : {std::pair{byLine, uint8_t(3)}, std::pair{bySurface, uint8_t(4)}}) {
+    TLineAttrRec a = l.Attr(line);
+    a.Spring.Stiffness[0] = 1e4f;
+    a.Spring.SystemKind = system;
+    a.Spring.Ref1 = system == 3 ? 2 : 1;
+    l.PutAttr(line, a);
+  }
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  const std::string file = folder.File("plate.kvs");
+  ASSERT_EQ(MergeModelFile(open, file, {0, 0, 10}, 0.001, report), kmOk);
+  ASSERT_EQ(MergeModelFile(open, file, {0, 0, 20}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 0);
+  // The two bars, then six lines of each plate.
+  ASSERT_EQ(open.Lines().Count(), 2 + 6 + 6);
+  ASSERT_EQ(open.Surfaces().Count(), 2);
+  ASSERT_EQ(open.Domains().Count(), 2);
+  struct {
+    int64_t line;
+    uint8_t kind;
+    int32_t surface, domain, follows;
+  } cases[] = {
+      {3, lkRib, 1, 1, 0},  {3 + byLine - 1, lkSpring, 0, 0, 2 + 2},   {3 + bySurface - 1, lkSpring, 0, 0, 1},
+      {9, lkRib, 2, 2, 0},  {9 + byLine - 1, lkSpring, 0, 0, 8 + 2},   {9 + bySurface - 1, lkSpring, 0, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TLineAttrRec& a = open.Lines().Attr(c.line);
+    ASSERT_EQ(open.Lines().GetKind(c.line), c.kind);
+    if (c.kind == lkRib) {
+      EXPECT_EQ(+a.Rib.Surface[0], c.surface);
+      EXPECT_EQ(+a.Rib.Domain[0], c.domain);
+      EXPECT_EQ(+a.Rib.Surface[1], 0);
+    } else {
+      EXPECT_EQ(+a.Spring.Ref1, c.follows);
+    }
+  }
+  EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
+// A spring following a line the file lacks is skipped: the lines after it
+// come in their order, each with its own records, and what names them
+// follows them.
+TEST_F(KVSMergeTest, TheLinesAfterASkippedOneKeepTheirOrderAndRecords) {
+  other.Nodes().AddNode({1, 0, 0}, DefaultDofMask, false, 0);
+  TDBVonalObj& l = other.Lines();
+  const int64_t skipped = fixture::AddLine(other, 1, 4, lkSpring);
+  TLineAttrRec a = l.Attr(skipped);
+  a.Spring.SystemKind = 3;
+  a.Spring.Ref1 = 99;
+  l.PutAttr(skipped, a);
+  const int64_t beam = fixture::AddLine(other, 2, 4, kKvsTestBeam, 1);
+  a = l.Attr(beam);
+  a.Section = 1;
+  a.Direction = 2;
+  l.PutAttr(beam, a);
+  TLineFpAttrRec fp;
+  l.GetFpAttr(beam, fp);
+  fp.DofMask = 0x15;
+  l.PutFpAttr(beam, fp);
+  fixture::AddLine(other, 3, 4);
+  other.Loads().AddLoad(fixture::MakeLoad(1, int32_t(beam), kKvsTestLineLoad));
+  ASSERT_EQ(MergeModelFile(open, SaveOther(), {0, 0, 10}, 0.001, report), kmOk);
+  EXPECT_EQ(report.SkippedRecords, 1);
+  // The open model's 2 bars and 3 nodes, then the other's lines but the skipped one.
+  ASSERT_EQ(open.Lines().Count(), 2 + 4);
+  struct {
+    int64_t line;
+    int32_t n1, n2;
+    uint8_t kind;
+    uint8_t direction, dofs;
+  } cases[] = {
+      {3, 1 + 3, 2 + 3, kKvsTestBeam, 0, 0},
+      {4, 2 + 3, 3 + 3, kKvsTestBeam, 0, 0},
+      {5, 2 + 3, 4 + 3, kKvsTestBeam, 2, 0x15},
+      {6, 3 + 3, 4 + 3, lkPlain, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TLineNodeRec& ends = open.Lines().Line(c.line);
+    EXPECT_EQ(ends.N1, c.n1);
+    EXPECT_EQ(ends.N2, c.n2);
+    EXPECT_EQ(open.Lines().GetKind(c.line), c.kind);
+    if (c.direction != 0) {
+      EXPECT_EQ(open.Lines().Attr(c.line).Direction, c.direction);
+    }
+    TLineFpAttrRec merged;
+    open.Lines().GetFpAttr(c.line, merged);
+    if (c.dofs != 0) {
+      EXPECT_EQ(merged.DofMask, c.dofs);
+    }
+  }
+  const std::vector<TTeherRec> loads = fixture::AllLoads(open);
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(+loads[0].Entity, 5);
   EXPECT_EQ(fixture::Inconsistency(open), "");
 }
 

@@ -9,6 +9,8 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "foundation/stores/ChainFile.h"
+#include "foundation/stores/SwapFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -376,7 +378,6 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
   const TDBFeluletObj& surfaces = database_->Surfaces();
   const TDBAnyagObj& materials = database_->Materials();
   const TDBCspObj& nodes = database_->Nodes();
-  const std::vector<int32_t> members = chain.ChainValues(d);
   // What element s adds (0 for one that adds nothing).
   auto part = [&](int32_t s) {
     if (s < 1 || s > surfaces.Count()) return 0.0;
@@ -408,12 +409,57 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
   // adds +0, which leaves every sum begun at +0 as it was.)
   constexpr int64_t kPiece = 4096;
   constexpr int32_t kThreads = 8;
-  const int64_t count = int64_t(members.size());
   TCoordRec point;
   TMaterialRec material;
-  if (count >= 2 * kPiece && surfaces.InMemory() && nodes.InMemory() && nodes.ReadRunInPlace(1, 1, &point) &&
-      (what < 2 || materials.Count() == 0 ||
-       (materials.ReadRunInPlace(1, 1, &material) && materials.Get(1, &material)))) {
+  auto tablesInMemory = [&] {
+    return surfaces.InMemory() && nodes.InMemory() && nodes.ReadRunInPlace(1, 1, &point) &&
+           (what < 2 || materials.Count() == 0 ||
+            (materials.ReadRunInPlace(1, 1, &material) && materials.Get(1, &material)));
+  };
+  auto sumOf = [](const std::vector<double>& parts) {
+    double sum = 0;
+    for (const double v : parts) sum += v;
+    return sum;
+  };
+  // The chain the pass over the elements made lies in one run of its data,
+  // each record linking the next: its elements are read where they lie, on
+  // the workers, with no walk before. A piece that finds a link out of that
+  // order leaves the sum to the walk below.
+  {
+    ChainHeader h;
+    TSwapFile& data = chain.DataStore();
+    const uint8_t* records = data.PageMemory();
+    const int64_t record = data.RecordSize();
+    if (chain.IndexStore().GetPart(d, 0, &h, int32_t(sizeof h)) && h.count >= 2 * kPiece && h.first >= 1 &&
+        h.last <= data.Count() && int64_t(h.last) - h.first + 1 == h.count && data.InMemory() && records &&
+        record >= 8 && tablesInMemory()) {
+      const int64_t count = h.count;
+      std::vector<double> parts(static_cast<size_t>(count));
+      const int64_t pieces = (count + kPiece - 1) / kPiece;
+      std::vector<uint8_t> broken(size_t(pieces), 0);
+      solver::ParallelFor(
+          pieces,
+          [&](int64_t piece) {
+            const int64_t last = std::min(count, (piece + 1) * kPiece);
+            for (int64_t j = piece * kPiece; j < last; ++j) {
+              const uint8_t* at = records + (h.first - 1 + j) * record;
+              int32_t link, s;
+              std::memcpy(&link, at, 4);
+              std::memcpy(&s, at + 4, 4);
+              if (link != (j + 1 < count ? int32_t(h.first + j + 1) : 0)) {
+                broken[size_t(piece)] = 1;
+                return;
+              }
+              parts[size_t(j)] = part(s);
+            }
+          },
+          kThreads);
+      if (std::find(broken.begin(), broken.end(), 1) == broken.end()) return sumOf(parts);
+    }
+  }
+  const std::vector<int32_t> members = chain.ChainValues(d);
+  const int64_t count = int64_t(members.size());
+  if (count >= 2 * kPiece && tablesInMemory()) {
     std::vector<double> parts(members.size());
     solver::ParallelFor(
         (count + kPiece - 1) / kPiece,
@@ -422,9 +468,7 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
           for (int64_t j = piece * kPiece; j < last; ++j) parts[size_t(j)] = part(members[size_t(j)]);
         },
         kThreads);
-    double sum = 0;
-    for (const double v : parts) sum += v;
-    return sum;
+    return sumOf(parts);
   }
   double sum = 0;
   for (const int32_t s : members) sum += part(s);

@@ -277,6 +277,28 @@ int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorn
   return Count();
 }
 
+void TDBCspObj::AddNodes(const std::vector<TCoordRec>& points, const std::vector<TNodeAttrRec>& attrs,
+                         const std::vector<uint8_t>& corners) {
+  const int64_t k = int64_t(std::min({points.size(), attrs.size(), corners.size()}));
+  if (k == 0) return;
+  const uint64_t serial = owner_->ChangeSerial();
+  const int64_t n = Count();
+  // An index in step with the nodes before them stays so, as AddNode keeps it.
+  if (!Stale(lineChain_, n)) lineChain_.ZeroRange(n + 1, k);
+  if (!Stale(surfaceChain_, n)) surfaceChain_.ZeroRange(n + 1, k);
+  for (int64_t i = 0; i < k; ++i) AppendCoord(points[size_t(i)]);
+  attrs_.PutRange(attrs_.Count() + 1, k, attrs.data());
+  std::vector<uint16_t> flags(static_cast<size_t>(k));
+  for (int64_t i = 0; i < k; ++i) {
+    flags[size_t(i)] = corners[size_t(i)] ? uint16_t(DefaultNewRecordFlags | kNodeSurfaceCorner)
+                                          : uint16_t(DefaultNewRecordFlags & ~kNodeSurfaceCorner);
+    if (const int32_t body = attrs[size_t(i)].RigidBody; body > 0) owner_->RigidBodies().MembersChanged(body, +1);
+  }
+  flags_.PutRange(flags_.Count() + 1, k, flags.data());
+  owner_->Changed(kNodeAdded);
+  owner_->Surfaces().NamingIndexKept(serial);
+}
+
 int64_t TDBCspObj::DeleteNodalLoads(int64_t d, int32_t loadCase) { return owner_->Loads().DeleteNodalLoads(d, loadCase); }
 
 int64_t TDBCspObj::DeleteNodalMasses(int64_t d) { return owner_->Masses().DeleteNodalMasses(d); }

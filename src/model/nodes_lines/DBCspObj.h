@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
@@ -121,6 +122,11 @@ class TDBCspObj : public TCspKoordObj {
   void ReserveNodes(int64_t nodes);
   // The new node's index.
   int64_t AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorner, int32_t rigidBody);
+  // Appends node k of points, attrs and corners for each k in turn (as many
+  // as the shortest gives), each as AddNode appends it but with its whole
+  // attribute record, prescribed values included; the change is noted once.
+  void AddNodes(const std::vector<TCoordRec>& points, const std::vector<TNodeAttrRec>& attrs,
+                const std::vector<uint8_t>& corners);
   // Node d, or every selected node when d = 0, with every table renumbered.
   // loadsRenumbered: the caller has already brought the loads into the
   // numbering after the deletion (one pass for several deletions), which

@@ -308,6 +308,13 @@ class TDBVonalObj : public TVonalObj {
     EndBatch(batch);
     if (batch.Added > 0) NoteLinesAdded(serial, batch.Rib);
   }
+  // Appends the runs (first line, count) of from's lines, another table's,
+  // in turn, each line as AddLines appends it with from's end nodes, kind,
+  // attribute and degree-of-freedom record, a mesh line where from's line
+  // has both marks; the change is noted once. The records go store to store
+  // in one copy a run, so a caller that takes another model's lines mends
+  // them in from first. Lines a run names beyond from's stores are left out.
+  void AppendLinesFrom(TDBVonalObj& from, const std::vector<std::pair<int64_t, int64_t>>& runs);
 
   // --- Dividing and reversing ---
   // The pieces take the line's element, with its end connections at the
@@ -551,6 +558,8 @@ class TDBVonalObj : public TVonalObj {
   void AppendToBatch(TLineBatch& batch, const TNewLine& line);
   void WriteBatchRun(TLineBatch& batch);
   void EndBatch(TLineBatch& batch);
+  // What EndBatch does once the last k lines' own records are written.
+  void EndAppend(int64_t k);
   void LoadWhole(TPackedFile& file);
   void SaveWhole(TPackedFile& file);
   void ForScope(int64_t which, const std::function<void(int64_t)>& f);

@@ -3,7 +3,10 @@
 // changed and copied with the design data that depend on them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
@@ -100,9 +103,53 @@ void TDBVonalObj::WriteBatchRun(TLineBatch& batch) {
   batch.Fps.clear();
 }
 
+void TDBVonalObj::AppendLinesFrom(TDBVonalObj& from, const std::vector<std::pair<int64_t, int64_t>>& runs) {
+  const uint64_t serial = ChangeSerialNow();
+  const int64_t lines = std::min({from.Count(), from.flags_.Count(), from.flags2_.Count(), from.attrs_.Count(),
+                                  from.fpAttrs_.Count()});
+  constexpr uint16_t kMeshMarks = kLine2SurfaceEdge | kLine2MeshLine;
+  std::vector<uint16_t> flags, flags2;
+  int64_t added = 0;
+  bool rib = false;
+  for (const auto& [first, count] : runs) {
+    const int64_t n = std::min(count, lines - first + 1);
+    if (first < 1 || n < 1) continue;
+    const int64_t fp = fpAttrs_.Count() + 1;
+    CopyFrom(from, first, Count() + 1, n);
+    attrs_.CopyFrom(from.attrs_, first, attrs_.Count() + 1, n);
+    fpAttrs_.CopyFrom(from.fpAttrs_, first, fp, n);
+    TLineFpAttrRec* copied = fpAttrs_.Records();
+    flags.resize(size_t(n));
+    flags2.resize(size_t(n));
+    for (int64_t k = 0; k < n; ++k) {
+      const uint8_t kind = KindOfFlags(from.flags_.GetValue(first + k));
+      flags[size_t(k)] = uint16_t(KindFlag(kind) | kLineBreak);
+      flags2[size_t(k)] = (from.flags2_.GetValue(first + k) & kMeshMarks) == kMeshMarks ? kMeshMarks : uint16_t(0);
+      if (kind < kindCounts_.size()) ++kindCounts_[kind];
+      rib = rib || kind == lkRib;
+      if (copied) std::memset(copied[fp - 1 + k].Prescribed, 0, sizeof copied[fp - 1 + k].Prescribed);
+    }
+    if (!copied)
+      for (int64_t k = 0; k < n; ++k) {
+        TLineFpAttrRec r;
+        fpAttrs_.Get(fp + k, &r);
+        std::memset(r.Prescribed, 0, sizeof r.Prescribed);
+        fpAttrs_.Put(fp + k, &r);
+      }
+    flags_.PutRange(flags_.Count() + 1, n, flags.data());
+    flags2_.PutRange(flags2_.Count() + 1, n, flags2.data());
+    added += n;
+  }
+  EndAppend(added);
+  if (added > 0) NoteLinesAdded(serial, rib);
+}
+
 void TDBVonalObj::EndBatch(TLineBatch& batch) {
   WriteBatchRun(batch);
-  const int64_t k = batch.Added;
+  EndAppend(batch.Added);
+}
+
+void TDBVonalObj::EndAppend(int64_t k) {
   if (k == 0) return;
   const int64_t first = Count() - k + 1;
   // A store in step with the lines before them stays so, one that is not

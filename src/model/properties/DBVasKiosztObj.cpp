@@ -356,40 +356,50 @@ int64_t TDBVasKiosztObj::GetLayout(int row, int64_t number, TVasKiosztAdatA& ite
 int64_t TDBVasKiosztObj::RepairChains(TChainFile& chain) {
   TSwapFile& index = chain.IndexStore();
   TSwapFile& data = chain.DataStore();
-  const int64_t total = data.Count();
+  const int64_t total = data.Count(), heads = index.Count();
   // Each chain is walked at most as far as its count, its records and a
   // record it met before (a loop); the walk's last record must end it.
   // visitedBy[r] is the last chain that walked record r, so one array
-  // serves every chain.
+  // serves every chain. The records are read where they lie: a model's
+  // layers hold a chain for every element, most of them empty.
   std::vector<int64_t> visitedBy(size_t(total) + 1, 0);
-  std::vector<std::vector<int32_t>> walks(size_t(index.Count()));
-  int64_t repaired = 0;
-  for (int64_t i = 1; i <= index.Count(); ++i) {
+  auto header = [&index](int64_t i) {
     ChainHeader h;
-    index.GetPart(i, 0, &h, int32_t(sizeof h));
-    std::vector<int32_t>& walk = walks[size_t(i - 1)];
-    if (h.count <= 0 || h.first == 0) {
-      repaired += h.count != 0;
-      continue;
-    }
-    int32_t cur = h.first;
-    while (int64_t(walk.size()) < h.count && cur >= 1 && cur <= total && visitedBy[size_t(cur)] != i) {
+    std::memcpy(&h, index.GetRecordPtr(i), sizeof h);
+    return h;
+  };
+  // Chain i walked, each record taken handed to take; whether it is sound.
+  auto walk = [&](int64_t i, const ChainHeader& h, auto&& take) {
+    if (h.count <= 0 || h.first == 0) return h.count == 0;
+    int32_t cur = h.first, last = 0;
+    int64_t steps = 0;
+    while (steps < h.count && cur >= 1 && cur <= total && visitedBy[size_t(cur)] != i) {
       visitedBy[size_t(cur)] = i;
-      walk.push_back(cur);
-      data.GetPart(cur, 0, &cur, 4);
+      take(cur);
+      last = cur;
+      ++steps;
+      std::memcpy(&cur, data.GetRecordPtr(cur), 4);
     }
-    if (int64_t(walk.size()) != h.count || cur != 0 || h.last != walk.back()) ++repaired;
-  }
+    return steps == h.count && cur == 0 && h.last == last;
+  };
+  // A sound layer, the usual one, is only looked at.
+  int64_t repaired = 0;
+  for (int64_t i = 1; i <= heads; ++i) repaired += !walk(i, header(i), [](int32_t) {});
   if (repaired == 0) return 0;
-  // Rebuilt from the walks: a record two chains reached is copied to both.
+  // Rebuilt from the walks, each walked again as above: a record two chains
+  // reached is copied to both.
+  std::fill(visitedBy.begin(), visitedBy.end(), 0);
   const int32_t IR = index.RecordSize(), DR = data.RecordSize();
   TChainFile fresh;
   fresh.CreatePaged(IR, 10, DR, 10);
   std::vector<uint8_t> head(static_cast<size_t>(IR)), rec(static_cast<size_t>(DR));
-  for (int64_t i = 1; i <= index.Count(); ++i) {
+  std::vector<int32_t> records;
+  for (int64_t i = 1; i <= heads; ++i) {
     index.Get(i, head.data());
+    records.clear();
+    walk(i, header(i), [&records](int32_t r) { records.push_back(r); });
     const int64_t k = fresh.Add(head.data());
-    for (int32_t r : walks[size_t(i - 1)]) {
+    for (const int32_t r : records) {
       data.Get(r, rec.data());
       fresh.AppendRecord(k, rec.data());
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "foundation/geometry/LineGeom.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
@@ -148,6 +149,31 @@ TEST_F(DomainGeometryTest, ElementSumsOfALargeMeshOnAnyNumberOfThreads) {
     if (threads == 1) first = sums;
     else EXPECT_EQ(sums, first);
   }
+}
+
+// A domain's elements read where its chain lies, in one run of records,
+// are those a walk of the chain meets: a link that leaves the run (here one
+// that skips an element of unit area) leaves the sum to the walk.
+TEST_F(DomainGeometryTest, AChainLinkOutOfItsRunIsFollowed) {
+  constexpr int32_t kNodes = 100;
+  constexpr int32_t kSkipped = 5000;
+  fixture::BuildGrid(db, kNodes, kNodes, true);
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+    TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+    r.Kind = ekPlate;
+    r.Thickness = 0.2f;
+    r.Domain = 1;
+  }
+  db.Changed({ckDomainSurfaces});
+  constexpr double kWhole = (kNodes - 1) * (kNodes - 1);
+  ASSERT_EQ(db.Domains().GetArea(1), kWhole);
+  TChainFile& chain = db.Domains().GetSurfaceChain();
+  int32_t record[2];
+  ASSERT_TRUE(chain.GetDataRecord(kSkipped - 1, record));
+  ASSERT_EQ(record[0], kSkipped);
+  record[0] = kSkipped + 1;
+  chain.PutDataRecord(kSkipped - 1, record);
+  EXPECT_EQ(db.Domains().GetArea(1), kWhole - 1);
 }
 
 // Each domain's chain of elements lists the elements that name it, in table

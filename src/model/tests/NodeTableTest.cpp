@@ -3,12 +3,16 @@
 // chains and queries read the lines and surfaces at each node.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "foundation/stores/PackedFile.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -54,6 +58,66 @@ TEST_F(NodeTableTest, AddNodeKeepsValidChainsValid) {
   EXPECT_EQ(nodes().GetLineChain().Count(), 3);
   EXPECT_EQ(Chain(nodes().GetLineChain(), 3), (std::vector<int32_t>{}));
   EXPECT_EQ(Chain(nodes().GetLineChain(), 1), (std::vector<int32_t>{1}));
+}
+
+// Nodes added together leave every store, index and rigid body count as
+// the same nodes added one by one leave them (a prescribed value written
+// after its node), with the change noted.
+TEST_F(NodeTableTest, AddNodesLeavesWhatAddNodeByAddNodeLeaves) {
+  struct TNew {
+    TCoordRec p;
+    uint8_t dofs;
+    bool corner;
+    int32_t body;
+    float prescribed;  // of the third freedom
+  };
+  const std::vector<TNew> added = {
+      {{5, 0, 0}, 0x07, true, 1, 0}, {{6, 0, 0}, 0x3F, false, 2, 0.25f}, {{7, 1, 0}, 0, false, 0, 0}};
+  auto base = [](TKorvDataBase& m) {
+    m.Create();
+    m.RigidBodies().Add(0);
+    m.RigidBodies().Add(0);
+    m.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+    m.Nodes().AddNode({1, 0, 0}, 0, false, 0);
+    fixture::AddLine(m, 1, 2);
+    m.Nodes().GetLineChain();
+    m.Nodes().GetSurfaceChain();
+  };
+  TKorvDataBase& one = db;
+  base(one);
+  for (const TNew& n : added) {
+    const int64_t i = one.Nodes().AddNode(n.p, n.dofs, n.corner, n.body);
+    TNodeAttrRec a;
+    one.Nodes().GetAttr(i, a);
+    a.Prescribed[2] = n.prescribed;
+    one.Nodes().PutAttr(i, a);
+  }
+  TKorvDataBase together;
+  base(together);
+  together.ClearChanges(kModelChanged);
+  std::vector<TCoordRec> points;
+  std::vector<TNodeAttrRec> attrs;
+  std::vector<uint8_t> corners;
+  for (const TNew& n : added) {
+    points.push_back(n.p);
+    TNodeAttrRec a{};
+    a.DofMask = n.dofs;
+    a.RigidBody = n.body;
+    a.Prescribed[2] = n.prescribed;
+    attrs.push_back(a);
+    corners.push_back(n.corner);
+  }
+  together.Nodes().AddNodes(points, attrs, corners);
+  EXPECT_TRUE(together.PendingChanges.Has(ckNodeTopology));
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(together), fixture::TablesImage(one)), "");
+  for (TKorvDataBase* m : {&one, &together}) {
+    EXPECT_TRUE(m->Nodes().IsLineChainValid());
+    EXPECT_TRUE(m->Nodes().IsSurfaceChainValid());
+    EXPECT_EQ(m->RigidBodies().GetValue(1), 1);
+    EXPECT_EQ(m->RigidBodies().GetValue(2), 1);
+    EXPECT_EQ(m->Nodes().FindCoord({6, 0, 0}, 1, -1, m->ModelTolerance()), 4);
+    EXPECT_EQ(fixture::Inconsistency(*m), "");
+  }
 }
 
 TEST_F(NodeTableTest, AttributesChangeOnlyWhenTheyDiffer) {

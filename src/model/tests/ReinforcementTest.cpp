@@ -222,11 +222,13 @@ TEST_F(ReinforcementTest, DamagedChainsAreCutAndTheModelSaysSo) {
     int32_t link;        // written into the link of data record 2
     int32_t headCount;   // chain count of element 1 (0: as saved)
     int32_t kept;        // items element 1 reads back
+    int32_t headLast;    // last record of element 1's chain (0: as saved)
   } cases[] = {
-      {"loop back to the first record", 1, 0, 2},
-      {"link out of the data", 999, 0, 2},
-      {"count far beyond the records", 3, 0x7FFFFFF, 3},
-      {"link into the next element's chain", 4, 0, 3},
+      {"loop back to the first record", 1, 0, 2, 0},
+      {"link out of the data", 999, 0, 2, 0},
+      {"count far beyond the records", 3, 0x7FFFFFF, 3, 0},
+      {"link into the next element's chain", 4, 0, 3, 0},
+      {"last naming a record inside the chain", 3, 0, 3, 2},
   };
   for (const Case& c : cases) {
     TPackedFile damaged;
@@ -238,6 +240,10 @@ TEST_F(ReinforcementTest, DamagedChainsAreCutAndTheModelSaysSo) {
     if (c.headCount != 0) {
       const int64_t index = damaged.FindBlock(531, len);
       damaged.PutRange(index + 8, 4, &c.headCount);
+    }
+    if (c.headLast != 0) {
+      const int64_t index = damaged.FindBlock(531, len);
+      damaged.PutRange(index + 4, 4, &c.headLast);
     }
     static int warnings;
     warnings = 0;
