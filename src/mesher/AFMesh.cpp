@@ -100,9 +100,9 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
   bool local = false, anyLocal = false;
   TReinsertion reinserted;
   // Handed from a scan for low-valence points that smoothed only around its
-  // merges to the next, which then looks only at what it changed.
+  // merges, or from a re-insertion smoothed only around its points, to the
+  // next scan, which then looks only at what they changed.
   std::unique_ptr<TLowValenceScan> carry;
-  std::vector<int32_t> pointMap, seeds;
   if (!rStopped) {
     while (changed && !rStopped) {
       if (cycles < 1) break;
@@ -116,26 +116,8 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
       }
       while (ReinsertCrowdedPoints(*rNewTopoData, &reinserted) && !rStopped) {
         changed = true;
-        rNewTopoData->rFirstNewLineIdx = rNewTopoData->rLines.Count();
-        rNewTopoData->rFirstInnerPointIdx = rNewTopoData->rFirstNewPointIdx;
-        rTopoData->Assign(rNewTopoData.get(), false);
-        InitFront(false, false);
-        if (!rStopped) MeshFront();
+        if (RemeshAfterReinsertion(reinserted, &carry)) anyLocal = true;
         if (rStopped) continue;
-        Compact(&pointMap);
-        // The re-inserted points and those the new front made, as the
-        // compaction numbered them.
-        seeds.clear();
-        for (size_t p = 0; p < pointMap.size(); ++p)
-          if (pointMap[p] >= 0 && (p >= static_cast<size_t>(reinserted.pointsBefore) ||
-                                   std::binary_search(reinserted.points.begin(), reinserted.points.end(),
-                                                      static_cast<int32_t>(p))))
-            seeds.push_back(pointMap[p]);
-        if (!rStopped && SmoothAround(*rNewTopoData, seeds))
-          anyLocal = true;
-        else if (!rStopped)
-          Smooth(smoothKind, *rNewTopoData, false, smoothSteps);
-        carry.reset();
         while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG, &local, &carry) && !rStopped) {
           if (!local) CompactAndSmooth();
           anyLocal = anyLocal || local;

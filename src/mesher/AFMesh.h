@@ -13,19 +13,22 @@
 
 class TMeshSearch;
 
-// What a re-insertion of crowded points changed: the points taken out and
-// put in again, and how many points the store held before (those made after
-// them are new).
-// What a scan for low-valence points that smoothed only around its merges
-// hands the next scan: the points whose verdict it may have changed and
-// its lookups, kept up to date (see RemoveLowValencePoints).
+// What a scan for low-valence points that smoothed only around its merges,
+// or a re-insertion smoothed only around its points, hands the next scan:
+// the points whose verdict may have changed, ascending (see
+// RemoveLowValencePoints).
 struct TLowValenceScan {
-  virtual ~TLowValenceScan() = default;
+  std::vector<int32_t> points;
 };
 
+// What a re-insertion of crowded points changed: the points taken out and
+// put in again, how many points and polygons the store held before (those
+// made after them are new), and the points of the polygons it deleted.
 struct TReinsertion {
   std::vector<int32_t> points;
   int32_t pointsBefore = 0;
+  int32_t polygonsBefore = 0;
+  std::vector<int32_t> around;
 };
 
 // One proposal for the apex of the next triangle.
@@ -99,8 +102,11 @@ class TAFMesh {
   void Compact(std::vector<int32_t>* pointMap = nullptr);
   void CompactAndSmooth();
   // Compacts the store when rounds that smoothed only around their changes
-  // left emptied records in it; what reads the points' own line and polygon
-  // lists, or looks lines up by their ends, runs after it.
+  // left emptied records in it. The merges keep the points' own line and
+  // polygon lists current (as sets: lines and polygons without a use may
+  // stay listed), so the scans and the re-insertion run on such a store;
+  // what looks lines up by their ends, or reads those lists in their order,
+  // runs after it.
   void SettleStore();
   bool CompactionPending() const { return fCompactPending; }
   double MeshedFraction(TTopoClass& topology);
@@ -120,19 +126,27 @@ class TAFMesh {
   // With `carry`, a scan that smoothed around its merges leaves in it what
   // the next scan needs to look only at the points the round changed; the
   // next call, given it, does so, and empties or refills it. It is to be
-  // empty for the first call and wherever the store changed in between.
+  // empty for the first call and wherever the store changed in between,
+  // but for RemeshAfterReinsertion, which fills it.
   bool RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed = nullptr,
                               std::unique_ptr<TLowValenceScan>* carry = nullptr);
-  // The store is compacted first when there is a point to re-insert and
-  // compaction is pending; `changed` then tells what was re-inserted.
+  // Runs on the store as the rounds left it, compacted or not; `changed`
+  // tells what was re-inserted.
   bool ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed = nullptr);
+  // After ReinsertCrowdedPoints on the copy store: meshes the fronts it
+  // made, compacts the store and smooths it, around the points it changed
+  // where they are few (true then), else whole. With `carry`, a local
+  // smoothing leaves in it what the next scan for low-valence points needs
+  // to look only at the points whose verdict may have changed; else it is
+  // emptied.
+  bool RemeshAfterReinsertion(const TReinsertion& reinserted, std::unique_ptr<TLowValenceScan>* carry = nullptr);
   // The smoothing of a round that changed a few points: the points within
   // kPatchRings rings of seeds move, alone, by the same rule and in the same
   // order as Smooth moves all. False, with nothing moved, where they would
   // be more than an eighth of the points that move, or the smoothing is not
   // the Laplacian one: the whole store is to be smoothed then. Reads the
-  // points' line lists, so the store must be compacted.
-  bool SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds);
+  // points' line lists. moved, when given: the points that moved.
+  bool SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds, std::vector<int32_t>* moved = nullptr);
   static constexpr int32_t kPatchRings = 6;
   // Whether a triangle has an angle below the minimum, and whether one has
   // an angle that the mending of thin triangles looks at (a little wider).

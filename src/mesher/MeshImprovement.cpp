@@ -8,7 +8,6 @@
 #include <memory>
 #include <queue>
 #include <type_traits>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "mesher/AFMesh.h"
@@ -18,8 +17,7 @@ using namespace TopoMath;
 
 namespace {
 
-// Ids grouped by point in one array, built in two passes over the store; a
-// point's group may be replaced later, for the few points a merge touches.
+// Ids grouped by point in one array, built in two passes over the store.
 class TGroups {
  public:
   // each(emit) calls emit(point, id) for every entry, in the same order on
@@ -32,51 +30,15 @@ class TGroups {
     fItems.resize(static_cast<size_t>(fStart[static_cast<size_t>(points)]));
     TArenaVector<int32_t> fill(fStart.begin(), fStart.end() - 1);
     each([&](int32_t p, int32_t id) { fItems[static_cast<size_t>(fill[static_cast<size_t>(p)]++)] = id; });
-    fChanged.clear();
-  }
-  // Two groupings made as a.Build and b.Build make them, in the same two
-  // passes: each(emitA, emitB) calls emitA(point, id) for every entry of a
-  // and emitB(point, id) for every entry of b, in the same order on both
-  // passes.
-  template <class Each>
-  static void BuildTwo(TGroups& a, TGroups& b, int32_t points, Each each) {
-    const size_t n = static_cast<size_t>(points);
-    a.fStart.assign(n + 1, 0);
-    b.fStart.assign(n + 1, 0);
-    each([&](int32_t p, int32_t) { ++a.fStart[static_cast<size_t>(p) + 1]; },
-         [&](int32_t p, int32_t) { ++b.fStart[static_cast<size_t>(p) + 1]; });
-    for (TGroups* g : {&a, &b}) {
-      for (size_t p = 0; p < n; ++p) g->fStart[p + 1] += g->fStart[p];
-      g->fItems.resize(static_cast<size_t>(g->fStart[n]));
-    }
-    TArenaVector<int32_t> fillA(a.fStart.begin(), a.fStart.end() - 1), fillB(b.fStart.begin(), b.fStart.end() - 1);
-    each([&](int32_t p, int32_t id) { a.fItems[static_cast<size_t>(fillA[static_cast<size_t>(p)]++)] = id; },
-         [&](int32_t p, int32_t id) { b.fItems[static_cast<size_t>(fillB[static_cast<size_t>(p)]++)] = id; });
-    a.fChanged.clear();
-    b.fChanged.clear();
   }
   // The group of a point: begin and end.
   std::pair<const int32_t*, const int32_t*> Of(int32_t p) const {
-    if (!fChanged.empty()) {
-      auto it = fChanged.find(p);
-      if (it != fChanged.end()) return {it->second.data(), it->second.data() + it->second.size()};
-    }
     return {fItems.data() + fStart[static_cast<size_t>(p)], fItems.data() + fStart[static_cast<size_t>(p) + 1]};
   }
-  size_t Size(int32_t p) const {
-    const auto [b, e] = Of(p);
-    return static_cast<size_t>(e - b);
-  }
-  std::vector<int32_t>& Change(int32_t p) {
-    auto it = fChanged.find(p);
-    if (it != fChanged.end()) return it->second;
-    const auto [b, e] = Of(p);
-    return fChanged.emplace(p, std::vector<int32_t>(b, e)).first->second;
-  }
+  size_t Size(int32_t p) const { return static_cast<size_t>(fStart[static_cast<size_t>(p) + 1] - fStart[static_cast<size_t>(p)]); }
 
  private:
   TArenaVector<int32_t> fStart, fItems;
-  std::unordered_map<int32_t, std::vector<int32_t>> fChanged;
 };
 
 // A line the mesher made: after a re-insertion the first new line index
@@ -91,8 +53,9 @@ class TGroups {
   return OutgoingLine(s.rLines[l], l, firstNewLine, firstNewPoint);
 }
 
-// Lines by their end points and polygons by their points, kept up to date
-// while points are merged away.
+// Lines by their end points and polygons by their points as the store held
+// them when built: the re-insertion of crowded points takes each point's
+// star as it was before the first of them was taken out.
 struct TIncidence {
   TGroups linesAt;  // lines with the point as an end
   TGroups polysAt;  // polygons listing the point
@@ -106,23 +69,6 @@ struct TIncidence {
         if (r.rP2id != r.rP1id) emit(r.rP2id, l);
       }
     });
-    BuildPolysAt(s);
-  }
-  // And the lines the mesher made from each point (BuildOutgoing's), read
-  // with the lines' ends in one pass over the lines.
-  TIncidence(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint, TGroups& out) {
-    TGroups::BuildTwo(linesAt, out, s.rPoints.Count(), [&](auto emitLine, auto emitOut) {
-      for (int32_t l = 0; l < s.rLines.Count(); ++l) {
-        const TTopoLineRec& r = s.rLines[l];
-        emitLine(r.rP1id, l);
-        if (r.rP2id != r.rP1id) emitLine(r.rP2id, l);
-        if (OutgoingLine(r, l, firstNewLine, firstNewPoint)) emitOut(r.rP1id, l);
-      }
-    });
-    BuildPolysAt(s);
-  }
-  void BuildPolysAt(const TTopoClass& s) {
-    const int32_t n = s.rPoints.Count();
     TArenaVector<int32_t> last(static_cast<size_t>(n));
     polysAt.Build(n, [&](auto emit) {
       std::fill(last.begin(), last.end(), -1);
@@ -142,9 +88,7 @@ struct TIncidence {
     const auto [b, e] = polysAt.Of(p);
     for (const int32_t* k = b; k != e; ++k)
       if (s.rPolygons[*k].rPointIdList.IndexOf(p) >= 0 && (r.empty() || r.back() != *k)) r.push_back(*k);
-    // A group made in the polygons' order and not changed since is sorted.
-    if (!std::is_sorted(r.begin(), r.end())) std::sort(r.begin(), r.end());
-    r.erase(std::unique(r.begin(), r.end()), r.end());
+    // A group made in the polygons' order is sorted.
   }
 };
 
@@ -156,18 +100,46 @@ void BuildOutgoing(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPo
   });
 }
 
-void OutgoingOf(const TTopoClass& s, const TIncidence& inc, int32_t p, int32_t firstNewLine, int32_t firstNewPoint,
-                std::vector<int32_t>& out) {
-  std::vector<int32_t> found;
-  const auto [b, e] = inc.linesAt.Of(p);
-  for (const int32_t* l = b; l != e; ++l)
-    if (s.rLines[*l].rP1id == p && OutgoingLine(s, *l, firstNewLine, firstNewPoint)) found.push_back(*l);
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  out.swap(found);
+// How many points the lines of p's group lead to: a merge may turn a line
+// from p into a second line to the same point, which the compaction joins
+// with the first.
+size_t FarEnds(const TTopoClass& s, const TGroups& out, int32_t p) {
+  const auto [b, e] = out.Of(p);
+  size_t n = 0;
+  for (const int32_t* l = b; l != e; ++l) {
+    const int32_t far = s.rLines[*l].rP2id;
+    bool seen = false;
+    for (const int32_t* m = b; m != l && !seen; ++m) seen = s.rLines[*m].rP2id == far;
+    n += seen ? 0 : 1;
+  }
+  return n;
+}
+
+// The lines the mesher made from p, ascending, read from p's own line list,
+// which holds every line with p as an end (the merges keep it so).
+void OutgoingOf(const TTopoClass& s, int32_t p, int32_t firstNewLine, int32_t firstNewPoint, std::vector<int32_t>& out) {
+  out.clear();
+  const auto& at = s.rPoints[p].rLineIdList;
+  for (int32_t i = 0; i < at.Count(); ++i) {
+    const int32_t l = at[i];
+    if (s.rLines[l].rP1id == p && OutgoingLine(s, l, firstNewLine, firstNewPoint)) out.push_back(l);
+  }
+  if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// The polygons that list p, ascending, read from p's own polygon list.
+void PolysOf(const TTopoClass& s, int32_t p, std::vector<int32_t>& r) {
+  r.clear();
+  const auto& at = s.rPoints[p].rPolygonIdList;
+  for (int32_t i = 0; i < at.Count(); ++i)
+    if (s.rPolygons[at[i]].rPointIdList.IndexOf(p) >= 0) r.push_back(at[i]);
+  if (!std::is_sorted(r.begin(), r.end())) std::sort(r.begin(), r.end());
+  r.erase(std::unique(r.begin(), r.end()), r.end());
 }
 
 // Removes a polygon from its points' and lines' polygon lists and empties it.
+// Its lines stay in their ends' line lists, as lines without a polygon.
 void EmptyPolygon(TTopoClass& s, int32_t k) {
   const TTopoPolygonRec rec = s.rPolygons[k];
   for (int32_t i = 0; i < rec.rPointIdList.Count(); ++i) {
@@ -183,10 +155,11 @@ void EmptyPolygon(TTopoClass& s, int32_t k) {
   s.rPolygons.ClearCache(k);
 }
 
-// Every line end at j becomes q (the first end that matches).
-void MoveLineEnds(TTopoClass& s, TIncidence& inc, int32_t j, int32_t q) {
-  const auto [b, e] = inc.linesAt.Of(j);
-  const std::vector<int32_t> lines(b, e);
+// Every line end at j becomes q (the first end that matches); the lines go
+// from j's line list to q's, so that each point's own list keeps holding
+// the lines with it as an end.
+void MoveLineEnds(TTopoClass& s, int32_t j, int32_t q) {
+  const std::vector<int32_t> lines = s.rPoints[j].rLineIdList.Items();
   for (int32_t l : lines) {
     TTopoLineRec& r = s.rLines.W(l);
     if (r.rP1id == j)
@@ -195,35 +168,25 @@ void MoveLineEnds(TTopoClass& s, TIncidence& inc, int32_t j, int32_t q) {
       r.rP2id = q;
     else
       continue;
-    std::vector<int32_t>& at = inc.linesAt.Change(q);
-    if (std::find(at.begin(), at.end(), l) == at.end()) at.push_back(l);
+    s.rPoints.W(q).rLineIdList.Add(l, false);
   }
-  std::vector<int32_t> rest;
+  auto& rest = s.rPoints.W(j).rLineIdList;
+  rest.Clear();
   for (int32_t l : lines)
-    if (s.rLines[l].rP1id == j || s.rLines[l].rP2id == j) rest.push_back(l);
-  inc.linesAt.Change(j) = rest;
+    if ((s.rLines[l].rP1id == j || s.rLines[l].rP2id == j) && rest.IndexOf(l) < 0) rest.Add(l, true);
 }
 
-void ReplacePoint(TTopoClass& s, TIncidence& inc, int32_t k, int32_t j, int32_t q) {
+// Polygon k lists q in place of j; the two points' own polygon lists follow.
+void ReplacePoint(TTopoClass& s, int32_t k, int32_t j, int32_t q) {
   const int32_t pos = s.rPolygons[k].rPointIdList.IndexOf(j);
   if (pos < 0) return;
   s.PolySetPoint(k, pos, q);
-  inc.polysAt.Change(q).push_back(k);
+  if (s.rPolygons[k].rPointIdList.IndexOf(j) < 0) s.rPoints.W(j).rPolygonIdList.Remove(k);
+  s.rPoints.W(q).rPolygonIdList.Add(k, false);
   s.rPolygons.ClearCache(k);
 }
 
 bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k].rPointIdList.IndexOf(p) >= 0; }
-
-// The lookups of a scan for low-valence points, and the points the next
-// scan is to look at, handed from a scan that smoothed only around its
-// merges to the next.
-struct TValenceCarry final : TLowValenceScan {
-  TValenceCarry(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint)
-      : inc(s, firstNewLine, firstNewPoint, out) {}
-  TGroups out;  // declared before inc, which fills it
-  TIncidence inc;
-  std::vector<int32_t> points;
-};
 
 }  // namespace
 
@@ -367,29 +330,49 @@ bool TAFMesh::SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, 
   return true;
 }
 
-bool TAFMesh::SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds) {
-  store.PurgeEmptyReferences();
-  return SmoothPatch(store, seeds, [&](int32_t p, std::vector<int32_t>& lines) {
+namespace {
+
+// A point's own line list, for SmoothPatch.
+auto OwnLines(const TTopoClass& store) {
+  return [&store](int32_t p, std::vector<int32_t>& lines) {
     const auto& at = store.rPoints[p].rLineIdList;
-    lines.resize(static_cast<size_t>(at.Count()));
-    for (int32_t i = 0; i < at.Count(); ++i) lines[static_cast<size_t>(i)] = at[i];
-  });
+    lines.assign(at.begin(), at.end());
+  };
+}
+
+// Adds to points the moving points and the far ends of their lines, sorted
+// and each once.
+void AddPatchAndBeyond(const TTopoClass& store, const std::vector<int32_t>& moving, std::vector<int32_t>& points) {
+  for (const int32_t p : moving) {
+    points.push_back(p);
+    const auto& at = store.rPoints[p].rLineIdList;
+    for (int32_t i = 0; i < at.Count(); ++i) {
+      const TTopoLineRec& r = store.rLines[at[i]];
+      points.push_back(r.rP1id == p ? r.rP2id : r.rP1id);
+    }
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+}
+
+}  // namespace
+
+bool TAFMesh::SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds, std::vector<int32_t>* moved) {
+  store.PurgeEmptyReferences();
+  return SmoothPatch(store, seeds, OwnLines(store), moved);
 }
 
 bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed,
                                      std::unique_ptr<TLowValenceScan>* carry) {
   if (smoothed) *smoothed = false;
-  std::unique_ptr<TValenceCarry> held;
-  if (carry && *carry) {
-    held.reset(dynamic_cast<TValenceCarry*>(carry->get()));
-    if (held) static_cast<void>(carry->release());
-    carry->reset();
-  }
+  std::unique_ptr<TLowValenceScan> held;
+  if (carry) held = std::move(*carry);
   if (rStopped) return false;
   store.PurgeEmptyReferences();
   const double A0s = s * s * std::sqrt(3.0) / 4;
-  // The scan after one that smoothed only around its merges looks only at
-  // the points that scan handed on, with its lookups. A point's verdict --
+  // The scan after one that smoothed only around its merges, or after a
+  // re-insertion smoothed only around its points, looks only at the points
+  // handed on (see RemeshAfterReinsertion for those). A point's verdict --
   // whether it goes, and whether it is reported as an error -- depends only
   // on the polygons that list it, the lines the mesher made from it (their
   // far ends are its neighbours), the point lists of those polygons, and
@@ -407,31 +390,29 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
   // visit. The points are visited in ascending order, so the points
   // looked at, and what they do, are those of the whole scan but for the
   // ones whose look changes nothing.
+  //
+  // The scan reads each point's polygons and lines from the point's own
+  // lists, which the merges keep current, so it needs no lookups of its own.
   const bool partial = held != nullptr;
-  if (!held) held = std::make_unique<TValenceCarry>(store, fFirstNewLineIdx, rFirstNewPointIdx);
-  TIncidence& inc = held->inc;
-  TGroups& out = held->out;
+  if (!held) held = std::make_unique<TLowValenceScan>();
   const int32_t count = store.rPoints.Count();
-  if (partial)
-    for (const int32_t p : held->points)
-      if (p >= 0 && p < count) OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out.Change(p));
   bool merged = false;
-  std::vector<int32_t> q, polys;
+  std::vector<int32_t> q, polys, outgoing;
   // Merges point j away where it can go; its neighbours then in q.
   auto mergeAt = [&](int32_t j) -> bool {
     // Only points with three or four polygons can go: the others are passed
     // over before their neighbours are gathered.
-    if (inc.polysAt.Size(j) < 3) return false;
-    inc.PolysOf(store, j, polys);
+    if (store.rPoints[j].rPolygonIdList.Count() < 3) return false;
+    PolysOf(store, j, polys);
     if (polys.size() != 3 && polys.size() != 4) return false;
     // Neighbours are told apart by point: a merge earlier in this scan may
     // have turned a line to j into a second line to the same neighbour, or
     // into a line from a point to itself.
     q.clear();
-    const auto [ob, oe] = out.Of(j);
-    for (const int32_t* l = ob; l != oe; ++l) {
-      const int32_t far = store.rLines[*l].rP2id;
-      if (store.rLines[*l].rP1id == j && far != j && std::find(q.begin(), q.end(), far) == q.end()) q.push_back(far);
+    OutgoingOf(store, j, fFirstNewLineIdx, rFirstNewPointIdx, outgoing);
+    for (const int32_t l : outgoing) {
+      const int32_t far = store.rLines[l].rP2id;
+      if (far != j && std::find(q.begin(), q.end(), far) == q.end()) q.push_back(far);
     }
     const size_t v = q.size();
     // Near short input edges the triangles are meant to be small.
@@ -454,13 +435,11 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
       const int32_t p0 = polys[0];
       int32_t keep = q[0];
       if (Contains(store, p0, q[0])) keep = Contains(store, p0, q[1]) ? q[2] : q[1];
-      ReplacePoint(store, inc, p0, j, keep);
+      ReplacePoint(store, p0, j, keep);
       EmptyPolygon(store, polys[1]);
       EmptyPolygon(store, polys[2]);
-      MoveLineEnds(store, inc, j, keep);
+      MoveLineEnds(store, j, keep);
       for (int32_t k : polys) store.rPolygons.ClearCache(k);
-      for (int32_t p : {j, q[0], q[1], q[2]})
-        OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out.Change(p));
       return true;
     } else if (polys.size() == 4) {
       if (v != 4) {
@@ -505,12 +484,9 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
       const int32_t kept[2] = {splitA ? at[1] : at[0], splitA ? at[2] : at[1]};
       const int32_t gone[2] = {splitA ? at[0] : at[2], splitA ? at[3] : at[3]};
       for (int32_t k : gone) EmptyPolygon(store, k);
-      for (int32_t k : kept) ReplacePoint(store, inc, k, j, keep);
-      MoveLineEnds(store, inc, j, keep);
+      for (int32_t k : kept) ReplacePoint(store, k, j, keep);
+      MoveLineEnds(store, j, keep);
       for (int32_t k : polys) store.rPolygons.ClearCache(k);
-      // The outgoing lists of the points around are built anew.
-      for (int32_t p : {j, q[0], q[1], q[2], q[3]})
-        OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out.Change(p));
       return true;
     }
     return false;
@@ -560,17 +536,8 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
   // merges leave in none, and each scan that follows an uncompacted round
   // would purge them all again for nothing.
   if (!store.LargePolygons().empty()) store.CleanUp(nullptr);
-  // The merges left the points' own line lists as they were; the lines by
-  // their ends are up to date here.
   std::vector<int32_t> moving;
-  if (smoothed && merged && !rStopped)
-    *smoothed = SmoothPatch(
-        store, seeds,
-        [&](int32_t p, std::vector<int32_t>& lines) {
-          const auto [b, e] = inc.linesAt.Of(p);
-          lines.assign(b, e);
-        },
-        &moving);
+  if (smoothed && merged && !rStopped) *smoothed = SmoothPatch(store, seeds, OwnLines(store), &moving);
   if (smoothed && *smoothed) fCompactPending = true;
   // The points to hand on: the merged, their neighbours, the patch and the
   // points one line beyond it. A clean-up of fronts may change any point's
@@ -579,16 +546,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s, bool* smoothed
     std::vector<int32_t>& next = held->points;
     next = std::move(gone);
     next.insert(next.end(), seeds.begin(), seeds.end());
-    for (const int32_t p : moving) {
-      next.push_back(p);
-      const auto [b, e] = inc.linesAt.Of(p);
-      for (const int32_t* l = b; l != e; ++l) {
-        const TTopoLineRec& r = store.rLines[*l];
-        next.push_back(r.rP1id == p ? r.rP2id : r.rP1id);
-      }
-    }
-    std::sort(next.begin(), next.end());
-    next.erase(std::unique(next.begin(), next.end()), next.end());
+    AddPatchAndBeyond(store, moving, next);
     *carry = std::move(held);
   }
   return merged;
@@ -605,23 +563,29 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
     BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
     crowded.clear();
     for (int32_t j = std::max(0, rFirstNewPointIdx); j < store.rPoints.Count(); ++j) {
-      if (out.Size(j) <= 8) continue;
+      if (out.Size(j) <= 8 || FarEnds(store, out, j) <= 8) continue;
       // Near short input edges a point meets many small triangles by design.
       if (!fSizeField.Empty() && fSizeField.SizeAt(store.Pt(j)) < AFM_LATLAG) continue;
       crowded.push_back(j);
     }
   };
+  // A store that rounds smoothed only around their merges left uncompacted
+  // holds the points merged away, which no polygon lists, and the lines and
+  // polygons the merges emptied; its lines in use and their points are
+  // those of the compacted store, in the same order (the compaction keeps
+  // the order of what it keeps), but for a line that a merge turned into a
+  // second one between the same points in the same direction, which the
+  // compaction joins with the first (so a point's lines are counted by the
+  // points they lead to), and the points' own lists are current. So
+  // the points are counted and re-inserted there as in the compacted store
+  // (InsertSinglePoints passes over the points merged away), and no
+  // compaction is needed first.
   findCrowded();
-  // The re-insertion reads the points' own lists: found in an uncompacted
-  // store, the points are found again in the compacted one.
-  if (!crowded.empty() && fCompactPending && &store == rNewTopoData.get()) {
-    SettleStore();
-    if (rStopped) return false;
-    findCrowded();
-  }
   if (changed) {
     changed->points = crowded;
     changed->pointsBefore = store.rPoints.Count();
+    changed->polygonsBefore = store.rPolygons.Count();
+    changed->around.clear();
   }
   std::unique_ptr<TIncidence> inc;
   std::unique_ptr<TMeshSearch> search;
@@ -652,6 +616,7 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
       const int32_t cnt = rec.rLineIdList.Count();
       if (c < 0 || cnt == 0) continue;
       ring.push_back(rec.rLineIdList[(c + 1) % cnt]);
+      if (changed) changed->around.insert(changed->around.end(), rec.rPointIdList.begin(), rec.rPointIdList.end());
       for (int32_t k : {c, (c + 2) % cnt}) {
         const int32_t l = rec.rLineIdList[k];
         sum += Distance(store.LineP1(l), store.LineP2(l));
@@ -673,6 +638,73 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
     any = true;
   }
   return any;
+}
+
+bool TAFMesh::RemeshAfterReinsertion(const TReinsertion& reinserted, std::unique_ptr<TLowValenceScan>* carry) {
+  if (carry) carry->reset();
+  if (rStopped) return false;
+  rNewTopoData->rFirstNewLineIdx = rNewTopoData->rLines.Count();
+  rNewTopoData->rFirstInnerPointIdx = rNewTopoData->rFirstNewPointIdx;
+  rTopoData->Assign(rNewTopoData.get(), false);
+  InitFront(false, false);
+  if (!rStopped) MeshFront();
+  if (rStopped) return false;
+  // The points of the polygons made since the re-insertion began, and of
+  // those it deleted, before the compaction numbers them anew.
+  std::vector<int32_t> touched = reinserted.around;
+  {
+    const TTopoClass& t = *rTopoData;
+    for (int32_t k = std::max(0, reinserted.polygonsBefore); k < t.rPolygons.Count(); ++k) {
+      const auto& pts = t.rPolygons[k].rPointIdList;
+      touched.insert(touched.end(), pts.begin(), pts.end());
+    }
+  }
+  std::vector<int32_t> pointMap;
+  Compact(&pointMap);
+  // The re-inserted points and those the new front made, as the compaction
+  // numbered them; and whether it kept every point in use as a point of its
+  // own (it joins points at the same place).
+  std::vector<int32_t> seeds;
+  int32_t kept = 0;
+  for (size_t p = 0; p < pointMap.size(); ++p) {
+    if (pointMap[p] < 0) continue;
+    ++kept;
+    if (p >= static_cast<size_t>(reinserted.pointsBefore) ||
+        std::binary_search(reinserted.points.begin(), reinserted.points.end(), static_cast<int32_t>(p)))
+      seeds.push_back(pointMap[p]);
+  }
+  std::vector<int32_t> moved;
+  if (rStopped) return false;
+  if (!SmoothAround(*rNewTopoData, seeds, &moved)) {
+    Smooth(fSmoothKind, *rNewTopoData, false, fSmoothSteps);
+    return false;
+  }
+  // The scan that follows need look only at the points whose verdict the
+  // re-insertion, the meshing of its fronts and the smoothing may have
+  // changed: the last scan before found nothing to merge or report in the
+  // store as it stood (else the re-insertion would not have begun, see
+  // Run), and a verdict reads only a point's polygons, the lines the mesher
+  // made from it, the points of those polygons and the places of the point
+  // and of the far ends of its lines (see RemoveLowValencePoints). The
+  // re-insertion deletes the polygons around each crowded point, whose
+  // points it records, and adds polygons; the fronts it leaves are new
+  // polygons, and meshing them changes only them and adds polygons, so a
+  // point whose polygons, or the lines from it, changed is a point of a
+  // polygon deleted or of one made since it began. The compaction drops
+  // what no triangle uses and keeps the order of the rest, so the verdicts
+  // it leaves are those before, but where it joins points at the same
+  // place: then every point is looked at. The smoothing moves only the
+  // points it hands back, which changes the verdicts of those and of the
+  // far ends of their lines alone.
+  if (carry && kept == rNewTopoData->rPoints.Count()) {
+    auto next = std::make_unique<TLowValenceScan>();
+    for (const int32_t p : touched)
+      if (p >= 0 && static_cast<size_t>(p) < pointMap.size() && pointMap[static_cast<size_t>(p)] >= 0)
+        next->points.push_back(pointMap[static_cast<size_t>(p)]);
+    AddPatchAndBeyond(*rNewTopoData, moved, next->points);
+    *carry = std::move(next);
+  }
+  return true;
 }
 
 bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {

@@ -57,7 +57,9 @@ bool TAFMesh::InsertSinglePoints(TTopoClass& store, int32_t first, int32_t last,
       for (int32_t p = 0; p < store.rPoints.Count(); ++p) near[static_cast<size_t>(p)] = p;
     }
     for (int32_t p : near) {
-      if (p == s) continue;
+      // A point the mesher made that no polygon lists was merged away in a
+      // store not compacted since: it is no longer part of the mesh.
+      if (p == s || (p >= rFirstNewPointIdx && store.rPoints[p].rPolygonIdList.Count() == 0)) continue;
       const double d = Distance(store.Pt(p), S);
       if (d <= Rs) e.push_back({p, Azimuth(store.Pt(p), S), d});
     }

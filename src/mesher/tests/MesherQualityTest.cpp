@@ -3,7 +3,10 @@
 // boundary divisions; a stop request ends the run without output or files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "mesher/AFMesh.h"
 #include "mesher/DomainMeshing.h"
@@ -555,6 +558,164 @@ TEST(MesherQualityRule, AScanAfterALocalRoundMergesAsAWholeScan) {
     EXPECT_GT(handed, 0) << c.size;
   }
   // A scan that looked only at the changed points merged something.
+  EXPECT_GT(carried, 0);
+}
+
+// The merges keep each point's own lists current, so that the re-insertion
+// of crowded points runs on the store they leave uncompacted: two equal
+// meshes go through the same rounds of merges smoothed around them and of
+// re-insertions, one compacted before each re-insertion and scanned whole
+// after it, the other neither. Before each re-insertion every point's own
+// lines and polygons in the uncompacted store are those of its counterpart
+// in the compacted one (a point merged away has none), and after each
+// re-insertion, and each scan, the two stores are the same record for
+// record.
+TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted) {
+  struct TCase {
+    TMeshDomainInput (*make)();
+    double size;
+  };
+  int32_t uncompacted = 0, carried = 0;
+  // Each re-inserts on a store the rounds left uncompacted; on all but the
+  // L-shape a scan after it that looks only at what it changed merges.
+  for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.03}, TCase{LShape, 0.02}, TCase{GradedSize, 0.08},
+                        TCase{CircleWithHoleNearEdge, 0.03}, TCase{Jog, 0.1}}) {
+    const TMeshDomainInput in = c.make();
+    TMeshExchangeFolder folder;
+    WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
+    TopoMath::SetTolerance(MesherTolerance(in, c.size, 1e-5));
+    int32_t code = 0;
+    auto meshed = [&] {
+      auto m = std::make_unique<TAFMesh>(
+          "Korvan_Mesh", 30 * kPi / 180, 0.5, c.size,
+          [&](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
+      m->SetSmoothing(0, 100);
+      m->LoadInput(folder.InputFile());
+      m->InitFront(true, false);
+      m->MeshFront();
+      m->Compact();
+      m->Smooth(0, *m->rNewTopoData, false, 100);
+      return m;
+    };
+    const std::unique_ptr<TAFMesh> settled = meshed(), kept = meshed();
+    ASSERT_EQ(code, 0);
+    auto same = [&](const std::string& when) {
+      const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+      ASSERT_EQ(a.rPoints.Count(), b.rPoints.Count()) << when;
+      for (int32_t p = 0; p < a.rPoints.Count(); ++p) {
+        const TTopoPointRec &x = a.rPoints[p], &y = b.rPoints[p];
+        ASSERT_EQ(x.X, y.X) << "point " << p << when;
+        ASSERT_EQ(x.Y, y.Y) << "point " << p << when;
+        ASSERT_EQ(x.rLineIdList.Items(), y.rLineIdList.Items()) << "point " << p << when;
+        ASSERT_EQ(x.rPolygonIdList.Items(), y.rPolygonIdList.Items()) << "point " << p << when;
+      }
+      ASSERT_EQ(a.rLines.Count(), b.rLines.Count()) << when;
+      for (int32_t l = 0; l < a.rLines.Count(); ++l) {
+        ASSERT_EQ(a.rLines[l].rP1id, b.rLines[l].rP1id) << "line " << l << when;
+        ASSERT_EQ(a.rLines[l].rP2id, b.rLines[l].rP2id) << "line " << l << when;
+      }
+      ASSERT_EQ(a.rPolygons.Count(), b.rPolygons.Count()) << when;
+      for (int32_t k = 0; k < a.rPolygons.Count(); ++k) {
+        ASSERT_EQ(a.rPolygons[k].rPointIdList.Items(), b.rPolygons[k].rPointIdList.Items()) << "polygon " << k << when;
+        ASSERT_EQ(a.rPolygons[k].rLineIdList.Items(), b.rPolygons[k].rLineIdList.Items()) << "polygon " << k << when;
+      }
+    };
+    // A point's own lines and polygons in use, as the points at their ends
+    // and corners, numbered by map; sorted.
+    using TEnds = std::vector<std::vector<int32_t>>;
+    auto ownOf = [](const TTopoClass& t, int32_t p, const std::vector<int32_t>* map, TEnds& lines, TEnds& polygons) {
+      auto to = [&](int32_t q) { return map ? (*map)[static_cast<size_t>(q)] : q; };
+      lines.clear();
+      polygons.clear();
+      const auto& ll = t.rPoints[p].rLineIdList;
+      for (int32_t i = 0; i < ll.Count(); ++i) {
+        const TTopoLineRec& r = t.rLines[ll[i]];
+        bool used = false;
+        for (int32_t e = 0; e < r.rPolygonIdList.Count(); ++e)
+          used = used || t.rPolygons[r.rPolygonIdList[e]].rPointIdList.Count() == 3;
+        if (used && (r.rP1id == p || r.rP2id == p)) lines.push_back({to(r.rP1id), to(r.rP2id)});
+      }
+      const auto& pl = t.rPoints[p].rPolygonIdList;
+      for (int32_t i = 0; i < pl.Count(); ++i) {
+        const auto& pts = t.rPolygons[pl[i]].rPointIdList;
+        if (pts.Count() != 3 || pts.IndexOf(p) < 0) continue;
+        polygons.push_back({});
+        for (int32_t j = 0; j < 3; ++j) polygons.back().push_back(to(pts[j]));
+      }
+      for (TEnds* e : {&lines, &polygons}) {
+        std::sort(e->begin(), e->end());
+        e->erase(std::unique(e->begin(), e->end()), e->end());
+      }
+    };
+    std::unique_ptr<TLowValenceScan> carry;
+    for (int32_t round = 0;; ++round) {
+      ASSERT_LT(round, 50);
+      const std::string at = ", round " + std::to_string(round);
+      // Merges until a scan finds none, smoothed around them where they are
+      // few, the first scan after a re-insertion looking only at what that
+      // changed in the second store.
+      for (int32_t scan = 0;; ++scan) {
+        ASSERT_LT(scan, 100);
+        bool smoothedA = false, smoothedB = false;
+        const bool mergedA = settled->RemoveLowValencePoints(*settled->rNewTopoData, c.size, &smoothedA);
+        const bool mergedB = kept->RemoveLowValencePoints(*kept->rNewTopoData, c.size, &smoothedB, &carry);
+        ASSERT_EQ(code, 0);
+        ASSERT_EQ(mergedA, mergedB) << "scan " << scan << at;
+        ASSERT_EQ(smoothedA, smoothedB) << "scan " << scan << at;
+        if (mergedA && !smoothedA) {
+          settled->CompactAndSmooth();
+          kept->CompactAndSmooth();
+        }
+        ASSERT_NO_FATAL_FAILURE(same(", scan " + std::to_string(scan) + at));
+        if (!mergedA) break;
+      }
+      // Compacted, the first store against the second as the rounds left it.
+      if (kept->CompactionPending()) {
+        ++uncompacted;
+        std::vector<int32_t> map;
+        settled->rTopoData->Assign(settled->rNewTopoData.get(), false);
+        settled->Compact(&map);
+        const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+        ASSERT_EQ(map.size(), static_cast<size_t>(b.rPoints.Count()));
+        TEnds linesA, polysA, linesB, polysB;
+        for (int32_t p = 0; p < b.rPoints.Count(); ++p) {
+          ownOf(b, p, &map, linesB, polysB);
+          const int32_t q = map[static_cast<size_t>(p)];
+          if (q < 0) {
+            EXPECT_TRUE(linesB.empty() && polysB.empty()) << "point " << p << " merged away" << at;
+            continue;
+          }
+          ownOf(a, q, nullptr, linesA, polysA);
+          ASSERT_EQ(linesA, linesB) << "lines of point " << p << at;
+          ASSERT_EQ(polysA, polysB) << "polygons of point " << p << at;
+          ASSERT_EQ(a.rPoints[q].rLineIdList.Count(), static_cast<int32_t>(linesA.size())) << "point " << p << at;
+          ASSERT_EQ(a.rPoints[q].rPolygonIdList.Count(), static_cast<int32_t>(polysA.size())) << "point " << p << at;
+        }
+        // Every triangle that lists a point is in the point's own list.
+        for (int32_t k = 0; k < b.rPolygons.Count(); ++k) {
+          const auto& pts = b.rPolygons[k].rPointIdList;
+          for (int32_t i = 0; i < pts.Count(); ++i)
+            ASSERT_GE(b.rPoints[pts[i]].rPolygonIdList.IndexOf(k), 0) << "polygon " << k << at;
+        }
+      }
+      TReinsertion ra, rb;
+      const bool any = settled->ReinsertCrowdedPoints(*settled->rNewTopoData, &ra);
+      ASSERT_EQ(any, kept->ReinsertCrowdedPoints(*kept->rNewTopoData, &rb)) << at;
+      ASSERT_EQ(code, 0);
+      if (!any) break;
+      ASSERT_EQ(ra.points.size(), rb.points.size()) << at;
+      const bool localA = settled->RemeshAfterReinsertion(ra);
+      ASSERT_EQ(code, 0) << "compacted first" << at;
+      ASSERT_EQ(localA, kept->RemeshAfterReinsertion(rb, &carry)) << at;
+      ASSERT_EQ(code, 0);
+      ASSERT_EQ(localA, carry != nullptr) << at;
+      carried += carry != nullptr;
+      ASSERT_NO_FATAL_FAILURE(same(", after the re-insertion" + at));
+    }
+  }
+  // Rounds re-inserted on an uncompacted store, and scans after them looked
+  // only at what they changed.
+  EXPECT_GT(uncompacted, 0);
   EXPECT_GT(carried, 0);
 }
 
