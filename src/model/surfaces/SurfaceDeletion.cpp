@@ -16,7 +16,6 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
-#include "loads/data/LoadScan.h"
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -332,8 +331,7 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
   if (loads.Count() == 0) return 0;
   const int64_t n = Count();
   auto kept = [&](int64_t s) { return Renumbered(map, int32_t(s)) > 0; };
-  if (!AnyStoredLoad(loads, [](const uint8_t* load) { return load[offsetof(TTeherRec, Kind)] == kEdgeLoadKind; }))
-    return 0;
+  if (!loads.HoldsLoadsOfKinds(LoadKinds({kEdgeLoadKind}), false)) return 0;
   // The edge loads first, read in place: when none lies on a surface that
   // goes, nothing is handed on and the surfaces at every line are not built.
   struct TEdgeLoad {
