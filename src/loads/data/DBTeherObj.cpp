@@ -552,14 +552,15 @@ std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int6
   return marked;
 }
 
-std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to) {
+std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to,
+                                                   TLoadKinds apart) {
   // Only the entities change: an open census stays as it is.
   const bool taken = census_.taken;
   std::vector<uint8_t> lost = ChangeInPlace([&](int64_t, TTeherRec& r) -> uint8_t {
     if (!HasKind(kinds, r.Kind)) return 0;
     const int32_t e = r.Entity;
     r.Entity = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
-    return r.Entity == 0;
+    return r.Entity != 0 ? 0 : HasKind(apart, r.Kind) ? 2 : 1;
   });
   census_.taken = taken;
   return lost;

@@ -105,8 +105,8 @@ class TDBTeherObj : public TSwapFile {
   std::vector<uint8_t> ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change);
   // The entity of every load of the kinds named becomes to[entity] (0 for an
   // entity outside to) through ChangeInPlace; the loads whose entity became
-  // 0 are marked.
-  std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to);
+  // 0 are marked: 2 those of the kinds apart, 1 the others.
+  std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to, TLoadKinds apart = 0);
   // DeleteMarkedOfKinds for a test that answers false, and changes nothing,
   // for every load not marked (marked[i] != 0; the vector may be shorter
   // than the table): only the marked loads of those kinds, or of no case,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -145,6 +146,33 @@ TEST_F(LoadTableTest, ADeletionOfKindsAsksAboutTheirLoadsAndThoseOfNoCaseOnly) {
       db.Loads().GetLoad(i, r);
       ASSERT_EQ(std::memcmp(&r, &loads[size_t(i - 1)], sizeof r), 0) << i;
     }
+  }
+}
+
+// The renumbering of entities moves the loads of the kinds named to their
+// new entities and marks those that lost theirs: 2 for the kinds held
+// apart, 1 for the others; loads of other kinds keep their entity unmarked.
+TEST_F(LoadTableTest, RenumberedEntitiesMarkTheLoadsThatLostTheirsByKind) {
+  struct TCase {
+    uint8_t kind;
+    int32_t entity;
+    int32_t renumbered;  // expected
+    uint8_t mark;        // expected
+  };
+  const TCase cases[] = {
+      {15, 1, 0, 1}, {15, 2, 1, 0}, {34, 1, 0, 2}, {34, 3, 2, 0}, {1, 1, 1, 0}, {17, 9, 0, 1}, {34, 9, 0, 2},
+  };
+  // Entity 1 goes, 2 becomes 1, 3 becomes 2; 9 lies beyond the map.
+  const std::vector<int32_t> to = {0, 0, 1, 2};
+  for (const TCase& c : cases) db.Loads().AddLoad(Load(1, c.kind, c.entity));
+  const std::vector<uint8_t> marks = db.Loads().RenumberEntities(LoadKinds({15, 17, 34}), to, LoadKinds({34}));
+  ASSERT_EQ(marks.size(), std::size(cases) + 1);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k + 1);
+    TTeherRec r;
+    db.Loads().GetLoad(int64_t(k + 1), r);
+    EXPECT_EQ(r.Entity, cases[k].renumbered);
+    EXPECT_EQ(marks[k + 1], cases[k].mark);
   }
 }
 
