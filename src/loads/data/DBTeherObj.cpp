@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -83,6 +84,7 @@ void TDBTeherObj::Raise(const TDBChangeSet& kinds) {
 
 void TDBTeherObj::Clear() {
   TSwapFile::Clear();
+  census_.taken = false;
   flags_.Clear();
   polygons_.Clear();
   Raise({ckSupportLoads});
@@ -145,6 +147,7 @@ void TDBTeherObj::AddLoadsMade(int64_t count, const std::function<void(int64_t k
     std::memset(&s, 0, sizeof s);
     make(k, s);
     SnapLoadPositions(s);
+    if (census_.taken) census_.Note(reinterpret_cast<const uint8_t*>(&s));
     MarkDirty();
     SetCount(i);
     flags_.AddZero();
@@ -288,11 +291,21 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   TDBTeherEsetObj& cases = db_->LoadCases();
   // A test of kinds no load has, whose loads all have their case, is asked
   // nothing: nothing is removed or rewritten.
-  const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
-  if (looksAt && !AnyStoredLoad(*this, [&asked](const uint8_t* load) { return AsksAboutLoad(&asked, load); })) {
+  if (looksAt && !HoldsLoadsOfKinds(*looksAt, true)) {
     while (flags_.Count() < Count()) flags_.AddZero();
     return 0;
   }
+  // The loads the test keeps, as it leaves them, join an open census (also
+  // one taken by a question the test itself asks).
+  TLoadPredicate noting;
+  if (census_.open)
+    noting = [this, &predicate](int64_t i, TTeherRec& load, void* c) {
+      const bool goes = predicate(i, load, c);
+      if (!goes && census_.taken) census_.Note(reinterpret_cast<const uint8_t*>(&load));
+      return goes;
+    };
+  const TLoadPredicate& asks = census_.open ? noting : predicate;
+  const TAskedLoads asked{looksAt ? *looksAt : 0, cases.Count()};
   const bool outer = !deleting_;
   deleted_.assign(size_t(Count() + 1), 0);
   removedPerCase_.assign(size_t(cases.Count() + 1), 0);
@@ -302,10 +315,10 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   bool flagsDone = false;
   try {
     if (byRecord) {
-      removed = DeleteInPlace(context, predicate, looksAt, onlyMarked, marksGo, flagsDone);
+      removed = DeleteInPlace(context, asks, looksAt, onlyMarked, marksGo, flagsDone);
     } else {
       removed = TSwapFile::DeleteWhereAsked(
-          context, [&](int64_t i, void* rec, void* ctx) { return predicate(i, *static_cast<TTeherRec*>(rec), ctx); },
+          context, [&](int64_t i, void* rec, void* ctx) { return asks(i, *static_cast<TTeherRec*>(rec), ctx); },
           looksAt ? AsksAboutLoad : nullptr, &asked, onlyMarked);
     }
   } catch (...) {
@@ -506,6 +519,8 @@ int64_t TDBTeherObj::DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked
 }
 
 std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change) {
+  // A change may rewrite any field: an open census is taken again when next asked.
+  census_.taken = false;
   const int64_t n = Count();
   std::vector<uint8_t> marked(size_t(n) + 1, 0);
   if (n == 0 || ReadOnly()) return marked;
@@ -537,14 +552,89 @@ std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int6
   return marked;
 }
 
-std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to) {
-  return ChangeInPlace([&](int64_t, TTeherRec& r) -> uint8_t {
+std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to,
+                                                   TLoadKinds apart) {
+  // Only the entities change: an open census stays as it is.
+  const bool taken = census_.taken;
+  std::vector<uint8_t> lost = ChangeInPlace([&](int64_t, TTeherRec& r) -> uint8_t {
     if (!HasKind(kinds, r.Kind)) return 0;
     const int32_t e = r.Entity;
     r.Entity = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
-    return r.Entity == 0;
+    return r.Entity != 0 ? 0 : HasKind(apart, r.Kind) ? 2 : 1;
+  });
+  census_.taken = taken;
+  return lost;
+}
+
+// --- The kinds held ---
+
+void TDBTeherObj::TKindCensus::Note(const uint8_t* record) {
+  const uint8_t kind = record[offsetof(TTeherRec, Kind)];
+  int32_t loadCase;
+  std::memcpy(&loadCase, record + offsetof(TTeherRec, Case), sizeof loadCase);
+  if (kind < 64) kinds |= TLoadKinds(1) << kind;
+  lowestCase = std::min(lowestCase, loadCase);
+  highestCase = std::max(highestCase, loadCase);
+}
+
+void TDBTeherObj::TakeKindCensus() const {
+  TKindCensus all;
+  all.open = all.taken = true;
+  all.lowestCase = std::numeric_limits<int32_t>::max();
+  all.highestCase = std::numeric_limits<int32_t>::min();
+  const int64_t n = Count();
+  TTeherRec probe;
+  if (n > 0 && ReadRunInPlace(1, 1, &probe)) {
+    // Read in pieces on worker threads where the table lies whole in memory.
+    const uint8_t* const table = PageMemory();
+    const size_t size = size_t(RecordSize());
+    constexpr int64_t kPieceLoads = int64_t(1) << 16;
+    constexpr int32_t kThreads = 0;  // all
+    const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
+    std::vector<TKindCensus> inPiece(static_cast<size_t>(pieces), all);
+    solver::ParallelFor(
+        pieces,
+        [&](int64_t piece) {
+          TKindCensus& mine = inPiece[size_t(piece)];
+          const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
+          for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) mine.Note(table + size_t(i - 1) * size);
+        },
+        kThreads);
+    for (const TKindCensus& p : inPiece) {
+      all.kinds |= p.kinds;
+      all.lowestCase = std::min(all.lowestCase, p.lowestCase);
+      all.highestCase = std::max(all.highestCase, p.highestCase);
+    }
+  } else {
+    TTeherRec r;
+    for (int64_t i = 1; i <= n; ++i)
+      if (Get(i, &r)) all.Note(reinterpret_cast<const uint8_t*>(&r));
+  }
+  census_ = all;
+}
+
+bool TDBTeherObj::HoldsLoadsOfKinds(TLoadKinds kinds, bool ofNoCase) const {
+  if (Count() == 0) return false;
+  const int64_t cases = db_->LoadCases().Count();
+  if (census_.open) {
+    if (!census_.taken) TakeKindCensus();
+    if ((census_.kinds & kinds) == 0 &&
+        !(ofNoCase && (census_.lowestCase < 1 || int64_t(census_.highestCase) > cases)))
+      return false;
+  }
+  return AnyStoredLoad(*this, [kinds, ofNoCase, cases](const uint8_t* load) {
+    int32_t loadCase;
+    std::memcpy(&loadCase, load + offsetof(TTeherRec, Case), sizeof loadCase);
+    return HasKind(kinds, load[offsetof(TTeherRec, Kind)]) || (ofNoCase && (loadCase < 1 || loadCase > cases));
   });
 }
+
+void TDBTeherObj::OpenKindCensus() {
+  census_ = TKindCensus{};
+  census_.open = true;
+}
+
+void TDBTeherObj::CloseKindCensus() { census_ = TKindCensus{}; }
 
 void TDBTeherObj::LoadGoes(const TTeherRec& r, int64_t caseCount) {
   if (r.Case < 1 || r.Case > caseCount) return;
@@ -1128,6 +1218,7 @@ int64_t TDBTeherObj::DeleteNodalLoads(int64_t node, int32_t loadCase) {
 // --- Model file ---
 
 void TDBTeherObj::ReadFromModelFile(TPackedFile& file) {
+  census_.taken = false;
   LoadFromPacked(file, kLoadBlock);
   flags_.LoadFromPacked(file, kLoadFlagBlock);
   polygons_.LoadFromPacked(file, kLoadPolygonBlock, kLoadPolygonVertexBlock);

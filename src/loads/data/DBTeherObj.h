@@ -105,8 +105,8 @@ class TDBTeherObj : public TSwapFile {
   std::vector<uint8_t> ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change);
   // The entity of every load of the kinds named becomes to[entity] (0 for an
   // entity outside to) through ChangeInPlace; the loads whose entity became
-  // 0 are marked.
-  std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to);
+  // 0 are marked: 2 those of the kinds apart, 1 the others.
+  std::vector<uint8_t> RenumberEntities(TLoadKinds kinds, const std::vector<int32_t>& to, TLoadKinds apart = 0);
   // DeleteMarkedOfKinds for a test that answers false, and changes nothing,
   // for every load not marked (marked[i] != 0; the vector may be shorter
   // than the table): only the marked loads of those kinds, or of no case,
@@ -115,6 +115,29 @@ class TDBTeherObj : public TSwapFile {
                                   TLoadKinds looksAt);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
+
+  // --- The kinds held ---
+  // Whether a load of the kinds named is stored (with ofNoCase, or one whose
+  // case does not exist). Between OpenKindCensus and CloseKindCensus the
+  // table answers from a census of the kinds and cases it holds, taken at
+  // the first question: every load stored through this table meanwhile (put,
+  // appended, added, or rewritten by a marked deletion's test or a change in
+  // place) joins it, and loads that go leave it as it was. A kind or case it
+  // names may so be gone: for those the table itself is asked. Meant for a
+  // batch of checks that each ask before a pass over the loads and change
+  // them through this table only; nothing is changed by opening or closing.
+  bool HoldsLoadsOfKinds(TLoadKinds kinds, bool ofNoCase) const;
+  void OpenKindCensus();
+  void CloseKindCensus();
+  // The records written through the table join an open census.
+  void Put(int64_t i, const void* buffer) {
+    if (census_.taken) census_.Note(static_cast<const uint8_t*>(buffer));
+    TSwapFile::Put(i, buffer);
+  }
+  int64_t Append(const void* buffer) {
+    if (census_.taken) census_.Note(static_cast<const uint8_t*>(buffer));
+    return TSwapFile::Append(buffer);
+  }
 
   static bool LoadsEqual(const TTeherRec& a, const TTeherRec& b);
   static bool LoadGreater(const TTeherRec& a, const TTeherRec& b);
@@ -318,4 +341,14 @@ class TDBTeherObj : public TSwapFile {
   std::vector<int64_t> removedPerCase_;
   TDBChangeSet deletionChanges_;
   bool deleting_ = false;
+  // The kinds (below 64) and the range of cases of the loads held, while a
+  // census is open and once taken.
+  struct TKindCensus {
+    bool open = false, taken = false;
+    TLoadKinds kinds = 0;
+    int32_t lowestCase = 0, highestCase = 0;
+    void Note(const uint8_t* record);
+  };
+  mutable TKindCensus census_;
+  void TakeKindCensus() const;
 };

@@ -138,6 +138,13 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
   position(10);
   if (partMask & 0x080) MergeLoads(work);
   position(11);
+  // The checks below each ask whether loads of their kinds are held before
+  // a pass over the loads: one census of the table answers them all.
+  struct TCensus {
+    TDBTeherObj& loads;
+    explicit TCensus(TDBTeherObj& l) : loads(l) { loads.OpenKindCensus(); }
+    ~TCensus() { loads.CloseKindCensus(); }
+  } census(*loads_);
   if (partMask & 0x040) MergeMasses(work);
   position(12);
   if (partMask & 0x010) CheckRigidBodies(work);

@@ -4,6 +4,7 @@
 // hole polygons and the triangulation.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "foundation/geometry/LineGeom.h"
@@ -26,6 +27,10 @@ TVector3 Transform(const TMatrix3& m, const TVector3& p) {
   MatVecMul(m, p, out);
   return out;
 }
+
+// The elements of no domain tried on worker threads: pieces and threads.
+constexpr int64_t kLoosePiece = 4096;
+constexpr int32_t kLooseThreads = 8;
 
 bool Inside(int32_t relation) {
   return relation == prBWithinATouching || relation == prCoincident || relation == prBInsideA;
@@ -284,7 +289,7 @@ void TDBRegioObj::BuildSurfaceChains() {
   TDomainReach reach;
   bool reachBuilt = false;
   std::vector<int32_t> candidates;
-  TVector3 p[4];
+  TVector3 p[4], centre;
   // The elements a domain's mesh made join its chain in runs, each written
   // in one step where it is long beside the domains (element by element,
   // the appends cost more than the rest of the pass). A run is written
@@ -331,6 +336,106 @@ void TDBRegioObj::BuildSurfaceChains() {
     runHeads.clear();
     runSurfaces.clear();
   }
+  // An element of no domain: its corners and their centre.
+  const TDBCspObj& nodes = database_->Nodes();
+  auto cornersOf = [&](const TSurfaceRec& r, TVector3 (&at)[4], TVector3& centre) {
+    const int corners = TDBFeluletObj::CornersOf(r);
+    centre = TVector3{};
+    for (int k = 0; k < corners; ++k) {
+      nodes.GetCoord(r.Corners[k], at[k]);
+      centre = {centre.x + at[k].x / corners, centre.y + at[k].y / corners, centre.z + at[k].z / corners};
+    }
+    return corners;
+  };
+  // Whether the prepared domain l covers the centre and every corner.
+  auto covers = [&](const TLocal& l, const TVector3 (&at)[4], int corners, const TVector3& centre) {
+    if (!l.valid || !CoversPoint(centre, l.m, l.z, l.outline, l.holes)) return false;
+    for (int k = 0; k < corners; ++k)
+      if (!CoversPoint(at[k], l.m, l.z, l.outline, l.holes)) return false;
+    return true;
+  };
+  // On a large table held in memory, the elements of no domain are tried
+  // on worker threads: first each one's candidates are gathered, and every
+  // domain named is prepared here, in ascending order (the preparation
+  // builds the domain's caches); then each element finds the first
+  // candidate that covers it, reading the prepared domains only. The chains
+  // are then written here in element order, as the pass in turn writes them.
+  TCoordRec point;
+  const bool looseOnWorkers = count >= 2 * kLoosePiece && surfaces.InMemory() && nodes.InMemory() &&
+                              (nodes.Count() == 0 || nodes.ReadRunInPlace(1, 1, &point));
+  std::vector<int32_t> coveredBy;
+  if (looseOnWorkers) {
+    const int64_t pieces = (int64_t(count) + kLoosePiece - 1) / kLoosePiece;
+    auto firstOf = [](int64_t piece) { return int32_t(piece * kLoosePiece) + 1; };
+    auto lastOf = [&](int64_t piece) { return int32_t(std::min<int64_t>(count, (piece + 1) * kLoosePiece)); };
+    auto loose = [&](const TSurfaceRec& r) { return !(r.Domain >= 1 && r.Domain <= n); };
+    std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
+    auto rethrow = [&] {
+      for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    };
+    bool anyLoose = false;
+    for (int32_t s = 1; s <= count && !anyLoose; ++s) anyLoose = loose(surfaces.Surface(s));
+    if (anyLoose) {
+      reach.Build(*this, database_->ModelTolerance());
+      reachBuilt = true;
+      std::vector<std::vector<int32_t>> asked(static_cast<size_t>(pieces));
+      solver::ParallelFor(
+          pieces,
+          [&](int64_t piece) {
+            try {
+              std::vector<int32_t> found;
+              std::vector<int32_t>& mine = asked[size_t(piece)];
+              TVector3 at[4], centre;
+              for (int32_t s = firstOf(piece); s <= lastOf(piece); ++s) {
+                const TSurfaceRec& r = surfaces.Surface(s);
+                if (!loose(r)) continue;
+                cornersOf(r, at, centre);
+                reach.Candidates(centre, found);
+                mine.insert(mine.end(), found.begin(), found.end());
+              }
+              std::sort(mine.begin(), mine.end());
+              mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+            } catch (...) {
+              failures[size_t(piece)] = std::current_exception();
+            }
+          },
+          kLooseThreads);
+      rethrow();
+      std::vector<int32_t> domains;
+      for (std::vector<int32_t>& mine : asked) {
+        domains.insert(domains.end(), mine.begin(), mine.end());
+        std::vector<int32_t>().swap(mine);
+      }
+      std::sort(domains.begin(), domains.end());
+      domains.erase(std::unique(domains.begin(), domains.end()), domains.end());
+      for (const int32_t d : domains) prepare(d);
+      coveredBy.assign(size_t(count) + 1, 0);
+      solver::ParallelFor(
+          pieces,
+          [&](int64_t piece) {
+            try {
+              std::vector<int32_t> found;
+              TVector3 at[4], centre;
+              for (int32_t s = firstOf(piece); s <= lastOf(piece); ++s) {
+                const TSurfaceRec& r = surfaces.Surface(s);
+                if (!loose(r)) continue;
+                const int corners = cornersOf(r, at, centre);
+                reach.Candidates(centre, found);
+                for (const int32_t d : found)
+                  if (covers(local[size_t(d)], at, corners, centre)) {
+                    coveredBy[size_t(s)] = d;
+                    break;
+                  }
+              }
+            } catch (...) {
+              failures[size_t(piece)] = std::current_exception();
+            }
+          },
+          kLooseThreads);
+      rethrow();
+    }
+  }
   for (int32_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
     if (r.Domain >= 1 && r.Domain <= n) {
@@ -339,26 +444,21 @@ void TDBRegioObj::BuildSurfaceChains() {
       continue;
     }
     writeRun();
-    const int corners = TDBFeluletObj::CornersOf(r);
-    TVector3 centre{};
-    for (int k = 0; k < corners; ++k) {
-      database_->Nodes().GetCoord(r.Corners[k], p[k]);
-      centre = {centre.x + p[k].x / corners, centre.y + p[k].y / corners, centre.z + p[k].z / corners};
+    if (looseOnWorkers) {
+      if (const int32_t d = coveredBy[size_t(s)]; d > 0) coveredChain_.Append(d, &s);
+      continue;
     }
+    const int corners = cornersOf(r, p, centre);
     if (!reachBuilt) {
       reach.Build(*this, database_->ModelTolerance());
       reachBuilt = true;
     }
     reach.Candidates(centre, candidates);
-    for (const int32_t d : candidates) {
-      TLocal& l = prepare(d);
-      if (!l.valid || !CoversPoint(centre, l.m, l.z, l.outline, l.holes)) continue;
-      bool all = true;
-      for (int k = 0; k < corners && all; ++k) all = CoversPoint(p[k], l.m, l.z, l.outline, l.holes);
-      if (!all) continue;
-      coveredChain_.Append(d, &s);
-      break;
-    }
+    for (const int32_t d : candidates)
+      if (covers(prepare(d), p, corners, centre)) {
+        coveredChain_.Append(d, &s);
+        break;
+      }
   }
   writeRun();
 }

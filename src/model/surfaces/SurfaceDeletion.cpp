@@ -16,7 +16,6 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
-#include "loads/data/LoadScan.h"
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -206,12 +205,13 @@ void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector
   constexpr TLoadKinds kOnSurface = LoadKinds({15, 16, 17, 18, 19, kPolygonLoadKind});
   std::vector<int32_t> to(size_t(map.Count()) + 1, 0);
   for (int64_t i = 1; i <= map.Count(); ++i) to[size_t(i)] = map.GetValue(i);
-  const std::vector<uint8_t> lost =
-      loads.RenumberEntities(points ? kOnSurface | LoadKinds({kPointLoadKind}) : kOnSurface, to);
   // Of the loads that lost their element a polygon piece stays (the table
-  // lays its whole polygon again over what remains) and the others go: they
-  // are told apart where they lie, in pieces on worker threads when the
-  // table is held whole in memory, each piece writing its own marks.
+  // lays its whole polygon again over what remains) and the others go: the
+  // renumbering marks them apart, and only the pieces are read again for
+  // their polygon, in pieces on worker threads when the table is held whole
+  // in memory, each piece writing its own marks.
+  const std::vector<uint8_t> lost = loads.RenumberEntities(
+      points ? kOnSurface | LoadKinds({kPointLoadKind}) : kOnSurface, to, LoadKinds({kPolygonLoadKind}));
   const int64_t n = std::min<int64_t>(loads.Count(), int64_t(lost.size()) - 1);
   std::vector<uint8_t> goes(lost.size(), 0);
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
@@ -229,14 +229,18 @@ void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points, std::vector
     TTeherRec r;
     const int64_t last = std::min(n, (p + 1) * kPieceLoads);
     for (int64_t i = p * kPieceLoads + 1; i <= last; ++i) {
-      if (lost[size_t(i)] == 0) continue;
-      if (inPlace) std::memcpy(&r, table + size_t(i - 1) * size, sizeof r);
-      else loads.GetLoad(i, r);
-      if (r.Kind != kPolygonLoadKind) {
+      if (lost[size_t(i)] == 1) {
         goes[size_t(i)] = 1;
         mine.gone.push_back(int32_t(i));
-      } else {
-        mine.polygons.push_back(LoadInt(r, kPolygonAt));
+      } else if (lost[size_t(i)] == 2) {
+        int32_t polygon;
+        if (inPlace) {
+          std::memcpy(&polygon, table + size_t(i - 1) * size + kPolygonAt, sizeof polygon);
+        } else {
+          loads.GetLoad(i, r);
+          polygon = LoadInt(r, kPolygonAt);
+        }
+        mine.polygons.push_back(polygon);
       }
     }
   };
@@ -332,8 +336,7 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
   if (loads.Count() == 0) return 0;
   const int64_t n = Count();
   auto kept = [&](int64_t s) { return Renumbered(map, int32_t(s)) > 0; };
-  if (!AnyStoredLoad(loads, [](const uint8_t* load) { return load[offsetof(TTeherRec, Kind)] == kEdgeLoadKind; }))
-    return 0;
+  if (!loads.HoldsLoadsOfKinds(LoadKinds({kEdgeLoadKind}), false)) return 0;
   // The edge loads first, read in place: when none lies on a surface that
   // goes, nothing is handed on and the surfaces at every line are not built.
   struct TEdgeLoad {

@@ -451,6 +451,63 @@ TEST_F(DomainGeometryTest, SurfaceChainsTrianglesAndCaches) {
   EXPECT_FALSE(t.empty());
 }
 
+// On a table of many elements, each element of no domain joins the chain
+// of the first domain that covers its centre and every corner, in element
+// order, whichever number of threads finds them; an inner domain keeps what
+// lies in it, and an element a domain covers only in part joins none.
+TEST_F(DomainGeometryTest, ManyFreeElementsJoinTheDomainsThatCoverThem) {
+  const fixture::TForcedThreadsReset restore;
+  fixture::BuildGrid(db, 101, 101, false);  // 10 000 unit squares over [0,100] x [0,100]
+  const int64_t left = Domain(Rect(0, 0, 50, 100));
+  const int64_t inner = Domain(Rect(20, 20, 30, 30));
+  const int64_t right = Domain(Rect(60.5, 60, 100, 100));
+  TDBFeluletObj& surfaces = db.Surfaces();
+  ASSERT_EQ(surfaces.Count(), 10000);
+  // The centre of each element, and the domain it is meshed in or covered by.
+  std::vector<TVector3> centre(size_t(surfaces.Count()) + 1);
+  std::vector<int64_t> expected(size_t(surfaces.Count()) + 1, 0);
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    TVector3 c{};
+    for (int k = 0; k < 4; ++k) {
+      TVector3 p;
+      db.Nodes().GetCoord(surfaces.Surface(s).Corners[k], p);
+      c = {c.x + p.x / 4, c.y + p.y / 4, 0};
+    }
+    centre[size_t(s)] = c;
+    if (c.x > 20 && c.x < 30 && c.y > 20 && c.y < 30) expected[size_t(s)] = inner;
+    else if (c.x < 50) expected[size_t(s)] = left;
+    else if (c.x > 61 && c.y > 60) expected[size_t(s)] = right;
+  }
+  // The lower rows of the left domain are its own mesh: they join its own chain only.
+  for (int64_t s = 1; s <= surfaces.Count(); ++s)
+    if (expected[size_t(s)] == left && centre[size_t(s)].y < 10) surfaces.SurfaceRef(s).Domain = int32_t(left);
+  auto chain = [](TChainFile& c, int64_t d) {
+    std::vector<int32_t> v;
+    c.First(d);
+    for (int32_t s = 0; c.NextPayload(&s) != 0;) v.push_back(s);
+    return v;
+  };
+  for (const int32_t threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    fixture::ForceThreads(threads);
+    db.Domains().ClearSurfaceChains();
+    TChainFile& covered = db.Domains().GetCoveredSurfaceChain();
+    for (const int64_t d : {left, inner, right}) {
+      SCOPED_TRACE(d);
+      std::vector<int32_t> want, own;
+      for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+        if (expected[size_t(s)] != d) continue;
+        (surfaces.Surface(s).Domain == d ? own : want).push_back(int32_t(s));
+      }
+      EXPECT_EQ(chain(covered, d), want);
+      EXPECT_EQ(db.Domains().SurfacesOf(d), own);
+    }
+    EXPECT_EQ(covered.GetChainCount(left), 4900 - 500);
+    EXPECT_EQ(covered.GetChainCount(inner), 100);
+    EXPECT_EQ(covered.GetChainCount(right), 39 * 40);
+  }
+}
+
 // A free element added to the model reaches the kept area of the domain
 // under it whether or not the area was asked for since the last one came:
 // the area kept is the one measured afresh, and smaller after each.

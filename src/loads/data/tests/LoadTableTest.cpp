@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -144,6 +145,100 @@ TEST_F(LoadTableTest, ADeletionOfKindsAsksAboutTheirLoadsAndThoseOfNoCaseOnly) {
     for (int64_t i = 1; i <= kLoads; i += 9973) {
       db.Loads().GetLoad(i, r);
       ASSERT_EQ(std::memcmp(&r, &loads[size_t(i - 1)], sizeof r), 0) << i;
+    }
+  }
+}
+
+// The renumbering of entities moves the loads of the kinds named to their
+// new entities and marks those that lost theirs: 2 for the kinds held
+// apart, 1 for the others; loads of other kinds keep their entity unmarked.
+TEST_F(LoadTableTest, RenumberedEntitiesMarkTheLoadsThatLostTheirsByKind) {
+  struct TCase {
+    uint8_t kind;
+    int32_t entity;
+    int32_t renumbered;  // expected
+    uint8_t mark;        // expected
+  };
+  const TCase cases[] = {
+      {15, 1, 0, 1}, {15, 2, 1, 0}, {34, 1, 0, 2}, {34, 3, 2, 0}, {1, 1, 1, 0}, {17, 9, 0, 1}, {34, 9, 0, 2},
+  };
+  // Entity 1 goes, 2 becomes 1, 3 becomes 2; 9 lies beyond the map.
+  const std::vector<int32_t> to = {0, 0, 1, 2};
+  for (const TCase& c : cases) db.Loads().AddLoad(Load(1, c.kind, c.entity));
+  const std::vector<uint8_t> marks = db.Loads().RenumberEntities(LoadKinds({15, 17, 34}), to, LoadKinds({34}));
+  ASSERT_EQ(marks.size(), std::size(cases) + 1);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k + 1);
+    TTeherRec r;
+    db.Loads().GetLoad(int64_t(k + 1), r);
+    EXPECT_EQ(r.Entity, cases[k].renumbered);
+    EXPECT_EQ(marks[k + 1], cases[k].mark);
+  }
+}
+
+// While a census of the kinds held is open, a load of a kind the table did
+// not hold (or of no case) that comes in by any of the table's ways is seen
+// by the next deletion of its kind, and a kind that went is looked for in
+// the table again: on a table of a few loads and on one of many pieces.
+TEST_F(LoadTableTest, AnOpenCensusOfKindsSeesEveryLoadThatComesIn) {
+  constexpr uint8_t kHeld = 1, kNew = 5;
+  const TLoadKinds asked = LoadKinds({kNew});
+  struct TWay {
+    const char* what;
+    void (*bring)(TDBTeherObj& loads);
+  };
+  const TWay ways[] = {
+      {"added", [](TDBTeherObj& l) { l.AddLoad(Load(1, kNew, 2)); }},
+      {"added with others", [](TDBTeherObj& l) { l.AddLoads({Load(2, kHeld, 3), Load(1, kNew, 2)}); }},
+      {"put", [](TDBTeherObj& l) { l.PutLoad(2, Load(1, kNew, 2)); }},
+      {"set", [](TDBTeherObj& l) { l.SetLoad(2, Load(1, kNew, 2)); }},
+      {"stored as a record",
+       [](TDBTeherObj& l) {
+         const TTeherRec r = Load(2, kNew, 2);
+         l.Put(l.Count(), &r);
+       }},
+      {"appended as a record",
+       [](TDBTeherObj& l) {
+         const TTeherRec r = Load(2, kNew, 2);
+         l.Append(&r);
+       }},
+      {"rewritten by a deletion's test",
+       [](TDBTeherObj& l) {
+         l.DeleteMarkedByRecord(nullptr, [](int64_t i, TTeherRec& r, void*) {
+           if (i == 2) r.Kind = kNew;
+           return false;
+         });
+       }},
+      {"rewritten in place",
+       [](TDBTeherObj& l) {
+         l.ChangeInPlace([](int64_t i, TTeherRec& r) -> uint8_t {
+           if (i == 2) r.Kind = kNew;
+           return 0;
+         });
+       }},
+      {"of no case", [](TDBTeherObj& l) { l.AddLoad(Load(3, kHeld, 2)); }},
+  };
+  AddCases(db, 2);
+  TDBTeherObj& loads = db.Loads();
+  for (const int64_t size : {int64_t(4), int64_t(70000)}) {
+    for (const TWay& way : ways) {
+      SCOPED_TRACE(std::string(way.what) + " among " + std::to_string(size));
+      loads.Clear();
+      std::vector<TTeherRec> held;
+      for (int64_t i = 1; i <= size; ++i) held.push_back(Load(1 + int32_t(i % 2), kHeld, 1 + int32_t(i % 9)));
+      loads.AddLoads(held);
+      loads.OpenKindCensus();
+      EXPECT_FALSE(loads.HoldsLoadsOfKinds(asked, true));
+      const int64_t none = loads.DeleteMarkedOfKinds(nullptr, [](int64_t, TTeherRec&, void*) { return true; }, asked);
+      EXPECT_EQ(none, 0);
+      way.bring(loads);
+      EXPECT_TRUE(loads.HoldsLoadsOfKinds(asked, true));
+      const int64_t count = loads.Count();
+      const int64_t gone = loads.DeleteMarkedOfKinds(nullptr, [](int64_t, TTeherRec&, void*) { return true; }, asked);
+      EXPECT_EQ(gone, 1);
+      EXPECT_EQ(loads.Count(), count - 1);
+      EXPECT_FALSE(loads.HoldsLoadsOfKinds(asked, true));
+      loads.CloseKindCensus();
     }
   }
 }
