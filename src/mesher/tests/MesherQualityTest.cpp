@@ -493,6 +493,21 @@ TEST(MesherQualityRule, ARoundOfFewMergesMovesOnlyPointsNearThem) {
   }
 }
 
+// A domain's input meshed at size h, compacted and smoothed whole, as the
+// improvement rounds find it; code takes the mesher's last error.
+std::unique_ptr<TAFMesh> MeshedAndSmoothedWhole(const TMeshExchangeFolder& folder, double h, int32_t& code) {
+  auto m = std::make_unique<TAFMesh>(
+      "Korvan_Mesh", 30 * kPi / 180, 0.5, h,
+      [&code](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
+  m->SetSmoothing(0, 100);
+  m->LoadInput(folder.InputFile());
+  m->InitFront(true, false);
+  m->MeshFront();
+  m->Compact();
+  m->Smooth(0, *m->rNewTopoData, false, 100);
+  return m;
+}
+
 // Rounds of merges each smoothed only around them, one after another: the
 // scans that look only at the points the round before changed merge the
 // same points in the same order as whole scans do, so the two stores stay
@@ -511,18 +526,7 @@ TEST(MesherQualityRule, AScanAfterALocalRoundMergesAsAWholeScan) {
     WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
     TopoMath::SetTolerance(MesherTolerance(in, c.size, 1e-5));
     int32_t code = 0;
-    auto meshed = [&] {
-      auto m = std::make_unique<TAFMesh>(
-          "Korvan_Mesh", 30 * kPi / 180, 0.5, c.size,
-          [&](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
-      m->SetSmoothing(0, 100);
-      m->LoadInput(folder.InputFile());
-      m->InitFront(true, false);
-      m->MeshFront();
-      m->Compact();
-      m->Smooth(0, *m->rNewTopoData, false, 100);
-      return m;
-    };
+    auto meshed = [&] { return MeshedAndSmoothedWhole(folder, c.size, code); };
     const std::unique_ptr<TAFMesh> whole = meshed(), part = meshed();
     ASSERT_EQ(code, 0);
     TTopoClass &a = *whole->rNewTopoData, &b = *part->rNewTopoData;
@@ -585,18 +589,7 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
     WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
     TopoMath::SetTolerance(MesherTolerance(in, c.size, 1e-5));
     int32_t code = 0;
-    auto meshed = [&] {
-      auto m = std::make_unique<TAFMesh>(
-          "Korvan_Mesh", 30 * kPi / 180, 0.5, c.size,
-          [&](int32_t e, const std::string&, const std::vector<TTopoPoint>&) { code = e; }, nullptr, true);
-      m->SetSmoothing(0, 100);
-      m->LoadInput(folder.InputFile());
-      m->InitFront(true, false);
-      m->MeshFront();
-      m->Compact();
-      m->Smooth(0, *m->rNewTopoData, false, 100);
-      return m;
-    };
+    auto meshed = [&] { return MeshedAndSmoothedWhole(folder, c.size, code); };
     const std::unique_ptr<TAFMesh> settled = meshed(), kept = meshed();
     ASSERT_EQ(code, 0);
     auto same = [&](const std::string& when) {
