@@ -189,21 +189,52 @@ bool PointOnSegment(TTopoPoint X, TTopoPoint A, TTopoPoint B) {
   return SegmentsIntersect(A, B, X, probe, collinear, hit);
 }
 
-bool TSegmentCrossing::Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoPoint maxCD, bool shared) const {
+bool TSegmentCrossing::OnSegment(TTopoPoint X, bool atEnd) const {
+  // SamePoint(X, A) is Same(A, X): the difference only changes its sign.
+  if (atEnd) return false;
+  bool collinear;
+  TTopoPoint hit;
+  const TTopoPoint probe{X.X - fDy, X.Y - fDx};
+  TTopoPoint min2, max2;
+  SegmentBox(X, probe, min2, max2);
+  const double t2 = fAbsTwoT;
+  auto apart = [t2](double hi, double lo) { return hi + t2 + 1e-12 * (std::fabs(hi) + std::fabs(lo) + t2) < lo; };
+  if (apart(max2.X, fBoxMin.X) || apart(fBoxMax.X, min2.X) || apart(max2.Y, fBoxMin.Y) || apart(fBoxMax.Y, min2.Y))
+    return false;
+  return SegmentsIntersect(fA, fB, X, probe, collinear, hit);
+}
+
+bool TSegmentCrossing::LinesMeet(TTopoPoint C, TTopoPoint D, TTopoPoint& X) const {
+  const double t = fT;
+  const TTopoPoint p = fP, q = fQ, r{C.X / t, C.Y / t}, s{D.X / t, D.Y / t};
+  const double d = (p.Y - q.Y) * (s.X - r.X) - (r.Y - s.Y) * (q.X - p.X);
+  if (std::fabs(d) < 1) {
+    X = {0, 0};
+    return false;
+  }
+  const double T = r.X * s.Y - s.X * r.Y;
+  const double U = q.Y * p.X - p.Y * q.X;
+  X = {((q.X - p.X) * T - (s.X - r.X) * U) / d * t, ((r.Y - s.Y) * U - (p.Y - q.Y) * T) / d * t};
+  return true;
+}
+
+bool TSegmentCrossing::Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoPoint maxCD, bool ac, bool ad, bool bc,
+                            bool bd) const {
   const TTopoPoint A = fA, B = fB;
+  const bool shared = ac || ad || bc || bd;
   // Past a shared end the segments cross only where an end of CD lies on
   // AB short of both its ends, whatever the collinearity and boxes below
   // find; nearly all of them (one straight front line after another) have
   // none, and the answer needs no root or division. The tests ask nothing
   // of one another, so their order leaves every answer as it was.
-  if (shared && !(PointOnSegment(C, A, B) || PointOnSegment(D, A, B))) return false;
+  if (shared && !(OnSegment(C, ac || bc) || OnSegment(D, ad || bd))) return false;
   if (shared && !Collinear(A, B, C, D)) return false;
   if (!shared) {
     // SegmentsIntersect without the collinearity where the lines meet
     // inside both boxes: it decides only where they do not (the boxes
     // overlap, as tested before).
     TTopoPoint X;
-    if (LineIntersection(A, B, C, D, X) && BoxesOverlap(fMin, fMax, X, X) && BoxesOverlap(minCD, maxCD, X, X))
+    if (LinesMeet(C, D, X) && BoxesOverlap(fMin, fMax, X, X) && BoxesOverlap(minCD, maxCD, X, X))
       return true;
     return !OffLine(C) && !OffLine(D) && Collinear(A, B, C, D);
   }
@@ -217,8 +248,9 @@ bool TSegmentCrossing::Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoP
     TTopoPoint X;
     if (!SegmentsIntersect(A, B, C, D, collinear, X)) return false;
   }
-  // An end of CD on AB, as found first.
-  return !SameSegment(A, B, C, D);
+  // An end of CD on AB, as found first; not the same segment, which
+  // CrossesMeeting answered.
+  return !((ac && bd) || (ad && bc));
 }
 
 double TriangleQuality(TTopoPoint A, TTopoPoint B, TTopoPoint C) {

@@ -115,6 +115,10 @@ class TSegmentCrossing {
     fSpan = std::fabs(fDx) + std::fabs(fDy);
     fMaxXT = fMax.X + fT;
     fMaxYT = fMax.Y + fT;
+    SegmentBox(A, B, fBoxMin, fBoxMax);
+    fAbsTwoT = 2 * std::fabs(fT);
+    fP = {A.X / fT, A.Y / fT};
+    fQ = {B.X / fT, B.Y / fT};
   }
   // Nearly every segment asked about shares an end with AB and leaves it at
   // an angle, or lies clear of its box: those are answered here, the rest
@@ -155,7 +159,7 @@ class TSegmentCrossing {
     // The end that is not shared is the one off the line, if either is: it
     // is asked first.
     if (shared && ((ac || bc) ? OffLine(D) || OffLine(C) : OffLine(C) || OffLine(D))) return false;
-    return Rest(C, D, mn, mx, shared);
+    return Rest(C, D, mn, mx, ac, ad, bc, bd);
   }
 
  private:
@@ -170,11 +174,21 @@ class TSegmentCrossing {
     const double limit = fTwoT + 1e-9 * (fSpan + std::fabs(rx) + std::fabs(ry));
     return cross * cross > 1.001 * limit * limit * fLen2;
   }
-  // The segments on one line past a shared end, and those without one.
-  bool Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoPoint maxCD, bool shared) const;
+  // The segments on one line past a shared end, and those without one;
+  // ac: C is the same point as A, and so on.
+  bool Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoPoint maxCD, bool ac, bool ad, bool bc, bool bd) const;
+  // PointOnSegment(X, A, B) for an X that is the same point as A or B where
+  // atEnd says so: the same sums in the same order, with what depends on AB
+  // alone worked out once.
+  bool OnSegment(TTopoPoint X, bool atEnd) const;
+  // LineIntersection(A, B, C, D, X), AB's quotients by the tolerance worked
+  // out once.
+  bool LinesMeet(TTopoPoint C, TTopoPoint D, TTopoPoint& X) const;
 
   TTopoPoint fA, fB, fMin, fMax;
-  double fT, fTwoT, fDx, fDy, fLen2 = 0, fSpan = 0, fMaxXT = 0, fMaxYT = 0;
+  // SegmentBox of AB, and A and B divided by the tolerance.
+  TTopoPoint fBoxMin, fBoxMax, fP, fQ;
+  double fT, fTwoT, fDx, fDy, fLen2 = 0, fSpan = 0, fMaxXT = 0, fMaxYT = 0, fAbsTwoT = 0;
   bool fHasDirection = false;
 };
 

@@ -203,6 +203,80 @@ TEST(TopoMath, SegmentsSharingAnEndCrossOnlyWhereTheyOverlap) {
   }
 }
 
+// The crossing rule in terms of the plain tests: segments whose tolerance
+// boxes meet cross where they meet (SegmentsIntersect); with an end shared
+// (and not the same segment) only where they lie on one line and an end of
+// the other lies on the segment short of its ends.
+bool CrossesByRule(TTopoPoint a, TTopoPoint b, TTopoPoint c, TTopoPoint d) {
+  TTopoPoint minAB, maxAB, minCD, maxCD;
+  SegmentBox(a, b, minAB, maxAB);
+  SegmentBox(c, d, minCD, maxCD);
+  if (!BoxesOverlap(minAB, maxAB, minCD, maxCD)) return false;
+  bool collinear;
+  TTopoPoint x;
+  const bool meet = SegmentsIntersect(a, b, c, d, collinear, x);
+  if (!ShareEndpoint(a, b, c, d)) return meet;
+  if (SameSegment(a, b, c, d)) return false;
+  return meet && Collinear(a, b, c, d) && (PointOnSegment(c, a, b) || PointOnSegment(d, a, b));
+}
+
+// Segments near a segment's line, sharing an end or not, along it, beyond
+// its ends, a little off it, parallel to it and across it: the crossing
+// test gives the rule's answer for each.
+TEST(TopoMath, SegmentCrossingAnswersAsTheRule) {
+  std::mt19937_64 random(29);
+  std::uniform_real_distribution<double> unit(0, 1), place(-100, 100);
+  for (const double t : {1e-5, 1e-3}) {
+    SetTolerance(t);
+    for (const bool shared : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "tolerance " << t << (shared ? " shared" : " apart"));
+      int64_t differ = 0, crossing = 0;
+      const int32_t kPairs = 40000;
+      for (int32_t i = 0; i < kPairs; ++i) {
+        const TTopoPoint a{place(random), place(random)};
+        const double angle = 2 * kPi * unit(random), len = 0.01 + unit(random);
+        const TTopoPoint b{a.X + len * std::cos(angle), a.Y + len * std::sin(angle)};
+        const double ux = (b.X - a.X) / len, uy = (b.Y - a.Y) / len;
+        // A place at s along ab (0 at a, 1 at b) and off beside it.
+        auto at = [&](double s, double off) {
+          return TTopoPoint{a.X + s * (b.X - a.X) - off * uy, a.Y + s * (b.Y - a.Y) + off * ux};
+        };
+        auto off = [&] { return (unit(random) - 0.5) * 6 * t; };
+        TTopoPoint c, d;
+        if (shared) {
+          // From an end (within half the tolerance) along the line, or away
+          // at an angle now and then.
+          const bool atA = i % 2 == 0;
+          c = at(atA ? 0 : 1, (unit(random) - 0.5) * t);
+          c.X += (unit(random) - 0.5) * t;
+          d = i % 8 == 1 ? at(unit(random), 0.3 * len) : at(-0.5 + 2 * unit(random), off());
+        } else if (i % 3 == 0) {
+          // Across the line, or short of it.
+          const double s = -0.2 + 1.4 * unit(random);
+          c = at(s, -0.5 * len * unit(random));
+          d = at(s + 0.2 * (unit(random) - 0.5), 0.5 * len * unit(random) - 0.1 * len);
+        } else {
+          // Along the line or beside it, parallel or nearly.
+          const double s = -0.8 + 1.6 * unit(random), o = off();
+          c = at(s, o);
+          d = at(s + unit(random), i % 3 == 1 ? o : off());
+        }
+        TTopoPoint mn, mx;
+        SegmentBox(a, b, mn, mx);
+        const bool expected = CrossesByRule(a, b, c, d);
+        differ += TTopoClass::SegmentCrossesSegment(a, b, mn, mx, c, d) != expected;
+        differ += TTopoClass::SegmentCrossesSegment(a, b, mn, mx, d, c) != expected;
+        crossing += expected;
+      }
+      EXPECT_EQ(differ, 0);
+      // Both answers, each often.
+      EXPECT_GT(crossing, kPairs / 20);
+      EXPECT_LT(crossing, kPairs - kPairs / 20);
+    }
+  }
+  SetTolerance(1e-5);
+}
+
 TEST(TopoMath, SegmentsMeetingAtAnEndDoNotCrossButOverlappingOnesDo) {
   SetTolerance(1e-5);
   TTopoClass t("TopoData", nullptr, nullptr);
