@@ -189,7 +189,7 @@ bool PointOnSegment(TTopoPoint X, TTopoPoint A, TTopoPoint B) {
   return SegmentsIntersect(A, B, X, probe, collinear, hit);
 }
 
-bool TSegmentCrossing::OnSegment(TTopoPoint X, bool atEnd) const {
+[[gnu::always_inline]] inline bool TSegmentCrossing::OnSegment(TTopoPoint X, bool atEnd) const {
   // SamePoint(X, A) is Same(A, X): the difference only changes its sign.
   if (atEnd) return false;
   bool collinear;
@@ -204,7 +204,7 @@ bool TSegmentCrossing::OnSegment(TTopoPoint X, bool atEnd) const {
   return SegmentsIntersect(fA, fB, X, probe, collinear, hit);
 }
 
-bool TSegmentCrossing::LinesMeet(TTopoPoint C, TTopoPoint D, TTopoPoint& X) const {
+[[gnu::always_inline]] inline bool TSegmentCrossing::LinesMeet(TTopoPoint C, TTopoPoint D, TTopoPoint& X) const {
   const double t = fT;
   const TTopoPoint p = fP, q = fQ, r{C.X / t, C.Y / t}, s{D.X / t, D.Y / t};
   const double d = (p.Y - q.Y) * (s.X - r.X) - (r.Y - s.Y) * (q.X - p.X);
