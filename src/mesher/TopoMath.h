@@ -180,10 +180,10 @@ class TSegmentCrossing {
   // PointOnSegment(X, A, B) for an X that is the same point as A or B where
   // atEnd says so: the same sums in the same order, with what depends on AB
   // alone worked out once.
-  bool OnSegment(TTopoPoint X, bool atEnd) const;
+  inline bool OnSegment(TTopoPoint X, bool atEnd) const;
   // LineIntersection(A, B, C, D, X), AB's quotients by the tolerance worked
   // out once.
-  bool LinesMeet(TTopoPoint C, TTopoPoint D, TTopoPoint& X) const;
+  inline bool LinesMeet(TTopoPoint C, TTopoPoint D, TTopoPoint& X) const;
 
   TTopoPoint fA, fB, fMin, fMax;
   // SegmentBox of AB, and A and B divided by the tolerance.
