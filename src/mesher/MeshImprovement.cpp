@@ -1064,11 +1064,14 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
         w.X = best.X;
         w.Y = best.Y;
         moved = true;
+        // The area and box of a polygon follow from the places of its
+        // corners: only those of the polygons at p change, and p's own list
+        // holds them all.
+        const auto& own = store.rPoints[p].rPolygonIdList;
+        for (int32_t i = 0; i < own.Count(); ++i) store.rPolygons.ClearCache(own[i]);
       }
     }
   }
-  if (moved)
-    for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
   return moved;
 }
 

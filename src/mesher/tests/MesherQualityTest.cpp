@@ -317,8 +317,20 @@ TEST(MesherThinMending, AStaleOrShuffledPolygonListMendsAsACleanOne) {
         own.Clear();
         for (auto k = items.rbegin(); k != items.rend(); ++k) own.Add(*k, false);
       }
+      // Boxes known before the mending are known afresh after it.
+      TTopoPoint mn, mx;
+      for (int32_t k = 0; k < t.rPolygons.Count(); ++k) t.PolygonBox(k, mn, mx);
       const bool mended = star.merge ? m.MergeThinThreeStars(t) : m.MoveThinCorners(t);
       EXPECT_TRUE(mended) << star.ring.size() << " corners, list " << list;
+      for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+        const auto& pts = t.rPolygons[k].rPointIdList;
+        if (pts.Count() == 0) continue;
+        t.PolygonBox(k, mn, mx);
+        for (int32_t i = 0; i < pts.Count(); ++i) {
+          const TTopoPoint q = t.Pt(pts[i]);
+          EXPECT_TRUE(q.X >= mn.X && q.X <= mx.X && q.Y >= mn.Y && q.Y <= mx.Y) << "polygon " << k << ", list " << list;
+        }
+      }
       TMeshExchangeFolder folder;
       m.WriteOutput(folder.OutputFile());
       std::ifstream file(folder.OutputFile(), std::ios::binary);
