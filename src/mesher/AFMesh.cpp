@@ -156,8 +156,11 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
   // output, numbered afresh from the triangles, is the same whether the
   // store was compacted or not.
   if (budget > 0 && cycles > 0 && !rStopped && HasTriangleToMend(*rNewTopoData)) {
-    // The mending reads the points' own lists.
-    SettleStore();
+    // The mending runs on the store as the rounds left it, compacted or
+    // not: it reads a point's triangles as the compaction would list them,
+    // finds the triangle across a side by the one line in use between its
+    // ends, and adds lines of its own for the triangles it makes; the
+    // output is numbered afresh from the triangles.
     // Rounds smoothed only around their changes leave the rest of the mesh
     // as the first smoothing left it, where each round smoothed it all
     // again before: where the mending leaves a triangle below the minimum

@@ -106,7 +106,8 @@ class TAFMesh {
   // polygon lists current (as sets: lines and polygons without a use may
   // stay listed), so the scans and the re-insertion run on such a store;
   // what looks lines up by their ends, or reads those lists in their order,
-  // runs after it.
+  // runs after it (the mending of thin triangles reads them as a compacted
+  // store would list them, and runs on such a store too).
   void SettleStore();
   bool CompactionPending() const { return fCompactPending; }
   double MeshedFraction(TTopoClass& topology);

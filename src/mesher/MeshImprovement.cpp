@@ -812,6 +812,21 @@ double SmallestAngle(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   return std::min({at(A, B, C), at(B, C, A), at(C, A, B)});
 }
 
+// The triangles around a point as a compacted store lists them: once each,
+// in the order of their numbers. A store that rounds smoothed only around
+// their merges left uncompacted may still list polygons the merges emptied,
+// and lists the rest as a set; the compaction keeps only the triangles, in
+// order, so the mending reads the same triangles in the same order whether
+// the store was compacted first or not.
+void TrianglesAround(const TTopoClass& store, int32_t p, std::vector<int32_t>& out) {
+  out.clear();
+  const auto& polys = store.rPoints[p].rPolygonIdList;
+  for (int32_t i = 0; i < polys.Count(); ++i)
+    if (store.rPolygons[polys[i]].rPointIdList.Count() == 3) out.push_back(polys[i]);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 }  // namespace
 
 bool TAFMesh::HasTriangleBelowMinimum(const TTopoClass& store) const {
@@ -914,6 +929,7 @@ bool TAFMesh::MergeThinThreeStars(TTopoClass& store) {
   bool merged = false;
   const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
   const int32_t count = store.rPolygons.Count();
+  std::vector<int32_t> polys;
   for (int32_t T = 0; T < count; ++T) {
     const TTopoPolygonRec& t = store.rPolygons[T];
     if (t.rPointIdList.Count() != 3 || t.rLineIdList.Count() != 3) continue;
@@ -921,8 +937,8 @@ bool TAFMesh::MergeThinThreeStars(TTopoClass& store) {
     if (!HasAngleBelow(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]), cosLimit)) continue;
     for (int32_t p : c) {
       if (p < rFirstNewPointIdx) continue;
-      const auto& polys = store.rPoints[p].rPolygonIdList;
-      if (polys.Count() != 3) continue;
+      TrianglesAround(store, p, polys);
+      if (polys.size() != 3) continue;
       // Three triangles whose far sides close a ring around p.
       int32_t star[3], a[3], b[3];
       bool plain = true;
@@ -967,7 +983,7 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
   if (rStopped) return false;
   bool moved = false;
   const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
-  std::vector<int32_t> star;
+  std::vector<int32_t> star, polys;
   const int32_t count = store.rPolygons.Count();
   for (int32_t T = 0; T < count; ++T) {
     const TTopoPolygonRec& t = store.rPolygons[T];
@@ -980,8 +996,8 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
       // The triangles around p; a point with anything else around it stays.
       star.clear();
       bool plain = true;
-      const auto& polys = store.rPoints[p].rPolygonIdList;
-      for (int32_t i = 0; i < polys.Count() && plain; ++i) {
+      TrianglesAround(store, p, polys);
+      for (size_t i = 0; i < polys.size() && plain; ++i) {
         const TTopoPolygonRec& q = store.rPolygons[polys[i]];
         plain = q.rPointIdList.Count() == 3 && q.rPointIdList.IndexOf(p) >= 0;
         if (std::find(star.begin(), star.end(), polys[i]) == star.end()) star.push_back(polys[i]);
@@ -1048,11 +1064,14 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
         w.X = best.X;
         w.Y = best.Y;
         moved = true;
+        // The area and box of a polygon follow from the places of its
+        // corners: only those of the polygons at p change, and p's own list
+        // holds them all.
+        const auto& own = store.rPoints[p].rPolygonIdList;
+        for (int32_t i = 0; i < own.Count(); ++i) store.rPolygons.ClearCache(own[i]);
       }
     }
   }
-  if (moved)
-    for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
   return moved;
 }
 

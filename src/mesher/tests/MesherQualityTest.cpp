@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +275,70 @@ TEST(MesherThinMending, ThreeTrianglesAroundANewPointBecomeOne) {
     } else {
       EXPECT_EQ(check.triangles, 1u);
       EXPECT_NEAR(check.minAngle, 60, 1e-9);
+    }
+  }
+}
+
+// The mending runs on a store that rounds smoothed only around their merges
+// left uncompacted: a point's polygon list may still hold a polygon the
+// merges emptied, and holds the rest in any order. The triangles around a
+// new point of a thin triangle are mended as in a clean list, both where
+// three become one (an equilateral triangle cut at a point 0.2 above its
+// base) and where the point moves (a unit square cut into four at a point
+// 0.1 above its base, whose best place is the middle).
+TEST(MesherThinMending, AStaleOrShuffledPolygonListMendsAsACleanOne) {
+  enum TList { kClean, kStale, kShuffled };
+  struct TStar {
+    std::vector<TTopoPoint> ring;
+    TTopoPoint at;
+    bool merge;
+  };
+  const double h = std::sqrt(3.0) / 2;
+  for (const TStar& star : {TStar{{{0, 0}, {1, 0}, {0.5, h}}, {0.5, 0.2}, true},
+                           TStar{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0.5, 0.1}, false}}) {
+    std::string clean;
+    for (const TList list : {kClean, kStale, kShuffled}) {
+      TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+      TTopoClass& t = *m.rTopoData;
+      std::vector<int32_t> ring;
+      for (const TTopoPoint q : star.ring) ring.push_back(t.AddPoint(q.X, q.Y));
+      const int32_t far = t.AddPoint(0.5, -1);
+      const int32_t p = t.AddPoint(star.at.X, star.at.Y);
+      m.rFirstNewPointIdx = p;
+      // A triangle below the base that shares no corner with p, emptied.
+      const int32_t gone = t.AddPolygonFromPoints({ring[1], ring[0], far}, false);
+      const int32_t n = static_cast<int32_t>(ring.size());
+      for (int32_t i = 0; i < n; ++i) t.AddPolygonFromPoints({ring[i], ring[(i + 1) % n], p}, false);
+      t.DeletePolygon(gone);
+      auto& own = t.rPoints.W(p).rPolygonIdList;
+      if (list == kStale) own.Insert(1, gone);
+      if (list == kShuffled) {
+        const std::vector<int32_t> items = own.Items();
+        own.Clear();
+        for (auto k = items.rbegin(); k != items.rend(); ++k) own.Add(*k, false);
+      }
+      // Boxes known before the mending are known afresh after it.
+      TTopoPoint mn, mx;
+      for (int32_t k = 0; k < t.rPolygons.Count(); ++k) t.PolygonBox(k, mn, mx);
+      const bool mended = star.merge ? m.MergeThinThreeStars(t) : m.MoveThinCorners(t);
+      EXPECT_TRUE(mended) << star.ring.size() << " corners, list " << list;
+      for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+        const auto& pts = t.rPolygons[k].rPointIdList;
+        if (pts.Count() == 0) continue;
+        t.PolygonBox(k, mn, mx);
+        for (int32_t i = 0; i < pts.Count(); ++i) {
+          const TTopoPoint q = t.Pt(pts[i]);
+          EXPECT_TRUE(q.X >= mn.X && q.X <= mx.X && q.Y >= mn.Y && q.Y <= mx.Y) << "polygon " << k << ", list " << list;
+        }
+      }
+      TMeshExchangeFolder folder;
+      m.WriteOutput(folder.OutputFile());
+      std::ifstream file(folder.OutputFile(), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (list == kClean)
+        clean = text;
+      else
+        EXPECT_EQ(text, clean) << star.ring.size() << " corners, list " << list;
     }
   }
 }
