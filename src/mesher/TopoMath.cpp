@@ -22,6 +22,22 @@ double InQuadrant(double dx, double dy, double g) {
   if (dy >= 0 && dx < 0) return 2 * kPi - g;
   return g;
 }
+
+// Where the line through p and q meets the line through r and s, all four
+// divided by the tolerance t: X in the model's own units, false (X zero)
+// where they are parallel within it.
+[[gnu::always_inline]] inline bool ScaledLinesMeet(TTopoPoint p, TTopoPoint q, TTopoPoint r, TTopoPoint s, double t,
+                                                   TTopoPoint& X) {
+  const double d = (p.Y - q.Y) * (s.X - r.X) - (r.Y - s.Y) * (q.X - p.X);
+  if (std::fabs(d) < 1) {
+    X = {0, 0};
+    return false;
+  }
+  const double T = r.X * s.Y - s.X * r.Y;
+  const double U = q.Y * p.X - p.Y * q.X;
+  X = {((q.X - p.X) * T - (s.X - r.X) * U) / d * t, ((r.Y - s.Y) * U - (p.Y - q.Y) * T) / d * t};
+  return true;
+}
 }  // namespace
 
 
@@ -124,15 +140,7 @@ double DistanceToLine(TTopoPoint A, TTopoPoint B, TTopoPoint X) {
 bool LineIntersection(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S, TTopoPoint& X) {
   const double t = gTolerance;
   const TTopoPoint p{P.X / t, P.Y / t}, q{Q.X / t, Q.Y / t}, r{R.X / t, R.Y / t}, s{S.X / t, S.Y / t};
-  const double d = (p.Y - q.Y) * (s.X - r.X) - (r.Y - s.Y) * (q.X - p.X);
-  if (std::fabs(d) < 1) {
-    X = {0, 0};
-    return false;
-  }
-  const double T = r.X * s.Y - s.X * r.Y;
-  const double U = q.Y * p.X - p.Y * q.X;
-  X = {((q.X - p.X) * T - (s.X - r.X) * U) / d * t, ((r.Y - s.Y) * U - (p.Y - q.Y) * T) / d * t};
-  return true;
+  return ScaledLinesMeet(p, q, r, s, t, X);
 }
 
 
@@ -207,15 +215,7 @@ bool PointOnSegment(TTopoPoint X, TTopoPoint A, TTopoPoint B) {
 [[gnu::always_inline]] inline bool TSegmentCrossing::LinesMeet(TTopoPoint C, TTopoPoint D, TTopoPoint& X) const {
   const double t = fT;
   const TTopoPoint p = fP, q = fQ, r{C.X / t, C.Y / t}, s{D.X / t, D.Y / t};
-  const double d = (p.Y - q.Y) * (s.X - r.X) - (r.Y - s.Y) * (q.X - p.X);
-  if (std::fabs(d) < 1) {
-    X = {0, 0};
-    return false;
-  }
-  const double T = r.X * s.Y - s.X * r.Y;
-  const double U = q.Y * p.X - p.Y * q.X;
-  X = {((q.X - p.X) * T - (s.X - r.X) * U) / d * t, ((r.Y - s.Y) * U - (p.Y - q.Y) * T) / d * t};
-  return true;
+  return ScaledLinesMeet(p, q, r, s, t, X);
 }
 
 bool TSegmentCrossing::Rest(TTopoPoint C, TTopoPoint D, TTopoPoint minCD, TTopoPoint maxCD, bool ac, bool ad, bool bc,
