@@ -203,8 +203,52 @@ std::vector<int32_t> SimplicialFirstOrder(const TGraph& g, const std::vector<int
 
 }  // namespace
 
-std::vector<int32_t> FillReducingOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& group) {
+std::vector<int32_t> AlikeEquationGroups(const TSymmetricMatrix& a) {
   const int32_t neq = a.N;
+  if (neq < 2) return {};
+  // The couplings above each equation's diagonal (its row left of it),
+  // increasing: columns taken in order reach each row in order.
+  std::vector<int64_t> upStart(size_t(neq) + 1, 0);
+  for (int32_t j = 0; j < neq; ++j)
+    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p)
+      if (a.Row[size_t(p)] != j) ++upStart[size_t(a.Row[size_t(p)]) + 1];
+  for (int32_t e = 0; e < neq; ++e) upStart[size_t(e) + 1] += upStart[size_t(e)];
+  std::vector<int32_t> up(size_t(upStart[size_t(neq)]));
+  {
+    std::vector<int64_t> next(upStart.begin(), upStart.end() - 1);
+    for (int32_t j = 0; j < neq; ++j)
+      for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p)
+        if (a.Row[size_t(p)] != j) up[size_t(next[size_t(a.Row[size_t(p)])]++)] = j;
+  }
+  // Equation e's couplings, itself included, increasing: those left of
+  // it, then its column (whose diagonal comes first).
+  const auto length = [&](int32_t e) {
+    return upStart[size_t(e) + 1] - upStart[size_t(e)] + a.Start[size_t(e) + 1] - a.Start[size_t(e)];
+  };
+  const auto term = [&](int32_t e, int64_t i) {
+    const int64_t left = upStart[size_t(e) + 1] - upStart[size_t(e)];
+    return i < left ? up[size_t(upStart[size_t(e)] + i)] : a.Row[size_t(a.Start[size_t(e)] + i - left)];
+  };
+  std::vector<int32_t> group(static_cast<size_t>(neq));
+  bool joined = false;
+  group[0] = 0;
+  for (int32_t e = 1; e < neq; ++e) {
+    bool alike = length(e) == length(e - 1);
+    for (int64_t i = 0, n = length(e); alike && i < n; ++i) alike = term(e, i) == term(e - 1, i);
+    group[size_t(e)] = alike ? group[size_t(e) - 1] : e;
+    joined = joined || alike;
+  }
+  if (!joined) return {};
+  return group;
+}
+
+std::vector<int32_t> FillReducingOrder(const TSymmetricMatrix& a, const std::vector<int32_t>& given) {
+  const int32_t neq = a.N;
+  // Without nodes the graph would be that of the equations, which holds
+  // each coupling of two nodes once for every pair of their freedoms: its
+  // dissection costs about twice the nodes' (three freedoms a node).
+  const std::vector<int32_t> found = given.empty() ? AlikeEquationGroups(a) : std::vector<int32_t>{};
+  const std::vector<int32_t>& group = given.empty() ? found : given;
   // Vertices: the nodes in the order of their first equation.
   std::vector<int32_t> vertexOf;
   const int32_t nv = NodeVertices(group, neq, vertexOf);

@@ -41,9 +41,16 @@ std::vector<int32_t> MinimumDegreeOrder(const TGraph& g);
 // Components of fewer vertices than this take the minimum-degree order.
 constexpr int32_t kDissectionMinimum = 64;
 
+// The nodes of a matrix given without them: each run of consecutive
+// equations coupled to exactly the same equations (themselves and one
+// another included), as the freedoms of one node are, is one node, named
+// by its first equation; every other equation is a node of its own.
+// Empty when no two equations go together.
+std::vector<int32_t> AlikeEquationGroups(const TSymmetricMatrix& a);
+
 // The elimination order of the matrix's equations (order[k] = the equation,
 // 0-based, eliminated k-th). group[e] names the node of equation e (any
-// integers; empty: every equation is a node of its own): the graph of the
+// integers; empty: the nodes AlikeEquationGroups finds): the graph of the
 // nodes is ordered, component by component (in a large one the nodes whose
 // neighbours are all joined to one another first, as they add no fill),
 // and each node's equations follow one another in their own order.

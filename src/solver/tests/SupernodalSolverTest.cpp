@@ -16,6 +16,8 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "solver/BlockSolver.h"
 #include "solver/FillOrdering.h"
@@ -828,6 +830,53 @@ TEST(FillOrderingTest, KeepsTheFreedomsOfANodeTogetherAndCutsTheFill) {
   // The dissected factor against the profile of the row-by-row numbering.
   const TSupernodalStructure s = AnalyseSupernodes(a, order);
   EXPECT_LT(double(s.FactorNonzeros), 0.5 * double(profile));
+}
+
+// Nodes found by their couplings where none are named: a table of small
+// patterns (couplings i-j, each diagonal present) with the groups expected.
+struct TAlikeCase {
+  const char* name;
+  int32_t n;
+  std::vector<std::pair<int32_t, int32_t>> couplings;
+  std::vector<int32_t> groups;  // empty: no two equations go together
+};
+
+TEST(FillOrderingTest, FindsTheFreedomsOfANodeByTheirCouplingsWhereNoNodesAreNamed) {
+  // A chain of three nodes of two freedoms each, joined by two bars.
+  const std::vector<std::pair<int32_t, int32_t>> chain = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3},
+                                                          {2, 4}, {2, 5}, {3, 4}, {3, 5}, {4, 5}};
+  std::vector<std::pair<int32_t, int32_t>> chainAndOneMore = chain;
+  chainAndOneMore.push_back({0, 4});
+  const TAlikeCase cases[] = {
+      {"a chain of nodes", 6, chain, {0, 0, 2, 2, 4, 4}},
+      {"one freedom of each end node coupled once more", 6, chainAndOneMore, {0, 1, 2, 2, 4, 5}},
+      // 1 and 2 have the same couplings below them; only 2 is coupled to 0.
+      {"the same below the diagonal, not above it", 4, {{1, 2}, {1, 3}, {2, 3}, {0, 2}}, {}},
+      {"alike but not next to each other", 3, {{0, 2}}, {}},
+      {"as many couplings, to other equations", 4, {{0, 2}, {1, 3}}, {}},
+      {"no couplings", 3, {}, {}},
+  };
+  for (const TAlikeCase& c : cases) {
+    Dense d;
+    d.n = c.n;
+    d.a.assign(size_t(c.n) * size_t(c.n), 0.0);
+    for (int32_t i = 0; i < c.n; ++i) d.At(i, i) = 10;
+    for (const auto& [i, j] : c.couplings) d.At(i, j) = d.At(j, i) = -1;
+    EXPECT_EQ(AlikeEquationGroups(d.Sparse()), c.groups) << c.name;
+  }
+}
+
+TEST(FillOrderingTest, OrdersAMatrixWithoutNamedNodesAsWithTheNodesItsCouplingsShow) {
+  // The freedoms of a node, numbered one after another and coupled alike,
+  // are found as the node: the order is the one the named nodes give.
+  std::vector<int32_t> group;
+  int64_t profile = 0;
+  const TSymmetricMatrix a = GridPattern(60, 50, 3, group, profile);
+  const std::vector<int32_t> order = FillReducingOrder(a, {});
+  EXPECT_EQ(order, FillReducingOrder(a, group));
+  ASSERT_EQ(order.size(), size_t(a.N));
+  for (size_t k = 0; k < order.size(); k += 3)
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(order[k + size_t(i)], order[k] + i);
 }
 
 // An n x n slab of nine-node cells, dofs freedoms a node, numbered row by
