@@ -438,6 +438,9 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // while this one is judged, and nearer, the element of another, whose
   // record by then is at hand.
   constexpr size_t kRecordsAhead = 16, kElementAhead = 8;
+  // On worker threads, where every pair is judged, a pair lies on about
+  // one load in four: the fetches reach as many pairs ahead.
+  constexpr size_t kPairRecordsAhead = 64, kPairElementAhead = 32;
   auto fetchRecord = [&](int64_t i) {
     if (const uint8_t* at = loads.GetRecordPtr(i)) {
       // A record may span three cache lines.
@@ -479,9 +482,13 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     verdicts.assign(inCase.size(), kInTurn);
     const bool pairsShared = loads.ReadRunInPlace(1, 1, &probe) && nodes_->InMemory();
     records = loads.PageMemory();
+    // Whether any pair is left to be judged in turn: without one, and with
+    // the loads that go marked on the worker threads, the case is done.
+    bool anyInTurn = true;
     if (pairsShared) {
       const size_t pieces = (inCase.size() + kPieceLoads - 1) / kPieceLoads;
       std::vector<std::exception_ptr> failed(pieces);
+      std::vector<uint8_t> inTurnLeft(pieces, 0);
       solver::ParallelFor(
           int64_t(pieces),
           [&](int64_t piece) {
@@ -489,14 +496,14 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
               TTeherRec first, later, left;
               const size_t end = std::min(inCase.size(), size_t(piece + 1) * kPieceLoads);
               for (size_t k = size_t(piece) * kPieceLoads; k < end; ++k) {
-                if (const size_t a = k + kRecordsAhead; a < end && opener[a] != 0) {
+                if (const size_t a = k + kPairRecordsAhead; a < end && opener[a] != 0) {
                   for (const int32_t i : {inCase[a], inCase[size_t(opener[a] - 1)]}) {
                     __builtin_prefetch(recordAt(i));
                     __builtin_prefetch(recordAt(i) + 64);
                     __builtin_prefetch(recordAt(i) + sizeof(TTeherRec) - 1);
                   }
                 }
-                if (const size_t a = k + kElementAhead; a < end && opener[a] != 0) {
+                if (const size_t a = k + kPairElementAhead; a < end && opener[a] != 0) {
                   int32_t e;
                   std::memcpy(&e, recordAt(inCase[a]) + offsetof(TTeherRec, Entity), sizeof e);
                   if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
@@ -504,11 +511,20 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
                 if (opener[k] == 0) continue;
                 const uint8_t* a = recordAt(inCase[size_t(opener[k] - 1)]);
                 const uint8_t* b = recordAt(inCase[k]);
-                if (!inGlobalAxes(a) || !inGlobalAxes(b)) continue;
+                if (!inGlobalAxes(a) || !inGlobalAxes(b)) {
+                  inTurnLeft[size_t(piece)] = 1;
+                  continue;
+                }
                 std::memcpy(&first, a, sizeof first);
                 std::memcpy(&later, b, sizeof later);
-                if (!CompareConcentratedLoads(*this, first, later, left)) verdicts[k] = kAsItIs;
-                else if (!loads.IsValidSurfaceLoad(left)) verdicts[k] = kDropped;
+                if (!CompareConcentratedLoads(*this, first, later, left)) {
+                  verdicts[k] = kAsItIs;
+                } else if (!loads.IsValidSurfaceLoad(left)) {
+                  verdicts[k] = kDropped;
+                  verdict[size_t(inCase[k])] = kGoes;
+                } else {
+                  inTurnLeft[size_t(piece)] = 1;  // loses a part, keeps the rest
+                }
               }
             } catch (...) {
               failed[size_t(piece)] = std::current_exception();
@@ -517,9 +533,10 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
           kJudgingThreads);
       for (const std::exception_ptr& failure : failed)
         if (failure) std::rethrow_exception(failure);
+      anyInTurn = std::find(inTurnLeft.begin(), inTurnLeft.end(), 1) != inTurnLeft.end();
     }
     auto inTurn = [&](size_t k) { return opener[k] != 0 && verdicts[k] == kInTurn; };
-    for (size_t k = 0; k < inCase.size(); ++k) {
+    for (size_t k = 0; k < inCase.size() && anyInTurn; ++k) {
       if (const size_t a = k + kRecordsAhead; a < inCase.size() && inTurn(a)) {
         fetchRecord(inCase[a]);
         fetchRecord(inCase[size_t(opener[a] - 1)]);
