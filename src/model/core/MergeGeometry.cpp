@@ -100,6 +100,76 @@ void SortDistinctKeys(std::vector<T>& keys, const Less& less) {
   }
 }
 
+// The lines (numbered from 1) in the order of their lower end, their higher
+// end and their number. Where the lower ends lie within a span not much
+// larger than the table, the lines are counted out by their lower end one
+// after another, so that the lines of one lower end come in the order of
+// their numbers and only their higher ends are left to sort, among a few;
+// otherwise they are sorted whole.
+std::vector<int32_t> LinesByEnds(const std::vector<TLineNodeRec>& pairs) {
+  const size_t n = pairs.size();
+  std::vector<int32_t> order(n);
+  if (n == 0) return order;
+  auto low = [&](size_t k) { return std::min(Val(pairs[k].N1), Val(pairs[k].N2)); };
+  auto high = [&](size_t k) { return std::max(Val(pairs[k].N1), Val(pairs[k].N2)); };
+  int32_t lowest = low(0), highest = low(0);
+  for (size_t k = 1; k < n; ++k) {
+    lowest = std::min(lowest, low(k));
+    highest = std::max(highest, low(k));
+  }
+  const uint64_t span = uint64_t(int64_t(highest) - int64_t(lowest)) + 1;
+  if (span > 4 * uint64_t(n) + 1024) {
+    // Sorted by one word per line holding both ends, so that comparing two
+    // reads no line record: the sign bit flipped keeps the order of signed
+    // node numbers.
+    struct TLineSortKey {
+      uint64_t ends;
+      int32_t line;
+    };
+    std::vector<TLineSortKey> sortKeys(n);
+    for (size_t k = 0; k < n; ++k) {
+      const uint64_t p = uint32_t(low(k)) ^ 0x80000000u, q = uint32_t(high(k)) ^ 0x80000000u;
+      sortKeys[k] = TLineSortKey{(p << 32) | q, int32_t(k + 1)};
+    }
+    SortDistinctKeys(sortKeys, [](const TLineSortKey& a, const TLineSortKey& b) {
+      return a.ends != b.ends ? a.ends < b.ends : a.line < b.line;
+    });
+    for (size_t k = 0; k < n; ++k) order[k] = sortKeys[k].line;
+    return order;
+  }
+  auto slot = [&](size_t k) { return size_t(int64_t(low(k)) - int64_t(lowest)); };
+  // Where the lines of each lower end begin.
+  std::vector<uint32_t> start(size_t(span) + 1, 0);
+  for (size_t k = 0; k < n; ++k) ++start[slot(k) + 1];
+  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  struct THighEnd {
+    int32_t high, line;
+  };
+  std::vector<THighEnd> byLow(n);
+  {
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < n; ++k) byLow[next[slot(k)]++] = THighEnd{high(k), int32_t(k + 1)};
+  }
+  // Within one lower end the numbers ascend: a sort by the higher end that
+  // keeps the order of equal ones is the whole order.
+  for (size_t b = 0; b + 1 < start.size(); ++b) {
+    THighEnd* first = byLow.data() + start[b];
+    THighEnd* last = byLow.data() + start[b + 1];
+    if (last - first > 16) {
+      std::stable_sort(first, last, [](const THighEnd& x, const THighEnd& y) { return x.high < y.high; });
+      continue;
+    }
+    for (THighEnd* at = first + 1; at < last; ++at) {
+      const THighEnd e = *at;
+      THighEnd* to = at;
+      for (; to > first && (to - 1)->high > e.high; --to) *to = *(to - 1);
+      *to = e;
+    }
+  }
+  for (size_t k = 0; k < n; ++k) order[k] = byLow[k].line;
+  return order;
+}
+
 bool IsBarLoadKind(uint8_t k) { return (k >= 3 && k <= 13) || (k >= 20 && k <= 24); }
 // Line loads of which a survivor keeps those of one line only per case.
 bool IsOneLineLoadKind(uint8_t k) { return k == 3 || k == 4 || k == 23 || k == 24; }
@@ -212,24 +282,7 @@ void TKorvDataBase::MergeLines(TMergeWork& work) {
   for (int64_t i = 1; i <= n; ++i) pairs[size_t(i - 1)] = lines.Line(i);
   auto low = [&](int64_t i) { return std::min(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
   auto high = [&](int64_t i) { return std::max(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
-  // Sorted by one word per line holding both ends, so that comparing two
-  // reads no line record: the sign bit flipped keeps the order of signed
-  // node numbers.
-  struct TLineSortKey {
-    uint64_t ends;
-    int32_t line;
-  };
-  std::vector<TLineSortKey> sortKeys(static_cast<size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) {
-    const uint64_t p = uint32_t(low(i)) ^ 0x80000000u, q = uint32_t(high(i)) ^ 0x80000000u;
-    sortKeys[size_t(i - 1)] = TLineSortKey{(p << 32) | q, int32_t(i)};
-  }
-  SortDistinctKeys(sortKeys, [](const TLineSortKey& a, const TLineSortKey& b) {
-    return a.ends != b.ends ? a.ends < b.ends : a.line < b.line;
-  });
-  std::vector<int32_t> order(static_cast<size_t>(n));
-  for (size_t k = 0; k < order.size(); ++k) order[k] = sortKeys[k].line;
-  std::vector<TLineSortKey>().swap(sortKeys);
+  const std::vector<int32_t> order = LinesByEnds(pairs);
 
   // 3, 4. Walk; a survivor may take over a duplicate's element.
   auto copyElement = [&](int64_t from, int64_t to) {

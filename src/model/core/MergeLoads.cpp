@@ -82,11 +82,120 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   if (n == 0) return;
   const TDBVonalObj& lines = *lines_;
   const TDBFeluletObj& surfaces = *surfaces_;
+  TTeherRec probe;
+
+  // What goes (step 3): each load is decided by one look at what was kept
+  // before it in the table. A load whose fate hangs on that is keyed by
+  // kind, entity, case and reference; the first of a key stays.
+  const int64_t cases = LoadCaseCount();
+  struct TSeen {
+    uint8_t kind;
+    int32_t entity, loadCase, reference;
+    bool operator==(const TSeen&) const = default;
+  };
+  auto mixed = [](const TSeen& k) {
+    uint64_t h = (uint64_t(uint32_t(k.entity)) << 32) ^ (uint64_t(uint32_t(k.loadCase)) << 8) ^ k.kind;
+    h ^= uint64_t(uint32_t(k.reference)) * 0x9E3779B97F4A7C15ull;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 31);
+  };
+  // Step 3 reads the tables on worker threads when each is held whole in
+  // memory (a read of a store in pages moves its pages); otherwise on this
+  // thread alone. Either way each load gets the same verdict. Held whole, a
+  // load's own verdict and its key are taken by the passes of step 1, which
+  // read every load anyway: nothing steps 1 and 2 change is read for them
+  // (an edge load changes past its head, a concentrated load is never keyed
+  // and its verdict comes from step 2).
+  const bool shared = loads.ReadRunInPlace(1, 1, &probe) && lines_->Flags().InMemory();
+  const uint8_t* const heldTable = shared ? loads.PageMemory() : nullptr;
+  const size_t recordSize = size_t(loads.RecordSize());
+  auto recordOf = [&](int64_t i) -> const uint8_t* {
+    return shared ? heldTable + size_t(i - 1) * recordSize : loads.GetRecordPtr(i);
+  };
+  auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
+  enum : uint8_t { kStays = 0, kGoes = 1, kKeyed = 2 };
+  // Every load's verdict by its number; step 2 marks the concentrated loads
+  // that go.
+  std::vector<uint8_t> verdict(size_t(n) + 1, kStays);
+  // What a load's own record and the element tables decide; kKeyed with
+  // its key when the loads kept before it decide.
+  auto judge = [&](int64_t i, TSeen& key) -> uint8_t {
+    const uint8_t* at = recordOf(i);
+    TTeherRec head;
+    std::memcpy(&head, at, offsetof(TTeherRec, Kind) + 1);
+    const uint8_t k = head.Kind;
+    key = TSeen{k, int32_t(head.Entity), int32_t(head.Case), 0};
+    if (head.Case < 1 || head.Case > cases) return kGoes;
+    if (k == 1) {
+      std::memcpy(&key.reference, at + 33, sizeof key.reference);
+      return kKeyed;
+    }
+    if ((k >= 3 && k <= 13) || k == 20) {
+      const int kind = lineKind(head.Entity);
+      bool go = true;
+      if (kind == lkBeam) go = !((k >= 3 && k <= 9) || k == 20);
+      else if (kind == lkTruss) go = !((k >= 10 && k <= 13) || k == 20);
+      if (go) return kGoes;
+      return k != 3 && k != 4 ? kKeyed : kStays;
+    }
+    if (k >= 21 && k <= 24) {
+      if (lineKind(head.Entity) != lkRib) return kGoes;
+      return k == 21 || k == 22 ? kKeyed : kStays;
+    }
+    if (k >= 15 && k <= 19) {
+      const int32_t e = head.Entity;
+      if (e < 1 || e > surfaces.Count() || surfaces.Surface(e).Kind == ekPlain) return kGoes;
+      return kKeyed;
+    }
+    if (k == 30) return kKeyed;
+    if (k == 31 || k == 33) return verdict[size_t(i)] == kGoes ? kGoes : kStays;
+    return kStays;
+  };
+  // The keys go into buckets by their hash, in the order of the loads, so
+  // that each bucket is judged in a table that stays in the caches: one
+  // table of every key would be far larger than they are, and every look
+  // a miss. The loads are judged in runs, each run counting its keys per
+  // bucket, so that each run knows where in a bucket its keys go.
+  constexpr size_t kPerBucket = 4096;
+  int bucketBits = 0;
+  // The buckets are laid out before the keyed loads are counted, so by all
+  // the loads: a bucket holds fewer keys, and the same key is in one bucket.
+  while ((size_t(1) << bucketBits) * kPerBucket < size_t(n)) ++bucketBits;
+  const size_t buckets = size_t(1) << bucketBits;
+  auto bucketOf = [bucketBits](uint64_t h) { return bucketBits == 0 ? 0 : size_t(h >> (64 - bucketBits)); };
+  constexpr int64_t kRunLoads = int64_t(1) << 16;
+  const int64_t runs = (n + kRunLoads - 1) / kRunLoads;
+  auto runBounds = [&](int64_t p) { return std::pair{p * kRunLoads + 1, std::min(n, (p + 1) * kRunLoads)}; };
+  // Keys of run p in bucket b, then where they go: [p * buckets + b]
+  // (fewer than 2^31 loads are keyed, as the loads are numbered in 32 bits).
+  std::vector<uint32_t> runPlace(size_t(runs) * buckets, 0);
+  std::vector<size_t> bucketStart(buckets + 1, 0);
+  struct TKeyedLoad {
+    TSeen key;
+    int32_t load;
+  };
+  TPlacedValues<TKeyedLoad> byBucket;
+  // Once every run has counted its keys: where each run's keys go, in the
+  // order of the runs within each bucket.
+  auto placeRuns = [&] {
+    for (size_t b = 0, at = 0; b < buckets; ++b) {
+      bucketStart[b] = at;
+      for (int64_t p = 0; p < runs; ++p) {
+        uint32_t& place = runPlace[size_t(p) * buckets + b];
+        const size_t count = place;
+        place = uint32_t(at);
+        at += count;
+      }
+      bucketStart[b + 1] = at;
+    }
+    byBucket = TPlacedValues<TKeyedLoad>(bucketStart[buckets]);
+  };
 
   // 1. Edge loads: the first of an element and case collects the edges the
   // later ones load and it does not. The pass that finds them gathers the
   // concentrated loads for step 2 (an edge load's change touches none of
-  // them) and counts the loads step 3 keys.
+  // them) and, with the table held whole, judges and keys the loads for
+  // step 3.
   std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
   struct TPointLoads {
     std::vector<int32_t> loads;  // numbered in 32 bits, as step 3 keys them
@@ -101,16 +210,13 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // back to the system once freed, where the blocks of single cases might
   // be kept by the heap.
   TPlacedValues<TVector3> allPoints;
-  size_t keyed = 0;                           // loads step 3 may look up
   std::vector<int32_t> edgeLoads;             // in table order
-  auto keyedKind = [](uint8_t k) { return k == 1 || (k >= 5 && k <= 13) || (k >= 15 && k <= 22) || k == 30; };
   auto pointAt = [](const uint8_t* at) {
     double point[3];
     std::memcpy(point, at + 33, sizeof point);
     return TVector3{point[0], point[1], point[2]};
   };
   TTeherRec r, c;
-  TTeherRec probe;
   if (loads.ReadRunInPlace(1, 1, &probe)) {
     // The table is held whole in memory: it is read on worker threads in
     // pieces, first to count each piece's concentrated loads per case, then
@@ -119,10 +225,10 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     const uint8_t* const table = loads.PageMemory();
     const size_t recordBytes = size_t(loads.RecordSize());
     constexpr int64_t kPieceLoads = int64_t(1) << 16;
+    static_assert(kPieceLoads == kRunLoads, "a piece of the table is a run of step 3");
     const int64_t pieces = (n + kPieceLoads - 1) / kPieceLoads;
     struct TPiece {
       std::map<int32_t, size_t> perCase;  // case -> its loads in the piece; then where they go
-      size_t keyed = 0;
       std::vector<int32_t> edgeLoads;
     };
     std::vector<TPiece> piece(static_cast<size_t>(pieces));
@@ -142,7 +248,14 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
           // The case counted last: loads of one case mostly follow one another.
           size_t* inCase = nullptr;
           int32_t lastCase = 0;
+          uint32_t* inRun = runPlace.data() + size_t(p) * buckets;
+          TSeen key{};
           for (int64_t i = first; i <= last; ++i) {
+            if (shared) {
+              const uint8_t v = judge(i, key);
+              verdict[size_t(i)] = v;
+              if (v == kKeyed) ++inRun[bucketOf(mixed(key))];
+            }
             head(i, h);
             const uint8_t k = h.Kind;
             if (k == 31 || k == 33) {
@@ -152,7 +265,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
               }
               ++*inCase;
             }
-            if (keyedKind(k)) ++mine.keyed;
             if (k == kEdgeLoad) mine.edgeLoads.push_back(int32_t(i));
           }
         },
@@ -160,7 +272,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     std::map<int32_t, size_t> caseTotals;  // case -> its loads
     for (TPiece& mine : piece) {
       for (const auto& [loadCase, count] : mine.perCase) caseTotals[loadCase] += count;
-      keyed += mine.keyed;
       edgeLoads.insert(edgeLoads.end(), mine.edgeLoads.begin(), mine.edgeLoads.end());
       std::vector<int32_t>().swap(mine.edgeLoads);
     }
@@ -174,6 +285,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       points += count;
       next[loadCase] = 0;
     }
+    if (shared) placeRuns();
     allPoints = TPlacedValues<TVector3>(points);
     for (auto& [loadCase, gathered] : pointLoads)
       gathered.points = allPoints.View().subspan(gathered.first, gathered.loads.size());
@@ -197,7 +309,13 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
           const auto [first, last] = bounds(p);
           TPlace* now = nullptr;
           int32_t lastCase = 0;
+          uint32_t* next = runPlace.data() + size_t(p) * buckets;
+          TSeen key{};
           for (int64_t i = first; i <= last; ++i) {
+            if (shared && verdict[size_t(i)] == kKeyed) {
+              judge(i, key);
+              byBucket.Put(next[bucketOf(mixed(key))]++, TKeyedLoad{key, int32_t(i)});
+            }
             const uint8_t* at = head(i, h);
             if (h.Kind != 31 && h.Kind != 33) continue;
             if (!now || h.Case != lastCase) {
@@ -229,7 +347,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
         lastCase->loads.push_back(int32_t(i));
         lastCase->ownPoints.push_back(point);
       }
-      if (keyedKind(k)) ++keyed;
       if (k == kEdgeLoad) edgeLoads.push_back(int32_t(i));
     }
     for (auto& [loadCase, gathered] : pointLoads) gathered.points = gathered.ownPoints;
@@ -314,7 +431,6 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       if (failure) std::rethrow_exception(failure);
   }
   std::vector<TPointSlabs>().swap(slabs);
-  std::vector<uint8_t> flagged(size_t(n) + 1, 0);  // loads that go, by number
   TTeherRec reference, reduced;
   // A load that joins a group is read with the group's first, which lies
   // anywhere in a table far larger than the caches, and its element is
@@ -322,6 +438,9 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // while this one is judged, and nearer, the element of another, whose
   // record by then is at hand.
   constexpr size_t kRecordsAhead = 16, kElementAhead = 8;
+  // On worker threads, where every pair is judged, a pair lies on about
+  // one load in four: the fetches reach as many pairs ahead.
+  constexpr size_t kPairRecordsAhead = 64, kPairElementAhead = 32;
   auto fetchRecord = [&](int64_t i) {
     if (const uint8_t* at = loads.GetRecordPtr(i)) {
       // A record may span three cache lines.
@@ -363,9 +482,13 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     verdicts.assign(inCase.size(), kInTurn);
     const bool pairsShared = loads.ReadRunInPlace(1, 1, &probe) && nodes_->InMemory();
     records = loads.PageMemory();
+    // Whether any pair is left to be judged in turn: without one, and with
+    // the loads that go marked on the worker threads, the case is done.
+    bool anyInTurn = true;
     if (pairsShared) {
       const size_t pieces = (inCase.size() + kPieceLoads - 1) / kPieceLoads;
       std::vector<std::exception_ptr> failed(pieces);
+      std::vector<uint8_t> inTurnLeft(pieces, 0);
       solver::ParallelFor(
           int64_t(pieces),
           [&](int64_t piece) {
@@ -373,14 +496,14 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
               TTeherRec first, later, left;
               const size_t end = std::min(inCase.size(), size_t(piece + 1) * kPieceLoads);
               for (size_t k = size_t(piece) * kPieceLoads; k < end; ++k) {
-                if (const size_t a = k + kRecordsAhead; a < end && opener[a] != 0) {
+                if (const size_t a = k + kPairRecordsAhead; a < end && opener[a] != 0) {
                   for (const int32_t i : {inCase[a], inCase[size_t(opener[a] - 1)]}) {
                     __builtin_prefetch(recordAt(i));
                     __builtin_prefetch(recordAt(i) + 64);
                     __builtin_prefetch(recordAt(i) + sizeof(TTeherRec) - 1);
                   }
                 }
-                if (const size_t a = k + kElementAhead; a < end && opener[a] != 0) {
+                if (const size_t a = k + kPairElementAhead; a < end && opener[a] != 0) {
                   int32_t e;
                   std::memcpy(&e, recordAt(inCase[a]) + offsetof(TTeherRec, Entity), sizeof e);
                   if (e >= 1 && e <= surfaces.Count()) __builtin_prefetch(&surfaces.Surface(e));
@@ -388,11 +511,20 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
                 if (opener[k] == 0) continue;
                 const uint8_t* a = recordAt(inCase[size_t(opener[k] - 1)]);
                 const uint8_t* b = recordAt(inCase[k]);
-                if (!inGlobalAxes(a) || !inGlobalAxes(b)) continue;
+                if (!inGlobalAxes(a) || !inGlobalAxes(b)) {
+                  inTurnLeft[size_t(piece)] = 1;
+                  continue;
+                }
                 std::memcpy(&first, a, sizeof first);
                 std::memcpy(&later, b, sizeof later);
-                if (!CompareConcentratedLoads(*this, first, later, left)) verdicts[k] = kAsItIs;
-                else if (!loads.IsValidSurfaceLoad(left)) verdicts[k] = kDropped;
+                if (!CompareConcentratedLoads(*this, first, later, left)) {
+                  verdicts[k] = kAsItIs;
+                } else if (!loads.IsValidSurfaceLoad(left)) {
+                  verdicts[k] = kDropped;
+                  verdict[size_t(inCase[k])] = kGoes;
+                } else {
+                  inTurnLeft[size_t(piece)] = 1;  // loses a part, keeps the rest
+                }
               }
             } catch (...) {
               failed[size_t(piece)] = std::current_exception();
@@ -401,9 +533,10 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
           kJudgingThreads);
       for (const std::exception_ptr& failure : failed)
         if (failure) std::rethrow_exception(failure);
+      anyInTurn = std::find(inTurnLeft.begin(), inTurnLeft.end(), 1) != inTurnLeft.end();
     }
     auto inTurn = [&](size_t k) { return opener[k] != 0 && verdicts[k] == kInTurn; };
-    for (size_t k = 0; k < inCase.size(); ++k) {
+    for (size_t k = 0; k < inCase.size() && anyInTurn; ++k) {
       if (const size_t a = k + kRecordsAhead; a < inCase.size() && inTurn(a)) {
         fetchRecord(inCase[a]);
         fetchRecord(inCase[size_t(opener[a] - 1)]);
@@ -411,7 +544,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       if (const size_t a = k + kElementAhead; a < inCase.size() && inTurn(a)) fetchElement(inCase[a]);
       if (opener[k] == 0 || verdicts[k] == kAsItIs) continue;
       if (verdicts[k] == kDropped) {
-        flagged[size_t(inCase[k])] = 1;
+        verdict[size_t(inCase[k])] = kGoes;
         continue;
       }
       loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
@@ -421,73 +554,13 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
         loads.SetLoad(inCase[k], reduced);
         work.changed = true;
       } else {
-        flagged[size_t(inCase[k])] = 1;
+        verdict[size_t(inCase[k])] = kGoes;
       }
     }
     gathered = TPointLoads{};
     std::vector<int32_t>().swap(openers[c]);
   }
 
-  // 3. What goes: each load is decided by one look at what was kept before
-  // it in the table. A load whose fate hangs on that is keyed by kind,
-  // entity, case and reference; the first of a key stays.
-  const int64_t cases = LoadCaseCount();
-  struct TSeen {
-    uint8_t kind;
-    int32_t entity, loadCase, reference;
-    bool operator==(const TSeen&) const = default;
-  };
-  auto mixed = [](const TSeen& k) {
-    uint64_t h = (uint64_t(uint32_t(k.entity)) << 32) ^ (uint64_t(uint32_t(k.loadCase)) << 8) ^ k.kind;
-    h ^= uint64_t(uint32_t(k.reference)) * 0x9E3779B97F4A7C15ull;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 31);
-  };
-  // Step 3 reads the tables on worker threads when each is held whole in
-  // memory (a read of a store in pages moves its pages); otherwise on this
-  // thread alone. Either way each load gets the same verdict.
-  const bool shared = loads.ReadRunInPlace(1, 1, &probe) && lines_->Flags().InMemory();
-  const uint8_t* const table = loads.PageMemory();
-  const size_t recordSize = size_t(loads.RecordSize());
-  auto recordOf = [&](int64_t i) -> const uint8_t* {
-    return shared ? table + size_t(i - 1) * recordSize : loads.GetRecordPtr(i);
-  };
-  auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
-  enum : uint8_t { kStays = 0, kGoes = 1, kKeyed = 2 };
-  // What a load's own record and the element tables decide; kKeyed with
-  // its key when the loads kept before it decide.
-  auto judge = [&](int64_t i, TSeen& key) -> uint8_t {
-    const uint8_t* at = recordOf(i);
-    TTeherRec head;
-    std::memcpy(&head, at, offsetof(TTeherRec, Kind) + 1);
-    const uint8_t k = head.Kind;
-    key = TSeen{k, int32_t(head.Entity), int32_t(head.Case), 0};
-    if (head.Case < 1 || head.Case > cases) return kGoes;
-    if (k == 1) {
-      std::memcpy(&key.reference, at + 33, sizeof key.reference);
-      return kKeyed;
-    }
-    if ((k >= 3 && k <= 13) || k == 20) {
-      const int kind = lineKind(head.Entity);
-      bool go = true;
-      if (kind == lkBeam) go = !((k >= 3 && k <= 9) || k == 20);
-      else if (kind == lkTruss) go = !((k >= 10 && k <= 13) || k == 20);
-      if (go) return kGoes;
-      return k != 3 && k != 4 ? kKeyed : kStays;
-    }
-    if (k >= 21 && k <= 24) {
-      if (lineKind(head.Entity) != lkRib) return kGoes;
-      return k == 21 || k == 22 ? kKeyed : kStays;
-    }
-    if (k >= 15 && k <= 19) {
-      const int32_t e = head.Entity;
-      if (e < 1 || e > surfaces.Count() || surfaces.Surface(e).Kind == ekPlain) return kGoes;
-      return kKeyed;
-    }
-    if (k == 30) return kKeyed;
-    if (k == 31 || k == 33) return flagged[size_t(i)] != 0 ? kGoes : kStays;
-    return kStays;
-  };
   // Work shared out in pieces (on this thread alone unless shared); what a
   // piece writes is its own, so the order the pieces run in changes nothing.
   auto inPieces = [&](int64_t count, const std::function<void(int64_t)>& body) {
@@ -509,59 +582,31 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     for (const std::exception_ptr& failure : failed)
       if (failure) std::rethrow_exception(failure);
   };
-  // The keys go into buckets by their hash, in the order of the loads, so
-  // that each bucket is judged in a table that stays in the caches: one
-  // table of every key would be far larger than they are, and every look
-  // a miss. The loads are judged in runs, each run counting its keys per
-  // bucket, so that each run knows where in a bucket its keys go.
-  std::vector<uint8_t> verdict(size_t(n) + 1, kStays);  // by load number
-  constexpr size_t kPerBucket = 2048;
-  int bucketBits = 0;
-  while ((size_t(1) << bucketBits) * kPerBucket < keyed) ++bucketBits;
-  const size_t buckets = size_t(1) << bucketBits;
-  auto bucketOf = [bucketBits](uint64_t h) { return bucketBits == 0 ? 0 : size_t(h >> (64 - bucketBits)); };
-  constexpr int64_t kRunLoads = int64_t(1) << 16;
-  const int64_t runs = (n + kRunLoads - 1) / kRunLoads;
-  auto runBounds = [&](int64_t p) { return std::pair{p * kRunLoads + 1, std::min(n, (p + 1) * kRunLoads)}; };
-  // Keys of run p in bucket b, then where they go: [p * buckets + b].
-  std::vector<size_t> runPlace(size_t(runs) * buckets, 0);
-  inPieces(runs, [&](int64_t p) {
-    const auto [first, last] = runBounds(p);
-    size_t* inRun = runPlace.data() + size_t(p) * buckets;
-    TSeen key{};
-    for (int64_t i = first; i <= last; ++i) {
-      const uint8_t v = judge(i, key);
-      verdict[size_t(i)] = v;
-      if (v == kKeyed) ++inRun[bucketOf(mixed(key))];
-    }
-  });
-  std::vector<size_t> bucketStart(buckets + 1, 0);
-  for (size_t b = 0, at = 0; b < buckets; ++b) {
-    bucketStart[b] = at;
-    for (int64_t p = 0; p < runs; ++p) {
-      size_t& place = runPlace[size_t(p) * buckets + b];
-      const size_t count = place;
-      place = at;
-      at += count;
-    }
-    bucketStart[b + 1] = at;
+  // 3. What goes. Held whole, the loads were judged and keyed by step 1.
+  if (!shared) {
+    inPieces(runs, [&](int64_t p) {
+      const auto [first, last] = runBounds(p);
+      uint32_t* inRun = runPlace.data() + size_t(p) * buckets;
+      TSeen key{};
+      for (int64_t i = first; i <= last; ++i) {
+        const uint8_t v = judge(i, key);
+        verdict[size_t(i)] = v;
+        if (v == kKeyed) ++inRun[bucketOf(mixed(key))];
+      }
+    });
+    placeRuns();
+    inPieces(runs, [&](int64_t p) {
+      const auto [first, last] = runBounds(p);
+      uint32_t* next = runPlace.data() + size_t(p) * buckets;
+      TSeen key{};
+      for (int64_t i = first; i <= last; ++i) {
+        if (verdict[size_t(i)] != kKeyed) continue;
+        judge(i, key);
+        byBucket.Put(next[bucketOf(mixed(key))]++, TKeyedLoad{key, int32_t(i)});
+      }
+    });
   }
-  struct TKeyedLoad {
-    TSeen key;
-    int32_t load;
-  };
-  TPlacedValues<TKeyedLoad> byBucket(bucketStart[buckets]);
-  inPieces(runs, [&](int64_t p) {
-    const auto [first, last] = runBounds(p);
-    size_t* next = runPlace.data() + size_t(p) * buckets;
-    TSeen key{};
-    for (int64_t i = first; i <= last; ++i) {
-      if (verdict[size_t(i)] != kKeyed) continue;
-      judge(i, key);
-      byBucket.Put(next[bucketOf(mixed(key))]++, TKeyedLoad{key, int32_t(i)});
-    }
-  });
-  std::vector<size_t>().swap(runPlace);
+  std::vector<uint32_t>().swap(runPlace);
   // Each bucket holds its loads in table order: the first of a key stays.
   constexpr size_t kBucketsPerPiece = 64;
   inPieces(int64_t((buckets + kBucketsPerPiece - 1) / kBucketsPerPiece), [&](int64_t piece) {

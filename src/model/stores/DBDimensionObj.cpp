@@ -637,6 +637,10 @@ void TDBDimensionObj::DeleteSelected() {
 }
 
 void TDBDimensionObj::Renumber(TRefTable table, const TSwapLong& map) {
+  RenumberBy(table, [&map](int32_t ref) { return map.GetValue(ref); });
+}
+
+void TDBDimensionObj::RenumberBy(TRefTable table, const std::function<int32_t(int32_t)>& follow) {
   const TOutlineCache cache(*this);
   SelectAll(false);
   TDimensionRec r;
@@ -658,7 +662,7 @@ void TDBDimensionObj::Renumber(TRefTable table, const TSwapLong& map) {
     for (int j = 1; j <= refs; ++j) {
       const int32_t ref = DimRef(r, j);
       if (ref <= 0) continue;
-      const int32_t to = map.GetValue(ref);
+      const int32_t to = follow(ref);
       SetDimRef(r, j, to);
       changed = true;
       if (to == 0) r.Selected = 1;
@@ -716,13 +720,14 @@ int32_t TDBDimensionObj::DropDanglingReferences() {
 }
 
 void TDBDimensionObj::RenumberMerged(TRefTable table, const TSwapLong& map) {
-  TSwapLong own;
-  own.Create();
-  for (int64_t i = 1; i <= map.Count(); ++i) {
-    const int32_t v = map.GetValue(i);
-    own.Add(v == 0 ? int32_t(i) : v);
-  }
-  Renumber(table, own);
+  // Only the references the records hold are looked up: the map is as long
+  // as the table it merged, the dimensions are few. A reference past the
+  // map names no record.
+  RenumberBy(table, [&map](int32_t ref) {
+    if (ref > map.Count()) return 0;
+    const int32_t to = map.GetValue(ref);
+    return to == 0 ? ref : to;
+  });
 }
 
 void TDBDimensionObj::RenumberNodes(const TSwapLong& map) { Renumber(rtNodes, map); }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -293,6 +294,9 @@ class TDBDimensionObj : public TLongIndexFile {
   // The references of the table's kind follow map; a record losing one is
   // deleted; then points are refreshed and degenerate records go.
   void Renumber(TRefTable table, const TSwapLong& map);
+  // As Renumber, with the new number of each reference (above 0) from follow.
+  void RenumberBy(TRefTable table, const std::function<int32_t(int32_t)>& follow);
+  // A reference to a merged record follows its survivor; the others keep theirs.
   void RenumberMerged(TRefTable table, const TSwapLong& map);
   void DeleteSelected();
   void Repair(int64_t cutTail);

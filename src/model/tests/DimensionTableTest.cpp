@@ -304,6 +304,21 @@ TEST_F(DimensionTableTest, MergedNodesLeaveNoDimensionOfZeroLength) {
   EXPECT_EQ(dims().SelectedCount(), 0);
 }
 
+// A merge's map covers the records it merged from: a reference beyond it
+// names no record and its dimension goes, one within it stays or follows.
+TEST_F(DimensionTableTest, AReferenceBeyondTheMergeMapGoes) {
+  Add(dkAligned, 1, 3);  // node 3 merged into node 1: goes, of zero length
+  Add(dkAligned, 2, 9);  // node 9 lies beyond the map: goes
+  Add(dkAligned, 2, 5);  // beyond nothing and merged into nothing: stays
+  TSwapLong map;
+  map.Create();
+  for (int64_t i = 1; i <= 6; ++i) map.Add(i == 3 ? 1 : 0);
+  dims().RenumberNodesMerged(map);
+  ASSERT_EQ(dims().Count(), 1);
+  EXPECT_EQ(+Rec(1).Ref1, 2);
+  EXPECT_EQ(+Rec(1).Ref2, 5);
+}
+
 TEST_F(DimensionTableTest, AnchorsFollowLineSurfaceAndLayerRenumbering) {
   Add(dkResultLabel, 2, 0, daLine1, "\r\nresult");
   Add(dkAnnotation, 3, 0, daSurface, "\r\nnote");

@@ -6,9 +6,11 @@
 // through undo.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -568,3 +570,57 @@ TEST(MergeGeometryThreadsTest, AMeshLaidTwiceKeepsItsFirstCopyOnAnyNumberOfThrea
     else EXPECT_EQ(fixture::Difference(image, first), "");
   }
 }
+
+namespace {
+
+// Lines on one hub node, and a pair far off in the node numbers, each laid
+// three times: plain, then the other way round as a beam, then as a truss.
+struct TLineOrderCase {
+  const char* name;
+  int32_t spokes;    // lines out of the hub, laid to ever lower node numbers
+  int32_t farPair;   // the first of two nodes numbered far past the hub's; 0: none
+};
+
+class MergeLineOrderTest : public ::testing::TestWithParam<TLineOrderCase> {};
+
+}  // namespace
+
+// The lines on the same two nodes are worked through from the lowest number
+// up: the first stays and takes the element of the next (the beam), so that
+// the later truss finds it no longer plain. This holds however many lines
+// share an end and however far apart the node numbers lie.
+TEST_P(MergeLineOrderTest, TheFirstLineOfAPairStaysAndTakesTheNextOnesElement) {
+  const TLineOrderCase& c = GetParam();
+  TKorvDataBase db;
+  db.Create();
+  MergeTestMaterials(db);
+  const int32_t hub = int32_t(db.Nodes().AddNode({0, 0, 0}, 0, false, 0));
+  std::vector<int32_t> rim;
+  for (int32_t k = 0; k < c.spokes; ++k) {
+    const double angle = 6.283185307179586 * k / c.spokes;
+    rim.push_back(int32_t(db.Nodes().AddNode({std::cos(angle), std::sin(angle), 0}, 0, false, 0)));
+  }
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (auto at = rim.rbegin(); at != rim.rend(); ++at) pairs.emplace_back(hub, *at);
+  if (c.farPair > 0) {
+    while (db.Nodes().Count() < c.farPair + 1) db.Nodes().AddNode({5, 5 + double(db.Nodes().Count()), 0}, 0, false, 0);
+    pairs.emplace_back(c.farPair, c.farPair + 1);
+  }
+  for (const auto& [a, b] : pairs) MergeTestLine(db, a, b, lkPlain);
+  for (const auto& [a, b] : pairs) MergeTestLine(db, b, a, lkBeam);
+  for (const auto& [a, b] : pairs) MergeTestLine(db, a, b, lkTruss);
+
+  EXPECT_TRUE(db.MergeCoincident(0x002, true, 0.001));
+  std::vector<std::tuple<int32_t, int32_t, int>> got, expected;
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i)
+    got.emplace_back(Val(db.Lines().Line(i).N1), Val(db.Lines().Line(i).N2), int(db.Lines().GetKind(i)));
+  for (const auto& [a, b] : pairs) expected.emplace_back(a, b, int(lkBeam));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeLineOrderTest,
+    ::testing::Values(TLineOrderCase{"FewOnAHub", 5, 0}, TLineOrderCase{"ManyOnAHub", 40, 0},
+                      TLineOrderCase{"NodesFarApart", 40, 6000}),
+    [](const ::testing::TestParamInfo<TLineOrderCase>& info) { return std::string(info.param.name); });
