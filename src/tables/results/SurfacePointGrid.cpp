@@ -779,16 +779,25 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
   // A single case's table row of one layer shows a value column's value
   // alone, with no mark: written straight into the run.
   const bool plainValues = slot > 0 && ResultFamily(CaseMode) == rfCase && layers_ <= 1;
-  char number[kFloatTextMax];
   std::string text;
   TRowView v;
   // A refused run leaves run as it was.
   const size_t textsBefore = run.texts.size(), endsBefore = run.ends.size();
+  // A plain value's text is written straight into the run's texts, which
+  // then reach past their used bytes by room for many more at a time; the
+  // other texts are added after the used bytes alone.
+  size_t used = run.texts.size();
+  constexpr size_t kValueRoom = 64 * kFloatTextMax;
+  const auto settle = [&run, &used] {
+    if (run.texts.size() != used) run.texts.resize(used);
+  };
   for (int32_t i = 0; i < count; ++i) {
     v.row = firstRow + i;
     if (i >= cached) {
+      settle();
       text.clear();
       run.Add(text);
+      used = run.texts.size();
       continue;
     }
     const size_t at = size_t(firstRow - from) + size_t(i);
@@ -799,9 +808,12 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
              : v.row < FirstMinMaxRow ? uint8_t(rkData)
                                       : uint8_t(rkMinMax);
     if (plainValues && v.kind == rkData) {
-      run.Add({number, values->Write(number, records->records[at].Values[slot - 1])});
+      if (run.texts.size() - used < kFloatTextMax) run.texts.resize(used + kValueRoom);
+      used += values->Write(run.texts.data() + used, records->records[at].Values[slot - 1]);
+      run.ends.push_back(used);
       continue;
     }
+    settle();
     if (slot > 0) v.record = records->records[at];
     else CopyAllButValues(records->records[at], v.record);
     if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
@@ -826,7 +838,9 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
       CellTextOf(v, logicalColumn, text, values ? &*values : nullptr);
     }
     run.Add(text);
+    used = run.texts.size();
   }
+  settle();
   return true;
 }
 
