@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -11,12 +12,15 @@
 #include <utility>
 
 #include "foundation/geometry/EngineeringProcs.h"
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/ChainFile.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/CheckedFormat.h"
+#include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueries.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "results/store/SMinMaxObj.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TypeTexts.h"
@@ -229,6 +233,7 @@ TSurfacePointGrid::~TSurfacePointGrid() {
 }
 
 void TSurfacePointGrid::ClearRows() {
+  widest_.reset();
   cache_.reset();
   ClearCaseNames();
   FirstMinMaxRow = 0;
@@ -366,6 +371,7 @@ void TSurfacePointGrid::FillCaseRows() {
         const int64_t rows = RowStore ? RowStore->Count() : 0;
         std::unique_ptr<TSMinMaxObj> minMax = MakeResultMinMax(valueCount_, int32_t(sizeof(TFIgeRec)));
         ClearCaseNames();
+        widest_.reset();
         filledCaseKind_ = 0;
         filledCaseNo_ = CaseId;
         cache_ = MakeCache(rows * int64_t(layers_));
@@ -374,6 +380,19 @@ void TSurfacePointGrid::FillCaseRows() {
         TResultFillProgress progress(rows);
         std::vector<float> values;
         std::vector<int32_t> elements;
+        // The rows that hold the widest texts of the columns, where the rows
+        // are listed.
+        const bool tracked = ListMode != 1;
+        TWidestRows widest;
+        const TKorvDataBase* db = DataBase();
+        const int64_t surfaces = db ? db->Surfaces().Count() : 0;
+        const auto digits = [](int32_t v) {
+          char number[16];
+          return size_t(std::to_chars(number, number + sizeof number, v).ptr - number);
+        };
+        size_t pointDigits = 0;
+        size_t elementDigits[3] = {};
+        float least[kSurfacePointValues] = {}, greatest[kSurfacePointValues] = {};
         for (int64_t r = 1; r <= rows; ++r) {
           progress.Row(r);
           const TPointRef p = PointOfRow(r);
@@ -403,11 +422,34 @@ void TSurfacePointGrid::FillCaseRows() {
                 body.Star = row.Element == -1 ? 1 : 0;
                 cache_->AppendBody(body);
               }
+              if (tracked) {
+                const int32_t at = int32_t(std::min<int64_t>(cache_->BodyCount(), INT32_MAX));
+                if (layer == 1 && row.Position <= 0 && p.Number > 0)
+                  if (const size_t d = digits(p.Number); d > pointDigits) pointDigits = d, widest.point = at;
+                if (layers_ > 1 && widest.layer[layer - 1] == 0) widest.layer[layer - 1] = at;
+                if (layer == 1 && row.Element <= 0 && widest.star == 0) widest.star = at;
+                if (layer == 1 && row.Element >= 1 && row.Element <= surfaces) {
+                  // The kinds as the element column names them.
+                  const TSurfaceRec& e = db->Surfaces().Surface(row.Element);
+                  const int32_t group = e.Kind == 1 || e.Kind == 2 ? 0 : e.Kind == 3 ? 1 : e.Kind == 4 ? 2 : -1;
+                  const int32_t number = e.ElementNumber;
+                  if (group >= 0)
+                    if (const size_t d = digits(number); d > elementDigits[group])
+                      elementDigits[group] = d, widest.element[group] = at;
+                }
+                for (int32_t s = 0; s < valueCount_; ++s) {
+                  const float v = rec.Values[s];
+                  if (!std::isfinite(v)) continue;
+                  if (widest.least[s] == 0 || v < least[s]) least[s] = v, widest.least[s] = at;
+                  if (widest.greatest[s] == 0 || v > greatest[s]) greatest[s] = v, widest.greatest[s] = at;
+                }
+              }
               minMax->AddMasked(p.Target, p.Number, &rec, all.data(), rec.Values, 0, 0, 0);
             }
           }
         }
         CloseFill(*minMax, TFIgeRec{}, false);
+        if (tracked && cache_->Count() < INT32_MAX) widest_ = widest;
         ShowCacheRows();
       },
       [this] { ClearRows(); });
@@ -423,6 +465,7 @@ void TSurfacePointGrid::FillEnvelopeRows(bool envelope) {
           if (size_t(k) < MinMaxFlags.size() && MinMaxFlags[size_t(k)]) asked.push_back(k + 1);
         const int64_t b = int64_t(asked.size());
         ClearCaseNames();
+        widest_.reset();
         const uint8_t sideKind = envelope ? 1 : 4;
         filledCaseKind_ = sideKind;
         filledCaseNo_ = 0;
@@ -632,6 +675,37 @@ void TSurfacePointGrid::ReadCell(int32_t row, int32_t logicalColumn, std::string
   TKVEFGrid::ReadCell(row, logicalColumn, text);
 }
 
+bool TSurfacePointGrid::WidestTextRows(int32_t logicalColumn, std::vector<int32_t>& rows) {
+  if (!widest_ || HasSnapshot() || !cache_ || ResultFamily(CaseMode) != rfCase || CaseMode > kCaseModeLastCritical ||
+      logicalColumn < 0 || logicalColumn >= ColumnCount())
+    return false;
+  const TWidestRows& w = *widest_;
+  const auto add = [&rows](int32_t row) {
+    if (row > 0) rows.push_back(row);
+  };
+  const int32_t slot = ColumnSlot(logicalColumn);
+  if (logicalColumn == 0) {
+    add(w.point);
+    // The extremes' heading, a program text.
+    if (FirstMinMaxRow >= 1 && FirstMinMaxRow <= cache_->Count()) add(FirstMinMaxRow);
+  } else if (logicalColumn == 1) {
+    for (const int32_t row : w.element) add(row);
+    add(w.star);
+  } else if (LayerColumns() == 1 && logicalColumn == 2) {
+    for (const int32_t row : w.layer) add(row);
+  } else if (slot > 0) {
+    // Only a value in fixed form has the longer text the larger it is: in
+    // exponent form (or without a unit, in general form) the digits decide.
+    const TMertekObj* unit = SlotUnit(slot);
+    if (!unit || unit->ExponentForm) return false;
+    add(w.least[slot - 1]);
+    add(w.greatest[slot - 1]);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool TSurfacePointGrid::RunColumn(int32_t col) const {
   if (col == 0 || ColumnSlot(col) > 0) return true;
   switch (ResultFamily(CaseMode)) {
@@ -705,16 +779,25 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
   // A single case's table row of one layer shows a value column's value
   // alone, with no mark: written straight into the run.
   const bool plainValues = slot > 0 && ResultFamily(CaseMode) == rfCase && layers_ <= 1;
-  char number[kFloatTextMax];
   std::string text;
   TRowView v;
   // A refused run leaves run as it was.
   const size_t textsBefore = run.texts.size(), endsBefore = run.ends.size();
+  // A plain value's text is written straight into the run's texts, which
+  // then reach past their used bytes by room for many more at a time; the
+  // other texts are added after the used bytes alone.
+  size_t used = run.texts.size();
+  constexpr size_t kValueRoom = 64 * kFloatTextMax;
+  const auto settle = [&run, &used] {
+    if (run.texts.size() != used) run.texts.resize(used);
+  };
   for (int32_t i = 0; i < count; ++i) {
     v.row = firstRow + i;
     if (i >= cached) {
+      settle();
       text.clear();
       run.Add(text);
+      used = run.texts.size();
       continue;
     }
     const size_t at = size_t(firstRow - from) + size_t(i);
@@ -725,9 +808,12 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
              : v.row < FirstMinMaxRow ? uint8_t(rkData)
                                       : uint8_t(rkMinMax);
     if (plainValues && v.kind == rkData) {
-      run.Add({number, values->Write(number, records->records[at].Values[slot - 1])});
+      if (run.texts.size() - used < kFloatTextMax) run.texts.resize(used + kValueRoom);
+      used += values->Write(run.texts.data() + used, records->records[at].Values[slot - 1]);
+      run.ends.push_back(used);
       continue;
     }
+    settle();
     if (slot > 0) v.record = records->records[at];
     else CopyAllButValues(records->records[at], v.record);
     if (v.kind == rkMinMaxHeading && logicalColumn == 0) {
@@ -752,7 +838,9 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
       CellTextOf(v, logicalColumn, text, values ? &*values : nullptr);
     }
     run.Add(text);
+    used = run.texts.size();
   }
+  settle();
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -232,6 +233,15 @@ class TSurfacePointGrid : public TKVEFGrid {
   // and the point column's where ReadColumnRun refuses the run (over the
   // extremes' heading), so that its rows are not read cell by cell.
   bool ReadColumnRunHere(int32_t firstRow, int32_t count, int32_t logicalColumn, TCellRun& run) override;
+  // Over a case's rows, as its fill found them: in the point column the
+  // first row of the point of the most digits and the extremes' heading,
+  // in the element column the rows of the element numbers of the most
+  // characters of each kind of element and a row of every element, in the
+  // layer column a row of each layer, in a value column those of its least
+  // and greatest value. (The extreme rows show the texts of the rows they
+  // were found in, but for their marks. A value's text in fixed form grows
+  // with its size; false for a value column in another form.)
+  bool WidestTextRows(int32_t logicalColumn, std::vector<int32_t>& rows) override;
   // Goes to the first row of the point of that number.
   void GoToRow(int32_t number) override;
   void RestoreColumnLayout() override;
@@ -347,6 +357,17 @@ class TSurfacePointGrid : public TKVEFGrid {
                   TSurfaceValueQuery* left);
   // The rows' end: the extreme section after them, unless list mode 0.
   void CloseFill(const TSMinMaxObj& minMax, const TFIgeRec& heading, bool headingNamed);
+  // The rows of a case's fill that WidestTextRows names (0 none).
+  struct TWidestRows {
+    int32_t point = 0;  // the first row of the point of the most digits
+    // By the element column's texts (the plates and walls, the shells, the
+    // membranes): the row of the element number of the most characters.
+    int32_t element[3] = {};
+    int32_t star = 0;  // a row for every element of its point
+    int32_t layer[3] = {};  // a row of each layer
+    int32_t least[kSurfacePointValues] = {}, greatest[kSurfacePointValues] = {};
+  };
+  std::optional<TWidestRows> widest_;
 
   int32_t valueCount_;
   int32_t layers_;

@@ -417,11 +417,23 @@ bool ExportInOnePass(const std::string& fileName, TKept& kept, TExportWorkers& w
 }
 
 // Printable ASCII alone in every byte, as IsPlainCellText but for a whole
-// run of texts at once: without an early exit the loop is vectorised.
+// run of texts at once, eight bytes at a time (the compiler leaves a loop
+// over single bytes as it is): a byte is printable ASCII when it is below
+// 0x80 and 0x60 more than it reaches 0x80; a carry out of a byte from 0xA0
+// on, which is flagged itself, only reaches the bytes after it.
 bool IsPlainExportRun(std::string_view texts) {
-  unsigned char outside = 0;
-  for (const char c : texts) outside |= static_cast<unsigned char>(static_cast<unsigned char>(c) - 0x20u >= 0x60u);
-  return outside == 0;
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kLift = 0x6060606060606060ull;
+  const char* p = texts.data();
+  size_t n = texts.size();
+  uint64_t outside = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    outside |= (w | ~(w + kLift)) & kHigh;
+  }
+  unsigned char tail = 0;
+  for (; n > 0; ++p, --n) tail |= static_cast<unsigned char>(static_cast<unsigned char>(*p) - 0x20u >= 0x60u);
+  return outside == 0 && tail == 0;
 }
 
 // IsPlainCellText of the n bytes at text, eight at a time where eight can be

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "analysis/tests/SlabModels.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -34,11 +35,19 @@ namespace {
 // cellByCell refuses every run, so that the exports read
 // cell by cell; the runs given otherwise are counted, those of the
 // exporting thread's own columns apart, and so are the cells read alone.
+// untold names no rows of the columns' widest texts; spikes gives the
+// points of two targets values whose texts are wider than every other's
+// and the captions, one negative, one positive.
 template <class Base, int32_t Count>
 class TRunsPointGrid : public Base {
  public:
   using Base::Base;
   bool cellByCell = false;
+  bool untold = false;
+  bool spikes = false;
+  bool WidestTextRows(int32_t logicalColumn, std::vector<int32_t>& rows) override {
+    return !untold && Base::WidestTextRows(logicalColumn, rows);
+  }
   std::atomic<int64_t> runs{0};
   int64_t hereRuns = 0;
   std::atomic<int32_t> inside{0};
@@ -73,6 +82,8 @@ class TRunsPointGrid : public Base {
       values[k] = float(target % 113) * 0.37f - 20.0f + float(k) + differs + 0.5f * float(layer) -
                   float(caseNo * (component % 5)) + (pointKind == 1 ? 0.125f : 0.0f);
     if (target % 97 == 0) values[2] = std::nanf("");
+    if (spikes && (target == 1234 || target == 1333))
+      for (int32_t k = 0; k < Count; ++k) values[k] = (target == 1234 ? -98765.25f : 87654.5f) * float(k % 3 + 1);
     if (name)
       *name = caseKind == 0 ? std::string() : "case " + std::to_string(target % 7) + "/" + std::to_string(caseNo);
     inside.fetch_sub(1);
@@ -154,9 +165,15 @@ class SurfacePointRunsTest : public ResultTableFixture<TRunsForceGrid> {
     EXPECT_GT(g->runs.load(), 12);
     EXPECT_GE(g->hereRuns, 4) << "two chunks or more of each export";
     // Each export reads alone only the 16 rows it samples for the size of
-    // its texts and the extremes' heading, whose text this thread reads
-    // for the workers.
-    EXPECT_LE(g->cells.load(), 2 * (16 * int64_t(g->Columns.size()) + 1));
+    // its texts, the extremes' heading, whose text this thread reads for
+    // the workers, and the rows of the columns' widest texts where the
+    // table names them (a case).
+    int64_t named = 0;
+    for (int32_t c = 0; c < int32_t(g->Columns.size()); ++c) {
+      std::vector<int32_t> rows;
+      if (g->WidestTextRows(c, rows)) named += int64_t(rows.size());
+    }
+    EXPECT_LE(g->cells.load(), 2 * (16 * int64_t(g->Columns.size()) + named + 1));
     g->cellByCell = true;
     g->ExportText(cellsName + ".txt");
     g->ExportDbf(cellsName + ".dbf");
@@ -184,6 +201,65 @@ TEST_F(SurfacePointRunsTest, ForceTableRunsKeepTheCellByCellTextsAndFiles) {
   for (const uint8_t envelopeKind : {0, 3, 6}) {
     SCOPED_TRACE(int(envelopeKind));
     ExpectRunsAsCells<TRunsForceGrid>(envelopeKind, "0010000000000000000");
+  }
+}
+
+// A case's table names the rows of its columns' widest texts, so that its
+// exports are written in one pass as the rows are read, keeping no texts:
+// with room kept for none, the export laid out after the reading reads
+// every row past its first chunk again cell by cell, the one pass only the
+// rows it samples and those named. Both files keep the bytes of the
+// reading cell by cell, on one worker and on several, for the internal
+// forces and for the stresses' groups of three layers.
+TEST_F(SurfacePointRunsTest, CaseExportsNameTheWidestRowsAndReadEachRowOnce) {
+  struct TOnePassCase {
+    bool stress, dbase;
+    int32_t workers;
+  };
+  const auto expectOnePass = [this](auto grid, const TOnePassCase& t) {
+    using Grid = typename decltype(grid)::element_type;
+    auto g = Open<Grid>(0, 2, [&](Grid& table) {
+      table.spikes = true;
+      table.SetMinMaxFlagsText(t.stress ? "010000000" : "0010000000000000000");
+    });
+    g->RefreshRows();
+    ASSERT_NE(g->Cache(), nullptr);
+    const int64_t rows = g->RowCount() - 1, columns = int64_t(g->Columns.size());
+    ASSERT_GT(rows, 8192);
+    int64_t named = 0;
+    for (int32_t c = 0; c < int32_t(columns); ++c) {
+      std::vector<int32_t> widest;
+      ASSERT_TRUE(g->WidestTextRows(c, widest)) << c;
+      named += int64_t(widest.size());
+    }
+    g->ExportWorkers = t.workers;
+    g->ExportKeepLimit = 1;
+    const char* extension = t.dbase ? ".dbf" : ".txt";
+    const auto exportTo = [&](const std::string& name) {
+      g->cells = 0;
+      if (t.dbase) g->ExportDbf(folder.File(name + extension));
+      else g->ExportText(folder.File(name + extension));
+      return g->cells.load();
+    };
+    const int64_t told = exportTo("told");
+    g->untold = true;
+    const int64_t untold = exportTo("untold");
+    g->cellByCell = true;
+    exportTo("cells");
+    EXPECT_LE(told, 16 * columns + named + 2);
+    EXPECT_GT(untold, (rows - 8192) * columns);
+    const std::string cells = SurfaceRunsFileBytes(folder.File(std::string("cells") + extension));
+    EXPECT_GT(cells.size(), size_t(rows) * 40);
+    EXPECT_TRUE(SurfaceRunsFileBytes(folder.File(std::string("told") + extension)) == cells);
+    EXPECT_TRUE(SurfaceRunsFileBytes(folder.File(std::string("untold") + extension)) == cells);
+    EXPECT_FALSE(g->offThread.load()) << "the workers only format";
+  };
+  for (const TOnePassCase& t : {TOnePassCase{false, false, 1}, TOnePassCase{false, true, 3},
+                                TOnePassCase{true, false, 3}, TOnePassCase{true, true, 1}}) {
+    SCOPED_TRACE(std::string(t.stress ? "stresses " : "forces ") + (t.dbase ? "dBASE " : "text ") +
+                 std::to_string(t.workers));
+    if (t.stress) expectOnePass(std::unique_ptr<TRunsStressGrid>(), t);
+    else expectOnePass(std::unique_ptr<TRunsForceGrid>(), t);
   }
 }
 
