@@ -65,11 +65,15 @@ class TTopoGrid {
 
  private:
   static constexpr uint64_t kNoKey = ~0ULL;
+  // The whole number at or below v / cell, held to +-10^15 (not a number
+  // at the low end). Inside those bounds the quotient converts exactly, and
+  // truncation towards zero is one short below zero off whole numbers.
   int64_t Ix(double v) const {
-    const double c = std::floor(v * fInv);
+    const double c = v * fInv;
     if (!(c > -1e15)) return -1000000000000000LL;
     if (!(c < 1e15)) return 1000000000000000LL;
-    return static_cast<int64_t>(c);
+    const int64_t i = static_cast<int64_t>(c);
+    return static_cast<double>(i) > c ? i - 1 : i;
   }
   static uint64_t Key(int64_t x, int64_t y) {
     const uint64_t k = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ (static_cast<uint64_t>(y) + 0x632BE59BD9B4E019ULL);

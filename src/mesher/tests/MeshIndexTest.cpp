@@ -19,6 +19,7 @@
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
 #include "mesher/MesherErrors.h"
+#include "mesher/TopoGrid.h"
 #include "mesher/tests/MeshTestDomains.h"
 
 using namespace meshtest;
@@ -292,6 +293,45 @@ TEST(MeshIndex, BoxesTestedTogetherMeetAsEachAlone) {
     EXPECT_EQ(crossing.BoxesMeet(minX, minY, maxX, maxY, n), expected) << n;
   }
   TopoMath::SetTolerance(1e-5);
+}
+
+// The hash grid's visit of a box gives every id placed inside it: for places
+// on both sides of zero, on whole multiples of the cell and just off them,
+// and far beyond the cells it counts (which share its outermost cells), for
+// the box between any two of the places.
+TEST(MeshIndex, AGridsVisitOfABoxGivesEveryIdPlacedInIt) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double cell : {1.0, 0.25, 3.0}) {
+    SCOPED_TRACE(cell);
+    std::vector<double> xs{0.0, -0.0, 1e-300, -1e-300, inf, -inf, 1e300, -1e300};
+    for (const double k : {0.5, 1.0, 2.0, 7.0, 1e15, 1e16}) {
+      const double at = k * cell, off = std::nextafter(at, 0.0), past = std::nextafter(at, inf);
+      for (const double x : {at, off, past}) {
+        xs.push_back(x);
+        xs.push_back(-x);
+      }
+    }
+    std::vector<TTopoPoint> places;
+    for (const double x : xs)
+      for (const double y : {0.0, -0.5 * cell, 1.5 * cell}) places.push_back({x, y});
+    TTopoGrid grid(cell);
+    for (size_t i = 0; i < places.size(); ++i) grid.Insert(static_cast<int32_t>(i), places[i]);
+    for (const TTopoPoint a : places)
+      for (const TTopoPoint b : places) {
+        const TTopoPoint mn{std::min(a.X, b.X), std::min(a.Y, b.Y)}, mx{std::max(a.X, b.X), std::max(a.Y, b.Y)};
+        std::vector<char> seen(places.size(), 0);
+        grid.Visit(mn, mx, [&](int32_t id) {
+          seen[static_cast<size_t>(id)] = 1;
+          return true;
+        });
+        for (size_t i = 0; i < places.size(); ++i) {
+          const TTopoPoint p = places[i];
+          const bool inside = p.X >= mn.X && p.X <= mx.X && p.Y >= mn.Y && p.Y <= mx.Y;
+          EXPECT_TRUE(!inside || seen[i]) << "(" << p.X << ", " << p.Y << ") in (" << mn.X << ", " << mn.Y << ")-("
+                                          << mx.X << ", " << mx.Y << ")";
+        }
+      }
+  }
 }
 
 // Each pass knows only its own front: the lines and polygons a point had on
