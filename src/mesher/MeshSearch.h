@@ -78,7 +78,7 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   void IndexLine(int32_t line);
   // Without fAll: whether the line reaches a filled cell (used where it is
   // defined).
-  inline bool ReachesFilled(const TTopoLineRec& l) const;
+  [[gnu::always_inline]] inline bool ReachesFilled(const TTopoLineRec& l) const;
   bool EdgeLive(int32_t edge) const;
 
   TTopoClass& fStore;

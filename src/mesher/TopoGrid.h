@@ -129,12 +129,15 @@ class TGridFrame {
     fInv = 1 / cell;
     fNx = static_cast<int32_t>(w * fInv) + 1;
     fNy = static_cast<int32_t>(h * fInv) + 1;
+    fLastX = fNx - 1;
+    fLastY = fNy - 1;
   }
-  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
-  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
-  static int32_t Clamp(double v, int32_t n) {
+  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx, fLastX); }
+  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy, fLastY); }
+  // last: n - 1, kept as a double for the comparison.
+  static int32_t Clamp(double v, int32_t n, double last) {
     if (!(v > 0)) return 0;
-    if (v >= n - 1) return n - 1;
+    if (v >= last) return n - 1;
     return static_cast<int32_t>(v);
   }
   size_t Cell(int32_t ix, int32_t iy) const {
@@ -143,6 +146,7 @@ class TGridFrame {
   TTopoPoint fMin;
   double fInv = 1;
   int32_t fNx = 1, fNy = 1;
+  double fLastX = 0, fLastY = 0;
 };
 
 // A uniform grid of cells over a known box, for places spread over it; places

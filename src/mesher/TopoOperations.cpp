@@ -1205,8 +1205,10 @@ bool TTopoClass::PointHeld(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint 
   if (p.rPolygonIdList.Count() == 0 || p.rLineIdList.Count() == 0) return false;
   const TTopoPoint X = p.P();
   if (!BoxesOverlap(min, max, X, X)) return false;
-  if (!InsideTriangle(A, B, C, X)) return false;
-  return !SamePoint(X, A) && !SamePoint(X, B) && !SamePoint(X, C);
+  // The corners themselves lie in the box of every triangle asked about:
+  // they are passed over before the sides are asked.
+  if (SamePoint(X, A) || SamePoint(X, B) || SamePoint(X, C)) return false;
+  return InsideTriangle(A, B, C, X);
 }
 
 bool TTopoClass::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {

@@ -79,6 +79,82 @@ TEST(MeshIndex, AnswersAsTheScansOverTheStore) {
   EXPECT_GT(holding, 100);
 }
 
+// The uniform grid's border cells hold the places beyond its box: a visit of
+// the border cells next to a place a few cells or far beyond any side, or a
+// corner, gives it.
+TEST(MeshIndex, AGridsBorderCellsHoldThePlacesBeyondItsBox) {
+  TCellGrid<int32_t> grid;
+  grid.Reset({0, 0}, {10, 10}, 1, 1 << 20);
+  struct TCase {
+    TTopoPoint at;
+    TTopoPoint min, max;  // the border cells next to it
+  };
+  const TCase cases[] = {
+      {{12.5, 5.5}, {9.9, 5.2}, {10, 5.8}},     // right, a few cells beyond
+      {{1e9, 5.5}, {9.9, 5.2}, {10, 5.8}},      // right, far
+      {{-2.5, 5.5}, {0, 5.2}, {0.1, 5.8}},      // left
+      {{-1e9, 5.5}, {0, 5.2}, {0.1, 5.8}},      // left, far
+      {{5.5, 13.5}, {5.2, 9.9}, {5.8, 10}},     // above
+      {{5.5, 1e9}, {5.2, 9.9}, {5.8, 10}},      // above, far
+      {{5.5, -3.5}, {5.2, 0}, {5.8, 0.1}},      // below
+      {{13.5, 14.5}, {9.9, 9.9}, {10, 10}},     // beyond the upper right corner
+      {{-3.5, -4.5}, {0, 0}, {0.1, 0.1}},       // beyond the lower left corner
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TTopoPoint p = cases[i].at;
+    grid.Add(grid.Ix(p.X), grid.Iy(p.Y), static_cast<int32_t>(i));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    bool found = false;
+    grid.Visit(cases[i].min, cases[i].max, [&](int32_t id) {
+      found = found || id == static_cast<int32_t>(i);
+      return true;
+    });
+    EXPECT_TRUE(found) << i;
+  }
+}
+
+// A triangle holds a point of the mesh strictly inside it, never one at a
+// corner or within the tolerance of one (where the sides alone would count it
+// in), nor one outside, nor a loose point of no line; the scan and the index
+// answer alike.
+TEST(MeshIndex, ATriangleHoldsThePointsInsideItButNotItsCorners) {
+  TopoMath::SetTolerance(1e-2);
+  const TTopoPoint A{0, 0}, B{4, 0}, C{0, 4};
+  struct TCase {
+    TTopoPoint at;
+    bool loose;
+    bool held;
+  };
+  const TCase cases[] = {
+      {{1, 1}, false, true},          // inside
+      {{0, 0}, false, false},         // at A
+      {{4, 0}, false, false},         // at B
+      {{0, 4}, false, false},         // at C
+      {{0.004, 0.005}, false, false}, // inside, at A within the tolerance
+      {{3.99, 0.005}, false, false},  // inside, at B within the tolerance
+      {{0.004, 3.995}, false, false}, // inside, at C within the tolerance
+      {{3, 3}, false, false},         // beyond BC
+      {{-1, 1}, false, false},        // beyond CA
+      {{1, 1}, true, false},          // inside, but of no line
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const TCase& c = cases[i];
+    TTopoClass t("TopoData", nullptr, nullptr);
+    if (c.loose) {
+      t.AddPoint(c.at.X, c.at.Y);
+    } else {
+      const int32_t p = t.AddPoint(c.at.X, c.at.Y);
+      t.AddPolygonFromPoints({p, t.AddPoint(10, 10), t.AddPoint(11, 10)}, false);
+    }
+    EXPECT_EQ(t.TriangleHoldsPoint(A, B, C), c.held);
+    TMeshSearch index(t, 0.5);
+    EXPECT_EQ(t.TriangleHoldsPoint(A, B, C), c.held);
+  }
+  TopoMath::SetTolerance(1e-5);
+}
+
 // A region's index fills only the cells near its boxes; questions there get
 // the scans' answers without the rest, and a question beyond them (of each
 // kind in turn) fills every cell first and still gets them.
