@@ -115,7 +115,7 @@ bool TMeshSearch::ReachesFilled(const TTopoLineRec& l) const {
   return false;
 }
 
-void TMeshSearch::CatchUp() {
+void TMeshSearch::CatchUpNow() {
   if (fStore.rPoints.Count() < fIndexedPoints || fStore.rLines.Count() < fIndexedLines) {
     Rebuild();
     return;

@@ -64,7 +64,12 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   void PolyPointRemoved(int32_t poly, int32_t point) override;
 
  private:
-  void CatchUp();
+  // Indexes the points and lines added since the last question; most
+  // questions of a step come with nothing added.
+  void CatchUp() {
+    if (fIndexedPoints != fStore.rPoints.Count() || fIndexedLines != fStore.rLines.Count()) CatchUpNow();
+  }
+  void CatchUpNow();
   void Rebuild();
   // Fills every cell unless those the box reaches are filled.
   void Cover(TTopoPoint min, TTopoPoint max);
@@ -73,7 +78,7 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   void IndexLine(int32_t line);
   // Without fAll: whether the line reaches a filled cell (used where it is
   // defined).
-  inline bool ReachesFilled(const TTopoLineRec& l) const;
+  [[gnu::always_inline]] inline bool ReachesFilled(const TTopoLineRec& l) const;
   bool EdgeLive(int32_t edge) const;
 
   TTopoClass& fStore;

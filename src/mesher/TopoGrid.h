@@ -65,11 +65,15 @@ class TTopoGrid {
 
  private:
   static constexpr uint64_t kNoKey = ~0ULL;
+  // The whole number at or below v / cell, held to +-10^15 (not a number
+  // at the low end). Inside those bounds the quotient converts exactly, and
+  // truncation towards zero is one short below zero off whole numbers.
   int64_t Ix(double v) const {
-    const double c = std::floor(v * fInv);
+    const double c = v * fInv;
     if (!(c > -1e15)) return -1000000000000000LL;
     if (!(c < 1e15)) return 1000000000000000LL;
-    return static_cast<int64_t>(c);
+    const int64_t i = static_cast<int64_t>(c);
+    return static_cast<double>(i) > c ? i - 1 : i;
   }
   static uint64_t Key(int64_t x, int64_t y) {
     const uint64_t k = static_cast<uint64_t>(x) * 0x9E3779B97F4A7C15ULL ^ (static_cast<uint64_t>(y) + 0x632BE59BD9B4E019ULL);
@@ -125,12 +129,15 @@ class TGridFrame {
     fInv = 1 / cell;
     fNx = static_cast<int32_t>(w * fInv) + 1;
     fNy = static_cast<int32_t>(h * fInv) + 1;
+    fLastX = fNx - 1;
+    fLastY = fNy - 1;
   }
-  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
-  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
-  static int32_t Clamp(double v, int32_t n) {
+  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx, fLastX); }
+  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy, fLastY); }
+  // last: n - 1, kept as a double for the comparison.
+  static int32_t Clamp(double v, int32_t n, double last) {
     if (!(v > 0)) return 0;
-    if (v >= n - 1) return n - 1;
+    if (v >= last) return n - 1;
     return static_cast<int32_t>(v);
   }
   size_t Cell(int32_t ix, int32_t iy) const {
@@ -139,6 +146,7 @@ class TGridFrame {
   TTopoPoint fMin;
   double fInv = 1;
   int32_t fNx = 1, fNy = 1;
+  double fLastX = 0, fLastY = 0;
 };
 
 // A uniform grid of cells over a known box, for places spread over it; places

@@ -889,19 +889,25 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines, uint32_t batch) {
   for (int32_t k : large) {
     if (batch && fCleanIn[static_cast<size_t>(k)] == batch) continue;
     const int32_t before = rPolygons[k].rLineIdList.Count();
+    if (before == 0) {
+      if (batch) fCleanIn[static_cast<size_t>(k)] = batch;
+      continue;
+    }
     int32_t i = 0;
+    // The end of the line before the i-th: a line taken out leaves the same
+    // line before the next (the last before the first), and a line kept is
+    // the one before the next.
+    TTopoPoint at = LineP2(rPolygons[k].rLineIdList[before - 1]);
     while (i < rPolygons[k].rLineIdList.Count()) {
-      const auto& ll = rPolygons[k].rLineIdList;
-      const int32_t cnt = ll.Count();
-      const int32_t l = ll[i];
-      const int32_t prev = ll[Cyclic(i - 1, cnt)];
-      const TTopoPoint at = LineP2(prev);
-      if (!SamePoint(LineP1(l), at) && SamePoint(LineP2(l), at)) {
+      const int32_t l = rPolygons[k].rLineIdList[i];
+      const TTopoPoint end = LineP2(l);
+      if (!SamePoint(LineP1(l), at) && SamePoint(end, at)) {
         PolyDeleteLine(k, i);
         if (i < rPolygons[k].rPointIdList.Count()) PolyDeletePoint(k, i);
         rLines.W(l).rPolygonIdList.Remove(k);
         if (rPolygons[k].rLineIdList.Count() == 0) break;
       } else {
+        at = end;
         ++i;
       }
     }
@@ -1205,8 +1211,10 @@ bool TTopoClass::PointHeld(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint 
   if (p.rPolygonIdList.Count() == 0 || p.rLineIdList.Count() == 0) return false;
   const TTopoPoint X = p.P();
   if (!BoxesOverlap(min, max, X, X)) return false;
-  if (!InsideTriangle(A, B, C, X)) return false;
-  return !SamePoint(X, A) && !SamePoint(X, B) && !SamePoint(X, C);
+  // The corners themselves lie in the box of every triangle asked about:
+  // they are passed over before the sides are asked.
+  if (SamePoint(X, A) || SamePoint(X, B) || SamePoint(X, C)) return false;
+  return InsideTriangle(A, B, C, X);
 }
 
 bool TTopoClass::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {

@@ -19,6 +19,7 @@
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
 #include "mesher/MesherErrors.h"
+#include "mesher/TopoGrid.h"
 #include "mesher/tests/MeshTestDomains.h"
 
 using namespace meshtest;
@@ -76,6 +77,82 @@ TEST(MeshIndex, AnswersAsTheScansOverTheStore) {
   EXPECT_GT(crossing, 100);
   EXPECT_LT(crossing, 3900);
   EXPECT_GT(holding, 100);
+}
+
+// The uniform grid's border cells hold the places beyond its box: a visit of
+// the border cells next to a place a few cells or far beyond any side, or a
+// corner, gives it.
+TEST(MeshIndex, AGridsBorderCellsHoldThePlacesBeyondItsBox) {
+  TCellGrid<int32_t> grid;
+  grid.Reset({0, 0}, {10, 10}, 1, 1 << 20);
+  struct TCase {
+    TTopoPoint at;
+    TTopoPoint min, max;  // the border cells next to it
+  };
+  const TCase cases[] = {
+      {{12.5, 5.5}, {9.9, 5.2}, {10, 5.8}},     // right, a few cells beyond
+      {{1e9, 5.5}, {9.9, 5.2}, {10, 5.8}},      // right, far
+      {{-2.5, 5.5}, {0, 5.2}, {0.1, 5.8}},      // left
+      {{-1e9, 5.5}, {0, 5.2}, {0.1, 5.8}},      // left, far
+      {{5.5, 13.5}, {5.2, 9.9}, {5.8, 10}},     // above
+      {{5.5, 1e9}, {5.2, 9.9}, {5.8, 10}},      // above, far
+      {{5.5, -3.5}, {5.2, 0}, {5.8, 0.1}},      // below
+      {{13.5, 14.5}, {9.9, 9.9}, {10, 10}},     // beyond the upper right corner
+      {{-3.5, -4.5}, {0, 0}, {0.1, 0.1}},       // beyond the lower left corner
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TTopoPoint p = cases[i].at;
+    grid.Add(grid.Ix(p.X), grid.Iy(p.Y), static_cast<int32_t>(i));
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    bool found = false;
+    grid.Visit(cases[i].min, cases[i].max, [&](int32_t id) {
+      found = found || id == static_cast<int32_t>(i);
+      return true;
+    });
+    EXPECT_TRUE(found) << i;
+  }
+}
+
+// A triangle holds a point of the mesh strictly inside it, never one at a
+// corner or within the tolerance of one (where the sides alone would count it
+// in), nor one outside, nor a loose point of no line; the scan and the index
+// answer alike.
+TEST(MeshIndex, ATriangleHoldsThePointsInsideItButNotItsCorners) {
+  TopoMath::SetTolerance(1e-2);
+  const TTopoPoint A{0, 0}, B{4, 0}, C{0, 4};
+  struct TCase {
+    TTopoPoint at;
+    bool loose;
+    bool held;
+  };
+  const TCase cases[] = {
+      {{1, 1}, false, true},          // inside
+      {{0, 0}, false, false},         // at A
+      {{4, 0}, false, false},         // at B
+      {{0, 4}, false, false},         // at C
+      {{0.004, 0.005}, false, false}, // inside, at A within the tolerance
+      {{3.99, 0.005}, false, false},  // inside, at B within the tolerance
+      {{0.004, 3.995}, false, false}, // inside, at C within the tolerance
+      {{3, 3}, false, false},         // beyond BC
+      {{-1, 1}, false, false},        // beyond CA
+      {{1, 1}, true, false},          // inside, but of no line
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const TCase& c = cases[i];
+    TTopoClass t("TopoData", nullptr, nullptr);
+    if (c.loose) {
+      t.AddPoint(c.at.X, c.at.Y);
+    } else {
+      const int32_t p = t.AddPoint(c.at.X, c.at.Y);
+      t.AddPolygonFromPoints({p, t.AddPoint(10, 10), t.AddPoint(11, 10)}, false);
+    }
+    EXPECT_EQ(t.TriangleHoldsPoint(A, B, C), c.held);
+    TMeshSearch index(t, 0.5);
+    EXPECT_EQ(t.TriangleHoldsPoint(A, B, C), c.held);
+  }
+  TopoMath::SetTolerance(1e-5);
 }
 
 // A region's index fills only the cells near its boxes; questions there get
@@ -292,6 +369,45 @@ TEST(MeshIndex, BoxesTestedTogetherMeetAsEachAlone) {
     EXPECT_EQ(crossing.BoxesMeet(minX, minY, maxX, maxY, n), expected) << n;
   }
   TopoMath::SetTolerance(1e-5);
+}
+
+// The hash grid's visit of a box gives every id placed inside it: for places
+// on both sides of zero, on whole multiples of the cell and just off them,
+// and far beyond the cells it counts (which share its outermost cells), for
+// the box between any two of the places.
+TEST(MeshIndex, AGridsVisitOfABoxGivesEveryIdPlacedInIt) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double cell : {1.0, 0.25, 3.0}) {
+    SCOPED_TRACE(cell);
+    std::vector<double> xs{0.0, -0.0, 1e-300, -1e-300, inf, -inf, 1e300, -1e300};
+    for (const double k : {0.5, 1.0, 2.0, 7.0, 1e15, 1e16}) {
+      const double at = k * cell, off = std::nextafter(at, 0.0), past = std::nextafter(at, inf);
+      for (const double x : {at, off, past}) {
+        xs.push_back(x);
+        xs.push_back(-x);
+      }
+    }
+    std::vector<TTopoPoint> places;
+    for (const double x : xs)
+      for (const double y : {0.0, -0.5 * cell, 1.5 * cell}) places.push_back({x, y});
+    TTopoGrid grid(cell);
+    for (size_t i = 0; i < places.size(); ++i) grid.Insert(static_cast<int32_t>(i), places[i]);
+    for (const TTopoPoint a : places)
+      for (const TTopoPoint b : places) {
+        const TTopoPoint mn{std::min(a.X, b.X), std::min(a.Y, b.Y)}, mx{std::max(a.X, b.X), std::max(a.Y, b.Y)};
+        std::vector<char> seen(places.size(), 0);
+        grid.Visit(mn, mx, [&](int32_t id) {
+          seen[static_cast<size_t>(id)] = 1;
+          return true;
+        });
+        for (size_t i = 0; i < places.size(); ++i) {
+          const TTopoPoint p = places[i];
+          const bool inside = p.X >= mn.X && p.X <= mx.X && p.Y >= mn.Y && p.Y <= mx.Y;
+          EXPECT_TRUE(!inside || seen[i]) << "(" << p.X << ", " << p.Y << ") in (" << mn.X << ", " << mn.Y << ")-("
+                                          << mx.X << ", " << mx.Y << ")";
+        }
+      }
+  }
 }
 
 // Each pass knows only its own front: the lines and polygons a point had on
