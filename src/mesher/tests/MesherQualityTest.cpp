@@ -779,4 +779,99 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
   EXPECT_GT(carried, 0);
 }
 
+// The re-insertion of crowded points takes out exactly the new points from
+// which the mesher's lines lead to more than eight points (where the mesh
+// is not graded down to a short input edge), each with its whole star: the
+// triangles around it, whose points it reports, and every line from it,
+// which it collapses onto it. Counted here by brute force on the store
+// before each re-insertion, round after round.
+TEST(MesherQualityRule, TheReinsertionTakesOutTheCrowdedPointsWithTheirStars) {
+  struct TCase {
+    TMeshDomainInput (*make)();
+    double size;
+  };
+  int32_t reinserted = 0;
+  for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.03}, TCase{LShape, 0.02}, TCase{GradedSize, 0.08},
+                        TCase{CircleWithHoleNearEdge, 0.03}, TCase{Jog, 0.1}}) {
+    const TMeshDomainInput in = c.make();
+    TMeshExchangeFolder folder;
+    WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
+    TopoMath::SetTolerance(MesherTolerance(in, c.size, 1e-5));
+    int32_t code = 0;
+    const std::unique_ptr<TAFMesh> m = MeshedAndSmoothedWhole(folder, c.size, code);
+    ASSERT_EQ(code, 0);
+    for (int32_t round = 0;; ++round) {
+      ASSERT_LT(round, 50);
+      const std::string at = ", size " + std::to_string(c.size) + ", round " + std::to_string(round);
+      for (int32_t scan = 0; m->RemoveLowValencePoints(*m->rNewTopoData, c.size); ++scan) {
+        ASSERT_LT(scan, 100);
+        m->CompactAndSmooth();
+      }
+      ASSERT_EQ(code, 0);
+      const TTopoClass& t = *m->rNewTopoData;
+      // By new point the points its made lines lead to: lines of triangles,
+      // from it, made after the input's or with a new end.
+      const int32_t firstNew = m->rFirstNewPointIdx, firstLine = t.rFirstNewLineIdx;
+      std::vector<std::vector<int32_t>> far(static_cast<size_t>(t.rPoints.Count()));
+      for (int32_t l = 0; l < t.rLines.Count(); ++l) {
+        const TTopoLineRec& r = t.rLines[l];
+        bool used = false;
+        for (int32_t e = 0; e < r.rPolygonIdList.Count(); ++e)
+          used = used || t.rPolygons[r.rPolygonIdList[e]].rPointIdList.Count() == 3;
+        if (!used || r.rP1id == r.rP2id || r.rP1id < firstNew) continue;
+        if (l < firstLine && r.rP2id < firstNew && r.rP1id < firstNew) continue;
+        auto& v = far[static_cast<size_t>(r.rP1id)];
+        if (std::find(v.begin(), v.end(), r.rP2id) == v.end()) v.push_back(r.rP2id);
+      }
+      std::vector<int32_t> many;
+      for (int32_t p = std::max(0, firstNew); p < t.rPoints.Count(); ++p)
+        if (far[static_cast<size_t>(p)].size() > 8) many.push_back(p);
+      // The stars as they stand before the first point is taken out; a
+      // triangle or line shared with a point taken out before goes with that
+      // one (the points go in ascending order).
+      const int32_t linesBefore = t.rLines.Count();
+      std::vector<std::vector<int32_t>> starPoints(static_cast<size_t>(t.rPoints.Count())), starLines(starPoints.size());
+      std::vector<char> gone(static_cast<size_t>(t.rPolygons.Count()), 0), taken(static_cast<size_t>(linesBefore), 0);
+      for (const int32_t p : many) {
+        for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+          const auto& pts = t.rPolygons[k].rPointIdList;
+          if (gone[static_cast<size_t>(k)] || pts.IndexOf(p) < 0) continue;
+          gone[static_cast<size_t>(k)] = 1;
+          for (int32_t i = 0; i < pts.Count(); ++i) starPoints[static_cast<size_t>(p)].push_back(pts[i]);
+        }
+        for (int32_t l = 0; l < linesBefore; ++l)
+          if (!taken[static_cast<size_t>(l)] && (t.rLines[l].rP1id == p || t.rLines[l].rP2id == p)) {
+            taken[static_cast<size_t>(l)] = 1;
+            starLines[static_cast<size_t>(p)].push_back(l);
+          }
+      }
+      TReinsertion r;
+      const bool any = m->ReinsertCrowdedPoints(*m->rNewTopoData, &r);
+      ASSERT_EQ(code, 0);
+      ASSERT_EQ(any, !r.points.empty()) << at;
+      // Every point taken out is crowded; a crowded point is left only where
+      // the size is graded down (the graded strip alone has such places).
+      for (const int32_t p : r.points) EXPECT_TRUE(std::binary_search(many.begin(), many.end(), p)) << p << at;
+      if (c.make != GradedSize) {
+        EXPECT_EQ(r.points, many) << at;
+      }
+      std::vector<int32_t> around;
+      for (const int32_t p : r.points) {
+        const auto& s = starPoints[static_cast<size_t>(p)];
+        around.insert(around.end(), s.begin(), s.end());
+        for (const int32_t l : starLines[static_cast<size_t>(p)]) {
+          EXPECT_EQ(t.rLines[l].rP1id, p) << "line " << l << at;
+          EXPECT_EQ(t.rLines[l].rP2id, p) << "line " << l << at;
+        }
+      }
+      EXPECT_EQ(r.around, around) << at;
+      if (!any) break;
+      reinserted += static_cast<int32_t>(r.points.size());
+      m->RemeshAfterReinsertion(r);
+      ASSERT_EQ(code, 0);
+    }
+  }
+  EXPECT_GT(reinserted, 0);
+}
+
 }  // namespace
