@@ -12,6 +12,7 @@
 
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
+#include "mesher/MeshStoreUse.h"
 
 using namespace TopoMath;
 
@@ -176,7 +177,7 @@ bool TAFMesh::SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, 
   if (fSmoothKind != 0 || rStopped) return false;
   const int32_t n = store.rPoints.Count();
   const int32_t first = std::max(0, rFirstNewPointIdx);
-  const size_t limit = static_cast<size_t>(std::max(0, n - first)) / 8;
+  const size_t limit = static_cast<size_t>(MovingPointCount(store)) / 8;
   // A line in a polygon that has lines: what the smoothing's purge of
   // emptied polygons would leave listed.
   auto usable = [&](const TTopoLineRec& r) {
@@ -651,6 +652,13 @@ bool TAFMesh::RemeshAfterReinsertion(const TReinsertion& reinserted, std::unique
       touched.insert(touched.end(), pts.begin(), pts.end());
     }
   }
+  // Where compacting would only drop what no triangle uses, the store is
+  // left as it stands (see CompactsInPlace): its kept records are then in
+  // the compaction's order, and what follows works on it as on its
+  // compaction, the smoothing counting only the points in use.
+  TStoreUse use;
+  if (carry && CompactsInPlace(*rTopoData, std::max(0, rFirstNewPointIdx), std::max(0, reinserted.polygonsBefore), use))
+    return SmoothAfterReinsertion(reinserted, touched, use, carry);
   std::vector<int32_t> pointMap;
   Compact(&pointMap);
   // The re-inserted points and those the new front made, as the compaction
@@ -696,6 +704,51 @@ bool TAFMesh::RemeshAfterReinsertion(const TReinsertion& reinserted, std::unique
     AddPatchAndBeyond(*rNewTopoData, moved, next->points);
     *carry = std::move(next);
   }
+  return true;
+}
+
+bool TAFMesh::SmoothAfterReinsertion(const TReinsertion& reinserted, const std::vector<int32_t>& touched,
+                                     const TStoreUse& use, std::unique_ptr<TLowValenceScan>* carry) {
+  // The store's marks as the compaction sets them: no point is an inner one
+  // still to insert, no polygon an input one, and the lines from the first
+  // made since the re-insertion began are new.
+  TTopoClass& t = *rNewTopoData;
+  t.rFirstInnerPointIdx = t.rPoints.Count();
+  t.rFirstNewPolyIdx = 0;
+  fFirstNewLineIdx = t.rFirstNewLineIdx;
+  // The reference store lets go of its share: the smoothing writes to the
+  // points, and each chunk written while shared would be copied first.
+  rTopoData->Clear();
+  DropStalePolygonsOfLines(t, std::max(0, reinserted.polygonsBefore));
+  fCompactPending = true;
+  fUnusedNewPoints = use.unusedFrom;
+  std::vector<int32_t> seeds;
+  const int32_t n = t.rPoints.Count();
+  for (int32_t p = 0; p < n; ++p)
+    if (use.point[static_cast<size_t>(p)] &&
+        (p >= reinserted.pointsBefore || std::binary_search(reinserted.points.begin(), reinserted.points.end(), p)))
+      seeds.push_back(p);
+  std::vector<int32_t> moved;
+  if (rStopped) return false;
+  if (!SmoothAround(t, seeds, &moved)) {
+    CompactAndSmooth();
+    return false;
+  }
+  // As RemeshAfterReinsertion hands on, from the lines of triangles alone,
+  // which are all a compacted point's own lines.
+  auto next = std::make_unique<TLowValenceScan>();
+  for (const int32_t p : touched)
+    if (p >= 0 && p < n && use.point[static_cast<size_t>(p)]) next->points.push_back(p);
+  for (const int32_t p : moved) {
+    next->points.push_back(p);
+    for (const int32_t l : t.rPoints[p].rLineIdList) {
+      const TTopoLineRec& r = t.rLines[l];
+      if (use.line[static_cast<size_t>(l)] && (r.rP1id == p || r.rP2id == p)) next->points.push_back(r.rP1id == p ? r.rP2id : r.rP1id);
+    }
+  }
+  std::sort(next->points.begin(), next->points.end());
+  next->points.erase(std::unique(next->points.begin(), next->points.end()), next->points.end());
+  *carry = std::move(next);
   return true;
 }
 

@@ -640,13 +640,14 @@ TEST(MesherQualityRule, AScanAfterALocalRoundMergesAsAWholeScan) {
 // lines and polygons in the uncompacted store are those of its counterpart
 // in the compacted one (a point merged away has none), and after each
 // re-insertion, and each scan, the two stores are the same record for
-// record.
+// record (or, once a re-insertion left the second uncompacted, the same as
+// their compactions leave them).
 TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted) {
   struct TCase {
     TMeshDomainInput (*make)();
     double size;
   };
-  int32_t uncompacted = 0, carried = 0;
+  int32_t uncompacted = 0, carried = 0, left = 0;
   // Each re-inserts on a store the rounds left uncompacted; on all but the
   // L-shape a scan after it that looks only at what it changed merges.
   for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.03}, TCase{LShape, 0.02}, TCase{GradedSize, 0.08},
@@ -659,8 +660,19 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
     auto meshed = [&] { return MeshedAndSmoothedWhole(folder, c.size, code); };
     const std::unique_ptr<TAFMesh> settled = meshed(), kept = meshed();
     ASSERT_EQ(code, 0);
-    auto same = [&](const std::string& when) {
-      const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+    // A store as its compaction leaves it; map, when given: by point its
+    // number there.
+    auto compacted = [](const TTopoClass& t, std::vector<int32_t>* map) {
+      auto c = std::make_unique<TTopoClass>("Compacted", nullptr, nullptr);
+      c->Assign(&t, false);
+      c->Compact(map);
+      return c;
+    };
+    // Whether a re-insertion left the second store uncompacted (where its
+    // compaction would only have dropped what no triangle uses): the two
+    // are then the same as their compactions leave them.
+    bool apart = false;
+    auto sameRecords = [&](const TTopoClass& a, const TTopoClass& b, const std::string& when) {
       ASSERT_EQ(a.rPoints.Count(), b.rPoints.Count()) << when;
       for (int32_t p = 0; p < a.rPoints.Count(); ++p) {
         const TTopoPointRec &x = a.rPoints[p], &y = b.rPoints[p];
@@ -679,6 +691,17 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
         ASSERT_EQ(a.rPolygons[k].rPointIdList.Items(), b.rPolygons[k].rPointIdList.Items()) << "polygon " << k << when;
         ASSERT_EQ(a.rPolygons[k].rLineIdList.Items(), b.rPolygons[k].rLineIdList.Items()) << "polygon " << k << when;
       }
+    };
+    auto same = [&](const std::string& when) {
+      const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+      // The smoothing of the next round judges its patch against the same
+      // number of moving points.
+      EXPECT_EQ(settled->MovingPointCount(a), kept->MovingPointCount(b)) << when;
+      if (!apart) {
+        sameRecords(a, b, when);
+        return;
+      }
+      sameRecords(*compacted(a, nullptr), *compacted(b, nullptr), when + ", compacted");
     };
     // A point's own lines and polygons in use, as the points at their ends
     // and corners, numbered by map; sorted.
@@ -735,7 +758,15 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
         std::vector<int32_t> map;
         settled->rTopoData->Assign(settled->rNewTopoData.get(), false);
         settled->Compact(&map);
-        const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+        const TTopoClass& b = *kept->rNewTopoData;
+        // Apart, against the second store's own compaction, the same as the
+        // first store's.
+        std::unique_ptr<TTopoClass> own;
+        if (apart) {
+          own = compacted(b, &map);
+          ASSERT_NO_FATAL_FAILURE(sameRecords(*settled->rNewTopoData, *own, ", compacted" + at));
+        }
+        const TTopoClass& a = own ? *own : *settled->rNewTopoData;
         ASSERT_EQ(map.size(), static_cast<size_t>(b.rPoints.Count()));
         TEnds linesA, polysA, linesB, polysB;
         for (int32_t p = 0; p < b.rPoints.Count(); ++p) {
@@ -757,6 +788,26 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
           for (int32_t i = 0; i < pts.Count(); ++i)
             ASSERT_GE(b.rPoints[pts[i]].rPolygonIdList.IndexOf(k), 0) << "polygon " << k << at;
         }
+        // What the lists hold beside is of no use: a polygon a point lists
+        // is emptied or has it as a corner, a line it lists has no polygon or
+        // ends at it, and a polygon a line lists is emptied or holds it.
+        for (int32_t p = 0; p < b.rPoints.Count(); ++p) {
+          for (const int32_t k : b.rPoints[p].rPolygonIdList) {
+            const auto& pts = b.rPolygons[k].rPointIdList;
+            ASSERT_TRUE(pts.Count() == 0 || pts.IndexOf(p) >= 0) << "point " << p << ", polygon " << k << at;
+          }
+          for (const int32_t l : b.rPoints[p].rLineIdList) {
+            const TTopoLineRec& r = b.rLines[l];
+            bool inUse = false;
+            for (const int32_t k : r.rPolygonIdList) inUse = inUse || b.rPolygons[k].rLineIdList.Count() != 0;
+            ASSERT_TRUE(!inUse || r.rP1id == p || r.rP2id == p) << "point " << p << ", line " << l << at;
+          }
+        }
+        for (int32_t l = 0; l < b.rLines.Count(); ++l)
+          for (const int32_t k : b.rLines[l].rPolygonIdList) {
+            const auto& lines = b.rPolygons[k].rLineIdList;
+            ASSERT_TRUE(lines.Count() == 0 || lines.IndexOf(l) >= 0) << "line " << l << ", polygon " << k << at;
+          }
       }
       TReinsertion ra, rb;
       const bool any = settled->ReinsertCrowdedPoints(*settled->rNewTopoData, &ra);
@@ -770,6 +821,8 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
       ASSERT_EQ(code, 0);
       ASSERT_EQ(localA, carry != nullptr) << at;
       carried += carry != nullptr;
+      left += kept->CompactionPending();
+      apart = apart || kept->CompactionPending();
       ASSERT_NO_FATAL_FAILURE(same(", after the re-insertion" + at));
     }
   }
@@ -777,6 +830,8 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
   // only at what they changed.
   EXPECT_GT(uncompacted, 0);
   EXPECT_GT(carried, 0);
+  // Re-insertions left the store uncompacted.
+  EXPECT_GT(left, 0);
 }
 
 // The re-insertion of crowded points takes out exactly the new points from
