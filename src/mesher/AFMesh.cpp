@@ -389,6 +389,7 @@ void TAFMesh::Compact(std::vector<int32_t>* pointMap) {
   // is written), so it is left empty.
   rNewTopoData->SwapContents(*rTopoData);
   fCompactPending = false;
+  fUnusedNewPoints = 0;
 }
 
 void TAFMesh::CompactAndSmooth() {

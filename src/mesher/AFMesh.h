@@ -3,6 +3,7 @@
 // about a requested size, improves them and writes its output file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "mesher/TopoClass.h"
 
 class TMeshSearch;
+struct TStoreUse;
 
 // What a scan for low-valence points that smoothed only around its merges,
 // or a re-insertion smoothed only around its points, hands the next scan:
@@ -139,7 +141,8 @@ class TAFMesh {
   // where they are few (true then), else whole. With `carry`, a local
   // smoothing leaves in it what the next scan for low-valence points needs
   // to look only at the points whose verdict may have changed; else it is
-  // emptied.
+  // emptied. With `carry` too, a store whose compaction would only drop what
+  // no triangle uses is left uncompacted (CompactionPending tells it).
   bool RemeshAfterReinsertion(const TReinsertion& reinserted, std::unique_ptr<TLowValenceScan>* carry = nullptr);
   // The smoothing of a round that changed a few points: the points within
   // kPatchRings rings of seeds move, alone, by the same rule and in the same
@@ -149,6 +152,12 @@ class TAFMesh {
   // points' line lists. moved, when given: the points that moved.
   bool SmoothAround(TTopoClass& store, const std::vector<int32_t>& seeds, std::vector<int32_t>* moved = nullptr);
   static constexpr int32_t kPatchRings = 6;
+  // The points of the store that the smoothing moves: those from the first
+  // new one on, less those in no triangle that the compaction a re-insertion
+  // left out would have dropped.
+  int32_t MovingPointCount(const TTopoClass& store) const {
+    return std::max(0, store.rPoints.Count() - std::max(0, rFirstNewPointIdx) - fUnusedNewPoints);
+  }
   // Whether a triangle has an angle below the minimum, and whether one has
   // an angle that the mending of thin triangles looks at (a little wider).
   bool HasTriangleBelowMinimum(const TTopoClass& store) const;
@@ -194,6 +203,14 @@ class TAFMesh {
   // A round smoothed only around its changes and left the store with the
   // emptied records of its merges.
   bool fCompactPending = false;
+  // The points from the first new one on that no triangle uses, where a
+  // re-insertion left the store uncompacted: its compaction would have
+  // dropped them (see SmoothAfterReinsertion).
+  int32_t fUnusedNewPoints = 0;
+  // The end of RemeshAfterReinsertion on a store left uncompacted, whose
+  // use the caller found.
+  bool SmoothAfterReinsertion(const TReinsertion& reinserted, const std::vector<int32_t>& touched,
+                              const TStoreUse& use, std::unique_ptr<TLowValenceScan>* carry);
   template <class LinesOf>
   bool SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, LinesOf linesOf,
                    std::vector<int32_t>* moved = nullptr);

@@ -12,34 +12,11 @@
 
 #include "mesher/AFMesh.h"
 #include "mesher/MeshSearch.h"
+#include "mesher/MeshStoreUse.h"
 
 using namespace TopoMath;
 
 namespace {
-
-// Ids grouped by point in one array, built in two passes over the store.
-class TGroups {
- public:
-  // each(emit) calls emit(point, id) for every entry, in the same order on
-  // both passes.
-  template <class Each>
-  void Build(int32_t points, Each each) {
-    fStart.assign(static_cast<size_t>(points) + 1, 0);
-    each([&](int32_t p, int32_t) { ++fStart[static_cast<size_t>(p) + 1]; });
-    for (size_t p = 0; p < static_cast<size_t>(points); ++p) fStart[p + 1] += fStart[p];
-    fItems.resize(static_cast<size_t>(fStart[static_cast<size_t>(points)]));
-    TArenaVector<int32_t> fill(fStart.begin(), fStart.end() - 1);
-    each([&](int32_t p, int32_t id) { fItems[static_cast<size_t>(fill[static_cast<size_t>(p)]++)] = id; });
-  }
-  // The group of a point: begin and end.
-  std::pair<const int32_t*, const int32_t*> Of(int32_t p) const {
-    return {fItems.data() + fStart[static_cast<size_t>(p)], fItems.data() + fStart[static_cast<size_t>(p) + 1]};
-  }
-  size_t Size(int32_t p) const { return static_cast<size_t>(fStart[static_cast<size_t>(p) + 1] - fStart[static_cast<size_t>(p)]); }
-
- private:
-  TArenaVector<int32_t> fStart, fItems;
-};
 
 // A line the mesher made: after a re-insertion the first new line index
 // moves past the lines of the earlier mesh, whose lines at new points still
@@ -53,58 +30,50 @@ class TGroups {
   return OutgoingLine(s.rLines[l], l, firstNewLine, firstNewPoint);
 }
 
-// Lines by their end points and polygons by their points as the store held
-// them when built: the re-insertion of crowded points takes each point's
-// star as it was before the first of them was taken out.
-struct TIncidence {
-  TGroups linesAt;  // lines with the point as an end
-  TGroups polysAt;  // polygons listing the point
+// The stars of the crowded points as the store held them when gathered: the
+// re-insertion takes each point's star as it was before the first of them
+// was taken out. Gathered for those points alone, which are few: one pass
+// over the lines and one over the polygons.
+struct TCrowdedStars {
+  // By crowded point (in the order given): the lines with it as an end, in
+  // the lines' order, and the polygons that list it, in theirs.
+  std::vector<std::vector<int32_t>> lines, polys;
 
-  explicit TIncidence(const TTopoClass& s) {
-    const int32_t n = s.rPoints.Count();
-    linesAt.Build(n, [&](auto emit) {
-      for (int32_t l = 0; l < s.rLines.Count(); ++l) {
-        const TTopoLineRec& r = s.rLines[l];
-        emit(r.rP1id, l);
-        if (r.rP2id != r.rP1id) emit(r.rP2id, l);
+  TCrowdedStars(const TTopoClass& s, const std::vector<int32_t>& points) {
+    const size_t count = points.size();
+    lines.resize(count);
+    polys.resize(count);
+    // By point its place among the crowded ones, -1 for the others.
+    TArenaVector<int32_t> slot(static_cast<size_t>(s.rPoints.Count()), -1);
+    for (size_t i = 0; i < count; ++i) slot[static_cast<size_t>(points[i])] = static_cast<int32_t>(i);
+    for (int32_t l = 0; l < s.rLines.Count(); ++l) {
+      const TTopoLineRec& r = s.rLines[l];
+      const int32_t a = slot[static_cast<size_t>(r.rP1id)], b = slot[static_cast<size_t>(r.rP2id)];
+      if (a >= 0) lines[static_cast<size_t>(a)].push_back(l);
+      if (b >= 0 && r.rP2id != r.rP1id) lines[static_cast<size_t>(b)].push_back(l);
+    }
+    for (int32_t k = 0; k < s.rPolygons.Count(); ++k) {
+      const auto& pts = s.rPolygons[k].rPointIdList;
+      for (int32_t i = 0; i < pts.Count(); ++i) {
+        const int32_t at = slot[static_cast<size_t>(pts[i])];
+        if (at < 0) continue;
+        std::vector<int32_t>& v = polys[static_cast<size_t>(at)];
+        if (v.empty() || v.back() != k) v.push_back(k);
       }
-    });
-    TArenaVector<int32_t> last(static_cast<size_t>(n));
-    polysAt.Build(n, [&](auto emit) {
-      std::fill(last.begin(), last.end(), -1);
-      for (int32_t k = 0; k < s.rPolygons.Count(); ++k) {
-        const auto& pts = s.rPolygons[k].rPointIdList;
-        for (int32_t i = 0; i < pts.Count(); ++i) {
-          int32_t& seen = last[static_cast<size_t>(pts[i])];
-          if (seen != k) emit(pts[i], k);
-          seen = k;
-        }
-      }
-    });
+    }
   }
-  // The polygons that list p, ascending.
-  void PolysOf(const TTopoClass& s, int32_t p, std::vector<int32_t>& r) const {
+  // The polygons of the i-th point's star that list it (p) still, ascending.
+  void PolysOf(const TTopoClass& s, size_t i, int32_t p, std::vector<int32_t>& r) const {
     r.clear();
-    const auto [b, e] = polysAt.Of(p);
-    for (const int32_t* k = b; k != e; ++k)
-      if (s.rPolygons[*k].rPointIdList.IndexOf(p) >= 0 && (r.empty() || r.back() != *k)) r.push_back(*k);
-    // A group made in the polygons' order is sorted.
+    for (const int32_t k : polys[i])
+      if (s.rPolygons[k].rPointIdList.IndexOf(p) >= 0) r.push_back(k);
   }
 };
 
-
-void BuildOutgoing(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint, TGroups& out) {
-  out.Build(s.rPoints.Count(), [&](auto emit) {
-    for (int32_t l = 0; l < s.rLines.Count(); ++l)
-      if (OutgoingLine(s, l, firstNewLine, firstNewPoint)) emit(s.rLines[l].rP1id, l);
-  });
-}
-
-// How many points the lines of p's group lead to: a merge may turn a line
-// from p into a second line to the same point, which the compaction joins
-// with the first.
-size_t FarEnds(const TTopoClass& s, const TGroups& out, int32_t p) {
-  const auto [b, e] = out.Of(p);
+// How many points the lines [b, e) from one point lead to: a merge may turn
+// a line from the point into a second line to the same point, which the
+// compaction joins with the first.
+size_t FarEnds(const TTopoClass& s, const int32_t* b, const int32_t* e) {
   size_t n = 0;
   for (const int32_t* l = b; l != e; ++l) {
     const int32_t far = s.rLines[*l].rP2id;
@@ -208,7 +177,7 @@ bool TAFMesh::SmoothPatch(TTopoClass& store, const std::vector<int32_t>& seeds, 
   if (fSmoothKind != 0 || rStopped) return false;
   const int32_t n = store.rPoints.Count();
   const int32_t first = std::max(0, rFirstNewPointIdx);
-  const size_t limit = static_cast<size_t>(std::max(0, n - first)) / 8;
+  const size_t limit = static_cast<size_t>(MovingPointCount(store)) / 8;
   // A line in a polygon that has lines: what the smoothing's purge of
   // emptied polygons would leave listed.
   auto usable = [&](const TTopoLineRec& r) {
@@ -559,11 +528,35 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
   std::vector<int32_t> crowded;
   auto findCrowded = [&] {
     store.PurgeEmptyReferences();
-    TGroups out;
-    BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
     crowded.clear();
-    for (int32_t j = std::max(0, rFirstNewPointIdx); j < store.rPoints.Count(); ++j) {
-      if (out.Size(j) <= 8 || FarEnds(store, out, j) <= 8) continue;
+    const int32_t n = store.rPoints.Count(), first = std::max(0, rFirstNewPointIdx);
+    if (first >= n) return;
+    // By point the number of lines the mesher made from it; only a point
+    // with more than eight of them can be crowded, and those are few: their
+    // lines are gathered in a second pass, for them alone.
+    TArenaVector<int32_t> made(static_cast<size_t>(n), 0);
+    for (int32_t l = 0; l < store.rLines.Count(); ++l) {
+      const TTopoLineRec& r = store.rLines[l];
+      if (OutgoingLine(r, l, fFirstNewLineIdx, rFirstNewPointIdx)) ++made[static_cast<size_t>(r.rP1id)];
+    }
+    std::vector<int32_t> many;
+    for (int32_t j = first; j < n; ++j)
+      if (made[static_cast<size_t>(j)] > 8) many.push_back(j);
+    if (many.empty()) return;
+    // The same array, now by point its place among those, -1 for the others.
+    std::fill(made.begin(), made.end(), -1);
+    for (size_t i = 0; i < many.size(); ++i) made[static_cast<size_t>(many[i])] = static_cast<int32_t>(i);
+    std::vector<std::vector<int32_t>> from(many.size());
+    for (int32_t l = 0; l < store.rLines.Count(); ++l) {
+      const TTopoLineRec& r = store.rLines[l];
+      if (!OutgoingLine(r, l, fFirstNewLineIdx, rFirstNewPointIdx)) continue;
+      const int32_t at = made[static_cast<size_t>(r.rP1id)];
+      if (at >= 0) from[static_cast<size_t>(at)].push_back(l);
+    }
+    for (size_t i = 0; i < many.size(); ++i) {
+      const int32_t j = many[i];
+      const std::vector<int32_t>& v = from[i];
+      if (FarEnds(store, v.data(), v.data() + v.size()) <= 8) continue;
       // Near short input edges a point meets many small triangles by design.
       if (!fSizeField.Empty() && fSizeField.SizeAt(store.Pt(j)) < AFM_LATLAG) continue;
       crowded.push_back(j);
@@ -587,14 +580,15 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
     changed->polygonsBefore = store.rPolygons.Count();
     changed->around.clear();
   }
-  std::unique_ptr<TIncidence> inc;
+  std::unique_ptr<TCrowdedStars> stars;
   std::unique_ptr<TMeshSearch> search;
   bool any = false;
   std::vector<int32_t> polys;
-  for (const int32_t j : crowded) {
+  for (size_t i = 0; i < crowded.size(); ++i) {
+    const int32_t j = crowded[i];
     if (rStopped) break;
-    if (!inc) {
-      inc = std::make_unique<TIncidence>(store);
+    if (!stars) {
+      stars = std::make_unique<TCrowdedStars>(store, crowded);
       // The re-insertions search the mesh around each point.
       if (!store.Accelerator()) {
         const double cell = SearchCell(store);
@@ -609,7 +603,7 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
     std::vector<int32_t> ring;
     double sum = 0;
     int32_t sides = 0;
-    inc->PolysOf(store, j, polys);
+    stars->PolysOf(store, i, j, polys);
     for (int32_t m : polys) {
       const TTopoPolygonRec& rec = store.rPolygons[m];
       const int32_t c = rec.rPointIdList.IndexOf(j);
@@ -626,12 +620,11 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store, TReinsertion* changed) {
     }
     store.rPoints.W(j).rLineIdList.Clear();
     store.rPoints.W(j).rPolygonIdList.Clear();
-    const auto [lb, le] = inc->linesAt.Of(j);
-    for (const int32_t* l = lb; l != le; ++l) {
-      TTopoLineRec& r = store.rLines.W(*l);
+    for (const int32_t l : stars->lines[i]) {
+      TTopoLineRec& r = store.rLines.W(l);
       if (r.rP1id == j) r.rP2id = j;
       if (r.rP2id == j) r.rP1id = j;
-      if (search) search->LineEndsChanged(*l);
+      if (search) search->LineEndsChanged(l);
     }
     store.AddPolygonFromLines(ring, false);
     InsertSinglePoints(store, j, j, sides > 0 ? sum / sides / 2 : AFM_LATLAG);
@@ -659,6 +652,13 @@ bool TAFMesh::RemeshAfterReinsertion(const TReinsertion& reinserted, std::unique
       touched.insert(touched.end(), pts.begin(), pts.end());
     }
   }
+  // Where compacting would only drop what no triangle uses, the store is
+  // left as it stands (see CompactsInPlace): its kept records are then in
+  // the compaction's order, and what follows works on it as on its
+  // compaction, the smoothing counting only the points in use.
+  TStoreUse use;
+  if (carry && CompactsInPlace(*rTopoData, std::max(0, rFirstNewPointIdx), std::max(0, reinserted.polygonsBefore), use))
+    return SmoothAfterReinsertion(reinserted, touched, use, carry);
   std::vector<int32_t> pointMap;
   Compact(&pointMap);
   // The re-inserted points and those the new front made, as the compaction
@@ -704,6 +704,51 @@ bool TAFMesh::RemeshAfterReinsertion(const TReinsertion& reinserted, std::unique
     AddPatchAndBeyond(*rNewTopoData, moved, next->points);
     *carry = std::move(next);
   }
+  return true;
+}
+
+bool TAFMesh::SmoothAfterReinsertion(const TReinsertion& reinserted, const std::vector<int32_t>& touched,
+                                     const TStoreUse& use, std::unique_ptr<TLowValenceScan>* carry) {
+  // The store's marks as the compaction sets them: no point is an inner one
+  // still to insert, no polygon an input one, and the lines from the first
+  // made since the re-insertion began are new.
+  TTopoClass& t = *rNewTopoData;
+  t.rFirstInnerPointIdx = t.rPoints.Count();
+  t.rFirstNewPolyIdx = 0;
+  fFirstNewLineIdx = t.rFirstNewLineIdx;
+  // The reference store lets go of its share: the smoothing writes to the
+  // points, and each chunk written while shared would be copied first.
+  rTopoData->Clear();
+  DropStalePolygonsOfLines(t, std::max(0, reinserted.polygonsBefore));
+  fCompactPending = true;
+  fUnusedNewPoints = use.unusedFrom;
+  std::vector<int32_t> seeds;
+  const int32_t n = t.rPoints.Count();
+  for (int32_t p = 0; p < n; ++p)
+    if (use.point[static_cast<size_t>(p)] &&
+        (p >= reinserted.pointsBefore || std::binary_search(reinserted.points.begin(), reinserted.points.end(), p)))
+      seeds.push_back(p);
+  std::vector<int32_t> moved;
+  if (rStopped) return false;
+  if (!SmoothAround(t, seeds, &moved)) {
+    CompactAndSmooth();
+    return false;
+  }
+  // As RemeshAfterReinsertion hands on, from the lines of triangles alone,
+  // which are all a compacted point's own lines.
+  auto next = std::make_unique<TLowValenceScan>();
+  for (const int32_t p : touched)
+    if (p >= 0 && p < n && use.point[static_cast<size_t>(p)]) next->points.push_back(p);
+  for (const int32_t p : moved) {
+    next->points.push_back(p);
+    for (const int32_t l : t.rPoints[p].rLineIdList) {
+      const TTopoLineRec& r = t.rLines[l];
+      if (use.line[static_cast<size_t>(l)] && (r.rP1id == p || r.rP2id == p)) next->points.push_back(r.rP1id == p ? r.rP2id : r.rP1id);
+    }
+  }
+  std::sort(next->points.begin(), next->points.end());
+  next->points.erase(std::unique(next->points.begin(), next->points.end()), next->points.end());
+  *carry = std::move(next);
   return true;
 }
 

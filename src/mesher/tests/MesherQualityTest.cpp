@@ -640,13 +640,14 @@ TEST(MesherQualityRule, AScanAfterALocalRoundMergesAsAWholeScan) {
 // lines and polygons in the uncompacted store are those of its counterpart
 // in the compacted one (a point merged away has none), and after each
 // re-insertion, and each scan, the two stores are the same record for
-// record.
+// record (or, once a re-insertion left the second uncompacted, the same as
+// their compactions leave them).
 TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted) {
   struct TCase {
     TMeshDomainInput (*make)();
     double size;
   };
-  int32_t uncompacted = 0, carried = 0;
+  int32_t uncompacted = 0, carried = 0, left = 0;
   // Each re-inserts on a store the rounds left uncompacted; on all but the
   // L-shape a scan after it that looks only at what it changed merges.
   for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.03}, TCase{LShape, 0.02}, TCase{GradedSize, 0.08},
@@ -659,8 +660,19 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
     auto meshed = [&] { return MeshedAndSmoothedWhole(folder, c.size, code); };
     const std::unique_ptr<TAFMesh> settled = meshed(), kept = meshed();
     ASSERT_EQ(code, 0);
-    auto same = [&](const std::string& when) {
-      const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+    // A store as its compaction leaves it; map, when given: by point its
+    // number there.
+    auto compacted = [](const TTopoClass& t, std::vector<int32_t>* map) {
+      auto c = std::make_unique<TTopoClass>("Compacted", nullptr, nullptr);
+      c->Assign(&t, false);
+      c->Compact(map);
+      return c;
+    };
+    // Whether a re-insertion left the second store uncompacted (where its
+    // compaction would only have dropped what no triangle uses): the two
+    // are then the same as their compactions leave them.
+    bool apart = false;
+    auto sameRecords = [&](const TTopoClass& a, const TTopoClass& b, const std::string& when) {
       ASSERT_EQ(a.rPoints.Count(), b.rPoints.Count()) << when;
       for (int32_t p = 0; p < a.rPoints.Count(); ++p) {
         const TTopoPointRec &x = a.rPoints[p], &y = b.rPoints[p];
@@ -679,6 +691,17 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
         ASSERT_EQ(a.rPolygons[k].rPointIdList.Items(), b.rPolygons[k].rPointIdList.Items()) << "polygon " << k << when;
         ASSERT_EQ(a.rPolygons[k].rLineIdList.Items(), b.rPolygons[k].rLineIdList.Items()) << "polygon " << k << when;
       }
+    };
+    auto same = [&](const std::string& when) {
+      const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+      // The smoothing of the next round judges its patch against the same
+      // number of moving points.
+      EXPECT_EQ(settled->MovingPointCount(a), kept->MovingPointCount(b)) << when;
+      if (!apart) {
+        sameRecords(a, b, when);
+        return;
+      }
+      sameRecords(*compacted(a, nullptr), *compacted(b, nullptr), when + ", compacted");
     };
     // A point's own lines and polygons in use, as the points at their ends
     // and corners, numbered by map; sorted.
@@ -735,7 +758,15 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
         std::vector<int32_t> map;
         settled->rTopoData->Assign(settled->rNewTopoData.get(), false);
         settled->Compact(&map);
-        const TTopoClass &a = *settled->rNewTopoData, &b = *kept->rNewTopoData;
+        const TTopoClass& b = *kept->rNewTopoData;
+        // Apart, against the second store's own compaction, the same as the
+        // first store's.
+        std::unique_ptr<TTopoClass> own;
+        if (apart) {
+          own = compacted(b, &map);
+          ASSERT_NO_FATAL_FAILURE(sameRecords(*settled->rNewTopoData, *own, ", compacted" + at));
+        }
+        const TTopoClass& a = own ? *own : *settled->rNewTopoData;
         ASSERT_EQ(map.size(), static_cast<size_t>(b.rPoints.Count()));
         TEnds linesA, polysA, linesB, polysB;
         for (int32_t p = 0; p < b.rPoints.Count(); ++p) {
@@ -757,6 +788,26 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
           for (int32_t i = 0; i < pts.Count(); ++i)
             ASSERT_GE(b.rPoints[pts[i]].rPolygonIdList.IndexOf(k), 0) << "polygon " << k << at;
         }
+        // What the lists hold beside is of no use: a polygon a point lists
+        // is emptied or has it as a corner, a line it lists has no polygon or
+        // ends at it, and a polygon a line lists is emptied or holds it.
+        for (int32_t p = 0; p < b.rPoints.Count(); ++p) {
+          for (const int32_t k : b.rPoints[p].rPolygonIdList) {
+            const auto& pts = b.rPolygons[k].rPointIdList;
+            ASSERT_TRUE(pts.Count() == 0 || pts.IndexOf(p) >= 0) << "point " << p << ", polygon " << k << at;
+          }
+          for (const int32_t l : b.rPoints[p].rLineIdList) {
+            const TTopoLineRec& r = b.rLines[l];
+            bool inUse = false;
+            for (const int32_t k : r.rPolygonIdList) inUse = inUse || b.rPolygons[k].rLineIdList.Count() != 0;
+            ASSERT_TRUE(!inUse || r.rP1id == p || r.rP2id == p) << "point " << p << ", line " << l << at;
+          }
+        }
+        for (int32_t l = 0; l < b.rLines.Count(); ++l)
+          for (const int32_t k : b.rLines[l].rPolygonIdList) {
+            const auto& lines = b.rPolygons[k].rLineIdList;
+            ASSERT_TRUE(lines.Count() == 0 || lines.IndexOf(l) >= 0) << "line " << l << ", polygon " << k << at;
+          }
       }
       TReinsertion ra, rb;
       const bool any = settled->ReinsertCrowdedPoints(*settled->rNewTopoData, &ra);
@@ -770,6 +821,8 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
       ASSERT_EQ(code, 0);
       ASSERT_EQ(localA, carry != nullptr) << at;
       carried += carry != nullptr;
+      left += kept->CompactionPending();
+      apart = apart || kept->CompactionPending();
       ASSERT_NO_FATAL_FAILURE(same(", after the re-insertion" + at));
     }
   }
@@ -777,6 +830,103 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
   // only at what they changed.
   EXPECT_GT(uncompacted, 0);
   EXPECT_GT(carried, 0);
+  // Re-insertions left the store uncompacted.
+  EXPECT_GT(left, 0);
+}
+
+// The re-insertion of crowded points takes out exactly the new points from
+// which the mesher's lines lead to more than eight points (where the mesh
+// is not graded down to a short input edge), each with its whole star: the
+// triangles around it, whose points it reports, and every line from it,
+// which it collapses onto it. Counted here by brute force on the store
+// before each re-insertion, round after round.
+TEST(MesherQualityRule, TheReinsertionTakesOutTheCrowdedPointsWithTheirStars) {
+  struct TCase {
+    TMeshDomainInput (*make)();
+    double size;
+  };
+  int32_t reinserted = 0;
+  for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.03}, TCase{LShape, 0.02}, TCase{GradedSize, 0.08},
+                        TCase{CircleWithHoleNearEdge, 0.03}, TCase{Jog, 0.1}}) {
+    const TMeshDomainInput in = c.make();
+    TMeshExchangeFolder folder;
+    WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
+    TopoMath::SetTolerance(MesherTolerance(in, c.size, 1e-5));
+    int32_t code = 0;
+    const std::unique_ptr<TAFMesh> m = MeshedAndSmoothedWhole(folder, c.size, code);
+    ASSERT_EQ(code, 0);
+    for (int32_t round = 0;; ++round) {
+      ASSERT_LT(round, 50);
+      const std::string at = ", size " + std::to_string(c.size) + ", round " + std::to_string(round);
+      for (int32_t scan = 0; m->RemoveLowValencePoints(*m->rNewTopoData, c.size); ++scan) {
+        ASSERT_LT(scan, 100);
+        m->CompactAndSmooth();
+      }
+      ASSERT_EQ(code, 0);
+      const TTopoClass& t = *m->rNewTopoData;
+      // By new point the points its made lines lead to: lines of triangles,
+      // from it, made after the input's or with a new end.
+      const int32_t firstNew = m->rFirstNewPointIdx, firstLine = t.rFirstNewLineIdx;
+      std::vector<std::vector<int32_t>> far(static_cast<size_t>(t.rPoints.Count()));
+      for (int32_t l = 0; l < t.rLines.Count(); ++l) {
+        const TTopoLineRec& r = t.rLines[l];
+        bool used = false;
+        for (int32_t e = 0; e < r.rPolygonIdList.Count(); ++e)
+          used = used || t.rPolygons[r.rPolygonIdList[e]].rPointIdList.Count() == 3;
+        if (!used || r.rP1id == r.rP2id || r.rP1id < firstNew) continue;
+        if (l < firstLine && r.rP2id < firstNew && r.rP1id < firstNew) continue;
+        auto& v = far[static_cast<size_t>(r.rP1id)];
+        if (std::find(v.begin(), v.end(), r.rP2id) == v.end()) v.push_back(r.rP2id);
+      }
+      std::vector<int32_t> many;
+      for (int32_t p = std::max(0, firstNew); p < t.rPoints.Count(); ++p)
+        if (far[static_cast<size_t>(p)].size() > 8) many.push_back(p);
+      // The stars as they stand before the first point is taken out; a
+      // triangle or line shared with a point taken out before goes with that
+      // one (the points go in ascending order).
+      const int32_t linesBefore = t.rLines.Count();
+      std::vector<std::vector<int32_t>> starPoints(static_cast<size_t>(t.rPoints.Count())), starLines(starPoints.size());
+      std::vector<char> gone(static_cast<size_t>(t.rPolygons.Count()), 0), taken(static_cast<size_t>(linesBefore), 0);
+      for (const int32_t p : many) {
+        for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+          const auto& pts = t.rPolygons[k].rPointIdList;
+          if (gone[static_cast<size_t>(k)] || pts.IndexOf(p) < 0) continue;
+          gone[static_cast<size_t>(k)] = 1;
+          for (int32_t i = 0; i < pts.Count(); ++i) starPoints[static_cast<size_t>(p)].push_back(pts[i]);
+        }
+        for (int32_t l = 0; l < linesBefore; ++l)
+          if (!taken[static_cast<size_t>(l)] && (t.rLines[l].rP1id == p || t.rLines[l].rP2id == p)) {
+            taken[static_cast<size_t>(l)] = 1;
+            starLines[static_cast<size_t>(p)].push_back(l);
+          }
+      }
+      TReinsertion r;
+      const bool any = m->ReinsertCrowdedPoints(*m->rNewTopoData, &r);
+      ASSERT_EQ(code, 0);
+      ASSERT_EQ(any, !r.points.empty()) << at;
+      // Every point taken out is crowded; a crowded point is left only where
+      // the size is graded down (the graded strip alone has such places).
+      for (const int32_t p : r.points) EXPECT_TRUE(std::binary_search(many.begin(), many.end(), p)) << p << at;
+      if (c.make != GradedSize) {
+        EXPECT_EQ(r.points, many) << at;
+      }
+      std::vector<int32_t> around;
+      for (const int32_t p : r.points) {
+        const auto& s = starPoints[static_cast<size_t>(p)];
+        around.insert(around.end(), s.begin(), s.end());
+        for (const int32_t l : starLines[static_cast<size_t>(p)]) {
+          EXPECT_EQ(t.rLines[l].rP1id, p) << "line " << l << at;
+          EXPECT_EQ(t.rLines[l].rP2id, p) << "line " << l << at;
+        }
+      }
+      EXPECT_EQ(r.around, around) << at;
+      if (!any) break;
+      reinserted += static_cast<int32_t>(r.points.size());
+      m->RemeshAfterReinsertion(r);
+      ASSERT_EQ(code, 0);
+    }
+  }
+  EXPECT_GT(reinserted, 0);
 }
 
 }  // namespace
