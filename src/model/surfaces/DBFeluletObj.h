@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -124,6 +125,12 @@ class TDBFeluletObj : public TSwapFile {
     EndSurfaceEntries();
     NoteSurfacesAdded(serial);
   }
+  // Appends the runs (first surface, count) of from's surfaces, another
+  // table's, in turn, each surface as AddSurfaces appends it with from's
+  // record; the change is noted once. The records go store to store in one
+  // copy a run, so a caller that takes another model's surfaces mends them
+  // in from first. Surfaces a run names beyond from's table are left out.
+  void AppendSurfacesFrom(TDBFeluletObj& from, const std::vector<std::pair<int64_t, int64_t>>& runs);
   // Room for surfaces surfaces in every store a surface appends to (see
   // TDBVonalObj::ReserveLines).
   void ReserveSurfaces(int64_t surfaces);
