@@ -429,10 +429,10 @@ class TDBFeluletObj : public TSwapFile {
   // CheckSurfaces' verdict on one surface, record r as stored on entry: the
   // state it finds, with r left as the check stores it (a membrane or plate
   // out of the global planes made a shell, a surface turned, the bed
-  // components its kind cannot take cleared); closed: room for five points.
+  // components its kind cannot take cleared).
   // Reads r and the node, line and reference tables only, so that surfaces
   // may be judged on several threads at once.
-  uint8_t JudgeSurface(TSurfaceRec& r, TVector3A& closed) const;
+  uint8_t JudgeSurface(TSurfaceRec& r) const;
   // A new surface of a cutting pattern: corners, edges and, per edge, the
   // position in the old surface of the edge it is or is a piece of (-1: an
   // inner edge).
