@@ -198,6 +198,27 @@ struct TVectorHash {
   }
 };
 
+// The first c numbers of key ascending, as sorting them gives: by a network
+// of compare-exchanges for three and four.
+void SortCorners(std::array<int32_t, 5>& key, int c) {
+  auto exchange = [&key](size_t a, size_t b) {
+    if (key[b] < key[a]) std::swap(key[a], key[b]);
+  };
+  if (c == 4) {
+    exchange(0, 1);
+    exchange(2, 3);
+    exchange(0, 2);
+    exchange(1, 3);
+    exchange(1, 2);
+  } else if (c == 3) {
+    exchange(0, 1);
+    exchange(1, 2);
+    exchange(0, 1);
+  } else {
+    std::sort(key.begin(), key.begin() + c);
+  }
+}
+
 // The elements 1..n in the order of their keys (the corners ascending, then
 // the element's number). Most smallest corners begin the keys of a few
 // elements only: the elements are counted out by their smallest corner,
@@ -441,7 +462,7 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
     key.fill(0);
     const int c = TDBFeluletObj::CornersOf(s);
     for (int k = 0; k < c; ++k) key[size_t(k)] = s.Corners[k];
-    std::sort(key.begin(), key.begin() + c);
+    SortCorners(key, c);
     key[4] = Val(s.CornerCount);
   }
   const std::vector<int32_t> order = SurfacesInKeyOrder(keys);

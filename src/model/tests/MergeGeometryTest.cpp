@@ -577,13 +577,15 @@ TEST(MergeGeometryThreadsTest, AMeshLaidTwiceKeepsItsFirstCopyOnAnyNumberOfThrea
 namespace {
 
 // A layout of elements, each laid first with a thickness of its own and then
-// once more with its corners turned (duplicates after every first copy, in
-// the reverse order): the first copies are the survivors.
+// once more with its corners turned, every other one the other way round, or
+// once in every other order of its corners (duplicates after every first
+// copy, in the reverse order): the first copies are the survivors.
 struct TLaidTwice {
   const char* name;
   int32_t nodes;                              // nodes 1..nodes, along x unless placed below
   std::vector<std::vector<int32_t>> elements;  // corners of each first copy
   bool fan;                                    // node 1 at the centre of a half circle of the others
+  bool everyOrder = false;
 };
 
 void PrintTo(const TLaidTwice& c, std::ostream* os) { *os << c.name; }
@@ -645,7 +647,15 @@ TEST_P(MergeSurfaceOrderTest, TheFirstCopyOfEachElementSurvives) {
   for (size_t k = 0; k < c.elements.size(); ++k) lay(c.elements[k], thicknessOf(k));
   for (size_t k = c.elements.size(); k-- > 0;) {
     std::vector<int32_t> turned(c.elements[k]);
+    if (c.everyOrder) {
+      std::sort(turned.begin(), turned.end());
+      do {
+        if (turned != c.elements[k]) lay(turned, 0.5f);
+      } while (std::next_permutation(turned.begin(), turned.end()));
+      continue;
+    }
     std::rotate(turned.begin(), turned.begin() + 1, turned.end());
+    if (k % 2 == 1) std::reverse(turned.begin(), turned.end());
     lay(turned, 0.5f);
   }
 
@@ -669,5 +679,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TLaidTwice{"FewOnEachSmallestCorner", 8, {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}}, false},
         TLaidTwice{"ManyOnOneSmallestCorner", 22, FanOnNodeOne(21), true},
-        TLaidTwice{"CornersSpreadWiderThanTheElements", 1100, SquaresAtBothEnds(1100), false}),
+        TLaidTwice{"CornersSpreadWiderThanTheElements", 1100, SquaresAtBothEnds(1100), false},
+        TLaidTwice{"EveryOrderOfTheCorners", 7, {{1, 2, 6, 5}, {2, 3, 6}}, false, true}),
     [](const ::testing::TestParamInfo<TLaidTwice>& info) { return std::string(info.param.name); });
