@@ -489,13 +489,25 @@ uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r) const {
   }
   if (st == csGood && r.Kind != ekPlain) {
     TVector3 zRef;
-    LocalZRefPointOf(r, p[0], normal, m, zRef);
+    if (r.ZReference == 0 && std::fabs(normal.z) > 0.017) {
+      // LocalZRefPointOf for an element without a reference whose normal
+      // leaves the horizontal plane (DefaultNormalOf turns it up and makes
+      // it a unit vector), here in line.
+      TVector3 n = normal;
+      if (n.z < 0) n = {-n.x, -n.y, -n.z};
+      ToUnit(n);
+      zRef = {p[0].x + n.x, p[0].y + n.y, p[0].z + n.z};
+    } else {
+      LocalZRefPointOf(r, p[0], normal, m, zRef);
+    }
     const TVector3 moved{p[0].x + normal.x, p[0].y + normal.y, p[0].z + normal.z};
     const double f = DotOf(pn, zRef) + d;
     const double g = DotOf(pn, moved) + d;
+    // SignTol.
+    auto sign = [](double x) { return std::fabs(x) < GeomTolerance ? 0 : x > 0 ? 1 : -1; };
     if (std::fabs(f) <= 1e-8) {
       st = csBadReference;
-    } else if (SignTol(f) != SignTol(g)) {
+    } else if (sign(f) != sign(g)) {
       // By value: the record's fields are byte-aligned.
       auto swapCorners = [&r](int a, int b) {
         const int32_t t = r.Corners[a];
