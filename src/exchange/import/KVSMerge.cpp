@@ -578,6 +578,8 @@ void KvsFixLineRefs(TKorvDataBase& db, const std::vector<TKvsLineRefs>& later, c
 }
 
 // --- Surfaces and supports ---
+// The other model's surfaces mended where they lie and appended in runs of
+// the surfaces taken, each record copied once, as the lines are.
 void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,
                       const std::vector<int32_t>& lineMap, const std::vector<int32_t>& domainMap,
                       std::vector<int32_t>& surfaceMap,
@@ -586,37 +588,39 @@ void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
   TDBFeluletObj& to = db.Surfaces();
   const int64_t nodes = other.Nodes().Count(), surfaces = from.Count();
   surfaceMap.assign(size_t(surfaces), 0);
-  int64_t i = 0;
-  // Added as one change, as the lines are.
-  to.AddSurfaces([&](TSurfaceRec& r) {
-    while (++i <= surfaces) {
-      from.GetSurface(i, r);
-      bool ok = r.CornerCount == 3 || r.CornerCount == 4;
-      for (int c = 0; ok && c < r.CornerCount; ++c)
-        ok = KvsInTable(r.Corners[c], nodes) && KvsMapped(lineMap, r.Edges[c]) > 0;
-      if (ok && r.Kind != 0)
-        ok = KvsRefOk(r.ZReference, int64_t(maps.References.size())) &&
-             KvsRefOk(r.XReference, int64_t(maps.References.size())) &&
-             KvsRefOk(r.Material, int64_t(maps.Materials.size()));
-      if (!ok) {
-        ++report.SkippedRecords;
-        continue;
-      }
-      for (int c = 0; c < r.CornerCount; ++c) {
-        r.Corners[c] = int32_t(r.Corners[c] + base.N0);
-        r.Edges[c] = KvsMapped(lineMap, r.Edges[c]);
-      }
-      if (r.Kind != 0) {
-        if (r.ZReference > 0) r.ZReference = KvsMapped(maps.References, r.ZReference);
-        if (r.XReference > 0) r.XReference = KvsMapped(maps.References, r.XReference);
-        if (r.Material > 0) r.Material = KvsMapped(maps.Materials, r.Material);
-      }
-      r.Domain = KvsMapped(domainMap, r.Domain);
-      surfaceMap[size_t(i) - 1] = int32_t(to.Count() + 1);
-      return true;
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  int64_t next = to.Count() + 1;
+  for (int64_t i = 1; i <= surfaces; ++i) {
+    TSurfaceRec& r = from.SurfaceRef(i);
+    bool ok = r.CornerCount == 3 || r.CornerCount == 4;
+    for (int c = 0; ok && c < r.CornerCount; ++c)
+      ok = KvsInTable(r.Corners[c], nodes) && KvsMapped(lineMap, r.Edges[c]) > 0;
+    if (ok && r.Kind != 0)
+      ok = KvsRefOk(r.ZReference, int64_t(maps.References.size())) &&
+           KvsRefOk(r.XReference, int64_t(maps.References.size())) &&
+           KvsRefOk(r.Material, int64_t(maps.Materials.size()));
+    if (!ok) {
+      ++report.SkippedRecords;
+      continue;
     }
-    return false;
-  });
+    for (int c = 0; c < r.CornerCount; ++c) {
+      r.Corners[c] = int32_t(r.Corners[c] + base.N0);
+      r.Edges[c] = KvsMapped(lineMap, r.Edges[c]);
+    }
+    if (r.Kind != 0) {
+      if (r.ZReference > 0) r.ZReference = KvsMapped(maps.References, r.ZReference);
+      if (r.XReference > 0) r.XReference = KvsMapped(maps.References, r.XReference);
+      if (r.Material > 0) r.Material = KvsMapped(maps.Materials, r.Material);
+    }
+    r.Domain = KvsMapped(domainMap, r.Domain);
+    surfaceMap[size_t(i) - 1] = int32_t(next++);
+    if (!runs.empty() && runs.back().first + runs.back().second == i)
+      ++runs.back().second;
+    else
+      runs.emplace_back(i, 1);
+  }
+  // Added as one change, as the lines are.
+  to.AppendSurfacesFrom(from, runs);
 }
 
 void KvsMergeSupports(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base, const TKvsMaps& maps,

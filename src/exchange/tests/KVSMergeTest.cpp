@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -320,6 +321,56 @@ TEST_F(KVSMergeTest, TheLinesAfterASkippedOneKeepTheirOrderAndRecords) {
   const std::vector<TTeherRec> loads = fixture::AllLoads(open);
   ASSERT_EQ(loads.size(), 1u);
   EXPECT_EQ(+loads[0].Entity, 5);
+  EXPECT_EQ(fixture::Inconsistency(open), "");
+}
+
+// An element on a line the merge skips is skipped with it: the elements
+// after it come in their order, each with its own record, on the merged
+// corners and in the merged domain, merge after merge.
+TEST_F(KVSMergeTest, TheSurfacesAfterASkippedOneKeepTheirOrderAndRecords) {
+  TKorvDataBase plate;
+  KvsTestPlate(plate);  // nodes 1-4, lines 1-4, the square in domain 1
+  plate.Nodes().AddNode({2, 0, 0}, DefaultDofMask, true, 0);  // 5
+  plate.Nodes().AddNode({2, 1, 0}, DefaultDofMask, true, 0);  // 6
+  // A spring following a line the file lacks: the merge skips it.
+  const int32_t spring = int32_t(fixture::AddLine(plate, 2, 5, lkSpring));
+  TLineAttrRec a = plate.Lines().Attr(spring);
+  a.Spring.SystemKind = 3;
+  a.Spring.Ref1 = 99;
+  plate.Lines().PutAttr(spring, a);
+  const int32_t l53 = int32_t(fixture::AddLine(plate, 5, 3)), l56 = int32_t(fixture::AddLine(plate, 5, 6)),
+                l63 = int32_t(fixture::AddLine(plate, 6, 3));
+  fixture::AddSurface(plate, {2, 5, 3}, {spring, l53, 2}, ekPlate, 0, 0.25f);  // on the spring: skipped
+  fixture::AddSurface(plate, {5, 6, 3}, {l56, l63, l53}, ekPlate, 0, 0.3f);
+  ASSERT_TRUE(plate.Save(folder.File("plate"), false));
+  const std::string file = folder.File("plate.kvs");
+  for (const double z : {10.0, 20.0}) {
+    ASSERT_EQ(MergeModelFile(open, file, {0, 0, z}, 0.001, report), kmOk);
+    EXPECT_EQ(report.SkippedRecords, 2);  // the spring and the element on it
+  }
+  // The open model's 3 nodes, then 6 of each plate.
+  struct {
+    int64_t surface;
+    std::vector<int32_t> corners;
+    float thickness;
+    int32_t domain;
+  } cases[] = {
+      {1, {4, 5, 6, 7}, 0.2f, 1},
+      {2, {6, 8, 9}, 0.3f, 0},
+      {3, {10, 11, 12, 13}, 0.2f, 2},
+      {4, {12, 14, 15}, 0.3f, 0},
+  };
+  ASSERT_EQ(open.Surfaces().Count(), 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.surface);
+    const TSurfaceRec& r = open.Surfaces().Surface(c.surface);
+    std::vector<int32_t> corners;
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) corners.push_back(int32_t(r.Corners[k]));
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, c.corners);
+    EXPECT_EQ(float(r.Thickness), c.thickness);
+    EXPECT_EQ(+r.Domain, c.domain);
+  }
   EXPECT_EQ(fixture::Inconsistency(open), "");
 }
 

@@ -268,6 +268,76 @@ struct TVectorHash {
   }
 };
 
+// The first c numbers of key ascending, as sorting them gives: by a network
+// of compare-exchanges for three and four.
+void SortCorners(std::array<int32_t, 5>& key, int c) {
+  auto exchange = [&key](size_t a, size_t b) {
+    if (key[b] < key[a]) std::swap(key[a], key[b]);
+  };
+  if (c == 4) {
+    exchange(0, 1);
+    exchange(2, 3);
+    exchange(0, 2);
+    exchange(1, 3);
+    exchange(1, 2);
+  } else if (c == 3) {
+    exchange(0, 1);
+    exchange(1, 2);
+    exchange(0, 1);
+  } else {
+    std::sort(key.begin(), key.begin() + c);
+  }
+}
+
+// The elements 1..n in the order of their keys (the corners ascending, then
+// the element's number). Most smallest corners begin the keys of a few
+// elements only: the elements are counted out by their smallest corner,
+// each run of one smallest corner in the order of their numbers, and only
+// the runs of more than one are sorted, on the rest of the key. Keys whose
+// smallest corners spread far wider than the table (numbers no node has)
+// are sorted whole. The order is the one sorting every key gives.
+std::vector<int32_t> SurfacesInKeyOrder(const std::vector<std::array<int32_t, 5>>& keys) {
+  const size_t n = keys.size();
+  std::vector<int32_t> order(n);
+  auto less = [&keys](int32_t a, int32_t b) {
+    const std::array<int32_t, 5>& x = keys[size_t(a - 1)];
+    const std::array<int32_t, 5>& y = keys[size_t(b - 1)];
+    for (size_t k = 0; k < 4; ++k)
+      if (x[k] != y[k]) return x[k] < y[k];
+    return a < b;
+  };
+  if (n == 0) return order;
+  int64_t lo = keys[0][0], hi = keys[0][0];
+  for (const std::array<int32_t, 5>& key : keys) {
+    lo = std::min<int64_t>(lo, key[0]);
+    hi = std::max<int64_t>(hi, key[0]);
+  }
+  if (hi - lo >= 4 * int64_t(n) + 1024) {
+    for (size_t k = 0; k < n; ++k) order[k] = int32_t(k + 1);
+    std::sort(order.begin(), order.end(), less);
+    return order;
+  }
+  std::vector<int32_t> start(size_t(hi - lo) + 2, 0);
+  for (const std::array<int32_t, 5>& key : keys) ++start[size_t(key[0] - lo) + 1];
+  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+  {
+    std::vector<int32_t> next(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < n; ++k) order[size_t(next[size_t(keys[k][0] - lo)]++)] = int32_t(k + 1);
+  }
+  for (size_t c = 0; c + 1 < start.size(); ++c) {
+    const auto first = order.begin() + start[c], last = order.begin() + start[c + 1];
+    if (last - first < 2) continue;
+    if (last - first <= 16) {
+      // Insertion: a run this short is mostly in order already.
+      for (auto at = first + 1; at != last; ++at)
+        for (auto k = at; k != first && less(*k, *(k - 1)); --k) std::iter_swap(k, k - 1);
+    } else {
+      std::sort(first, last, less);
+    }
+  }
+  return order;
+}
+
 }  // namespace
 
 void TKorvDataBase::MergeLines(TMergeWork& work) {
@@ -445,28 +515,10 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
     key.fill(0);
     const int c = TDBFeluletObj::CornersOf(s);
     for (int k = 0; k < c; ++k) key[size_t(k)] = s.Corners[k];
-    std::sort(key.begin(), key.begin() + c);
+    SortCorners(key, c);
     key[4] = Val(s.CornerCount);
   }
-  // Sorted with the corners beside the index, so that comparing two reads
-  // no other array.
-  struct TSurfaceSortKey {
-    std::array<int32_t, 4> corners;
-    int32_t surface;
-  };
-  std::vector<TSurfaceSortKey> sortKeys(static_cast<size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) {
-    const std::array<int32_t, 5>& key = keys[size_t(i - 1)];
-    sortKeys[size_t(i - 1)] = TSurfaceSortKey{{key[0], key[1], key[2], key[3]}, int32_t(i)};
-  }
-  SortDistinctKeys(sortKeys, [](const TSurfaceSortKey& x, const TSurfaceSortKey& y) {
-    for (size_t k = 0; k < 4; ++k)
-      if (x.corners[k] != y.corners[k]) return x.corners[k] < y.corners[k];
-    return x.surface < y.surface;
-  });
-  std::vector<int32_t> order(static_cast<size_t>(n));
-  for (size_t k = 0; k < order.size(); ++k) order[k] = sortKeys[k].surface;
-  std::vector<TSurfaceSortKey>().swap(sortKeys);
+  const std::vector<int32_t> order = SurfacesInKeyOrder(keys);
 
   // 3. Walk: an element of the same corner count and key is a duplicate;
   // a survivor without an element takes the record of one that has it.

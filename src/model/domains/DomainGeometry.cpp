@@ -378,6 +378,19 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
   const TDBFeluletObj& surfaces = database_->Surfaces();
   const TDBAnyagObj& materials = database_->Materials();
   const TDBCspObj& nodes = database_->Nodes();
+  // The half length of the cross product of a and b, as VecCross and
+  // VecLength give them, here in the loop over the elements.
+  auto halfCross = [](const TVector3& a, const TVector3& b) {
+    const double x = a.y * b.z - a.z * b.y, y = a.z * b.x - a.x * b.z, z = a.x * b.y - a.y * b.x;
+    return std::sqrt(x * x + y * y + z * z) / 2;
+  };
+  // A corner's point; the zero point for a number no node has.
+  const int64_t nodeCount = nodes.Count();
+  const auto* points = nodes.InMemory() ? reinterpret_cast<const TCoordRec*>(nodes.PageMemory()) : nullptr;
+  auto corner = [&](int32_t i, TVector3& p) {
+    if (points && i >= 1 && i <= nodeCount) p = points[i - 1];
+    else nodes.GetCoord(i, p);
+  };
   // What element s adds (0 for one that adds nothing).
   auto part = [&](int32_t s) {
     if (s < 1 || s > surfaces.Count()) return 0.0;
@@ -385,14 +398,9 @@ double TDBRegioObj::ElementSum(int64_t d, int what) {
     if (r.Kind == 0) return 0.0;
     TVector3 p[4];
     const int n = TDBFeluletObj::CornersOf(r);
-    for (int k = 0; k < n; ++k) nodes.GetCoord(r.Corners[k], p[k]);
-    TVector3 c1, c2;
-    VecCross(Minus(p[1], p[0]), Minus(p[2], p[0]), c1);
-    double area = VecLength(c1) / 2;
-    if (n == 4) {
-      VecCross(Minus(p[2], p[0]), Minus(p[3], p[0]), c2);
-      area += VecLength(c2) / 2;
-    }
+    for (int k = 0; k < n; ++k) corner(r.Corners[k], p[k]);
+    double area = halfCross(Minus(p[1], p[0]), Minus(p[2], p[0]));
+    if (n == 4) area += halfCross(Minus(p[2], p[0]), Minus(p[3], p[0]));
     double v = area;
     if (what >= 1) v *= r.Thickness;
     if (what == 2) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -124,6 +125,12 @@ class TDBFeluletObj : public TSwapFile {
     EndSurfaceEntries();
     NoteSurfacesAdded(serial);
   }
+  // Appends the runs (first surface, count) of from's surfaces, another
+  // table's, in turn, each surface as AddSurfaces appends it with from's
+  // record; the change is noted once. The records go store to store in one
+  // copy a run, so a caller that takes another model's surfaces mends them
+  // in from first. Surfaces a run names beyond from's table are left out.
+  void AppendSurfacesFrom(TDBFeluletObj& from, const std::vector<std::pair<int64_t, int64_t>>& runs);
   // Room for surfaces surfaces in every store a surface appends to (see
   // TDBVonalObj::ReserveLines).
   void ReserveSurfaces(int64_t surfaces);
@@ -422,10 +429,10 @@ class TDBFeluletObj : public TSwapFile {
   // CheckSurfaces' verdict on one surface, record r as stored on entry: the
   // state it finds, with r left as the check stores it (a membrane or plate
   // out of the global planes made a shell, a surface turned, the bed
-  // components its kind cannot take cleared); closed: room for five points.
+  // components its kind cannot take cleared).
   // Reads r and the node, line and reference tables only, so that surfaces
   // may be judged on several threads at once.
-  uint8_t JudgeSurface(TSurfaceRec& r, TVector3A& closed) const;
+  uint8_t JudgeSurface(TSurfaceRec& r) const;
   // A new surface of a cutting pattern: corners, edges and, per edge, the
   // position in the old surface of the edge it is or is a piece of (-1: an
   // inner edge).

@@ -2,7 +2,10 @@
 // them, with the node and line indexes kept valid across the appends; the
 // element properties copied, and area, weight and design questions.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -74,6 +77,56 @@ int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec, bool entries) {
       if (r.Edges[k] >= 1 && r.Edges[k] <= lines.Count()) chain.Append(r.Edges[k], &s);
   }
   return s;
+}
+
+void TDBFeluletObj::AppendSurfacesFrom(TDBFeluletObj& from, const std::vector<std::pair<int64_t, int64_t>>& runs) {
+  const uint64_t serial = ChangeSerialNow();
+  TKorvDataBase& db = *database_;
+  // As AppendSurface judges them: nothing of the append changes these.
+  const bool numbered = !db.PendingChanges.Has(ckSurfaceElements);
+  TChainFile* nodeChain = nodes_->IsSurfaceChainValid() ? &nodes_->GetSurfaceChain() : nullptr;
+  TDBVonalObj& lines = db.Lines();
+  TChainFile* lineChain = lines.IsSurfaceChainValid() ? &lines.GetSurfaceChain() : nullptr;
+  std::vector<uint16_t> flags;
+  std::vector<TReinforcementParamRec> params;
+  int64_t added = 0;
+  for (const auto& [first, count] : runs) {
+    const int64_t n = std::min(count, from.Count() - first + 1);
+    if (first < 1 || n < 1) continue;
+    const int64_t at = Count() + 1;
+    CopyFrom(from, first, at, n);
+    flags.assign(size_t(n), DefaultNewRecordFlags);
+    params.assign(size_t(n), TReinforcementParamRec{});
+    for (int64_t k = 0; k < n; ++k) {
+      const int32_t s = int32_t(at + k);
+      TSurfaceRec& r = surfaces_[s - 1];
+      if (numbered)
+        r.ElementNumber = r.Kind != ekPlain
+                              ? kindCounts_[ekPlaneStress] + kindCounts_[ekPlaneStrain] + kindCounts_[ekPlate] +
+                                    kindCounts_[ekShell] + 1
+                              : 0;
+      std::memcpy(&params[size_t(k)].Thickness, &r.Thickness, 4);
+      if (foundationNumbers_.Count() == s - 1) foundationNumbers_.Add(0);
+      if (r.Kind < 5) ++kindCounts_[r.Kind];
+      if (elementIndexCount_ == s - 1) {
+        elementIndex_.emplace(Val(r.ElementNumber), s);  // an earlier surface of the number stays first
+        elementIndexCount_ = s;
+      }
+      const int corners = CornersOf(r);
+      if (nodeChain && (r.CornerCount == 3 || r.CornerCount == 4))
+        for (int c = 0; c < corners; ++c)
+          if (r.Corners[c] >= 1 && r.Corners[c] <= nodes_->Count()) nodeChain->Append(r.Corners[c], &s);
+      if (lineChain)
+        for (int c = 0; c < corners; ++c)
+          if (r.Edges[c] >= 1 && r.Edges[c] <= lines.Count()) lineChain->Append(r.Edges[c], &s);
+    }
+    flags_.PutRange(flags_.Count() + 1, n, flags.data());
+    params_.PutRange(params_.Count() + 1, n, params.data());
+    added += n;
+  }
+  if (added == 0) return;
+  EndSurfaceEntries();
+  NoteSurfacesAdded(serial);
 }
 
 void TDBFeluletObj::ReserveSurfaces(int64_t surfaces) {

@@ -373,6 +373,15 @@ inline bool ToUnit(TVector3& a) {
   a = {a.x / l, a.y / l, a.z / l};
   return true;
 }
+// CentreOf: the corners summed from zero in turn, then scaled by the
+// reciprocal of their count.
+inline TVector3 CentreOfCorners(const TVector3 (&p)[4], int corners) {
+  TVector3 c{};
+  if (corners == 0) return c;
+  for (int k = 0; k < corners; ++k) c = {c.x + p[k].x, c.y + p[k].y, c.z + p[k].z};
+  const double s = 1.0 / corners;
+  return {s * c.x, s * c.y, s * c.z};
+}
 // PointDistance.
 inline double DistanceOf(const TVector3& a, const TVector3& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
@@ -424,7 +433,7 @@ void TDBFeluletObj::ReverseLoad(uint8_t* load, int corners) {
   }
 }
 
-uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r, TVector3A& closed) const {
+uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r) const {
   const TDBVonalObj& lines = database_->Lines();
   const int corners = CornersOf(r);
   uint8_t st = csGood, found = 0;
@@ -433,10 +442,19 @@ uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r, TVector3A& closed) const {
     if (e >= 1 && e <= lines.Count() && (lines.GetKind(e) == lkTruss || lines.GetKind(e) == lkBeam)) st = csInvalid;
   }
   using namespace judged_geometry;
-  // The corners are read once for the centre, normal and z reference below.
-  TVector3 p[4], m;
-  CornerPoints(r, p);
-  CentreOf(p, corners, m);
+  // The corners are read once for the centre, normal and z reference below,
+  // straight from the node records where they are held whole (as
+  // CornerPoints reads them: the zero point for a number no node has).
+  TVector3 p[4];
+  const TDBCspObj& nodes = *nodes_;
+  const int64_t nodeCount = nodes.Count();
+  const auto* points = nodes.InMemory() ? reinterpret_cast<const TCoordRec*>(nodes.PageMemory()) : nullptr;
+  for (int k = 0; k < 4; ++k) {
+    const int32_t c = r.Corners[k];
+    if (points && c >= 1 && c <= nodeCount) p[k] = points[c - 1];
+    else nodes.GetCoord(c, p[k]);
+  }
+  const TVector3 m = CentreOfCorners(p, corners);
   // The normal as NormalOf gives it (the cross product itself where that
   // has no length), and the plane through the first two corners and the
   // centre as PlaneFrom3Points gives it (none there), found once for the
@@ -457,8 +475,8 @@ uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r, TVector3A& closed) const {
     auto inPlane = [&](const TVector3& s) { return std::fabs(DotOf(pn, s) + d) <= 0.01 * longest; };
     if (!inPlane(p[2]) || !inPlane(p[3])) st = csInvalid;
     // Closed by a copy of its first corner, so that every turn is seen.
-    for (int k = 0; k < 5; ++k) closed[size_t(k)] = p[k % 4];
-    if (!ConvexClosedQuad(closed.data()) ||
+    const TVector3 closed[5] = {p[0], p[1], p[2], p[3], p[0]};
+    if (!ConvexClosedQuad(closed) ||
         (CollinearFrom(p[0], side, sideOk, p[2]) && CollinearFrom(p[0], side, sideOk, p[3])))
       st = csInvalid;
   } else if (CollinearFrom(p[0], side, sideOk, p[2])) {
@@ -471,13 +489,25 @@ uint8_t TDBFeluletObj::JudgeSurface(TSurfaceRec& r, TVector3A& closed) const {
   }
   if (st == csGood && r.Kind != ekPlain) {
     TVector3 zRef;
-    LocalZRefPointOf(r, p[0], normal, m, zRef);
+    if (r.ZReference == 0 && std::fabs(normal.z) > 0.017) {
+      // LocalZRefPointOf for an element without a reference whose normal
+      // leaves the horizontal plane (DefaultNormalOf turns it up and makes
+      // it a unit vector), here in line.
+      TVector3 n = normal;
+      if (n.z < 0) n = {-n.x, -n.y, -n.z};
+      ToUnit(n);
+      zRef = {p[0].x + n.x, p[0].y + n.y, p[0].z + n.z};
+    } else {
+      LocalZRefPointOf(r, p[0], normal, m, zRef);
+    }
     const TVector3 moved{p[0].x + normal.x, p[0].y + normal.y, p[0].z + normal.z};
     const double f = DotOf(pn, zRef) + d;
     const double g = DotOf(pn, moved) + d;
+    // SignTol.
+    auto sign = [](double x) { return std::fabs(x) < GeomTolerance ? 0 : x > 0 ? 1 : -1; };
     if (std::fabs(f) <= 1e-8) {
       st = csBadReference;
-    } else if (SignTol(f) != SignTol(g)) {
+    } else if (sign(f) != sign(g)) {
       // By value: the record's fields are byte-aligned.
       auto swapCorners = [&r](int a, int b) {
         const int32_t t = r.Corners[a];
@@ -571,12 +601,11 @@ void TDBFeluletObj::CheckSurfaces() {
       found.assign(size_t(pieces), TPiece{});
       auto judge = [&](int64_t piece) {
         TPiece& out = found[size_t(piece)];
-        TVector3A closed(5);
         const int64_t to = std::min(last, first + (piece + 1) * kPieceSurfaces - 1);
         for (int64_t i = first + piece * kPieceSurfaces; i <= to; ++i) {
           try {
             TSurfaceRec r = Surface(i);
-            state[size_t(i)] = JudgeSurface(r, closed);
+            state[size_t(i)] = JudgeSurface(r);
             if (std::memcmp(&r, &Surface(i), sizeof r) != 0) out.changed.emplace_back(i, r);
           } catch (...) {
             out.failedAt = i;

@@ -3,10 +3,13 @@
 // it takes over, the loads that follow it (one line's per case and kind,
 // per-corner and per-edge values kept with their nodes and edges), holes
 // that repeat an outline, and a model that stays whole and comes back whole
-// through undo.
+// through undo; and the survivors whatever the spread of the corners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -624,3 +627,112 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TLineOrderCase{"FewOnAHub", 5, 0}, TLineOrderCase{"ManyOnAHub", 40, 0},
                       TLineOrderCase{"NodesFarApart", 40, 6000}),
     [](const ::testing::TestParamInfo<TLineOrderCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A layout of elements, each laid first with a thickness of its own and then
+// once more with its corners turned, every other one the other way round, or
+// once in every other order of its corners (duplicates after every first
+// copy, in the reverse order): the first copies are the survivors.
+struct TLaidTwice {
+  const char* name;
+  int32_t nodes;                              // nodes 1..nodes, along x unless placed below
+  std::vector<std::vector<int32_t>> elements;  // corners of each first copy
+  bool fan;                                    // node 1 at the centre of a half circle of the others
+  bool everyOrder = false;
+};
+
+void PrintTo(const TLaidTwice& c, std::ostream* os) { *os << c.name; }
+
+class MergeSurfaceOrderTest : public ::testing::TestWithParam<TLaidTwice> {};
+
+std::vector<std::vector<int32_t>> FanOnNodeOne(int32_t rim) {
+  std::vector<std::vector<int32_t>> elements;
+  for (int32_t k = 2; k < rim + 1; ++k) elements.push_back({1, k, k + 1});
+  return elements;
+}
+
+// Squares at both ends of a long row of nodes: 1-4 and the last four.
+std::vector<std::vector<int32_t>> SquaresAtBothEnds(int32_t nodes) {
+  return {{1, 2, 3, 4}, {nodes - 3, nodes - 2, nodes - 1, nodes}};
+}
+
+}  // namespace
+
+// Elements on the same corners are found whatever the spread of their
+// corners: a few elements on each smallest corner, many on one, and corners
+// spread far wider than the elements are many. The first copy of each
+// survives with its own record, in its place.
+TEST_P(MergeSurfaceOrderTest, TheFirstCopyOfEachElementSurvives) {
+  const TLaidTwice& c = GetParam();
+  TKorvDataBase m;
+  m.Create();
+  MergeTestMaterials(m);
+  for (int32_t i = 1; i <= c.nodes; ++i) {
+    TVector3 p{double(i), 0, 0};
+    if (c.fan) {
+      const double a = 3.14159 * (i - 2) / (c.nodes - 2);
+      p = i == 1 ? TVector3{0, 0, 0} : TVector3{std::cos(a), std::sin(a), 0};
+    }
+    m.Nodes().AddNode(p, 0, false, 0);
+  }
+  // The squares of a row: the last two corners of each lie a unit above.
+  if (!c.fan)
+    for (const std::vector<int32_t>& e : c.elements)
+      if (e.size() == 4) {
+        m.Nodes().SetCoord(e[0], {double(e[0]), 0, 0});
+        m.Nodes().SetCoord(e[1], {double(e[0]) + 1, 0, 0});
+        m.Nodes().SetCoord(e[2], {double(e[0]) + 1, 1, 0});
+        m.Nodes().SetCoord(e[3], {double(e[0]), 1, 0});
+      }
+  std::map<std::pair<int32_t, int32_t>, int32_t> lines;
+  auto line = [&](int32_t a, int32_t b) {
+    const auto key = std::minmax(a, b);
+    auto [at, added] = lines.try_emplace({key.first, key.second}, 0);
+    if (added) at->second = int32_t(fixture::AddLine(m, a, b));
+    return at->second;
+  };
+  auto lay = [&](const std::vector<int32_t>& corners, float thickness) {
+    std::vector<int32_t> edges;
+    for (size_t k = 0; k < corners.size(); ++k) edges.push_back(line(corners[k], corners[(k + 1) % corners.size()]));
+    fixture::AddSurface(m, corners, edges, ekPlate, 1, thickness);
+  };
+  const auto thicknessOf = [](size_t k) { return 0.1f + 0.01f * float(k); };
+  for (size_t k = 0; k < c.elements.size(); ++k) lay(c.elements[k], thicknessOf(k));
+  for (size_t k = c.elements.size(); k-- > 0;) {
+    std::vector<int32_t> turned(c.elements[k]);
+    if (c.everyOrder) {
+      std::sort(turned.begin(), turned.end());
+      do {
+        if (turned != c.elements[k]) lay(turned, 0.5f);
+      } while (std::next_permutation(turned.begin(), turned.end()));
+      continue;
+    }
+    std::rotate(turned.begin(), turned.begin() + 1, turned.end());
+    if (k % 2 == 1) std::reverse(turned.begin(), turned.end());
+    lay(turned, 0.5f);
+  }
+
+  EXPECT_TRUE(m.MergeCoincident(0x004, true, 0.001));
+  ASSERT_EQ(m.Surfaces().Count(), int64_t(c.elements.size()));
+  for (size_t k = 0; k < c.elements.size(); ++k) {
+    const TSurfaceRec& r = m.Surfaces().Surface(int64_t(k) + 1);
+    EXPECT_EQ(float(r.Thickness), thicknessOf(k)) << "element " << k + 1;
+    std::vector<int32_t> corners;
+    for (int j = 0; j < TDBFeluletObj::CornersOf(r); ++j) corners.push_back(int32_t(r.Corners[j]));
+    std::vector<int32_t> was(c.elements[k]);
+    std::sort(corners.begin(), corners.end());
+    std::sort(was.begin(), was.end());
+    EXPECT_EQ(corners, was) << "element " << k + 1;
+  }
+  EXPECT_EQ(fixture::Inconsistency(m), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreads, MergeSurfaceOrderTest,
+    ::testing::Values(
+        TLaidTwice{"FewOnEachSmallestCorner", 8, {{1, 2, 6, 5}, {2, 3, 7, 6}, {3, 4, 8, 7}}, false},
+        TLaidTwice{"ManyOnOneSmallestCorner", 22, FanOnNodeOne(21), true},
+        TLaidTwice{"CornersSpreadWiderThanTheElements", 1100, SquaresAtBothEnds(1100), false},
+        TLaidTwice{"EveryOrderOfTheCorners", 7, {{1, 2, 6, 5}, {2, 3, 6}}, false, true}),
+    [](const ::testing::TestParamInfo<TLaidTwice>& info) { return std::string(info.param.name); });

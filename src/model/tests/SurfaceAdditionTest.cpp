@@ -1,7 +1,12 @@
 // Surfaces appended one by one are numbered as the recount would number
 // them and keep the node and line indexes valid; replacing a record raises
-// only what it changed; area, weight and copied properties.
+// only what it changed; area, weight and copied properties; runs of another
+// table's surfaces appended as the same records added together.
+#include <cstdint>
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,3 +203,111 @@ TEST_F(SurfaceAdditionTest, AreaVolumeWeightAndProperties) {
   EXPECT_EQ(s().GetCodeOptions(), db.DesignCode().SurfaceKindMask71());
   EXPECT_FALSE(s().AnyReinforcementParams());
 }
+
+namespace {
+
+// Runs (first surface, count) of another table's surfaces, appended with or
+// without the recount of the elements pending.
+struct TAppendedRuns {
+  const char* name;
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  bool recountPending;
+};
+
+void PrintTo(const TAppendedRuns& c, std::ostream* os) { *os << c.name; }
+
+class SurfacesFromAnotherTable : public ::testing::TestWithParam<TAppendedRuns> {};
+
+}  // namespace
+
+// Surfaces appended in runs from another table end as when the same records
+// are added together: the same tables, numbers and kind counts, the same
+// changes pending, and the node and line indexes and the element index that
+// were current find them; a run past the other table's end stops there.
+TEST_P(SurfacesFromAnotherTable, EndAsTheSameRecordsAddedTogether) {
+  const TAppendedRuns& c = GetParam();
+  struct TTriangle {
+    int32_t a, b, c;
+    uint8_t kind;
+  };
+  static constexpr TTriangle triangles[] = {
+      {1, 2, 6, ekPlain}, {2, 3, 7, ekPlate}, {3, 4, 8, ekShell}, {5, 6, 10, ekPlate}};
+  // The grid's 6 plates, and the triangles' lines; the triangles are the
+  // records the other table adds after its grid.
+  auto model = [](TKorvDataBase& db, std::vector<TSurfaceRec>& records) {
+    db.Create();
+    fixture::BuildGrid(db, 4, 3, false);
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(i);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f + 0.01f * float(i);
+    }
+    db.Changed({ckSurfaceElements});
+    for (const TTriangle& t : triangles) {
+      TSurfaceRec r;
+      TDBFeluletObj::InitSurface(r);
+      r.CornerCount = 3;
+      const int32_t corners[3] = {t.a, t.b, t.c};
+      for (int k = 0; k < 3; ++k) {
+        r.Corners[k] = corners[k];
+        r.Edges[k] = int32_t(fixture::AddLine(db, corners[k], corners[(k + 1) % 3]));
+      }
+      r.Kind = t.kind;
+      r.Thickness = 0.25f;
+      records.push_back(r);
+    }
+    db.ProcessChanges({ckSurfaceElements});
+    db.Nodes().GetSurfaceChain();
+    db.Lines().GetSurfaceChain();
+    db.Surfaces().SupportedCount();  // the foundation numbers in step
+  };
+  TKorvDataBase from, together, appended;
+  std::vector<TSurfaceRec> records, unused;
+  model(from, records);
+  for (const TSurfaceRec& r : records) from.Surfaces().AddSurface(r);
+  model(together, unused);
+  model(appended, unused);
+  if (c.recountPending)
+    for (TKorvDataBase* db : {&together, &appended}) db->Changed({ckSurfaceElements});
+  const int64_t before = together.Surfaces().Count();
+  std::vector<int64_t> taken;
+  for (const auto& [first, count] : c.runs)
+    for (int64_t i = first; i < first + count && i <= from.Surfaces().Count(); ++i) taken.push_back(i);
+  size_t next = 0;
+  together.Surfaces().AddSurfaces([&](TSurfaceRec& r) {
+    if (next == taken.size()) return false;
+    from.Surfaces().GetSurface(taken[next++], r);
+    return true;
+  });
+  appended.Surfaces().AppendSurfacesFrom(from.Surfaces(), c.runs);
+
+  ASSERT_EQ(appended.Surfaces().Count(), before + int64_t(taken.size()));
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(appended), fixture::TablesImage(together)), "");
+  EXPECT_TRUE(appended.PendingChanges == together.PendingChanges);
+  for (uint8_t kind = ekPlain; kind <= ekShell; ++kind)
+    EXPECT_EQ(appended.Surfaces().KindCount(kind), together.Surfaces().KindCount(kind)) << int(kind);
+  EXPECT_EQ(appended.Surfaces().FoundationNumbers().Count(), together.Surfaces().FoundationNumbers().Count());
+  ASSERT_TRUE(appended.Nodes().IsSurfaceChainValid());
+  ASSERT_TRUE(appended.Lines().IsSurfaceChainValid());
+  for (int64_t s = before + 1; s <= appended.Surfaces().Count(); ++s) {
+    SCOPED_TRACE(s);
+    const TSurfaceRec& r = appended.Surfaces().Surface(s);
+    const int32_t d = r.CornerCount == 4 ? int32_t(r.Corners[3]) : 0, e = r.CornerCount == 4 ? int32_t(r.Edges[3]) : 0;
+    const int64_t byEdges = appended.Surfaces().FindByEdges(r.Edges[0], r.Edges[1], e, r.Edges[2]);
+    const int64_t byCorners = appended.Surfaces().FindByCorners(r.Corners[0], r.Corners[1], d, r.Corners[2]);
+    EXPECT_EQ(byEdges, together.Surfaces().FindByEdges(r.Edges[0], r.Edges[1], e, r.Edges[2]));
+    EXPECT_EQ(byCorners, together.Surfaces().FindByCorners(r.Corners[0], r.Corners[1], d, r.Corners[2]));
+    if (r.Kind != ekPlain) {
+      EXPECT_EQ(appended.Surfaces().FindByElementNumber(r.ElementNumber),
+                together.Surfaces().FindByElementNumber(r.ElementNumber));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SurfacesFromAnotherTable,
+    ::testing::Values(TAppendedRuns{"TheWholeTable", {{1, 10}}, false},
+                      TAppendedRuns{"RunsWithGaps", {{2, 2}, {5, 1}, {7, 3}}, false},
+                      TAppendedRuns{"ARunPastTheEnd", {{8, 20}}, false},
+                      TAppendedRuns{"TheRecountPending", {{1, 3}, {8, 3}}, true}),
+    [](const ::testing::TestParamInfo<TAppendedRuns>& info) { return std::string(info.param.name); });

@@ -147,6 +147,34 @@ TEST_F(SurfaceChecksTest, InclinedMembranesBecomeShellsAndDownwardPlatesTurn) {
   EXPECT_EQ(s().KindCount(ekShell), 1);
 }
 
+// The plane a surface is judged in runs through its first two corners and
+// its centre: a level membrane or plate far from the origin, a triangle or
+// a quadrilateral, lies in a global plane and keeps its kind and corners.
+TEST_F(SurfaceChecksTest, LevelElementsFarFromTheOriginKeepTheirKind) {
+  struct TCase {
+    const char* what;
+    std::vector<TVector3> corners;
+    uint8_t kind;
+  };
+  const std::vector<TCase> cases = {
+      {"membrane triangle", {{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}, ekPlaneStress},
+      {"membrane quadrilateral", {{2, 7, 5}, {3, 7, 5}, {3, 8, 5}, {2, 8, 5}}, ekPlaneStress},
+      {"plate triangle", {{4, -6, -3}, {5, -6, -3}, {4, -5, -3}}, ekPlate},
+      {"plate quadrilateral", {{6, 9, 12}, {7, 9, 12}, {7, 10, 12}, {6, 10, 12}}, ekPlate},
+  };
+  std::vector<TSurfaceRec> before;
+  for (const TCase& c : cases) before.push_back(s().Surface(Surface(c.corners, c.kind)));
+  s().CheckSurfaces();
+  ASSERT_EQ(s().Count(), int64_t(cases.size()));
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    const TSurfaceRec& r = s().Surface(int64_t(k) + 1);
+    EXPECT_EQ(r.Kind, cases[k].kind);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(Val(r.Corners[c]), Val(before[k].Corners[c]));
+  }
+  EXPECT_TRUE(shown.empty());
+}
+
 TEST_F(SurfaceChecksTest, AnXReferenceOutOfThePlaneClearsTheProperties) {
   const int64_t a = Surface({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, ekPlate);
   const int64_t b = Surface({{2, 0, 0}, {3, 0, 0}, {2, 1, 0}}, ekPlate);
