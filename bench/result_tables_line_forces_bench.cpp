@@ -152,12 +152,12 @@ void BeamValueTexts(benchmark::State& state) {
       positions.push_back(0.5f * at);
     }
   const TResultValueTexts texts(GetQuantityObject(ResultForceQty));
-  const TMertekObj* length = ElementLengthUnit();
+  const TValueTextWriter length(*ElementLengthUnit(), 3);
   char number[kFloatTextMax];
   for (auto _ : state) {
     size_t bytes = 0;
     for (const float v : values) bytes += texts.Write(number, v);
-    for (const float p : positions) bytes += length->FormatDecimalsTo(number, p, 3);
+    for (const float p : positions) bytes += length.Write(number, p);
     benchmark::DoNotOptimize(bytes);
   }
   state.SetItemsProcessed(state.iterations() * int64_t(values.size() + positions.size()));
