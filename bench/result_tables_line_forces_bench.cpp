@@ -5,7 +5,7 @@
 // envelope fill of the extreme points of six components, going to the
 // last beam, and the text and dBASE exports of every point's case rows, read
 // cell by cell and by runs of rows, flushed to the disk beside dd writing
-// as many bytes.
+// as many bytes; and the number texts of those exports alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -26,9 +26,12 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Form.h"
 #include "results/store/FamilyRecords.h"
+#include "results/texts/ResultLabels.h"
 #include "results/texts/TextContext.h"
 #include "sections/SzelvenyRec.h"
+#include "tables/results/ElementResultRows.h"
 #include "tables/results/LineForceTables.h"
+#include "tables/results/ResultTableFrame.h"
 
 #include "ExportRates.h"
 #include "ResultTableBenchScene.h"
@@ -134,6 +137,32 @@ void BeamForceGoToLastBeam(benchmark::State& state) {
   }
 }
 BENCHMARK(BeamForceGoToLastBeam)->Unit(benchmark::kMillisecond);
+
+// The number texts of the exports' value and position columns alone: the
+// forces of 10^5 beams' points as the grid states them, written by the
+// force unit as a run writes them, and the positions by the length unit
+// with three decimals; per text.
+void BeamValueTexts(benchmark::State& state) {
+  LineForceScene();
+  std::vector<float> values, positions;
+  for (int32_t beam = 0; beam < kBeams; ++beam)
+    for (int32_t point = 0; point < kPoints; ++point) {
+      const float at = float(point) / float(kPoints - 1);
+      values.push_back((beam % 2 ? -1.0f : 1.0f) * (float(beam % 6 + 1) * at + 1e-3f * float(beam % 977)));
+      positions.push_back(0.5f * at);
+    }
+  const TResultValueTexts texts(GetQuantityObject(ResultForceQty));
+  const TValueTextWriter length(*ElementLengthUnit(), 3);
+  char number[kFloatTextMax];
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (const float v : values) bytes += texts.Write(number, v);
+    for (const float p : positions) bytes += length.Write(number, p);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(values.size() + positions.size()));
+}
+BENCHMARK(BeamValueTexts)->Unit(benchmark::kMillisecond);
 
 // The beam table reading every cell alone, as it did before it read runs of
 // rows: the anchor of the runs' gain, over the same bytes.

@@ -54,6 +54,15 @@ void TMertekObj::NormalizeZeroText(std::string& text) const {
   text.assign(1, '0');
 }
 
+size_t TMertekObj::ZeroFixedText(char* buffer, size_t n, bool zero, int32_t decimals, char separator) const {
+  // A quick fixed text is a sign, digits and the separator before the
+  // decimals, never an exponent: it counts as zero when its digits are all
+  // 0 and the separator is one of the zero characters (when it has one).
+  if (!zero || (decimals > 0 && !ZeroChars.test(static_cast<unsigned char>(separator)))) return n;
+  buffer[0] = '0';
+  return 1;
+}
+
 std::string TMertekObj::NumberText(int32_t from, int32_t to, double x, TFloatFormat kind, int32_t precision,
                                    int32_t digits, bool normalize) const {
   std::string s = FloatToStrF(Convert(from, to, x), kind, precision, digits);
@@ -96,6 +105,11 @@ size_t TMertekObj::FormatShownTo(char* buffer, double shown) const {
   // As SettingsNumberText, NormalizeZeroText and TrimMantissa do it, without
   // the strings between them.
   const char separator = DecimalSeparator();
+  if (!ExponentForm) {
+    bool zero = false;
+    if (const size_t n = TFixedTexts(FixedPrecision, Decimals).Write(buffer, shown, separator, zero))
+      return ZeroFixedText(buffer, n, zero, Decimals, separator);
+  }
   size_t n = ExponentForm ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
                           : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, Decimals, separator);
   // Whether all characters count as zero: the first that does not (most
@@ -122,7 +136,26 @@ size_t TMertekObj::FormatShownTo(char* buffer, double shown) const {
   return n - (e - i);
 }
 
-TValueTextWriter::TValueTextWriter(const TMertekObj& unit) : unit_(unit), byFactors_(unit.ConvertsByFactors()) {
+TValueTextWriter::TValueTextWriter(const TMertekObj& unit)
+    : unit_(unit),
+      byFactors_(unit.ConvertsByFactors()),
+      separator_(DecimalSeparator()),
+      fixed_(unit.FixedPrecision, unit.ExponentForm ? -1 : unit.Decimals),
+      zeroSeparator_(fixed_.Decimals() == 0 || unit.ZeroChars.test(static_cast<unsigned char>(separator_))) {
+  if (byFactors_) {
+    from_ = unit.GetFactor(unit.BaseUnit);
+    to_ = unit.GetFactor(unit.DisplayUnit);
+  }
+}
+
+TValueTextWriter::TValueTextWriter(const TMertekObj& unit, int32_t d)
+    : unit_(unit),
+      byFactors_(unit.ConvertsByFactors()),
+      decimalsGiven_(true),
+      decimals_(d),
+      separator_(DecimalSeparator()),
+      fixed_(unit.FixedPrecision, d),
+      zeroSeparator_(d == 0 || unit.ZeroChars.test(static_cast<unsigned char>(separator_))) {
   if (byFactors_) {
     from_ = unit.GetFactor(unit.BaseUnit);
     to_ = unit.GetFactor(unit.DisplayUnit);
@@ -147,6 +180,11 @@ std::string TMertekObj::FormatDecimals(double x, int32_t d, bool, bool) const {
 size_t TMertekObj::FormatDecimalsTo(char* buffer, double x, int32_t d) const {
   const double shown = Convert(BaseUnit, DisplayUnit, x);
   const char separator = DecimalSeparator();
+  if (d != -1) {
+    bool zero = false;
+    if (const size_t n = TFixedTexts(FixedPrecision, d).Write(buffer, shown, separator, zero))
+      return ZeroFixedText(buffer, n, zero, d, separator);
+  }
   const size_t n = d == -1 ? FloatToCharsF(buffer, shown, TFloatFormat::ffExponent, ExponentDigits, 1, separator)
                            : FloatToCharsF(buffer, shown, TFloatFormat::ffFixed, FixedPrecision, d, separator);
   // As NormalizeZeroText has it.

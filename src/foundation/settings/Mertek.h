@@ -70,27 +70,48 @@ class TMertekObj {
   void NormalizeZeroText(std::string& text) const;
 
  private:
+  // The end of FormatShownTo and FormatDecimalsTo for a quick fixed text of
+  // n characters (zero: every digit 0): a text that counts as zero becomes
+  // "0"; the length.
+  size_t ZeroFixedText(char* buffer, size_t n, bool zero, int32_t decimals, char separator) const;
   std::string NumberText(int32_t from, int32_t to, double x, TFloatFormat kind, int32_t precision,
                          int32_t digits, bool normalize) const;
   std::string SettingsNumberText(int32_t from, double x, bool normalize) const;
   std::string WithUnit(std::string text, int32_t unit, bool showUnit) const;
 };
 
-// FormatValueTo for many values of one unit, the conversion's factors asked
-// once where the unit converts by them alone: the same operations on the
-// same factors, so the texts are FormatValueTo's to the byte. The unit's
-// settings must stay as they are while it is used.
+// FormatValueTo (or FormatDecimalsTo with set decimals) for many values of
+// one unit, the conversion's factors asked once where the unit converts by
+// them alone and the fixed form's quick way set up once: the same
+// operations on the same factors, so the texts are FormatValueTo's to the
+// byte. The unit's settings and the decimal separator must stay as they are
+// while it is used.
 class TValueTextWriter {
  public:
   explicit TValueTextWriter(const TMertekObj& unit);
+  // FormatDecimalsTo's texts with d decimals (-1: exponent form).
+  TValueTextWriter(const TMertekObj& unit, int32_t d);
   size_t Write(char* buffer, double x) const {
-    return unit_.FormatShownTo(buffer, byFactors_ ? x * from_ / to_ : unit_.Convert(unit_.BaseUnit, unit_.DisplayUnit, x));
+    const double shown = byFactors_ ? x * from_ / to_ : unit_.Convert(unit_.BaseUnit, unit_.DisplayUnit, x);
+    bool zero = false;
+    if (const size_t n = fixed_.Write(buffer, shown, separator_, zero)) {
+      // A text of zeros, its sign and the separator counts as zero.
+      if (!zero || !zeroSeparator_) return n;
+      buffer[0] = '0';
+      return 1;
+    }
+    return decimalsGiven_ ? unit_.FormatDecimalsTo(buffer, x, decimals_) : unit_.FormatShownTo(buffer, shown);
   }
 
  private:
   const TMertekObj& unit_;
   bool byFactors_;
   double from_ = 1, to_ = 1;
+  bool decimalsGiven_ = false;
+  int32_t decimals_ = 0;
+  char separator_;
+  TFixedTexts fixed_;
+  bool zeroSeparator_;  // the separator is one of the unit's zero characters, or there are no decimals
 };
 
 // Length: mm, cm, dm, m, in, ft, yd (reference unit m).

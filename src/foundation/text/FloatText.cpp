@@ -193,7 +193,7 @@ constexpr char kDigitPairs[] =
 
 // Writes the last `count` decimal digits of q ending just before end, two at
 // a time; what is left of q above them.
-uint64_t PutDigitsBefore(char* end, uint64_t q, int count) {
+[[gnu::always_inline]] inline uint64_t PutDigitsBefore(char* end, uint64_t q, int count) {
   for (; count >= 2; count -= 2) {
     const size_t pair = size_t(q % 100) * 2;
     q /= 100;
@@ -231,63 +231,99 @@ void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative
   out = p;
 }
 
-// FixedShort's text of q, the value scaled by 10^decimals and rounded (below
-// 10^16), with `decimals` decimals (at most 9): the sign, the integer digits
-// (at least one), the separator and the decimals, each digit written once in
-// its place, two at a time from the end; the digits are counted first so
-// that nothing written is read back (a read of bytes just stored a few at a
-// time waits for the stores).
-void PutShortFixed(uint64_t q, int decimals, char sep, bool negative, char*& out) {
-  static constexpr uint64_t kTens[16] = {1,
-                                         10,
-                                         100,
-                                         1000,
-                                         10000,
-                                         100000,
-                                         1000000,
-                                         10000000,
-                                         100000000,
-                                         1000000000,
-                                         10000000000,
-                                         100000000000,
-                                         1000000000000,
-                                         10000000000000,
-                                         100000000000000,
-                                         1000000000000000};
-  int digits = 1;
-  while (digits < 16 && q >= kTens[digits]) ++digits;
-  const int integers = std::max(digits - decimals, 1);
-  char* p = out;
-  if (negative) *p++ = '-';
-  p += integers;
-  uint64_t whole = q;
-  if (decimals > 0) {
-    whole = PutDigitsBefore(p + 1 + decimals, q, decimals);
-    *p = sep;
-  }
-  PutDigitsBefore(p, whole, integers);
-  out = decimals > 0 ? p + 1 + decimals : p;
+// The number of decimal digits of q (at least one): the bit length gives
+// the power of ten below q or the one above it, one comparison tells which.
+int DecimalDigitCount(uint64_t q) {
+  static constexpr uint64_t kTens[20] = {1ull,
+                                         10ull,
+                                         100ull,
+                                         1000ull,
+                                         10000ull,
+                                         100000ull,
+                                         1000000ull,
+                                         10000000ull,
+                                         100000000ull,
+                                         1000000000ull,
+                                         10000000000ull,
+                                         100000000000ull,
+                                         1000000000000ull,
+                                         10000000000000ull,
+                                         100000000000000ull,
+                                         1000000000000000ull,
+                                         10000000000000000ull,
+                                         100000000000000000ull,
+                                         1000000000000000000ull,
+                                         10000000000000000000ull};
+  // floor(bits * log10(2)) is the count of the smallest number of that bit
+  // length less one; the largest may have one digit more.
+  const int bits = 64 - __builtin_clzll(q | 1);
+  const int below = (bits * 1233) >> 12;
+  return below + (q >= kTens[below] ? 1 : 0) + (q == 0 ? 1 : 0);
 }
 
-// Fixed's result the short way, for the common case of a few decimals and a
-// value well inside the precision: the 17 digits rounded half up at the
-// last decimal are the scaled value rounded, as long as it lies clearly off
-// a half (the digits and the scaled value differ by a few units in 10^16).
-// False leaves the value to the digit by digit way (nothing written); true
-// moves p to the end of the text.
-bool FixedShort(double x, int precision, int decimals, char sep, char*& out) {
+// The quick fixed text of q, the value scaled by 10^Decimals and rounded:
+// the sign, the integer digits (at least one), the separator and the
+// decimals, each digit written once in its place, two at a time from the
+// end; the integer part and the decimals split by a division the compiler
+// makes a multiplication, the decimals' loop of a known length. Its length.
+template <int Decimals>
+size_t PutQuickFixed(char* buffer, uint64_t q, bool negative, char sep) {
+  constexpr uint64_t kScale = [] {
+    uint64_t t = 1;
+    for (int i = 0; i < Decimals; ++i) t *= 10;
+    return t;
+  }();
+  char* p = buffer;
+  *p = '-';
+  p += negative ? 1 : 0;
+  const uint64_t whole = q / kScale;
+  // Most values shown have one or two integer digits.
+  if (whole < 10) {
+    *p++ = char('0' + whole);
+  } else if (whole < 100) {
+    p[0] = kDigitPairs[2 * whole];
+    p[1] = kDigitPairs[2 * whole + 1];
+    p += 2;
+  } else {
+    const int integers = DecimalDigitCount(whole);
+    p += integers;
+    PutDigitsBefore(p, whole, integers);
+  }
+  if constexpr (Decimals > 0) {
+    *p = sep;
+    p += 1 + Decimals;
+    PutDigitsBefore(p, q - whole * kScale, Decimals);
+  }
+  return size_t(p - buffer);
+}
+
+}  // namespace
+
+TFixedTexts::TFixedTexts(int precision, int decimals) : decimals_(decimals) {
   static constexpr double kPow10[17] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
                                         1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
-  if (decimals > 9) return false;
-  const double r = std::fabs(x) * kPow10[decimals];
+  static constexpr TPut kPut[10] = {PutQuickFixed<0>, PutQuickFixed<1>, PutQuickFixed<2>, PutQuickFixed<3>,
+                                    PutQuickFixed<4>, PutQuickFixed<5>, PutQuickFixed<6>, PutQuickFixed<7>,
+                                    PutQuickFixed<8>, PutQuickFixed<9>};
+  if (decimals < 0 || decimals > 9) return;
   // Below 10^(precision-1) the rounding falls on the last decimal and the
   // integer part keeps to the precision; below 2^52 the fraction is exact.
-  if (!(r < kPow10[precision - 1]) || !(r < 4.0e15)) return false;
-  // r is not negative and below 2^52: its whole part through the integer.
-  const double whole = double(uint64_t(r)), fraction = r - whole;
-  if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
-  PutShortFixed(uint64_t(whole) + (fraction > 0.5 ? 1 : 0), decimals, sep, x < 0, out);
-  return true;
+  precision = std::clamp(precision, 1, 17);
+  scale_ = kPow10[decimals];
+  limit_ = std::min(kPow10[precision - 1], 4.0e15);
+  put_ = kPut[decimals];
+}
+
+namespace {
+
+// Fixed's result the short way (see TFixedTexts). False leaves the value to
+// the digit by digit way (nothing written); true moves p to the end of the
+// text.
+bool FixedShort(double x, int precision, int decimals, char sep, char*& out) {
+  bool zero = false;
+  const size_t n = TFixedTexts(precision, decimals).Write(out, x, sep, zero);
+  out += n;
+  return n > 0;
 }
 
 // Fixed's result where the precision, not the decimals, ends the digits

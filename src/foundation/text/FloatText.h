@@ -2,7 +2,9 @@
 // text-to-float conversions that every formatted value goes through.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,45 @@ void AppendFloatF(std::string& out, double x, TFloatFormat format, int precision
 constexpr size_t kFloatTextMax = 48;
 // The same text written at buffer (kFloatTextMax characters); its length.
 size_t FloatToCharsF(char* buffer, double x, TFloatFormat format, int precision, int digits, char separator);
+
+// The fixed form of one precision and number of decimals for many values:
+// FloatToCharsF's text, written the quick way where there is one (0 to 9
+// decimals and a value whose digits, scaled by the decimals, lie below
+// 10^(precision - 1) and 4E15, clearly off a half).
+class TFixedTexts {
+ public:
+  TFixedTexts(int precision, int decimals);
+  // The text of x at buffer (kFloatTextMax characters): its length, zero
+  // telling whether every digit written is 0; 0 where there is no quick
+  // way (nothing written then).
+  size_t Write(char* buffer, double x, char separator, bool& zero) const {
+    const double r = std::fabs(x) * scale_;
+    // Also false for what is not a number and for the infinities.
+    if (!(r < limit_)) return 0;
+    // r is not negative and below 2^52: its whole part through the integer,
+    // the fraction exact; the 17 digits rounded half up at the last decimal
+    // are the scaled value rounded, as long as it lies clearly off a half
+    // (the digits and the scaled value differ by a few units in 10^16).
+    const uint64_t below = uint64_t(r);
+    const double fraction = r - double(below);
+    if (std::fabs(fraction - 0.5) <= r * 1e-15) return 0;
+    const uint64_t q = below + (fraction > 0.5 ? 1 : 0);
+    zero = q == 0;
+    return put_(buffer, q, x < 0, separator);
+  }
+  int Decimals() const { return decimals_; }
+
+  // Writes the text of q, the value scaled by 10^decimals and rounded (below
+  // 4E15): the sign, the integer digits, the separator and the decimals;
+  // its length.
+  using TPut = size_t (*)(char* buffer, uint64_t q, bool negative, char separator);
+
+ private:
+  double scale_ = 1;
+  double limit_ = 0;  // 0: no quick way
+  int decimals_ = 0;
+  TPut put_ = nullptr;
+};
 
 // Writes x by a picture of its digits: "0" a digit always shown, "#" a digit
 // shown when significant, "." the decimal separator, "," digit groups,

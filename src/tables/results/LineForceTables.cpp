@@ -666,6 +666,8 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
   // length unit asked once.
   const TMertekObj* lengthUnit = ElementLengthUnit();
   const bool plainPositions = lengthUnit && Family() == rfCase && logicalColumn > 1 && logicalColumn == PositionColumn();
+  std::optional<TValueTextWriter> positions;
+  if (plainPositions) positions.emplace(*lengthUnit, 3);
   const std::string topLine = ResultCellMark(kLineForceTopLine);
   // A single case's point row names its element only on its first point
   // when every point is listed, and never its section.
@@ -698,7 +700,7 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
         continue;
       }
       if (plainPositions && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
-        run.texts.append(number, lengthUnit->FormatDecimalsTo(number, r.Position, 3));
+        run.texts.append(number, positions->Write(number, r.Position));
         if (r.Section == 1) run.texts += topLine;
         run.ends.push_back(run.texts.size());
         continue;

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -189,6 +192,49 @@ TEST_F(MertekTest, DecimalsWrittenInPlaceAreTheDecimalsText) {
   for (const auto& r : rows) {
     EXPECT_EQ(std::string(text, q.FormatDecimalsTo(text, r.x, r.decimals)), r.text) << r.x << " " << r.decimals;
     EXPECT_EQ(q.FormatDecimals(r.x, r.decimals), r.text) << r.x << " " << r.decimals;
+    const TValueTextWriter writer(q, r.decimals);
+    EXPECT_EQ(std::string(text, writer.Write(text, r.x)), r.text) << r.x << " " << r.decimals;
+  }
+}
+
+// The writers of many values give the one-value texts to the byte, by the
+// settings as they are when the writer is made: the value texts
+// (FormatValue without the unit name) and the decimals texts
+// (FormatDecimals), over random values of every magnitude, halves and values
+// that round to zero of either sign among them, units that convert by their
+// factors and by an offset, every usual precision, number of decimals and
+// the exponent form, either separator, and a separator set after the unit
+// was made (then its zero characters hold the old one, and "0,00" stays).
+TEST_F(MertekTest, WritersOfManyValuesGiveTheOneValueTexts) {
+  std::mt19937_64 random(20261221);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> magnitude(-12, 12), decimalsOf(-1, 10), precisionOf(1, 17), kind(0, 3);
+  const char* const kinds[] = {"length", "force", "temperature", "angle", "none"};
+  char text[kFloatTextMax];
+  for (int units = 0; units < 400; ++units) {
+    SetDecimalSeparator((random() & 1) ? '.' : ',');
+    auto q = Make(kinds[random() % 5]);
+    q->BaseUnit = 1 + int32_t(random() % uint64_t(std::max(q->UnitCount, 1)));
+    q->DisplayUnit = 1 + int32_t(random() % uint64_t(std::max(q->UnitCount, 1)));
+    q->Decimals = std::max(decimalsOf(random), 0);
+    q->FixedPrecision = precisionOf(random);
+    q->ExponentForm = random() % 4 == 0;
+    q->ExponentDigits = 1 + int32_t(random() % 6);
+    if (random() % 4 == 0) SetDecimalSeparator(DecimalSeparator() == '.' ? ',' : '.');
+    const int32_t d = decimalsOf(random);
+    const TValueTextWriter values(*q), decimals(*q, d);
+    for (int i = 0; i < 500; ++i) {
+      double x = mantissa(random) * std::pow(10.0, magnitude(random));
+      switch (kind(random)) {
+        case 0: x = double(float(x)); break;
+        case 1: x = std::round(x * 8.0) / 8.0; break;  // halves
+        case 2: x = 1e-3 * double(int64_t(random() % 7)) - 3e-3; break;  // zeros of either sign
+        default: break;
+      }
+      if (random() & 1) x = -x;
+      EXPECT_EQ(std::string(text, values.Write(text, x)), q->FormatValue(x, false)) << x;
+      EXPECT_EQ(std::string(text, decimals.Write(text, x)), q->FormatDecimals(x, d)) << x << " " << d;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <random>
@@ -236,6 +237,102 @@ TEST(FloatText, FixedFormFollowsItsRuleOverRandomValues) {
         << x << " " << precision << " " << decimals;
   }
   EXPECT_GT(compared, 1500000);
+}
+
+// The quick way of the fixed form over values of every magnitude and number
+// of decimals it takes, exact halves and their neighbours among them: what
+// it writes is the rule's text, its zero flag tells a text of zeros, and
+// wherever the value lies off a half at the last decimal (there two
+// roundings of the same value cannot differ) it is the correctly rounded
+// text of printf. On a half the rule's 17 digits rounded half up decide
+// where printf rounds the exact binary value: 0.125 gives 0.13, not 0.12;
+// and -0 is written 0.
+TEST(FloatText, QuickFixedTextsAreTheRulesAndPrintfsOffAHalf) {
+  std::mt19937_64 random(20261221);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> magnitude(-10, 15), decimalsOf(0, 9), precisionOf(1, 17), kind(0, 4);
+  int64_t quick = 0, byPrintf = 0;
+  char text[kFloatTextMax];
+  for (int i = 0; i < 1000000; ++i) {
+    const int decimals = decimalsOf(random), precision = precisionOf(random);
+    const double scale = std::pow(10.0, decimals);
+    double x = mantissa(random) * std::pow(10.0, magnitude(random));
+    switch (kind(random)) {
+      case 0: x = double(float(x)); break;
+      // A half at the last decimal as near as a double gets, and the
+      // doubles on either side of it.
+      case 1: x = (std::floor(x * scale) + 0.5) / scale; break;
+      case 2: x = std::nextafter((std::floor(x * scale) + 0.5) / scale, (random() & 1) ? 0.0 : HUGE_VAL); break;
+      case 3: x = std::round(x * 64.0) / 64.0; break;  // exact binary halves
+      default: break;
+    }
+    if (random() & 1) x = -x;
+    const char separator = (random() & 1) ? '.' : ',';
+    bool zero = false;
+    const size_t n = TFixedTexts(precision, decimals).Write(text, x, separator, zero);
+    if (n == 0) continue;
+    ++quick;
+    const std::string written(text, n);
+    const std::optional<std::string> rule = FixedByRule(x, precision, decimals, separator);
+    ASSERT_TRUE(rule) << x << " " << precision << " " << decimals;
+    ASSERT_EQ(written, *rule) << x << " " << precision << " " << decimals;
+    ASSERT_EQ(zero, written.find_first_not_of("-0.,") == std::string::npos) << written;
+    // printf's exact digits eight places further: a half there, or as near
+    // as printf's last place shows, is left to the rule; so is a negative
+    // zero, which printf writes with its sign and the rule without.
+    if (x == 0) continue;
+    char exact[400];
+    std::snprintf(exact, sizeof exact, "%.*f", decimals + 8, std::fabs(x));
+    const std::string after = std::string(exact).substr(std::string(exact).size() - 8);
+    if (after == "50000000" || after == "49999999") continue;
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.*f", decimals, x);
+    std::string expected = printed;
+    std::replace(expected.begin(), expected.end(), '.', separator);
+    ++byPrintf;
+    ASSERT_EQ(written, expected) << x << " " << precision << " " << decimals;
+  }
+  EXPECT_GT(quick, 250000);
+  EXPECT_GT(byPrintf, 200000);
+}
+
+// Where the quick way stops: past 9 decimals, at the precision's last
+// integer digit, near 4E15, for what is not a number, and on or near a half
+// it leaves the value to the digit by digit way (nothing written); just
+// inside it writes.
+TEST(FloatText, QuickFixedTextsLeaveWhatTheyCannotWrite) {
+  const struct {
+    double x;
+    int precision, decimals;
+    const char* text;  // empty: no quick way
+  } cases[] = {
+      {1.25, 9, 10, ""},
+      {1.25, 9, -1, ""},
+      {12345678.4, 9, 0, "12345678"},
+      {123456789.4, 9, 0, ""},
+      {12345678.4, 9, 1, ""},
+      {4.9e14, 17, 0, "490000000000000"},
+      {3.9e15, 17, 0, ""},  // a half's margin at this size takes in every value
+      {4.0e15, 17, 0, ""},
+      {std::numeric_limits<double>::quiet_NaN(), 9, 2, ""},
+      {std::numeric_limits<double>::infinity(), 9, 2, ""},
+      {-std::numeric_limits<double>::infinity(), 9, 2, ""},
+      {0.125, 9, 2, ""},    // an exact half
+      {0.995, 9, 2, ""},    // the double just below a half
+      {0.1251, 9, 2, "0.13"},
+      {-0.0049, 9, 2, "-0.00"},
+      {-0.0, 9, 2, "0.00"},
+      {0.7, 0, 0, "1"},     // the precision held at one digit
+      {0.7, 99, 0, "1"},    // and at seventeen
+      {99.996, 9, 2, "100.00"},
+      {1234.5678, 9, 3, "1234.568"},
+  };
+  for (const auto& c : cases) {
+    char text[kFloatTextMax];
+    bool zero = false;
+    const size_t n = TFixedTexts(c.precision, c.decimals).Write(text, c.x, '.', zero);
+    EXPECT_EQ(std::string(text, n), c.text) << c.x << " " << c.precision << " " << c.decimals;
+  }
 }
 
 TEST(FloatText, SpecialValuesAndSeparator) {
