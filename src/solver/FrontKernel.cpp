@@ -335,8 +335,12 @@ struct TPackedRows {
 // rows stay in registers and the first-level cache while their columns
 // pass, instead of a sweep through the rows per column. With to, the
 // tile's rows (row `row` of its block first) are also written packed, each
-// term as it stands and times its divisor, while they are in registers.
-template <class V, int W, int R, int CC>
+// term as it stands and times its divisor, while they are in registers;
+// with FromPacked (vectors of the packed runs' width) the factors of the
+// columns before j are then read back from there: the same terms, on
+// whole cache lines one after another, where the front's columns lie a
+// column apart and across lines.
+template <class V, int W, int R, int CC, bool FromPacked = false>
 KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j, const double* wt,
                                  const double* dd, const TPackedRows* to, int64_t row) {
   V acc[R][CC];
@@ -370,10 +374,13 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
     }
   }
   const double* w = wt + int64_t(j) * np;
+  // Row r W of the tile at l + r rowStep, its next column kStep on.
+  const double* l = FromPacked ? t.packed + row * t.kc : base;
+  const int64_t rowStep = FromPacked ? int64_t(W) * t.kc : W, kStep = FromPacked ? W : m;
 #pragma GCC unroll 4
-  for (int32_t k = 0; k < j; ++k) {
+  for (int32_t k = 0; k < j; ++k, l += kStep) {
     V lv[R];
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], base + k * m + r * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], l + r * rowStep, sizeof(V));
     KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
       const double x = w[c * np + k];
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] -= lv[r] * x;
@@ -416,14 +423,28 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
 // The panel's columns in groups of CC: a term's subtractions run over the
 // columns before it in their order whichever group takes it, so the groups'
 // width leaves every term as it is.
+template <class V, int W, int R, int CC = 4, bool FromPacked = false>
+KORVAN_INLINE void PanelRowColumns(double* base, int64_t m, int32_t np, const double* wt, const double* dd,
+                                   const TPackedRows* to, int64_t row) {
+  int32_t j = 0;
+  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC, FromPacked>(base, m, np, j, wt, dd, to, row);
+  if constexpr (CC > 4)
+    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4, FromPacked>(base, m, np, j, wt, dd, to, row);
+  for (; j < np; ++j) PanelRowGroup<V, W, R, 1, FromPacked>(base, m, np, j, wt, dd, to, row);
+}
+
+// The same, the tile's factors read back from its packed runs where they
+// are packed in vectors of the tile's own width.
 template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd,
                                 const TPackedRows* to, int64_t row) {
-  int32_t j = 0;
-  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd, to, row);
-  if constexpr (CC > 4)
-    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd, to, row);
-  for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd, to, row);
+  if constexpr (W > 1) {
+    if (to != nullptr && to->width == W) {
+      PanelRowColumns<V, W, R, CC, true>(base, m, np, wt, dd, to, row);
+      return;
+    }
+  }
+  PanelRowColumns<V, W, R, CC, false>(base, m, np, wt, dd, to, row);
 }
 
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
