@@ -327,6 +327,15 @@ struct TPackedRows {
   int32_t rows, kc, width, group;
 };
 
+// The lanes in part of a 512-bit vector x at f, the others zeros, and
+// back: nothing outside those lanes is read or written.
+inline __attribute__((target("avx512f"))) void LoadLanes(void* x, const double* f, __mmask8 part) {
+  _mm512_storeu_pd(x, _mm512_maskz_loadu_pd(part, f));
+}
+inline __attribute__((target("avx512f"))) void StoreLanes(double* f, const void* x, __mmask8 part) {
+  _mm512_mask_storeu_pd(f, part, _mm512_loadu_pd(x));
+}
+
 // A tile of R vectors of rows (or one row, V a double) below a panel of np
 // columns from k0 whose own rows are factored, columns j .. j + CC - 1:
 // each term is its assembled value less its row's factors to the left times
@@ -335,13 +344,25 @@ struct TPackedRows {
 // rows stay in registers and the first-level cache while their columns
 // pass, instead of a sweep through the rows per column. With to, the
 // tile's rows (row `row` of its block first) are also written packed, each
-// term as it stands and times its divisor, while they are in registers.
-template <class V, int W, int R, int CC>
+// term as it stands and times its divisor, while they are in registers;
+// with FromPacked (vectors of the packed runs' width) the factors of the
+// columns before j are then read back from there: the same terms, on
+// whole cache lines one after another, where the front's columns lie a
+// column apart and across lines. With Part (a 512-bit unit's single
+// vector), only the rows of the lanes in part are the front's: the others
+// are neither read from it nor written to it, and each lane reckons its
+// row as a single double does, one multiply-add each in the same order.
+template <class V, int W, int R, int CC, bool FromPacked = false, bool Part = false>
 KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j, const double* wt,
-                                 const double* dd, const TPackedRows* to, int64_t row) {
+                                 const double* dd, const TPackedRows* to, int64_t row, __mmask8 part = 0xff) {
+  static_assert(!Part || (W == 8 && R == 1));
   V acc[R][CC];
-  KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
+  KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if constexpr (Part)
+      LoadLanes(&acc[r][c], base + (j + c) * m + r * W, part);
+    else
       std::memcpy(&acc[r][c], base + (j + c) * m + r * W, sizeof(V));
+  }
   // The packed places the next group writes (after the last group, the
   // next tile's first) are asked for while this group's sums run: they are
   // written once, far beyond the caches, and stores that wait for their
@@ -370,10 +391,18 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
     }
   }
   const double* w = wt + int64_t(j) * np;
+  // Row r W of the tile at l + r rowStep, its next column kStep on.
+  const double* l = FromPacked ? t.packed + row * t.kc : base;
+  const int64_t rowStep = FromPacked ? int64_t(W) * t.kc : W, kStep = FromPacked ? W : m;
 #pragma GCC unroll 4
-  for (int32_t k = 0; k < j; ++k) {
+  for (int32_t k = 0; k < j; ++k, l += kStep) {
     V lv[R];
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], base + k * m + r * W, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      if constexpr (Part && !FromPacked)
+        LoadLanes(&lv[r], l + r * rowStep, part);
+      else
+        std::memcpy(&lv[r], l + r * rowStep, sizeof(V));
+    }
     KORVAN_UNROLL for (int c = 0; c < CC; ++c) {
       const double x = w[c * np + k];
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] -= lv[r] * x;
@@ -396,8 +425,12 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] /= d;
     }
   }
-  KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r)
+  KORVAN_UNROLL for (int c = 0; c < CC; ++c) KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+    if constexpr (Part)
+      StoreLanes(base + (j + c) * m + r * W, &acc[r][c], part);
+    else
       std::memcpy(base + (j + c) * m + r * W, &acc[r][c], sizeof(V));
+  }
   if (to == nullptr) return;
   KORVAN_UNROLL for (int r = 0; r < R; ++r) {
     const int64_t v = row + r * W, run = v & ~int64_t(t.width - 1), group = v & ~int64_t(t.group - 1);
@@ -416,21 +449,37 @@ KORVAN_INLINE void PanelRowGroup(double* base, int64_t m, int32_t np, int32_t j,
 // The panel's columns in groups of CC: a term's subtractions run over the
 // columns before it in their order whichever group takes it, so the groups'
 // width leaves every term as it is.
-template <class V, int W, int R, int CC = 4>
-KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd,
-                                const TPackedRows* to, int64_t row) {
+template <class V, int W, int R, int CC = 4, bool FromPacked = false, bool Part = false>
+KORVAN_INLINE void PanelRowColumns(double* base, int64_t m, int32_t np, const double* wt, const double* dd,
+                                   const TPackedRows* to, int64_t row, __mmask8 part) {
   int32_t j = 0;
-  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC>(base, m, np, j, wt, dd, to, row);
+  for (; j + CC <= np; j += CC) PanelRowGroup<V, W, R, CC, FromPacked, Part>(base, m, np, j, wt, dd, to, row, part);
   if constexpr (CC > 4)
-    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4>(base, m, np, j, wt, dd, to, row);
-  for (; j < np; ++j) PanelRowGroup<V, W, R, 1>(base, m, np, j, wt, dd, to, row);
+    for (; j + 4 <= np; j += 4) PanelRowGroup<V, W, R, 4, FromPacked, Part>(base, m, np, j, wt, dd, to, row, part);
+  for (; j < np; ++j) PanelRowGroup<V, W, R, 1, FromPacked, Part>(base, m, np, j, wt, dd, to, row, part);
+}
+
+// The same, the tile's factors read back from its packed runs where they
+// are packed in vectors of the tile's own width.
+template <class V, int W, int R, int CC = 4, bool Part = false>
+KORVAN_INLINE void PanelRowTile(double* base, int64_t m, int32_t np, const double* wt, const double* dd,
+                                const TPackedRows* to, int64_t row, __mmask8 part = 0xff) {
+  if constexpr (W > 1) {
+    if (to != nullptr && to->width == W) {
+      PanelRowColumns<V, W, R, CC, true, Part>(base, m, np, wt, dd, to, row, part);
+      return;
+    }
+  }
+  PanelRowColumns<V, W, R, CC, false, Part>(base, m, np, wt, dd, to, row, part);
 }
 
 // The rows r0 .. r1 - 1, below the panel's own, of the panel k0 .. k0 + np - 1
 // once its own rows are factored, in tiles of rows; each row's terms are
 // reckoned alike whichever tile takes it. With to (a block of rows from
 // r0), packed as well (the panel's columns as the columns 0 .. np - 1 of
-// to's), the last run's rows past the block's zeros.
+// to's), the last run's rows past the block's zeros. A 512-bit unit takes
+// the rows past its whole vectors in one vector, the other lanes masked
+// off.
 template <class V, int W, int R, int CC = 4>
 KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64_t r0, int64_t r1, const double* wt,
                              const double* dd, const TPackedRows* to) {
@@ -438,7 +487,11 @@ KORVAN_INLINE void PanelRows(double* F, int64_t m, int32_t k0, int32_t np, int64
   int64_t i = r0;
   for (; i + R * W <= r1; i += R * W) PanelRowTile<V, W, R, CC>(base + i, m, np, wt, dd, to, i - r0);
   for (; i + W <= r1; i += W) PanelRowTile<V, W, 1>(base + i, m, np, wt, dd, to, i - r0);
-  for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd, to, i - r0);
+  if constexpr (W == 8) {
+    if (i < r1) PanelRowTile<V, W, 1, 4, true>(base + i, m, np, wt, dd, to, i - r0, __mmask8((1u << (r1 - i)) - 1));
+  } else {
+    for (; i < r1; ++i) PanelRowTile<double, 1, 1>(base + i, m, np, wt, dd, to, i - r0);
+  }
   if (to == nullptr || to->rows % to->width == 0) return;
   const int64_t run = to->rows / to->width * to->width;
   for (int32_t k = 0; k < np; ++k)
