@@ -640,9 +640,8 @@ struct TLaidTwice {
   std::vector<std::vector<int32_t>> elements;  // corners of each first copy
   bool fan;                                    // node 1 at the centre of a half circle of the others
   bool everyOrder = false;
+  friend void PrintTo(const TLaidTwice& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const TLaidTwice& c, std::ostream* os) { *os << c.name; }
 
 class MergeSurfaceOrderTest : public ::testing::TestWithParam<TLaidTwice> {};
 

@@ -212,9 +212,8 @@ struct TAppendedRuns {
   const char* name;
   std::vector<std::pair<int64_t, int64_t>> runs;
   bool recountPending;
+  friend void PrintTo(const TAppendedRuns& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const TAppendedRuns& c, std::ostream* os) { *os << c.name; }
 
 class SurfacesFromAnotherTable : public ::testing::TestWithParam<TAppendedRuns> {};
 
