@@ -1137,7 +1137,10 @@ typedef double TPair __attribute__((vector_size(16)));
 // them walks along with each step.
 struct TLaplaceSweep {
   static constexpr int32_t kSlots = 8;
-  const int32_t* slots;    // kSlots for each point i (unused at an odd point)
+  // kSlots for each point i (unused at an odd point), as byte offsets into
+  // xy: a neighbour's place is then one load and one add, with no widening
+  // or scaling of an index.
+  const uint32_t* slots;
   const TPair* divisor;    // the number of neighbours of point i, twice
   TPair* xy;               // every point, and the zero place past them
   TPair* moved;            // xy + first
@@ -1161,12 +1164,13 @@ struct TLaplaceSweep {
       c.next = odd[++c.k];
       return;
     }
-    const int32_t* v = slots + static_cast<size_t>(kSlots) * i;
+    const uint32_t* v = slots + static_cast<size_t>(kSlots) * i;
+    const char* base = reinterpret_cast<const char*>(xy);
     TPair sum = {0, 0};
     // Unrolled: the sums keep their order, and the loop's own counting
     // would take half of the instructions of a point's move.
 #pragma GCC unroll 8
-    for (int32_t j = 0; j < kSlots; ++j) sum += xy[v[j]];
+    for (int32_t j = 0; j < kSlots; ++j) sum += *reinterpret_cast<const TPair*>(base + v[j]);
     moved[i] = sum / divisor[i];
     TopoProcessMessages();
   }
@@ -1298,7 +1302,11 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       });
     }
     // Each point's places, and the lists of the odd points.
-    TArenaVector<int32_t> slots(static_cast<size_t>(kSlots) * moved, n);
+    // Every offset, up to the zero place's, must fit in 32 bits; a mesh
+    // too large for that takes every point the general way.
+    const bool offsetsFit = (static_cast<uint64_t>(n) + 1) * sizeof(TPair) <= UINT32_MAX;
+    auto offsetOf = [](int32_t p) { return static_cast<uint32_t>(static_cast<size_t>(p) * sizeof(TPair)); };
+    TArenaVector<uint32_t> slots(offsetsFit ? static_cast<size_t>(kSlots) * moved : 0, offsetsFit ? offsetOf(n) : 0);
     TArenaVector<TPair> divisor(moved);
     TArenaVector<size_t> odd;
     TArenaVector<int32_t> oddStart(1, 0), oddItems, oddGuardStart(1, 0), oddGuardItems;
@@ -1308,8 +1316,8 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       const double k = c;
       divisor[i] = TPair{k, k};
       const bool guarded = !guardStart.empty() && guardStart[i + 1] > guardStart[i];
-      if (c > 0 && c <= kSlots && !guarded) {
-        std::copy(items.begin() + b, items.begin() + e, slots.begin() + static_cast<ptrdiff_t>(kSlots * i + static_cast<size_t>(kSlots - c)));
+      if (c > 0 && c <= kSlots && !guarded && offsetsFit) {
+        std::transform(items.begin() + b, items.begin() + e, slots.begin() + static_cast<ptrdiff_t>(kSlots * i + static_cast<size_t>(kSlots - c)), offsetOf);
         continue;
       }
       odd.push_back(i);
