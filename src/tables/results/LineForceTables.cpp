@@ -567,8 +567,9 @@ void TRudIgeGrid::PrepareColumnRuns(int32_t firstRow, int32_t count) {
     // The rows past the cache are empty.
     p->cached = cache_->Count();
     const int64_t records = std::clamp<int64_t>(p->cached - firstRow + 1, 0, count);
-    p->records.resize(size_t(records));
-    for (int64_t i = 0; i < records; ++i) p->records[size_t(i)] = cache_->Record(firstRow + i);
+    // Each record taken as it is read, none cleared first.
+    p->records.reserve(size_t(records));
+    for (int64_t i = 0; i < records; ++i) p->records.push_back(cache_->Record(firstRow + i));
   }
   // What the element, section and position columns show of the model, as
   // CellTextOf reads it; a line's attributes once for its rows.
