@@ -309,11 +309,16 @@ void TDBVonalObj::RenumberElements() {
   TLineAttrRec* attrs = attrs_.Records();
   TLineFpAttrRec* fps = fpAttrs_.Records();
   // Lines first .. last counted on from c; their numbers written when asked.
-  auto pass = [&](int64_t first, int64_t last, TRun& c, bool write) {
+  // words: the flag words of every line side by side, read once a line, or
+  // nullptr to ask the table.
+  auto pass = [&](int64_t first, int64_t last, TRun& c, bool write, const uint8_t* words) {
     for (int64_t i = first; i <= last; ++i) {
-      const uint8_t k = GetKind(i);
+      uint16_t w;
+      if (words) std::memcpy(&w, words + (i - 1) * int64_t(sizeof w), sizeof w);
+      else w = flags_.GetValue(i);
+      const uint8_t k = KindOfFlags(w);
       if (k < c.kinds.size()) ++c.kinds[k];
-      const bool elementEdge = flags_.HasFlag(i, kLineElementEdge);
+      const bool elementEdge = (w & kLineElementEdge) != 0;
       const bool numbered = elementEdge || k == lkRib;
       if (numbered) {
         ++c.edgesAndRibs;
@@ -341,10 +346,13 @@ void TDBVonalObj::RenumberElements() {
   uint16_t probe;
   const int64_t pieces = (n + kNumberPieceLines - 1) / kNumberPieceLines;
   if (pieces >= 2 && flags_.ReadRunInPlace(1, 1, &probe)) {
+    // The table holds its words in one run (as the probe just found), and
+    // the passes below change no flag.
+    const uint8_t* words = flags_.GetRecordPtr(1);
     std::vector<TRun> runs(static_cast<size_t>(pieces));
     auto lastOf = [n](int64_t piece) { return std::min(n, (piece + 1) * kNumberPieceLines); };
     solver::ParallelFor(
-        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), runs[size_t(p)], false); },
+        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), runs[size_t(p)], false, words); },
         kNumberThreads);
     // Each piece starts from the sums of those before it.
     std::vector<TRun> starts(static_cast<size_t>(pieces));
@@ -359,10 +367,10 @@ void TDBVonalObj::RenumberElements() {
       total.endReleases = total.endReleases || r.endReleases;
     }
     solver::ParallelFor(
-        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), starts[size_t(p)], true); },
+        pieces, [&](int64_t p) { pass(p * kNumberPieceLines + 1, lastOf(p), starts[size_t(p)], true, words); },
         kNumberThreads);
   } else {
-    pass(1, n, total, true);
+    pass(1, n, total, true, nullptr);
   }
   kindCounts_ = total.kinds;
   edgeAndRibCount_ = total.edgesAndRibs;
