@@ -417,6 +417,11 @@ class TDBFeluletObj : public TSwapFile {
   int64_t AppendSurface(const TSurfaceRec& r, bool entries = true);
   void EndSurfaceEntries();
   void NoteSurfacesAdded(uint64_t serial);
+  // The number the next recount gives a surface appended now, and what an
+  // appended surface s adds to the counts, the element index and the chains
+  // that are kept (null: not kept).
+  int32_t NextElementNumber(const TSurfaceRec& r) const;
+  void NoteAppended(const TSurfaceRec& r, int32_t s, TChainFile* nodeChain, TChainFile* lineChain);
   uint64_t ChangeSerialNow() const;
   void CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const;
   // The geometry queries above from corners already read, with the same

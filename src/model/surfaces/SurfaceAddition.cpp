@@ -41,11 +41,7 @@ int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec, bool entries) {
   TSurfaceRec r = rec;
   // Numbered as the next recount will number it: after every element
   // already counted (the recount numbers all element kinds in one run).
-  if (!db.PendingChanges.Has(ckSurfaceElements))
-    r.ElementNumber = r.Kind != ekPlain
-                          ? kindCounts_[ekPlaneStress] + kindCounts_[ekPlaneStrain] + kindCounts_[ekPlate] +
-                                kindCounts_[ekShell] + 1
-                          : 0;
+  if (!db.PendingChanges.Has(ckSurfaceElements)) r.ElementNumber = NextElementNumber(r);
   // The indexes are up to date when their head count is the table's; this
   // is judged before the append changes nothing of theirs.
   const bool nodeIndex = nodes_->IsSurfaceChainValid();
@@ -58,6 +54,17 @@ int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec, bool entries) {
   std::memcpy(&params.Thickness, &r.Thickness, 4);
   params_.Append(&params);
   if (entries) distribution_.AddElementEntry(s);
+  NoteAppended(r, s, nodeIndex ? &nodes_->GetSurfaceChain() : nullptr, lineIndex ? &lines.GetSurfaceChain() : nullptr);
+  return s;
+}
+
+int32_t TDBFeluletObj::NextElementNumber(const TSurfaceRec& r) const {
+  return r.Kind != ekPlain
+             ? kindCounts_[ekPlaneStress] + kindCounts_[ekPlaneStrain] + kindCounts_[ekPlate] + kindCounts_[ekShell] + 1
+             : 0;
+}
+
+void TDBFeluletObj::NoteAppended(const TSurfaceRec& r, int32_t s, TChainFile* nodeChain, TChainFile* lineChain) {
   if (foundationNumbers_.Count() == s - 1) foundationNumbers_.Add(0);
   if (r.Kind < 5) ++kindCounts_[r.Kind];
   if (elementIndexCount_ == s - 1) {
@@ -65,18 +72,14 @@ int64_t TDBFeluletObj::AppendSurface(const TSurfaceRec& rec, bool entries) {
     elementIndexCount_ = s;
   }
   const int n = CornersOf(r);
-  if (nodeIndex) {
-    TChainFile& chain = nodes_->GetSurfaceChain();
-    if (r.CornerCount == 3 || r.CornerCount == 4)
-      for (int k = 0; k < n; ++k)
-        if (r.Corners[k] >= 1 && r.Corners[k] <= nodes_->Count()) chain.Append(r.Corners[k], &s);
-  }
-  if (lineIndex) {
-    TChainFile& chain = lines.GetSurfaceChain();
+  if (nodeChain && (r.CornerCount == 3 || r.CornerCount == 4))
     for (int k = 0; k < n; ++k)
-      if (r.Edges[k] >= 1 && r.Edges[k] <= lines.Count()) chain.Append(r.Edges[k], &s);
+      if (r.Corners[k] >= 1 && r.Corners[k] <= nodes_->Count()) nodeChain->Append(r.Corners[k], &s);
+  if (lineChain) {
+    const int64_t lines = database_->Lines().Count();
+    for (int k = 0; k < n; ++k)
+      if (r.Edges[k] >= 1 && r.Edges[k] <= lines) lineChain->Append(r.Edges[k], &s);
   }
-  return s;
 }
 
 void TDBFeluletObj::AppendSurfacesFrom(TDBFeluletObj& from, const std::vector<std::pair<int64_t, int64_t>>& runs) {
@@ -100,25 +103,9 @@ void TDBFeluletObj::AppendSurfacesFrom(TDBFeluletObj& from, const std::vector<st
     for (int64_t k = 0; k < n; ++k) {
       const int32_t s = int32_t(at + k);
       TSurfaceRec& r = surfaces_[s - 1];
-      if (numbered)
-        r.ElementNumber = r.Kind != ekPlain
-                              ? kindCounts_[ekPlaneStress] + kindCounts_[ekPlaneStrain] + kindCounts_[ekPlate] +
-                                    kindCounts_[ekShell] + 1
-                              : 0;
+      if (numbered) r.ElementNumber = NextElementNumber(r);
       std::memcpy(&params[size_t(k)].Thickness, &r.Thickness, 4);
-      if (foundationNumbers_.Count() == s - 1) foundationNumbers_.Add(0);
-      if (r.Kind < 5) ++kindCounts_[r.Kind];
-      if (elementIndexCount_ == s - 1) {
-        elementIndex_.emplace(Val(r.ElementNumber), s);  // an earlier surface of the number stays first
-        elementIndexCount_ = s;
-      }
-      const int corners = CornersOf(r);
-      if (nodeChain && (r.CornerCount == 3 || r.CornerCount == 4))
-        for (int c = 0; c < corners; ++c)
-          if (r.Corners[c] >= 1 && r.Corners[c] <= nodes_->Count()) nodeChain->Append(r.Corners[c], &s);
-      if (lineChain)
-        for (int c = 0; c < corners; ++c)
-          if (r.Edges[c] >= 1 && r.Edges[c] <= lines.Count()) lineChain->Append(r.Edges[c], &s);
+      NoteAppended(r, s, nodeChain, lineChain);
     }
     flags_.PutRange(flags_.Count() + 1, n, flags.data());
     params_.PutRange(params_.Count() + 1, n, params.data());

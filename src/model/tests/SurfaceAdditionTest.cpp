@@ -21,6 +21,23 @@
 
 namespace {
 
+// A triangle's record on nodes a, b, c with its three lines added (a-b,
+// b-c, c-a), 0.25 thick.
+TSurfaceRec LaidTriangle(TKorvDataBase& db, int32_t a, int32_t b, int32_t c, uint8_t kind) {
+  TSurfaceRec r;
+  TDBFeluletObj::InitSurface(r);
+  r.CornerCount = 3;
+  r.Corners[0] = a;
+  r.Corners[1] = b;
+  r.Corners[2] = c;
+  r.Edges[0] = int32_t(fixture::AddLine(db, a, b));
+  r.Edges[1] = int32_t(fixture::AddLine(db, b, c));
+  r.Edges[2] = int32_t(fixture::AddLine(db, c, a));
+  r.Kind = kind;
+  r.Thickness = 0.25f;
+  return r;
+}
+
 class SurfaceAdditionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,20 +45,7 @@ class SurfaceAdditionTest : public ::testing::Test {
     grid = fixture::BuildGrid(db, 4, 3, false);  // 6 quadrilaterals
     db.ProcessChanges({ckSurfaceElements});
   }
-  TSurfaceRec Triangle(int32_t a, int32_t b, int32_t c, uint8_t kind) {
-    TSurfaceRec r;
-    TDBFeluletObj::InitSurface(r);
-    r.CornerCount = 3;
-    r.Corners[0] = a;
-    r.Corners[1] = b;
-    r.Corners[2] = c;
-    r.Edges[0] = int32_t(fixture::AddLine(db, a, b));
-    r.Edges[1] = int32_t(fixture::AddLine(db, b, c));
-    r.Edges[2] = int32_t(fixture::AddLine(db, c, a));
-    r.Kind = kind;
-    r.Thickness = 0.25f;
-    return r;
-  }
+  TSurfaceRec Triangle(int32_t a, int32_t b, int32_t c, uint8_t kind) { return LaidTriangle(db, a, b, c, kind); }
   TDBFeluletObj& s() { return db.Surfaces(); }
   TKorvDataBase db;
   fixture::TGrid grid{};
@@ -97,19 +101,7 @@ TEST(SurfaceAdding, SurfacesAddedTogetherEndAsAddedOneByOne) {
   auto model = [](TKorvDataBase& db, std::vector<TSurfaceRec>& records) {
     db.Create();
     fixture::BuildGrid(db, 4, 3, false);
-    for (const TTriangle& t : added) {
-      TSurfaceRec r;
-      TDBFeluletObj::InitSurface(r);
-      r.CornerCount = 3;
-      const int32_t corners[3] = {t.a, t.b, t.c};
-      for (int k = 0; k < 3; ++k) {
-        r.Corners[k] = corners[k];
-        r.Edges[k] = int32_t(fixture::AddLine(db, corners[k], corners[(k + 1) % 3]));
-      }
-      r.Kind = t.kind;
-      r.Thickness = 0.25f;
-      records.push_back(r);
-    }
+    for (const TTriangle& t : added) records.push_back(LaidTriangle(db, t.a, t.b, t.c, t.kind));
     db.ProcessChanges({ckSurfaceElements});
     db.Nodes().GetSurfaceChain();
     db.Lines().GetSurfaceChain();
@@ -242,19 +234,7 @@ TEST_P(SurfacesFromAnotherTable, EndAsTheSameRecordsAddedTogether) {
       r.Thickness = 0.2f + 0.01f * float(i);
     }
     db.Changed({ckSurfaceElements});
-    for (const TTriangle& t : triangles) {
-      TSurfaceRec r;
-      TDBFeluletObj::InitSurface(r);
-      r.CornerCount = 3;
-      const int32_t corners[3] = {t.a, t.b, t.c};
-      for (int k = 0; k < 3; ++k) {
-        r.Corners[k] = corners[k];
-        r.Edges[k] = int32_t(fixture::AddLine(db, corners[k], corners[(k + 1) % 3]));
-      }
-      r.Kind = t.kind;
-      r.Thickness = 0.25f;
-      records.push_back(r);
-    }
+    for (const TTriangle& t : triangles) records.push_back(LaidTriangle(db, t.a, t.b, t.c, t.kind));
     db.ProcessChanges({ckSurfaceElements});
     db.Nodes().GetSurfaceChain();
     db.Lines().GetSurfaceChain();
