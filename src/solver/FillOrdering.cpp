@@ -213,7 +213,7 @@ std::vector<int32_t> AlikeEquationGroups(const TSymmetricMatrix& a) {
     for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p)
       if (a.Row[size_t(p)] != j) ++upStart[size_t(a.Row[size_t(p)]) + 1];
   for (int32_t e = 0; e < neq; ++e) upStart[size_t(e) + 1] += upStart[size_t(e)];
-  std::vector<int32_t> up(size_t(upStart[size_t(neq)]));
+  std::vector<int32_t> up(static_cast<size_t>(upStart[size_t(neq)]));
   {
     std::vector<int64_t> next(upStart.begin(), upStart.end() - 1);
     for (int32_t j = 0; j < neq; ++j)
