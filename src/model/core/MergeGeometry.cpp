@@ -100,73 +100,75 @@ void SortDistinctKeys(std::vector<T>& keys, const Less& less) {
   }
 }
 
-// The lines (numbered from 1) in the order of their lower end, their higher
-// end and their number. Where the lower ends lie within a span not much
-// larger than the table, the lines are counted out by their lower end one
-// after another, so that the lines of one lower end come in the order of
-// their numbers and only their higher ends are left to sort, among a few;
-// otherwise they are sorted whole.
-std::vector<int32_t> LinesByEnds(const std::vector<TLineNodeRec>& pairs) {
-  const size_t n = pairs.size();
-  std::vector<int32_t> order(n);
-  if (n == 0) return order;
-  auto low = [&](size_t k) { return std::min(Val(pairs[k].N1), Val(pairs[k].N2)); };
-  auto high = [&](size_t k) { return std::max(Val(pairs[k].N1), Val(pairs[k].N2)); };
-  int32_t lowest = low(0), highest = low(0);
+// The items 1..n in the order of less (a strict order of item numbers that
+// orders first by first(k), an integer, of item k + 1), where the firsts lie
+// within a span not much larger than n: the items are counted out by their
+// first one after another, so that the items of one first come in the order
+// of their numbers, and only the runs of more than one are sorted, on the
+// rest (a run this short is mostly in order already). False, and order left
+// as it is, where the firsts spread wider: the caller sorts whole.
+template <class First, class Less>
+bool CountOutByFirst(size_t n, const First& first, const Less& less, std::vector<int32_t>& order) {
+  order.assign(n, 0);
+  if (n == 0) return true;
+  int64_t lo = first(0), hi = lo;
   for (size_t k = 1; k < n; ++k) {
-    lowest = std::min(lowest, low(k));
-    highest = std::max(highest, low(k));
+    lo = std::min<int64_t>(lo, first(k));
+    hi = std::max<int64_t>(hi, first(k));
   }
-  const uint64_t span = uint64_t(int64_t(highest) - int64_t(lowest)) + 1;
-  if (span > 4 * uint64_t(n) + 1024) {
-    // Sorted by one word per line holding both ends, so that comparing two
-    // reads no line record: the sign bit flipped keeps the order of signed
-    // node numbers.
-    struct TLineSortKey {
-      uint64_t ends;
-      int32_t line;
-    };
-    std::vector<TLineSortKey> sortKeys(n);
-    for (size_t k = 0; k < n; ++k) {
-      const uint64_t p = uint32_t(low(k)) ^ 0x80000000u, q = uint32_t(high(k)) ^ 0x80000000u;
-      sortKeys[k] = TLineSortKey{(p << 32) | q, int32_t(k + 1)};
-    }
-    SortDistinctKeys(sortKeys, [](const TLineSortKey& a, const TLineSortKey& b) {
-      return a.ends != b.ends ? a.ends < b.ends : a.line < b.line;
-    });
-    for (size_t k = 0; k < n; ++k) order[k] = sortKeys[k].line;
-    return order;
-  }
-  auto slot = [&](size_t k) { return size_t(int64_t(low(k)) - int64_t(lowest)); };
-  // Where the lines of each lower end begin.
-  std::vector<uint32_t> start(size_t(span) + 1, 0);
-  for (size_t k = 0; k < n; ++k) ++start[slot(k) + 1];
-  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  struct THighEnd {
-    int32_t high, line;
-  };
-  std::vector<THighEnd> byLow(n);
+  if (hi - lo >= 4 * int64_t(n) + 1024) return false;
+  std::vector<uint32_t> start(size_t(hi - lo) + 2, 0);
+  for (size_t k = 0; k < n; ++k) ++start[size_t(first(k) - lo) + 1];
+  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
   {
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    for (size_t k = 0; k < n; ++k) byLow[next[slot(k)]++] = THighEnd{high(k), int32_t(k + 1)};
+    for (size_t k = 0; k < n; ++k) order[next[size_t(first(k) - lo)]++] = int32_t(k + 1);
   }
-  // Within one lower end the numbers ascend: a sort by the higher end that
-  // keeps the order of equal ones is the whole order.
-  for (size_t b = 0; b + 1 < start.size(); ++b) {
-    THighEnd* first = byLow.data() + start[b];
-    THighEnd* last = byLow.data() + start[b + 1];
-    if (last - first > 16) {
-      std::stable_sort(first, last, [](const THighEnd& x, const THighEnd& y) { return x.high < y.high; });
-      continue;
-    }
-    for (THighEnd* at = first + 1; at < last; ++at) {
-      const THighEnd e = *at;
-      THighEnd* to = at;
-      for (; to > first && (to - 1)->high > e.high; --to) *to = *(to - 1);
-      *to = e;
+  for (size_t c = 0; c + 1 < start.size(); ++c) {
+    const auto from = order.begin() + start[c], to = order.begin() + start[c + 1];
+    if (to - from < 2) continue;
+    if (to - from <= 16) {
+      for (auto at = from + 1; at != to; ++at)
+        for (auto k = at; k != from && less(*k, *(k - 1)); --k) std::iter_swap(k, k - 1);
+    } else {
+      std::sort(from, to, less);
     }
   }
-  for (size_t k = 0; k < n; ++k) order[k] = byLow[k].line;
+  return true;
+}
+
+// The lines (numbered from 1) in the order of their lower end, their higher
+// end and their number: counted out by their lower end, or sorted whole
+// where the lower ends spread far wider than the table.
+std::vector<int32_t> LinesByEnds(const std::vector<TLineNodeRec>& pairs) {
+  const size_t n = pairs.size();
+  auto low = [&](size_t k) { return std::min(Val(pairs[k].N1), Val(pairs[k].N2)); };
+  auto high = [&](size_t k) { return std::max(Val(pairs[k].N1), Val(pairs[k].N2)); };
+  std::vector<int32_t> order;
+  if (CountOutByFirst(
+          n, [&](size_t k) { return int64_t(low(k)); },
+          [&](int32_t a, int32_t b) {
+            const int32_t x = high(size_t(a - 1)), y = high(size_t(b - 1));
+            return x != y ? x < y : a < b;
+          },
+          order))
+    return order;
+  // Sorted by one word per line holding both ends, so that comparing two
+  // reads no line record: the sign bit flipped keeps the order of signed
+  // node numbers.
+  struct TLineSortKey {
+    uint64_t ends;
+    int32_t line;
+  };
+  std::vector<TLineSortKey> sortKeys(n);
+  for (size_t k = 0; k < n; ++k) {
+    const uint64_t p = uint32_t(low(k)) ^ 0x80000000u, q = uint32_t(high(k)) ^ 0x80000000u;
+    sortKeys[k] = TLineSortKey{(p << 32) | q, int32_t(k + 1)};
+  }
+  SortDistinctKeys(sortKeys, [](const TLineSortKey& a, const TLineSortKey& b) {
+    return a.ends != b.ends ? a.ends < b.ends : a.line < b.line;
+  });
+  for (size_t k = 0; k < n; ++k) order[k] = sortKeys[k].line;
   return order;
 }
 
@@ -290,15 +292,11 @@ void SortCorners(std::array<int32_t, 5>& key, int c) {
 }
 
 // The elements 1..n in the order of their keys (the corners ascending, then
-// the element's number). Most smallest corners begin the keys of a few
-// elements only: the elements are counted out by their smallest corner,
-// each run of one smallest corner in the order of their numbers, and only
-// the runs of more than one are sorted, on the rest of the key. Keys whose
-// smallest corners spread far wider than the table (numbers no node has)
-// are sorted whole. The order is the one sorting every key gives.
+// the element's number): counted out by their smallest corner, or sorted
+// whole where the smallest corners spread far wider than the table (numbers
+// no node has). The order is the one sorting every key gives.
 std::vector<int32_t> SurfacesInKeyOrder(const std::vector<std::array<int32_t, 5>>& keys) {
   const size_t n = keys.size();
-  std::vector<int32_t> order(n);
   auto less = [&keys](int32_t a, int32_t b) {
     const std::array<int32_t, 5>& x = keys[size_t(a - 1)];
     const std::array<int32_t, 5>& y = keys[size_t(b - 1)];
@@ -306,35 +304,10 @@ std::vector<int32_t> SurfacesInKeyOrder(const std::vector<std::array<int32_t, 5>
       if (x[k] != y[k]) return x[k] < y[k];
     return a < b;
   };
-  if (n == 0) return order;
-  int64_t lo = keys[0][0], hi = keys[0][0];
-  for (const std::array<int32_t, 5>& key : keys) {
-    lo = std::min<int64_t>(lo, key[0]);
-    hi = std::max<int64_t>(hi, key[0]);
-  }
-  if (hi - lo >= 4 * int64_t(n) + 1024) {
-    for (size_t k = 0; k < n; ++k) order[k] = int32_t(k + 1);
-    std::sort(order.begin(), order.end(), less);
-    return order;
-  }
-  std::vector<int32_t> start(size_t(hi - lo) + 2, 0);
-  for (const std::array<int32_t, 5>& key : keys) ++start[size_t(key[0] - lo) + 1];
-  for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-  {
-    std::vector<int32_t> next(start.begin(), start.end() - 1);
-    for (size_t k = 0; k < n; ++k) order[size_t(next[size_t(keys[k][0] - lo)]++)] = int32_t(k + 1);
-  }
-  for (size_t c = 0; c + 1 < start.size(); ++c) {
-    const auto first = order.begin() + start[c], last = order.begin() + start[c + 1];
-    if (last - first < 2) continue;
-    if (last - first <= 16) {
-      // Insertion: a run this short is mostly in order already.
-      for (auto at = first + 1; at != last; ++at)
-        for (auto k = at; k != first && less(*k, *(k - 1)); --k) std::iter_swap(k, k - 1);
-    } else {
-      std::sort(first, last, less);
-    }
-  }
+  std::vector<int32_t> order;
+  if (CountOutByFirst(n, [&keys](size_t k) { return int64_t(keys[k][0]); }, less, order)) return order;
+  for (size_t k = 0; k < n; ++k) order[k] = int32_t(k + 1);
+  std::sort(order.begin(), order.end(), less);
   return order;
 }
 
