@@ -45,19 +45,20 @@ bool SameElement(const TSurfaceRec& a, const TSurfaceRec& b) {
 // The plane GetPlane gives surface r (through its first two corners and its
 // centre), with the points read straight from the node table: the pass asks
 // for the plane of nearly every element of a mesh.
-bool PlaneOf(const TDBCspObj& nodes, const TSurfaceRec& r, double (&normal)[3]) {
+bool PlaneOf(const TDBCspObj& nodes, const TSurfaceRec& r, double* normal) {
   const int n = TDBFeluletObj::CornersOf(r);
-  TVector3 p[4];
-  for (int k = 0; k < 4; ++k) nodes.GetCoord(r.Corners[k], p[k]);
+  // Only the corners the surface has are read: the others stay the zero
+  // point, which is what the plane takes for a missing first or second one.
+  TVector3 p[4] = {};
+  for (int k = 0; k < n; ++k) nodes.GetCoord(r.Corners[k], p[k]);
   TVector3 centre{};
   if (n > 0) {
     for (int k = 0; k < n; ++k) centre = {centre.x + p[k].x, centre.y + p[k].y, centre.z + p[k].z};
     const double f = 1.0 / n;
     centre = {f * centre.x, f * centre.y, f * centre.z};
   }
-  const TVector3 a = n >= 1 ? p[0] : TVector3{}, b = n >= 2 ? p[1] : TVector3{};
   double d = 0;
-  return PlaneFrom3Points(a, b, centre, normal[0], normal[1], normal[2], d);
+  return PlaneFrom3Points(p[0], p[1], centre, normal[0], normal[1], normal[2], d);
 }
 
 }  // namespace
@@ -196,9 +197,7 @@ void TDBVonalObj::UpdateEdgeFlags() {
               asked = l >= 1 && l <= n && (state[size_t(l)] & kCount) >= 2 && !(state[size_t(l)] & kBreak);
             }
             if (!asked) continue;
-            double normal[3];
-            planeState[size_t(s)] = PlaneOf(nodeTable, r, normal) ? 1 : 2;
-            std::copy(std::begin(normal), std::end(normal), normals[size_t(s)].begin());
+            planeState[size_t(s)] = PlaneOf(nodeTable, r, normals[size_t(s)].data()) ? 1 : 2;
           }
         },
         kPlaneThreads);
@@ -210,11 +209,14 @@ void TDBVonalObj::UpdateEdgeFlags() {
   // again, unkept, for one that was not, which the rule above rules out),
   // and the breaks are marked after; the same bits as the pass in order.
   if (onWorkers) {
-    auto planeAt = [&](int32_t s, double (&normal)[3]) {
+    // The plane of surface s where it was found above (a plane that was not
+    // found is kept as zeros, as PlaneOf leaves it), else in normal.
+    auto planeAt = [&](int32_t s, double (&normal)[3], const double*& at) {
       if (planeState[size_t(s)] != 0) {
-        std::copy(normals[size_t(s)].begin(), normals[size_t(s)].end(), normal);
+        at = normals[size_t(s)].data();
         return planeState[size_t(s)] == 1;
       }
+      at = normal;
       return PlaneOf(nodeTable, surfaces.Surface(s), normal);
     };
     const int64_t pieces = (surfaceCount + kPlanePieceSurfaces - 1) / kPlanePieceSurfaces;
@@ -243,11 +245,13 @@ void TDBVonalObj::UpdateEdgeFlags() {
                 continue;
               }
               if (a.Kind == 0) continue;
-              double na[3] = {}, nb[3];
-              if (!planeAt(first, na)) na[0] = na[1] = na[2] = 0;
+              // A plane not found counts as none, whatever PlaneOf left.
+              double ownA[3], ownB[3];
+              const double *na, *nb;
+              const bool hasA = planeAt(first, ownA, na);
               double cosine = 1;
-              const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && planeAt(int32_t(t), nb);
-              if (both) cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
+              if (hasA && (na[0] != 0 || na[1] != 0 || na[2] != 0) && planeAt(int32_t(t), ownB, nb))
+                cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
               if (!(cosine > c)) breaks[size_t(piece)].push_back(l);
             }
           }

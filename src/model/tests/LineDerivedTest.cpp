@@ -259,6 +259,52 @@ TEST_F(LineDerivedTest, BreaksOfALargeMeshOnAnyNumberOfThreads) {
   }
 }
 
+// An element whose plane cannot be found (two corners on one node) has no
+// plane to compare: it breaks none of the lines it shares with flat
+// neighbours, whether it comes before or after them on a line, on a small
+// mesh compared in order and on a large one whose planes are found
+// beforehand, on one thread or more.
+TEST_F(LineDerivedTest, AnElementWithoutAPlaneBreaksNoneOfItsEdges) {
+  const fixture::TForcedThreadsReset restore;
+  struct TCase {
+    int32_t nodes, threads;
+  };
+  for (const TCase k : {TCase{10, 1}, TCase{100, 1}, TCase{100, 3}}) {
+    SCOPED_TRACE(::testing::Message() << k.nodes << " nodes a side, " << k.threads << " threads");
+    fixture::ForceThreads(k.threads);
+    db.Clear();
+    db.Create();
+    const fixture::TGrid g = fixture::BuildGrid(db, k.nodes, k.nodes, false);
+    const int32_t i0 = k.nodes / 2, j0 = k.nodes / 2;
+    int64_t collapsed = 0;
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+      r.Kind = ekShell;
+      r.Thickness = 0.2f;
+      bool low = false, high = false;
+      for (int c = 0; c < TDBFeluletObj::CornersOf(r); ++c) {
+        low = low || r.Corners[c] == g.Node(i0, j0);
+        high = high || r.Corners[c] == g.Node(i0 + 1, j0 + 1);
+      }
+      if (low && high) collapsed = s;
+    }
+    ASSERT_GT(collapsed, 0);
+    TSurfaceRec& r = db.Surfaces().SurfaceRef(collapsed);
+    r.Corners[1] = r.Corners[0];
+    db.Changed({ckLineFlags, ckSurfacesOnLines});
+    Process();
+    const int64_t edges[] = {lines().FindLineAt(g.Node(i0, j0), g.Node(i0 + 1, j0)),
+                             lines().FindLineAt(g.Node(i0, j0 + 1), g.Node(i0 + 1, j0 + 1)),
+                             lines().FindLineAt(g.Node(i0, j0), g.Node(i0, j0 + 1)),
+                             lines().FindLineAt(g.Node(i0 + 1, j0), g.Node(i0 + 1, j0 + 1))};
+    for (const int64_t l : edges) {
+      ASSERT_GT(l, 0);
+      EXPECT_FALSE(lines().HasFlag(l, kLineBreak)) << "line " << l;
+      EXPECT_TRUE(lines().HasFlag(l, kLineElementEdge)) << "line " << l;
+    }
+  }
+}
+
 // The element and edge numbers of a table of lines in several pieces, each
 // as one pass in line order gives it: a line of kind 0 to 4 is numbered
 // among the lines of its kind, an element edge or a rib among the edges and
