@@ -295,6 +295,10 @@ bool TMeshSearch::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   fPointGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](const TPointEntry& e) {
     const TTopoPoint at{e.x, e.y};
     if (!BoxesOverlap(mn, mx, at, at)) return true;
+    // Nearly every point in the box is a corner, which PointHeld passes
+    // over: it is passed over here, from the place the cell keeps, without
+    // reading the point's record.
+    if (SamePoint(at, A) || SamePoint(at, B) || SamePoint(at, C)) return true;
     if (fStore.PointHeld(A, B, C, mn, mx, e.point)) held = true;
     return !held;
   });

@@ -114,10 +114,10 @@ TEST(MeshIndex, AGridsBorderCellsHoldThePlacesBeyondItsBox) {
   }
 }
 
-// A triangle holds a point of the mesh strictly inside it, never one at a
-// corner or within the tolerance of one (where the sides alone would count it
-// in), nor one outside, nor a loose point of no line; the scan and the index
-// answer alike.
+// A triangle holds a point of the mesh strictly inside it, even just beyond
+// the tolerance of a corner, never one at a corner or within the tolerance
+// of one (where the sides alone would count it in), nor one outside, nor a
+// loose point of no line; the scan and the index answer alike.
 TEST(MeshIndex, ATriangleHoldsThePointsInsideItButNotItsCorners) {
   TopoMath::SetTolerance(1e-2);
   const TTopoPoint A{0, 0}, B{4, 0}, C{0, 4};
@@ -134,6 +134,9 @@ TEST(MeshIndex, ATriangleHoldsThePointsInsideItButNotItsCorners) {
       {{0.004, 0.005}, false, false}, // inside, at A within the tolerance
       {{3.99, 0.005}, false, false},  // inside, at B within the tolerance
       {{0.004, 3.995}, false, false}, // inside, at C within the tolerance
+      {{0.03, 0.03}, false, true},    // inside, beyond the tolerance of A
+      {{3.96, 0.02}, false, true},    // inside, beyond the tolerance of B
+      {{0.02, 3.96}, false, true},    // inside, beyond the tolerance of C
       {{3, 3}, false, false},         // beyond BC
       {{-1, 1}, false, false},        // beyond CA
       {{1, 1}, true, false},          // inside, but of no line
