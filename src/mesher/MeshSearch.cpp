@@ -120,11 +120,29 @@ void TMeshSearch::CatchUpNow() {
     Rebuild();
     return;
   }
+  const int32_t firstNew = fIndexedPoints;
   for (; fIndexedPoints < fStore.rPoints.Count(); ++fIndexedPoints) {
     const TTopoPoint at = fStore.Pt(fIndexedPoints);
     const int32_t ix = fPointGrid.Ix(at.X), iy = fPointGrid.Iy(at.Y);
     if (!fAll) fPointCell.push_back(std::isnan(at.X) || std::isnan(at.Y) ? TPointCell{-1, -1} : TPointCell{ix, iy});
     if (fAll || fFilled[fPointGrid.CellIndex(ix, iy)]) fPointGrid.Add(ix, iy, {at.X, at.Y, fIndexedPoints});
+  }
+  // The answers kept for places go on with the points just indexed there:
+  // their ids follow every id indexed before, so they come last in the
+  // sorted answer. The cells around a kept place were filled when it was
+  // asked (no rebuild since), so a new point there is in the grid as well.
+  for (TPlaceAnswer& a : fPlaceAnswers) {
+    if (firstNew == fIndexedPoints) break;  // nothing to add to any
+    if (a.count < 0 || a.rebuilds != fRebuilds || a.indexed != firstNew) continue;
+    const TTopoPoint place{std::bit_cast<double>(a.x), std::bit_cast<double>(a.y)};
+    for (int32_t p = firstNew; p < fIndexedPoints && a.count >= 0; ++p) {
+      if (!SamePoint(fStore.Pt(p), place)) continue;
+      if (a.count < static_cast<int32_t>(std::size(a.points)))
+        a.points[a.count++] = p;
+      else
+        a.count = -1;
+    }
+    a.indexed = fIndexedPoints;
   }
   if (fLineEdge.size() < static_cast<size_t>(fStore.rLines.Count()))
     fLineEdge.resize(static_cast<size_t>(fStore.rLines.Count()), -1);
@@ -277,6 +295,10 @@ bool TMeshSearch::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   fPointGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](const TPointEntry& e) {
     const TTopoPoint at{e.x, e.y};
     if (!BoxesOverlap(mn, mx, at, at)) return true;
+    // Nearly every point in the box is a corner, which PointHeld passes
+    // over: it is passed over here, from the place the cell keeps, without
+    // reading the point's record.
+    if (SamePoint(at, A) || SamePoint(at, B) || SamePoint(at, C)) return true;
     if (fStore.PointHeld(A, B, C, mn, mx, e.point)) held = true;
     return !held;
   });
@@ -290,7 +312,8 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
   Cover({place.X - t, place.Y - t}, {place.X + t, place.Y + t});
   // A step asks about each end of its front line twice, for the lines of
   // its reference front and for those of the front as it is, with nothing
-  // indexed between: the second gets the first's answer.
+  // indexed between: the second gets the first's answer. The next step
+  // often asks about one of the ends again, after its triangle is indexed.
   const uint64_t x = std::bit_cast<uint64_t>(place.X), y = std::bit_cast<uint64_t>(place.Y);
   for (const TPlaceAnswer& a : fPlaceAnswers)
     if (a.indexed == fIndexedPoints && a.rebuilds == fRebuilds && a.x == x && a.y == y && a.count >= 0) {

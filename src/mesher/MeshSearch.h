@@ -139,8 +139,9 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   int32_t fIndexedPoints = 0;
   int32_t fIndexedLines = 0;
   uint32_t fRebuilds = 0;
-  // The last two answers of PointsAt, each for the points indexed when it
-  // was given (count -1: not kept).
+  // The last two answers of PointsAt, each for the points indexed up to
+  // its count of them, which catching up brings forward (count -1: not
+  // kept).
   struct TPlaceAnswer {
     uint64_t x, y;  // the place's bits
     int32_t indexed;

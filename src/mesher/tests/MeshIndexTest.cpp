@@ -114,10 +114,10 @@ TEST(MeshIndex, AGridsBorderCellsHoldThePlacesBeyondItsBox) {
   }
 }
 
-// A triangle holds a point of the mesh strictly inside it, never one at a
-// corner or within the tolerance of one (where the sides alone would count it
-// in), nor one outside, nor a loose point of no line; the scan and the index
-// answer alike.
+// A triangle holds a point of the mesh strictly inside it, even just beyond
+// the tolerance of a corner, never one at a corner or within the tolerance
+// of one (where the sides alone would count it in), nor one outside, nor a
+// loose point of no line; the scan and the index answer alike.
 TEST(MeshIndex, ATriangleHoldsThePointsInsideItButNotItsCorners) {
   TopoMath::SetTolerance(1e-2);
   const TTopoPoint A{0, 0}, B{4, 0}, C{0, 4};
@@ -134,6 +134,9 @@ TEST(MeshIndex, ATriangleHoldsThePointsInsideItButNotItsCorners) {
       {{0.004, 0.005}, false, false}, // inside, at A within the tolerance
       {{3.99, 0.005}, false, false},  // inside, at B within the tolerance
       {{0.004, 3.995}, false, false}, // inside, at C within the tolerance
+      {{0.03, 0.03}, false, true},    // inside, beyond the tolerance of A
+      {{3.96, 0.02}, false, true},    // inside, beyond the tolerance of B
+      {{0.02, 3.96}, false, true},    // inside, beyond the tolerance of C
       {{3, 3}, false, false},         // beyond BC
       {{-1, 1}, false, false},        // beyond CA
       {{1, 1}, true, false},          // inside, but of no line
@@ -270,7 +273,7 @@ TEST(MeshIndex, ARegionsIndexHoldsTheLinesRunningThroughItFromFarAway) {
 }
 
 // A place asked about again gets the points indexed since: a point added
-// there while bound, and the points a region's index fills in when a
+// there while bound (and not one added beside it), and the points a region's index fills in when a
 // question beyond its region makes it index every cell.
 TEST(MeshIndex, APlaceAskedAgainGetsThePointsAddedThere) {
   TopoMath::SetTolerance(1e-3);
@@ -284,6 +287,10 @@ TEST(MeshIndex, APlaceAskedAgainGetsThePointsAddedThere) {
   index.PointsAt({1, 0}, found);
   EXPECT_EQ(found, std::vector<int32_t>{b});
   const int32_t beside = t.AddPoint(1.0005, 0);
+  index.PointsAt({1, 0}, found);
+  EXPECT_EQ(found, (std::vector<int32_t>{b, beside}));
+  // A point added elsewhere does not join the answer kept for the place.
+  t.AddPoint(1.003, 0);
   index.PointsAt({1, 0}, found);
   EXPECT_EQ(found, (std::vector<int32_t>{b, beside}));
   index.PointsAt({9, 9}, found);
@@ -367,6 +374,51 @@ TEST(MeshIndex, BoxesTestedTogetherMeetAsEachAlone) {
     uint32_t expected = 0;
     for (int32_t i = 0; i < n; ++i) expected |= cases[i].meets ? 1u << i : 0;
     EXPECT_EQ(crossing.BoxesMeet(minX, minY, maxX, maxY, n), expected) << n;
+  }
+  TopoMath::SetTolerance(1e-5);
+}
+
+// Ends within the tolerance of AB's ends are shared, each of the four ways:
+// a segment leaving a shared end at an angle does not cross, one folding
+// back along AB does, and AB itself either way round does not. An end just
+// beyond the tolerance is not shared and crosses where it lies on AB. The
+// tolerance is a binary fraction, so that the ends at it are exactly there.
+TEST(MeshIndex, EndsWithinTheToleranceAreSharedEachWay) {
+  constexpr double T = 0.0625;
+  TopoMath::SetTolerance(T);
+  const TTopoPoint A{0, 0}, B{1, 0};
+  struct TCase {
+    TTopoPoint C, D;
+    bool crosses;
+  };
+  const TCase cases[] = {
+      {{T, T}, {0, 1}, false},            // C at A, at the tolerance, leaving upwards
+      {{0, 1}, {T, -T}, false},           // D at A
+      {{1 - T, T}, {1, 1}, false},        // C at B
+      {{1, 1}, {1 + T, -T}, false},       // D at B
+      {{0, 0}, {0.5, 0}, true},           // C at A, back along AB
+      {{0.5, 0}, {0, 0}, true},           // D at A, back along AB
+      {{1, 0}, {0.5, 0}, true},           // C at B, back along AB
+      {{0.5, 0}, {1, 0}, true},           // D at B, back along AB
+      {{T, 0}, {1 - T, 0}, false},        // AB itself
+      {{1, T}, {0, -T}, false},           // AB the other way round
+      {{2 * T, 0}, {0, 1}, true},         // C beyond the tolerance of A, on AB
+      {{1 - 2 * T, 0}, {1, 1}, true},     // C beyond the tolerance of B, on AB
+      {{0.5, -0.5}, {0.5, 0.5}, true},    // across, no end shared
+      {{0, 3 * T}, {1, 3 * T}, false},    // alongside, beyond the tolerance
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TCase& c = cases[i];
+    TTopoPoint mn, mx;
+    TopoMath::SegmentBox(A, B, mn, mx);
+    EXPECT_EQ(TTopoClass::SegmentCrossesSegment(A, B, mn, mx, c.C, c.D), c.crosses) << i;
+    EXPECT_EQ(TTopoClass::SegmentCrossesSegment(A, B, mn, mx, c.D, c.C), c.crosses) << i;
+    // The same segment in a store (as a polygon of its two ends), found
+    // through the index, which keeps it by its box.
+    TTopoClass t("TopoData", nullptr, nullptr);
+    t.AddPolygonFromPoints({t.AddPoint(c.C.X, c.C.Y), t.AddPoint(c.D.X, c.D.Y)}, false);
+    TMeshSearch index(t, 0.5);
+    EXPECT_EQ(t.SegmentCrossesLines(A, B, nullptr, true), c.crosses) << i;
   }
   TopoMath::SetTolerance(1e-5);
 }
