@@ -135,6 +135,15 @@ double* LineAligned(std::vector<double>& v, size_t n) {
   return v.data() + (kLineDoubles - at) % kLineDoubles;
 }
 
+// The lanes in part of a 512-bit vector x at f, the others zeros, and
+// back: nothing outside those lanes is read or written.
+inline __attribute__((target("avx512f"))) void LoadLanes(void* x, const double* f, __mmask8 part) {
+  _mm512_storeu_pd(x, _mm512_maskz_loadu_pd(part, f));
+}
+inline __attribute__((target("avx512f"))) void StoreLanes(double* f, const void* x, __mmask8 part) {
+  _mm512_mask_storeu_pd(f, part, _mm512_loadu_pd(x));
+}
+
 // Rows of a tile's target from which it is larger than the second-level
 // cache (a lower triangle of 512 rows: 1 MB), so that a tile fetches its
 // terms ahead.
@@ -143,10 +152,13 @@ constexpr int64_t kFetchedRows = 512;
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
 // and C columns from j0, in registers; rows above a column's own and from
 // rowEnd on are left alone (packed, the rows past the last run's own are
-// zeros).
-template <class V, int W, int R, int C, bool Store>
+// zeros). With Part (a 512-bit unit's single vector), L's rows from rowEnd
+// on are not read either: each lane reckons its term as a single double
+// does, one multiply-add each in the same order.
+template <class V, int W, int R, int C, bool Store, bool Part = false>
 KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, int64_t ldw, int32_t kc,
                         int32_t i0, int32_t j0, int32_t rowEnd = INT32_MAX) {
+  static_assert(!Part || (W == 8 && R == 1));
   V acc[R][C];
   KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
   // The same terms in the same order either way.
@@ -171,7 +183,12 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
 #pragma GCC unroll 4
   for (int32_t k = 0; k < kc; ++k, l += step, w += wstep) {
     V lv[R];
-    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], l + r * run, sizeof(V));
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+      if constexpr (Part)
+        LoadLanes(&lv[r], l + r * run, __mmask8((1u << (rowEnd - i0)) - 1));
+      else
+        std::memcpy(&lv[r], l + r * run, sizeof(V));
+    }
     KORVAN_UNROLL for (int c = 0; c < C; ++c) {
       const double x = w[c];
       KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] += lv[r] * x;
@@ -206,6 +223,21 @@ KORVAN_INLINE void Tile(const TTarget& U, const TOperands& L, const double* Wt, 
             uv -= acc[r][c];
           }
           std::memcpy(u + a, &uv, sizeof(V));
+        } else if constexpr (W == 8) {
+          // A 512-bit unit writes the kept lanes of the cut vector in one
+          // masked store, each lane the term it would write on its own.
+          const int32_t lo = std::max(a, qFirst), hi = std::min(a + W, qEnd);
+          if (lo < hi) {
+            const __mmask8 part = __mmask8(((1u << (hi - a)) - 1) & ~((1u << (lo - a)) - 1));
+            V uv;
+            if constexpr (Store) {
+              uv = -acc[r][c];
+            } else {
+              LoadLanes(&uv, u + a, part);
+              uv -= acc[r][c];
+            }
+            StoreLanes(u + a, &uv, part);
+          }
         } else {
           // Its terms through memory of their own, so that the sums stay
           // in registers, not on the stack, for the whole vectors.
@@ -255,7 +287,11 @@ KORVAN_INLINE void Columns(const TTarget& U, int32_t i0, int32_t i1, const TOper
   }
   if (i0 < i1 && L.Packed != nullptr)
     Tile<V, W, 1, C, Store>(U, L, Wt, ldw, kc, i0, j0, i1);
-  else
+  else if constexpr (W == 8 && sizeof(V) == 8 * sizeof(double)) {
+    // The last rows of a 512-bit unit in one vector, the lanes past them
+    // masked off: term by term, each would wait on its own sum's chain.
+    if (i0 < i1) Tile<V, W, 1, C, Store, true>(U, L, Wt, ldw, kc, i0, j0, i1);
+  } else
     Terms<Store>(U, L.L, L.ldl, Wt, ldw, kc, i0, i1, j0, j0 + C, L.WFirst);
 }
 
@@ -326,15 +362,6 @@ struct TPackedRows {
   double* packedW;
   int32_t rows, kc, width, group;
 };
-
-// The lanes in part of a 512-bit vector x at f, the others zeros, and
-// back: nothing outside those lanes is read or written.
-inline __attribute__((target("avx512f"))) void LoadLanes(void* x, const double* f, __mmask8 part) {
-  _mm512_storeu_pd(x, _mm512_maskz_loadu_pd(part, f));
-}
-inline __attribute__((target("avx512f"))) void StoreLanes(double* f, const void* x, __mmask8 part) {
-  _mm512_mask_storeu_pd(f, part, _mm512_loadu_pd(x));
-}
 
 // A tile of R vectors of rows (or one row, V a double) below a panel of np
 // columns from k0 whose own rows are factored, columns j .. j + CC - 1:

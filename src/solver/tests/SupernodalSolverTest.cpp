@@ -516,6 +516,61 @@ TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
   SelectKernel("");
 }
 
+TEST(FrontKernelTest, WritesNothingAboveAFrontsDiagonalOrBesideItsBlockAndUpdate) {
+  // A supernode's block lies between its neighbours' in the factor, and a
+  // waiting update between others on a stack: the kernels write only the
+  // lower part of the block's columns and the update's packed triangle, at
+  // the rows past the last whole vector and the columns past the last
+  // whole tile too. Fronts of one panel and of several passes, their
+  // update's rows at every remainder of a vector's.
+  const int32_t sizes[][2] = {{9, 6}, {50, 6}, {61, 12}, {70, 12}, {103, 18}, {139, 30},
+                              {165, 42}, {131, 47}, {140, 60}, {173, 100}};
+  constexpr int64_t kGuard = 64;
+  constexpr double kMark = 1234.5;  // no term takes it, and a sum with it shows
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    unsigned seed = 3;
+    for (const auto& [m, nc] : sizes) {
+      SCOPED_TRACE(testing::Message() << unit << " m " << m << " nc " << nc);
+      const Dense d = RandomMatrix(m, 0.7, ++seed, false);
+      const int64_t m2 = m - nc, terms = m2 * (m2 + 1) / 2;
+      for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "factored and stored at once" : "factored, then stored");
+        // The block with guards on both sides, its columns above their
+        // diagonals marked as well; the update likewise.
+        std::vector<double> block(size_t(2 * kGuard + int64_t(m) * nc), kMark);
+        std::vector<double> update(size_t(2 * kGuard + terms), kMark);
+        double* const f = block.data() + kGuard;
+        double* const u = update.data() + kGuard;
+        for (int32_t j = 0; j < nc; ++j)
+          for (int32_t i = j; i < m; ++i) f[i + int64_t(j) * m] = d.At(i, j);
+        std::vector<double> pivots(static_cast<size_t>(nc));
+        TFrontScratch scratch;
+        if (atOnce) {
+          FactorFrontAndStore(f, m, nc, pivots.data(), u, scratch);
+        } else {
+          FactorFront(f, m, nc, pivots.data(), scratch);
+          StoreUpdate(u, int32_t(m2), f + nc, m, nc, pivots.data(), scratch);
+        }
+        int64_t marked = 0;
+        for (int64_t k = 0; k < kGuard; ++k)
+          marked += (block[size_t(k)] == kMark) + (block[block.size() - 1 - size_t(k)] == kMark) +
+                    (update[size_t(k)] == kMark) + (update[update.size() - 1 - size_t(k)] == kMark);
+        EXPECT_EQ(marked, 4 * kGuard);
+        int64_t above = 0, unwritten = 0;
+        for (int32_t j = 0; j < nc; ++j) {
+          for (int32_t i = 0; i < j; ++i) above += f[i + int64_t(j) * m] != kMark;
+          for (int32_t i = j; i < m; ++i) unwritten += !std::isfinite(f[i + int64_t(j) * m]);
+        }
+        for (int64_t q = 0; q < terms; ++q) unwritten += u[q] == kMark || !std::isfinite(u[q]);
+        EXPECT_EQ(above, 0);
+        EXPECT_EQ(unwritten, 0);
+      }
+    }
+  }
+  SelectKernel("");
+}
+
 TEST(FrontKernelTest, FactorsFrontsInTilesAsAPlainEliminationToTheSameBitsOnAnyNumberOfThreads) {
   // Around the tile's width (120) in columns and in the update's rows: one
   // panel, a last panel or block of one column, no update at all, an
