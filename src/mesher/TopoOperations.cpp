@@ -1154,10 +1154,32 @@ double TTopoClass::MeshedArea() {
 bool TTopoClass::FindBadTriangles(std::vector<int32_t>& bad) {
   bad.clear();
   for (int32_t k = 0; k < rPolygons.Count(); ++k) {
-    if (rPolygons[k].rLineIdList.Count() != 3) continue;
-    rPolygons.ClearCache(k);
-    const double a = SignedArea(k);
+    const auto& lines = rPolygons[k].rLineIdList;
+    if (lines.Count() != 3) continue;
+    // The box and the area afresh, as PolygonBox and SignedArea work them
+    // out from an empty cache, the same operations in the same order, with
+    // each end read once and the cache written once: this runs over every
+    // triangle of the mesh.
+    TTopoPoint p1[3], p2[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      const TTopoLineRec& l = rLines[lines[i]];
+      p1[i] = Pt(l.rP1id);
+      p2[i] = Pt(l.rP2id);
+    }
+    TTopoPoint mn, mx;
+    SegmentBox(p1[0], p2[0], mn, mx);
+    for (int32_t i = 1; i < 3; ++i) {
+      TTopoPoint a, b;
+      SegmentBox(p1[i], p2[i], a, b);
+      mn = {std::min(mn.X, a.X), std::min(mn.Y, a.Y)};
+      mx = {std::max(mx.X, b.X), std::max(mx.Y, b.Y)};
+    }
+    double a = 0;
+    for (int32_t i = 0; i < 3; ++i) a += (p1[i].X - p2[i].X) * ((p1[i].Y - mn.Y) + (p2[i].Y - mn.Y)) / 2;
     TTopoPolyCache& w = rPolygons.CacheW(k);
+    w.boxValid = true;
+    w.rMin = mn;
+    w.rMax = mx;
     w.area = a;
     w.areaValid = true;
     if (!(a > 0 && a >= kAreaLimit)) bad.push_back(k);

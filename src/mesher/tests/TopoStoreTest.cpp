@@ -543,6 +543,66 @@ TEST(TopoCompaction, CoincidentPointsAndRepeatedLinesBecomeOne) {
   EXPECT_EQ(t.rFirstNewPolyIdx, 0);
 }
 
+// The search for bad triangles leaves each triangle's cached box and area
+// as the box and area worked out from an empty cache, bit for bit (the sign
+// of a zero included, where a box's sides come from lines at +0 and -0),
+// and lists the triangles turned clockwise, flat or below the area limit,
+// in order; polygons of more than three lines are passed over.
+TEST(TopoBadTriangles, CachedBoxesAndAreasAreThoseWorkedOutAfresh) {
+  struct TCase {
+    const char* what;
+    std::vector<TTopoPoint> corners;
+    bool bad;
+  };
+  const std::vector<TCase> cases = {
+      {"counterclockwise", {{0, 0}, {2, 0}, {0, 1}}, false},
+      {"clockwise", {{0, 0}, {0, 1}, {2, 0}}, true},
+      {"flat", {{0, 0}, {1, 1}, {2, 2}}, true},
+      {"below the area limit", {{0, 0}, {1e-6, 0}, {0, 1e-6}}, true},
+      {"bottom at +0 before -0", {{0, -0.0}, {1, +0.0}, {2, 1}}, false},
+      {"bottom at -0 before +0", {{0, +0.0}, {1, -0.0}, {2, 1}}, false},
+      {"left side at +0 before -0", {{-0.0, 1}, {+0.0, 0}, {2, 0.5}}, false},
+      {"away from the origin", {{1e5 + 0.1, 3e4 + 0.7}, {1e5 + 0.9, 3e4 + 0.2}, {1e5 + 0.3, 3e4 + 1.3}}, false},
+  };
+  TTopoClass t("TopoData", nullptr, nullptr);
+  std::vector<int32_t> triangles, expectedBad;
+  for (const TCase& c : cases) {
+    std::vector<int32_t> points;
+    for (const TTopoPoint p : c.corners) points.push_back(t.AddPoint(p.X, p.Y));
+    triangles.push_back(t.AddPolygonFromPoints(points, false));
+    if (c.bad) expectedBad.push_back(triangles.back());
+  }
+  // A front of four lines between them.
+  const int32_t a = t.AddPoint(10, 10), b = t.AddPoint(11, 10), c = t.AddPoint(11, 11), d = t.AddPoint(10, 11);
+  const int32_t square = t.AddPolygonFromPoints({a, b, c, d}, false);
+  std::vector<int32_t> bad{-1};
+  EXPECT_TRUE(t.FindBadTriangles(bad));
+  EXPECT_EQ(bad, expectedBad);
+  EXPECT_FALSE(t.rPolygons.Cache(square).areaValid);
+  EXPECT_FALSE(t.rPolygons.Cache(square).boxValid);
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const int32_t k = triangles[i];
+    const TTopoPolyCache found = t.rPolygons.Cache(k);
+    ASSERT_TRUE(found.areaValid && found.boxValid) << cases[i].what;
+    t.rPolygons.ClearCache(k);
+    TTopoPoint mn, mx;
+    t.PolygonBox(k, mn, mx);
+    const double area = t.SignedArea(k);
+    EXPECT_EQ(bits(found.rMin.X), bits(mn.X)) << cases[i].what;
+    EXPECT_EQ(bits(found.rMin.Y), bits(mn.Y)) << cases[i].what;
+    EXPECT_EQ(bits(found.rMax.X), bits(mx.X)) << cases[i].what;
+    EXPECT_EQ(bits(found.rMax.Y), bits(mx.Y)) << cases[i].what;
+    EXPECT_EQ(bits(found.area), bits(area)) << cases[i].what;
+  }
+  // Nothing bad among the counterclockwise ones alone: the list is emptied.
+  TTopoClass good("TopoData", nullptr, nullptr);
+  const int32_t p = good.AddPoint(0, 0), q = good.AddPoint(1, 0), r = good.AddPoint(0, 1);
+  good.AddPolygonFromPoints({p, q, r}, false);
+  EXPECT_FALSE(good.FindBadTriangles(bad));
+  EXPECT_TRUE(bad.empty());
+}
+
 // A front that comes back to one of its points holds a loop: the shortest
 // run of lines i .. j, with i + 2 <= j, whose last line ends at the first
 // one's start (the same point), of runs equally short the first; its last
