@@ -5,6 +5,7 @@
 // of a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -832,6 +833,57 @@ TEST(MeshExchange, OutputNumbersReadAsTheirNearestValues) {
   ASSERT_EQ(out.lines.size(), 1u);
   EXPECT_EQ(out.lines[0].p1, static_cast<int32_t>(reals.size()));
   EXPECT_EQ(out.lines[0].p2, 1003);
+}
+
+// The output file is written through a buffer of a megabyte, a line at a
+// time: a file of several buffers must be the standard formatting's text
+// line for line, points, lines and triangles, where the lines meet the
+// buffer's ends and where a coordinate of a million or more is written the
+// general way in either place of its line.
+TEST(MeshExchange, OutputFileOfManyBuffersIsTheStandardText) {
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+  TTopoClass& t = *m.rTopoData;
+  constexpr int32_t kTriangles = 12000;
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> any(-1e6, 1e6);
+  std::vector<TTopoPoint> at;
+  for (int32_t i = 0; i < 3 * kTriangles; ++i) {
+    TTopoPoint p{any(random), any(random) / 1e3};
+    if (i % 997 == 5) p.X = 2e6 + i;
+    if (i % 991 == 7) p.Y = -3e7 - i / 8.0;
+    at.push_back(p);
+    t.AddPoint(p.X, p.Y);
+  }
+  for (int32_t k = 0; k < kTriangles; ++k) t.AddPolygonFromPoints({3 * k, 3 * k + 1, 3 * k + 2}, false);
+  TMeshExchangeFolder folder;
+  m.WriteOutput(folder.OutputFile());
+  std::ifstream in(folder.OutputFile(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto real = [](double v) {
+    char buf[400];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13).ptr);
+  };
+  // Each triangle its own three points and lines, numbered in order.
+  std::string expected = std::to_string(3 * kTriangles) + "\r\n";
+  for (int32_t i = 0; i < 3 * kTriangles; ++i)
+    expected += std::to_string(i) + " " + real(at[static_cast<size_t>(i)].X) + " " + real(at[static_cast<size_t>(i)].Y) + "\r\n";
+  expected += std::to_string(3 * kTriangles) + "\r\n";
+  for (int32_t i = 0; i < 3 * kTriangles; ++i)
+    expected += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i % 3 == 2 ? i - 2 : i + 1) + "\r\n";
+  expected += std::to_string(kTriangles) + "\r\n";
+  for (int32_t k = 0; k < kTriangles; ++k) {
+    const std::string corners = std::to_string(3 * k) + " " + std::to_string(3 * k + 1) + " " + std::to_string(3 * k + 2);
+    expected += std::to_string(k) + " " + corners + " " + corners + "\r\n";
+  }
+  ASSERT_GT(text.size(), 2u << 20);
+  ASSERT_EQ(text.size(), expected.size());
+  // The first line that differs, rather than two files of megabytes.
+  const auto [mine, theirs] = std::mismatch(text.begin(), text.end(), expected.begin());
+  if (mine != text.end()) {
+    const size_t from = text.rfind('\n', static_cast<size_t>(mine - text.begin()));
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    ADD_FAILURE() << "written: " << text.substr(start, 80) << "\nexpected: " << expected.substr(start, 80);
+  }
 }
 
 // The output file's numbers are written into the buffer eight characters at
