@@ -528,7 +528,8 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw EMesherFileError("Cannot create file " + fileName);
   TTextOut s(out);
-  using MeshNumberText::Whole;
+  // The numbers of the points and lines, each written a few times.
+  const MeshNumberText::TWholeTexts numbers(std::max(points, lines));
   s.Room(24).Int(points).Eol();
   for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
     const int32_t n = pointNo[static_cast<size_t>(p)];
@@ -538,7 +539,7 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
     // two reals of at most 22 characters below 10^6, two blanks, the line
     // end.
     char* at = s.Line(64);
-    at = Whole(at, s.Limit(), n);
+    at = numbers.Write(at, s.Limit(), n);
     *at++ = ' ';
     char* x = MeshNumberText::Fixed13(at, r.X);
     char* y = nullptr;
@@ -563,11 +564,11 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
     // Three numbers of at most 10 digits (the last one's 8 past them in the
     // room's slack), two blanks, the line end.
     char* at = s.Line(40);
-    at = Whole(at, s.Limit(), n);
+    at = numbers.Write(at, s.Limit(), n);
     *at++ = ' ';
-    at = Whole(at, s.Limit(), pointNo[static_cast<size_t>(r.rP1id)]);
+    at = numbers.Write(at, s.Limit(), pointNo[static_cast<size_t>(r.rP1id)]);
     *at++ = ' ';
-    at = Whole(at, s.Limit(), pointNo[static_cast<size_t>(r.rP2id)]);
+    at = numbers.Write(at, s.Limit(), pointNo[static_cast<size_t>(r.rP2id)]);
     at[0] = '\r';
     at[1] = '\n';
     s.EndLine(at + 2);
@@ -587,14 +588,14 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
     }
     // Seven numbers of at most 20 characters, six blanks, the line end.
     char* at = s.Line(160);
-    at = Whole(at, s.Limit(), static_cast<int64_t>(i));
+    at = numbers.Write(at, s.Limit(), static_cast<int64_t>(i));
     for (int32_t j = 0; j < 3; ++j) {
       *at++ = ' ';
-      at = Whole(at, s.Limit(), pointNo[static_cast<size_t>(p.rPointIdList[j])]);
+      at = numbers.Write(at, s.Limit(), pointNo[static_cast<size_t>(p.rPointIdList[j])]);
     }
     for (int32_t j = 0; j < 3; ++j) {
       *at++ = ' ';
-      at = Whole(at, s.Limit(), lineNo[static_cast<size_t>(p.rLineIdList[j])]);
+      at = numbers.Write(at, s.Limit(), lineNo[static_cast<size_t>(p.rLineIdList[j])]);
     }
     at[0] = '\r';
     at[1] = '\n';

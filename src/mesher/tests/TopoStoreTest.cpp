@@ -942,6 +942,31 @@ TEST(MeshExchange, OutputNumbersAreWrittenAsTheStandardFormattingWritesThem) {
   EXPECT_EQ(MeshNumberText::Fixed(small, small + sizeof small, 1e300), nullptr);
 }
 
+// The output's numbers of points and lines are written from texts made
+// once: each must read as the standard formatting writes it, from a table of
+// one number up to one beyond every digit count, whether the number lies in
+// the table, past its end or below 0, and the characters past each number's
+// end must not matter.
+TEST(MeshExchange, NumbersWrittenFromTheirTextsAreTheStandardText) {
+  std::vector<int64_t> wholes = {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535, 65536, 99999999, 100000000,
+                                 123456789, 2147483647, 4294967295, 4294967296, -1, -100000000,
+                                 std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 2000; ++i) wholes.push_back(static_cast<int64_t>(random() >> (36 + i % 28)));
+  for (const int64_t count : {int64_t{0}, int64_t{1}, int64_t{10}, int64_t{1000}, int64_t{123457}, int64_t{2000000}, int64_t{-5}}) {
+    const MeshNumberText::TWholeTexts texts(count);
+    std::vector<int64_t> values = wholes;
+    for (int64_t v = std::max<int64_t>(0, count - 1100); v < count + 3; ++v) values.push_back(v);
+    for (const int64_t v : values) {
+      char expected[32], got[48];
+      const std::string want(expected, std::to_chars(expected, expected + sizeof expected, v).ptr);
+      std::memset(got, '#', sizeof got);
+      char* end = texts.Write(got, got + 20, v);
+      ASSERT_EQ(std::string(got, static_cast<size_t>(end - got)), want) << v << " of " << count;
+    }
+  }
+}
+
 TEST(MeshProgressState, WindowValuesFollowDomainAndPhase) {
   TMeshProgressState s(1.0, 4);
   auto v = s.Update(2, 1, 0.5);
