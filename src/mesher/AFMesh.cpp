@@ -513,12 +513,15 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
     const TTopoPolygonRec& p = t.rPolygons[k];
     if (p.rPointIdList.Count() != 3) continue;
     triangles.push_back(k);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) {
-      const int32_t l = p.rLineIdList[i];
-      lineNo[static_cast<size_t>(l)] = 0;
-      pointNo[static_cast<size_t>(t.rLines[l].rP1id)] = 0;
-      pointNo[static_cast<size_t>(t.rLines[l].rP2id)] = 0;
-    }
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) lineNo[static_cast<size_t>(p.rLineIdList[i])] = 0;
+  }
+  // The ends of the lines in use, their records read in order: reached from
+  // the triangles' lists, each was a read from anywhere in a large mesh.
+  for (int32_t l = 0; l < t.rLines.Count(); ++l) {
+    if (lineNo[static_cast<size_t>(l)] < 0) continue;
+    const TTopoLineRec& r = t.rLines[l];
+    pointNo[static_cast<size_t>(r.rP1id)] = 0;
+    pointNo[static_cast<size_t>(r.rP2id)] = 0;
   }
   int32_t points = 0, lines = 0;
   for (int32_t& n : pointNo)

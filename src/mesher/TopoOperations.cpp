@@ -944,12 +944,15 @@ void TTopoClass::Compact(std::vector<int32_t>* pointMapOut) {
     const TTopoPolygonRec& p = rPolygons[k];
     if (p.rPointIdList.Count() != 3) continue;
     triangles.push_back(k);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) {
-      const int32_t l = p.rLineIdList[i];
-      usedLine[static_cast<size_t>(l)] = 1;
-      usedPoint[static_cast<size_t>(rLines[l].rP1id)] = 1;
-      usedPoint[static_cast<size_t>(rLines[l].rP2id)] = 1;
-    }
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) usedLine[static_cast<size_t>(p.rLineIdList[i])] = 1;
+  }
+  // The ends of the lines in use, their records read in order: reached from
+  // the triangles' lists, each was a read from anywhere in a large mesh.
+  for (int32_t l = 0; l < rLines.Count(); ++l) {
+    if (!usedLine[static_cast<size_t>(l)]) continue;
+    const TTopoLineRec& r = rLines[l];
+    usedPoint[static_cast<size_t>(r.rP1id)] = 1;
+    usedPoint[static_cast<size_t>(r.rP2id)] = 1;
   }
   TTopoClass S(rName, rOnProgress, rOnError);
   TArenaVector<int32_t> pointMap(static_cast<size_t>(rPoints.Count()), -1);

@@ -544,6 +544,34 @@ TEST(TopoCompaction, CoincidentPointsAndRepeatedLinesBecomeOne) {
   EXPECT_EQ(t.rFirstNewPolyIdx, 0);
 }
 
+// A kept triangle keeps both ends of each of its lines, in order among the
+// points, whether or not they are its corners: a line left with an end that
+// was dropped would name no point. The triangle here lists the first ends of
+// three lines that run out from its corners to points of their own; a
+// square's points, used by no triangle, go.
+TEST(TopoCompaction, EveryEndOfAKeptLineIsKept) {
+  SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  const std::vector<TTopoPoint> at = {{0, 0}, {5, 0}, {1, 0}, {6, 1}, {0, 1}, {7, 2}};
+  for (const TTopoPoint p : at) t.AddPoint(p.X, p.Y);
+  t.AddPolygonFromPoints({t.AddPoint(3, 3), t.AddPoint(4, 3), t.AddPoint(4, 4), t.AddPoint(3, 4)}, false);
+  t.AddPolygonFromLines({t.AddLine(0, 1), t.AddLine(2, 3), t.AddLine(4, 5)}, false);
+  ASSERT_EQ(t.TriangleCount(), 1);
+  t.Compact();
+  ASSERT_EQ(t.rPoints.Count(), 6);
+  for (int32_t p = 0; p < 6; ++p) {
+    EXPECT_EQ(t.rPoints[p].X, at[static_cast<size_t>(p)].X) << p;
+    EXPECT_EQ(t.rPoints[p].Y, at[static_cast<size_t>(p)].Y) << p;
+  }
+  ASSERT_EQ(t.rLines.Count(), 3);
+  for (int32_t l = 0; l < 3; ++l) {
+    EXPECT_EQ(t.rLines[l].rP1id, 2 * l) << l;
+    EXPECT_EQ(t.rLines[l].rP2id, 2 * l + 1) << l;
+  }
+  ASSERT_EQ(t.rPolygons.Count(), 1);
+  EXPECT_EQ(t.rPolygons[0].rPointIdList.Items(), (std::vector<int32_t>{0, 2, 4}));
+}
+
 // The search for bad triangles leaves each triangle's cached box and area
 // as the box and area worked out from an empty cache, bit for bit (the sign
 // of a zero included, where a box's sides come from lines at +0 and -0),
@@ -833,6 +861,32 @@ TEST(MeshExchange, OutputNumbersReadAsTheirNearestValues) {
   ASSERT_EQ(out.lines.size(), 1u);
   EXPECT_EQ(out.lines[0].p1, static_cast<int32_t>(reals.size()));
   EXPECT_EQ(out.lines[0].p2, 1003);
+}
+
+// The output numbers both ends of every line of a triangle among its points,
+// whether or not they are the triangle's corners, and leaves out what no
+// triangle uses: the triangle here lists the first ends of three lines that
+// run out from its corners to points of their own, beside a square.
+TEST(MeshExchange, OutputNumbersEveryEndOfATrianglesLines) {
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+  TTopoClass& t = *m.rTopoData;
+  for (const TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {5, 0}, {1, 0}, {6, 1}, {0, 1}, {7, 2}}) t.AddPoint(p.X, p.Y);
+  t.AddPolygonFromPoints({t.AddPoint(3, 3), t.AddPoint(4, 3), t.AddPoint(4, 4), t.AddPoint(3, 4)}, false);
+  t.AddPolygonFromLines({t.AddLine(0, 1), t.AddLine(2, 3), t.AddLine(4, 5)}, false);
+  TMeshExchangeFolder folder;
+  m.WriteOutput(folder.OutputFile());
+  std::ifstream in(folder.OutputFile(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "6\r\n"
+            "0 0.0000000000000 0.0000000000000\r\n"
+            "1 5.0000000000000 0.0000000000000\r\n"
+            "2 1.0000000000000 0.0000000000000\r\n"
+            "3 6.0000000000000 1.0000000000000\r\n"
+            "4 0.0000000000000 1.0000000000000\r\n"
+            "5 7.0000000000000 2.0000000000000\r\n"
+            "3\r\n0 0 1\r\n1 2 3\r\n2 4 5\r\n"
+            "1\r\n0 0 2 4 0 1 2\r\n");
 }
 
 // The output file is written through a buffer of a megabyte, a line at a
