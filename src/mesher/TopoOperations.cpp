@@ -898,6 +898,26 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines, uint32_t batch) {
     // line before the next (the last before the first), and a line kept is
     // the one before the next.
     TTopoPoint at = LineP2(rPolygons[k].rLineIdList[before - 1]);
+    // Up to the first line taken out, which most polygons do not have, the
+    // list stays as it is: it is read straight from its runs, each line's
+    // ends through its record once.
+    {
+      const int32_t* runs[2];
+      int32_t counts[2];
+      rPolygons[k].rLineIdList.Runs(runs[0], counts[0], runs[1], counts[1]);
+      bool out = false;
+      for (int r = 0; r < 2 && !out; ++r)
+        for (int32_t j = 0; j < counts[r]; ++j) {
+          const TTopoLineRec& line = rLines[runs[r][j]];
+          const TTopoPoint end = Pt(line.rP2id);
+          if (!SamePoint(Pt(line.rP1id), at) && SamePoint(end, at)) {
+            out = true;
+            break;
+          }
+          at = end;
+          ++i;
+        }
+    }
     while (i < rPolygons[k].rLineIdList.Count()) {
       const int32_t l = rPolygons[k].rLineIdList[i];
       const TTopoPoint end = LineP2(l);

@@ -632,6 +632,48 @@ TEST(TopoBadTriangles, CachedBoxesAndAreasAreThoseWorkedOutAfresh) {
   EXPECT_TRUE(bad.empty());
 }
 
+// The clean-up takes out of a polygon each line that starts away from the
+// end of the line before it and comes back there, wherever the list's free
+// room stands: an octagon's lines with a stray line that runs in from far
+// off to the end of the line before it, the room before or after the stray
+// line, at the end or nowhere near; without a stray line the octagon stays.
+TEST(TopoCleanUp, AStrayLineGoesWhereverTheListsRoomStands) {
+  SetTolerance(1e-5);
+  struct TCase {
+    int32_t stray;  // the position it is put at, -1 for none
+    int32_t room;   // where the room is then moved to
+  };
+  for (const TCase c : {TCase{3, 1}, TCase{3, 6}, TCase{3, 4}, TCase{8, 2}, TCase{0, 5}, TCase{-1, 4}, TCase{-1, 0}}) {
+    TTopoClass t("TopoData", nullptr, nullptr);
+    std::vector<int32_t> corners;
+    for (int32_t i = 0; i < 8; ++i)
+      corners.push_back(t.AddPoint(std::cos(i * kPi / 4), std::sin(i * kPi / 4)));
+    const int32_t k = t.AddPolygonFromPoints(corners, false);
+    const std::vector<int32_t> lines = t.rPolygons[k].rLineIdList.Items();
+    const int32_t far = t.AddPoint(5, 5);
+    int32_t strayLine = -1;
+    if (c.stray >= 0) {
+      // It ends where the line before it ends (the last line's end is the
+      // first corner).
+      strayLine = t.AddLine(far, corners[static_cast<size_t>(c.stray % 8)]);
+      t.rLines.W(strayLine).rPolygonIdList.Add(k, false);
+      t.PolyInsertLine(k, c.stray, strayLine);
+      t.PolyInsertPoint(k, c.stray, far);
+    }
+    // A line put in and taken out again leaves the room there.
+    const int32_t spare = t.AddLine(far, far);
+    t.PolyInsertLine(k, c.room, spare);
+    t.PolyDeleteLine(k, c.room);
+    ASSERT_EQ(t.rPolygons[k].rLineIdList.LastChange(), c.room);
+    t.CleanUp(nullptr);
+    EXPECT_EQ(t.rPolygons[k].rLineIdList.Items(), lines) << c.stray << " " << c.room;
+    EXPECT_EQ(t.rPolygons[k].rPointIdList.Items(), corners) << c.stray << " " << c.room;
+    if (strayLine >= 0) {
+      EXPECT_EQ(t.rLines[strayLine].rPolygonIdList.Count(), 0) << c.stray;
+    }
+  }
+}
+
 // A front that comes back to one of its points holds a loop: the shortest
 // run of lines i .. j, with i + 2 <= j, whose last line ends at the first
 // one's start (the same point), of runs equally short the first; its last
