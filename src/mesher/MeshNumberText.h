@@ -94,12 +94,14 @@ class TWholeTexts {
   // Writes v as Whole does and returns the end: in at most 20 characters
   // before `end`, and up to eight past the end of those below 2^32.
   [[gnu::always_inline]] char* Write(char* at, char* end, int64_t v) const {
-    if (v < 0 || static_cast<uint64_t>(v) >= fText.size()) [[unlikely]]
+    // A value below 0 compares as one beyond the table.
+    if (static_cast<uint64_t>(v) >= fText.size()) [[unlikely]]
       return Whole(at, end, v);
     const uint64_t text = fText[static_cast<size_t>(v)];
     std::memcpy(at, &text, sizeof text);
-    // The width in bits of the text, in whole characters.
-    return at + (71 - __builtin_clzll(text)) / 8;
+    // The highest bit set of the text (63 ^ clz, one instruction), in whole
+    // characters.
+    return at + ((63 ^ __builtin_clzll(text)) + 8) / 8;
   }
 
  private:
