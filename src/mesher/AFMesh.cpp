@@ -479,6 +479,18 @@ class TTextOut {
     return *this;
   }
   TTextOut& Eol() { return Char('\r').Char('\n'); }
+  // A line written at a cursor of its own, which stays in a register from
+  // number to number: a character written through the buffer's pointer may
+  // be, for the compiler, the length or the pointer itself, which it then
+  // reads again after each one. Room for n more characters (n up to kSize)
+  // and where they start; EndLine takes the line's end.
+  char* Line(size_t n) {
+    Room(n);
+    return fText + fLength;
+  }
+  void EndLine(const char* end) { fLength = static_cast<size_t>(end - fText); }
+  // The end of the room, for the numbers written at a line's cursor.
+  char* Limit() const { return fText + kSize; }
 
  private:
   std::ofstream& fOut;
@@ -501,12 +513,15 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
     const TTopoPolygonRec& p = t.rPolygons[k];
     if (p.rPointIdList.Count() != 3) continue;
     triangles.push_back(k);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) {
-      const int32_t l = p.rLineIdList[i];
-      lineNo[static_cast<size_t>(l)] = 0;
-      pointNo[static_cast<size_t>(t.rLines[l].rP1id)] = 0;
-      pointNo[static_cast<size_t>(t.rLines[l].rP2id)] = 0;
-    }
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) lineNo[static_cast<size_t>(p.rLineIdList[i])] = 0;
+  }
+  // The ends of the lines in use, their records read in order: reached from
+  // the triangles' lists, each was a read from anywhere in a large mesh.
+  for (int32_t l = 0; l < t.rLines.Count(); ++l) {
+    if (lineNo[static_cast<size_t>(l)] < 0) continue;
+    const TTopoLineRec& r = t.rLines[l];
+    pointNo[static_cast<size_t>(r.rP1id)] = 0;
+    pointNo[static_cast<size_t>(r.rP2id)] = 0;
   }
   int32_t points = 0, lines = 0;
   for (int32_t& n : pointNo)
@@ -516,28 +531,78 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw EMesherFileError("Cannot create file " + fileName);
   TTextOut s(out);
+  // The numbers of the points and lines, each written a few times.
+  const MeshNumberText::TWholeTexts numbers(std::max(points, lines));
   s.Room(24).Int(points).Eol();
   for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
     const int32_t n = pointNo[static_cast<size_t>(p)];
     if (n < 0) continue;
-    s.Room(80).Int(n).Char(' ').Fixed(t.rPoints[p].X).Room(40).Char(' ').Fixed(t.rPoints[p].Y).Room(2).Eol();
+    const TTopoPointRec& r = t.rPoints[p];
+    // A number of at most 10 digits (and 8 characters written past them),
+    // two reals of at most 22 characters below 10^6, two blanks, the line
+    // end.
+    char* at = s.Line(64);
+    at = numbers.Write(at, s.Limit(), n);
+    *at++ = ' ';
+    char* x = MeshNumberText::Fixed13(at, r.X);
+    char* y = nullptr;
+    if (x) {
+      *x++ = ' ';
+      y = MeshNumberText::Fixed13(x, r.Y);
+    }
+    if (y) [[likely]] {
+      y[0] = '\r';
+      y[1] = '\n';
+      s.EndLine(y + 2);
+      continue;
+    }
+    // A huge coordinate: the line is written again the general way.
+    s.Room(80).Int(n).Char(' ').Fixed(r.X).Room(40).Char(' ').Fixed(r.Y).Room(2).Eol();
   }
   s.Room(24).Int(lines).Eol();
   for (int32_t l = 0; l < t.rLines.Count(); ++l) {
     const int32_t n = lineNo[static_cast<size_t>(l)];
     if (n < 0) continue;
-    s.Room(40).Int(n).Char(' ').Int(pointNo[static_cast<size_t>(t.rLines[l].rP1id)]).Char(' ');
-    s.Int(pointNo[static_cast<size_t>(t.rLines[l].rP2id)]).Eol();
+    const TTopoLineRec& r = t.rLines[l];
+    // Three numbers of at most 10 digits (the last one's 8 past them in the
+    // room's slack), two blanks, the line end.
+    char* at = s.Line(40);
+    at = numbers.Write(at, s.Limit(), n);
+    *at++ = ' ';
+    at = numbers.Write(at, s.Limit(), pointNo[static_cast<size_t>(r.rP1id)]);
+    *at++ = ' ';
+    at = numbers.Write(at, s.Limit(), pointNo[static_cast<size_t>(r.rP2id)]);
+    at[0] = '\r';
+    at[1] = '\n';
+    s.EndLine(at + 2);
   }
   s.Room(24).Int(static_cast<int64_t>(triangles.size())).Eol();
   for (size_t i = 0; i < triangles.size(); ++i) {
     const TTopoPolygonRec& p = t.rPolygons[triangles[i]];
-    s.Room(16).Int(static_cast<int64_t>(i));
-    for (int32_t j = 0; j < p.rPointIdList.Count(); ++j)
-      s.Room(16).Char(' ').Int(pointNo[static_cast<size_t>(p.rPointIdList[j])]);
-    for (int32_t j = 0; j < p.rLineIdList.Count(); ++j)
-      s.Room(16).Char(' ').Int(lineNo[static_cast<size_t>(p.rLineIdList[j])]);
-    s.Room(2).Eol();
+    if (p.rLineIdList.Count() != 3) [[unlikely]] {
+      // Lines beyond the three corners: a number at a time.
+      s.Room(16).Int(static_cast<int64_t>(i));
+      for (int32_t j = 0; j < p.rPointIdList.Count(); ++j)
+        s.Room(16).Char(' ').Int(pointNo[static_cast<size_t>(p.rPointIdList[j])]);
+      for (int32_t j = 0; j < p.rLineIdList.Count(); ++j)
+        s.Room(16).Char(' ').Int(lineNo[static_cast<size_t>(p.rLineIdList[j])]);
+      s.Room(2).Eol();
+      continue;
+    }
+    // Seven numbers of at most 20 characters, six blanks, the line end.
+    char* at = s.Line(160);
+    at = numbers.Write(at, s.Limit(), static_cast<int64_t>(i));
+    for (int32_t j = 0; j < 3; ++j) {
+      *at++ = ' ';
+      at = numbers.Write(at, s.Limit(), pointNo[static_cast<size_t>(p.rPointIdList[j])]);
+    }
+    for (int32_t j = 0; j < 3; ++j) {
+      *at++ = ' ';
+      at = numbers.Write(at, s.Limit(), lineNo[static_cast<size_t>(p.rLineIdList[j])]);
+    }
+    at[0] = '\r';
+    at[1] = '\n';
+    s.EndLine(at + 2);
   }
   s.Flush();
   out.close();

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "mesher/MeshArena.h"
+
 namespace MeshNumberText {
 
 // The digits of a word stand in memory lowest byte first.
@@ -65,6 +67,46 @@ constexpr uint64_t kZeros = 0x3030303030303030;  // eight '0'
     return std::to_chars(at, end, v).ptr;
   return Unsigned(at, static_cast<uint32_t>(v));
 }
+
+// The texts of the whole numbers 0 .. count - 1, each made once for writing
+// many times: the output file writes the number of each point and line in
+// the rows of the lines and triangles again, a few times each. Each text of
+// up to eight digits is kept in a word, its digits from the lowest byte on
+// and zeros above them, so that its length is where its highest digit
+// stands; numbers from 10^8 on, and any outside the table, are written as
+// Whole writes them.
+class TWholeTexts {
+ public:
+  static constexpr uint32_t kMax = 100000000;
+  explicit TWholeTexts(int64_t count) {
+    const uint32_t n = static_cast<uint32_t>(count < 0 ? 0 : count < kMax ? count : kMax);
+    fText.resize(n);
+    for (uint32_t v = 0; v < n; ++v) {
+      char digits[8];
+      const int length = static_cast<int>(ShortDigits(digits, v) - digits);
+      uint64_t text;
+      std::memcpy(&text, digits, sizeof text);
+      // The characters past the digits are of no meaning: zeros.
+      if (length < 8) text &= (uint64_t(1) << (8 * length)) - 1;
+      fText[v] = text;
+    }
+  }
+  // Writes v as Whole does and returns the end: in at most 20 characters
+  // before `end`, and up to eight past the end of those below 2^32.
+  [[gnu::always_inline]] char* Write(char* at, char* end, int64_t v) const {
+    // A value below 0 compares as one beyond the table.
+    if (static_cast<uint64_t>(v) >= fText.size()) [[unlikely]]
+      return Whole(at, end, v);
+    const uint64_t text = fText[static_cast<size_t>(v)];
+    std::memcpy(at, &text, sizeof text);
+    // The highest bit set of the text (63 ^ clz, one instruction), in whole
+    // characters.
+    return at + ((63 ^ __builtin_clzll(text)) + 8) / 8;
+  }
+
+ private:
+  TArenaVector<uint64_t> fText;
+};
 
 constexpr uint64_t kFixedScale = 10000000000000;  // 10^13
 

@@ -303,6 +303,16 @@ class TTopoSeqList {
   }
   // Where the last change was made: a good place to look next.
   int32_t LastChange() const { return fGapAt; }
+  // The items in order as two contiguous runs, those before the free room
+  // and those after it, without moving the room: n0 items at *r0, then n1
+  // at *r1.
+  void Runs(const int32_t*& r0, int32_t& n0, const int32_t*& r1, int32_t& n1) const {
+    const int32_t* d = Raw();
+    r0 = d;
+    n0 = fGapAt;
+    r1 = d + fCap - fCount + fGapAt;
+    n1 = fCount - fGapAt;
+  }
   void Insert(int32_t position, int32_t value) {
     if (position < 0 || position > fCount) RaiseIntegerListIndexError(nullptr, position);
     if (fCount == fCap) Grow(fCount + 1);

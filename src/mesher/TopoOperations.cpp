@@ -898,6 +898,26 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines, uint32_t batch) {
     // line before the next (the last before the first), and a line kept is
     // the one before the next.
     TTopoPoint at = LineP2(rPolygons[k].rLineIdList[before - 1]);
+    // Up to the first line taken out, which most polygons do not have, the
+    // list stays as it is: it is read straight from its runs, each line's
+    // ends through its record once.
+    {
+      const int32_t* runs[2];
+      int32_t counts[2];
+      rPolygons[k].rLineIdList.Runs(runs[0], counts[0], runs[1], counts[1]);
+      bool out = false;
+      for (int r = 0; r < 2 && !out; ++r)
+        for (int32_t j = 0; j < counts[r]; ++j) {
+          const TTopoLineRec& line = rLines[runs[r][j]];
+          const TTopoPoint end = Pt(line.rP2id);
+          if (!SamePoint(Pt(line.rP1id), at) && SamePoint(end, at)) {
+            out = true;
+            break;
+          }
+          at = end;
+          ++i;
+        }
+    }
     while (i < rPolygons[k].rLineIdList.Count()) {
       const int32_t l = rPolygons[k].rLineIdList[i];
       const TTopoPoint end = LineP2(l);
@@ -944,12 +964,15 @@ void TTopoClass::Compact(std::vector<int32_t>* pointMapOut) {
     const TTopoPolygonRec& p = rPolygons[k];
     if (p.rPointIdList.Count() != 3) continue;
     triangles.push_back(k);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) {
-      const int32_t l = p.rLineIdList[i];
-      usedLine[static_cast<size_t>(l)] = 1;
-      usedPoint[static_cast<size_t>(rLines[l].rP1id)] = 1;
-      usedPoint[static_cast<size_t>(rLines[l].rP2id)] = 1;
-    }
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) usedLine[static_cast<size_t>(p.rLineIdList[i])] = 1;
+  }
+  // The ends of the lines in use, their records read in order: reached from
+  // the triangles' lists, each was a read from anywhere in a large mesh.
+  for (int32_t l = 0; l < rLines.Count(); ++l) {
+    if (!usedLine[static_cast<size_t>(l)]) continue;
+    const TTopoLineRec& r = rLines[l];
+    usedPoint[static_cast<size_t>(r.rP1id)] = 1;
+    usedPoint[static_cast<size_t>(r.rP2id)] = 1;
   }
   TTopoClass S(rName, rOnProgress, rOnError);
   TArenaVector<int32_t> pointMap(static_cast<size_t>(rPoints.Count()), -1);
@@ -1154,10 +1177,32 @@ double TTopoClass::MeshedArea() {
 bool TTopoClass::FindBadTriangles(std::vector<int32_t>& bad) {
   bad.clear();
   for (int32_t k = 0; k < rPolygons.Count(); ++k) {
-    if (rPolygons[k].rLineIdList.Count() != 3) continue;
-    rPolygons.ClearCache(k);
-    const double a = SignedArea(k);
+    const auto& lines = rPolygons[k].rLineIdList;
+    if (lines.Count() != 3) continue;
+    // The box and the area afresh, as PolygonBox and SignedArea work them
+    // out from an empty cache, the same operations in the same order, with
+    // each end read once and the cache written once: this runs over every
+    // triangle of the mesh.
+    TTopoPoint p1[3], p2[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      const TTopoLineRec& l = rLines[lines[i]];
+      p1[i] = Pt(l.rP1id);
+      p2[i] = Pt(l.rP2id);
+    }
+    TTopoPoint mn, mx;
+    SegmentBox(p1[0], p2[0], mn, mx);
+    for (int32_t i = 1; i < 3; ++i) {
+      TTopoPoint a, b;
+      SegmentBox(p1[i], p2[i], a, b);
+      mn = {std::min(mn.X, a.X), std::min(mn.Y, a.Y)};
+      mx = {std::max(mx.X, b.X), std::max(mx.Y, b.Y)};
+    }
+    double a = 0;
+    for (int32_t i = 0; i < 3; ++i) a += (p1[i].X - p2[i].X) * ((p1[i].Y - mn.Y) + (p2[i].Y - mn.Y)) / 2;
     TTopoPolyCache& w = rPolygons.CacheW(k);
+    w.boxValid = true;
+    w.rMin = mn;
+    w.rMax = mx;
     w.area = a;
     w.areaValid = true;
     if (!(a > 0 && a >= kAreaLimit)) bad.push_back(k);

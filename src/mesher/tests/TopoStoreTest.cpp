@@ -5,6 +5,7 @@
 // of a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -543,6 +544,136 @@ TEST(TopoCompaction, CoincidentPointsAndRepeatedLinesBecomeOne) {
   EXPECT_EQ(t.rFirstNewPolyIdx, 0);
 }
 
+// A kept triangle keeps both ends of each of its lines, in order among the
+// points, whether or not they are its corners: a line left with an end that
+// was dropped would name no point. The triangle here lists the first ends of
+// three lines that run out from its corners to points of their own; a
+// square's points, used by no triangle, go.
+TEST(TopoCompaction, EveryEndOfAKeptLineIsKept) {
+  SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  const std::vector<TTopoPoint> at = {{0, 0}, {5, 0}, {1, 0}, {6, 1}, {0, 1}, {7, 2}};
+  for (const TTopoPoint p : at) t.AddPoint(p.X, p.Y);
+  t.AddPolygonFromPoints({t.AddPoint(3, 3), t.AddPoint(4, 3), t.AddPoint(4, 4), t.AddPoint(3, 4)}, false);
+  t.AddPolygonFromLines({t.AddLine(0, 1), t.AddLine(2, 3), t.AddLine(4, 5)}, false);
+  ASSERT_EQ(t.TriangleCount(), 1);
+  t.Compact();
+  ASSERT_EQ(t.rPoints.Count(), 6);
+  for (int32_t p = 0; p < 6; ++p) {
+    EXPECT_EQ(t.rPoints[p].X, at[static_cast<size_t>(p)].X) << p;
+    EXPECT_EQ(t.rPoints[p].Y, at[static_cast<size_t>(p)].Y) << p;
+  }
+  ASSERT_EQ(t.rLines.Count(), 3);
+  for (int32_t l = 0; l < 3; ++l) {
+    EXPECT_EQ(t.rLines[l].rP1id, 2 * l) << l;
+    EXPECT_EQ(t.rLines[l].rP2id, 2 * l + 1) << l;
+  }
+  ASSERT_EQ(t.rPolygons.Count(), 1);
+  EXPECT_EQ(t.rPolygons[0].rPointIdList.Items(), (std::vector<int32_t>{0, 2, 4}));
+}
+
+// The search for bad triangles leaves each triangle's cached box and area
+// as the box and area worked out from an empty cache, bit for bit (the sign
+// of a zero included, where a box's sides come from lines at +0 and -0),
+// and lists the triangles turned clockwise, flat or below the area limit,
+// in order; polygons of more than three lines are passed over.
+TEST(TopoBadTriangles, CachedBoxesAndAreasAreThoseWorkedOutAfresh) {
+  struct TCase {
+    const char* what;
+    std::vector<TTopoPoint> corners;
+    bool bad;
+  };
+  const std::vector<TCase> cases = {
+      {"counterclockwise", {{0, 0}, {2, 0}, {0, 1}}, false},
+      {"clockwise", {{0, 0}, {0, 1}, {2, 0}}, true},
+      {"flat", {{0, 0}, {1, 1}, {2, 2}}, true},
+      {"below the area limit", {{0, 0}, {1e-6, 0}, {0, 1e-6}}, true},
+      {"bottom at +0 before -0", {{0, -0.0}, {1, +0.0}, {2, 1}}, false},
+      {"bottom at -0 before +0", {{0, +0.0}, {1, -0.0}, {2, 1}}, false},
+      {"left side at +0 before -0", {{-0.0, 1}, {+0.0, 0}, {2, 0.5}}, false},
+      {"away from the origin", {{1e5 + 0.1, 3e4 + 0.7}, {1e5 + 0.9, 3e4 + 0.2}, {1e5 + 0.3, 3e4 + 1.3}}, false},
+  };
+  TTopoClass t("TopoData", nullptr, nullptr);
+  std::vector<int32_t> triangles, expectedBad;
+  for (const TCase& c : cases) {
+    std::vector<int32_t> points;
+    for (const TTopoPoint p : c.corners) points.push_back(t.AddPoint(p.X, p.Y));
+    triangles.push_back(t.AddPolygonFromPoints(points, false));
+    if (c.bad) expectedBad.push_back(triangles.back());
+  }
+  // A front of four lines between them.
+  const int32_t a = t.AddPoint(10, 10), b = t.AddPoint(11, 10), c = t.AddPoint(11, 11), d = t.AddPoint(10, 11);
+  const int32_t square = t.AddPolygonFromPoints({a, b, c, d}, false);
+  std::vector<int32_t> bad{-1};
+  EXPECT_TRUE(t.FindBadTriangles(bad));
+  EXPECT_EQ(bad, expectedBad);
+  EXPECT_FALSE(t.rPolygons.Cache(square).areaValid);
+  EXPECT_FALSE(t.rPolygons.Cache(square).boxValid);
+  auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const int32_t k = triangles[i];
+    const TTopoPolyCache found = t.rPolygons.Cache(k);
+    ASSERT_TRUE(found.areaValid && found.boxValid) << cases[i].what;
+    t.rPolygons.ClearCache(k);
+    TTopoPoint mn, mx;
+    t.PolygonBox(k, mn, mx);
+    const double area = t.SignedArea(k);
+    EXPECT_EQ(bits(found.rMin.X), bits(mn.X)) << cases[i].what;
+    EXPECT_EQ(bits(found.rMin.Y), bits(mn.Y)) << cases[i].what;
+    EXPECT_EQ(bits(found.rMax.X), bits(mx.X)) << cases[i].what;
+    EXPECT_EQ(bits(found.rMax.Y), bits(mx.Y)) << cases[i].what;
+    EXPECT_EQ(bits(found.area), bits(area)) << cases[i].what;
+  }
+  // Nothing bad among the counterclockwise ones alone: the list is emptied.
+  TTopoClass good("TopoData", nullptr, nullptr);
+  const int32_t p = good.AddPoint(0, 0), q = good.AddPoint(1, 0), r = good.AddPoint(0, 1);
+  good.AddPolygonFromPoints({p, q, r}, false);
+  EXPECT_FALSE(good.FindBadTriangles(bad));
+  EXPECT_TRUE(bad.empty());
+}
+
+// The clean-up takes out of a polygon each line that starts away from the
+// end of the line before it and comes back there, wherever the list's free
+// room stands: an octagon's lines with a stray line that runs in from far
+// off to the end of the line before it, the room before or after the stray
+// line, at the end or nowhere near; without a stray line the octagon stays.
+TEST(TopoCleanUp, AStrayLineGoesWhereverTheListsRoomStands) {
+  SetTolerance(1e-5);
+  struct TCase {
+    int32_t stray;  // the position it is put at, -1 for none
+    int32_t room;   // where the room is then moved to
+  };
+  for (const TCase c : {TCase{3, 1}, TCase{3, 6}, TCase{3, 4}, TCase{8, 2}, TCase{0, 5}, TCase{-1, 4}, TCase{-1, 0}}) {
+    TTopoClass t("TopoData", nullptr, nullptr);
+    std::vector<int32_t> corners;
+    for (int32_t i = 0; i < 8; ++i)
+      corners.push_back(t.AddPoint(std::cos(i * kPi / 4), std::sin(i * kPi / 4)));
+    const int32_t k = t.AddPolygonFromPoints(corners, false);
+    const std::vector<int32_t> lines = t.rPolygons[k].rLineIdList.Items();
+    const int32_t far = t.AddPoint(5, 5);
+    int32_t strayLine = -1;
+    if (c.stray >= 0) {
+      // It ends where the line before it ends (the last line's end is the
+      // first corner).
+      strayLine = t.AddLine(far, corners[static_cast<size_t>(c.stray % 8)]);
+      t.rLines.W(strayLine).rPolygonIdList.Add(k, false);
+      t.PolyInsertLine(k, c.stray, strayLine);
+      t.PolyInsertPoint(k, c.stray, far);
+    }
+    // A line put in and taken out again leaves the room there.
+    const int32_t spare = t.AddLine(far, far);
+    t.PolyInsertLine(k, c.room, spare);
+    t.PolyDeleteLine(k, c.room);
+    ASSERT_EQ(t.rPolygons[k].rLineIdList.LastChange(), c.room);
+    t.CleanUp(nullptr);
+    EXPECT_EQ(t.rPolygons[k].rLineIdList.Items(), lines) << c.stray << " " << c.room;
+    EXPECT_EQ(t.rPolygons[k].rPointIdList.Items(), corners) << c.stray << " " << c.room;
+    if (strayLine >= 0) {
+      EXPECT_EQ(t.rLines[strayLine].rPolygonIdList.Count(), 0) << c.stray;
+    }
+  }
+}
+
 // A front that comes back to one of its points holds a loop: the shortest
 // run of lines i .. j, with i + 2 <= j, whose last line ends at the first
 // one's start (the same point), of runs equally short the first; its last
@@ -774,6 +905,83 @@ TEST(MeshExchange, OutputNumbersReadAsTheirNearestValues) {
   EXPECT_EQ(out.lines[0].p2, 1003);
 }
 
+// The output numbers both ends of every line of a triangle among its points,
+// whether or not they are the triangle's corners, and leaves out what no
+// triangle uses: the triangle here lists the first ends of three lines that
+// run out from its corners to points of their own, beside a square.
+TEST(MeshExchange, OutputNumbersEveryEndOfATrianglesLines) {
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+  TTopoClass& t = *m.rTopoData;
+  for (const TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {5, 0}, {1, 0}, {6, 1}, {0, 1}, {7, 2}}) t.AddPoint(p.X, p.Y);
+  t.AddPolygonFromPoints({t.AddPoint(3, 3), t.AddPoint(4, 3), t.AddPoint(4, 4), t.AddPoint(3, 4)}, false);
+  t.AddPolygonFromLines({t.AddLine(0, 1), t.AddLine(2, 3), t.AddLine(4, 5)}, false);
+  TMeshExchangeFolder folder;
+  m.WriteOutput(folder.OutputFile());
+  std::ifstream in(folder.OutputFile(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text,
+            "6\r\n"
+            "0 0.0000000000000 0.0000000000000\r\n"
+            "1 5.0000000000000 0.0000000000000\r\n"
+            "2 1.0000000000000 0.0000000000000\r\n"
+            "3 6.0000000000000 1.0000000000000\r\n"
+            "4 0.0000000000000 1.0000000000000\r\n"
+            "5 7.0000000000000 2.0000000000000\r\n"
+            "3\r\n0 0 1\r\n1 2 3\r\n2 4 5\r\n"
+            "1\r\n0 0 2 4 0 1 2\r\n");
+}
+
+// The output file is written through a buffer of a megabyte, a line at a
+// time: a file of several buffers must be the standard formatting's text
+// line for line, points, lines and triangles, where the lines meet the
+// buffer's ends and where a coordinate of a million or more is written the
+// general way in either place of its line.
+TEST(MeshExchange, OutputFileOfManyBuffersIsTheStandardText) {
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 1, nullptr, nullptr, true);
+  TTopoClass& t = *m.rTopoData;
+  constexpr int32_t kTriangles = 12000;
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> any(-1e6, 1e6);
+  std::vector<TTopoPoint> at;
+  for (int32_t i = 0; i < 3 * kTriangles; ++i) {
+    TTopoPoint p{any(random), any(random) / 1e3};
+    if (i % 997 == 5) p.X = 2e6 + i;
+    if (i % 991 == 7) p.Y = -3e7 - i / 8.0;
+    at.push_back(p);
+    t.AddPoint(p.X, p.Y);
+  }
+  for (int32_t k = 0; k < kTriangles; ++k) t.AddPolygonFromPoints({3 * k, 3 * k + 1, 3 * k + 2}, false);
+  TMeshExchangeFolder folder;
+  m.WriteOutput(folder.OutputFile());
+  std::ifstream in(folder.OutputFile(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto real = [](double v) {
+    char buf[400];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13).ptr);
+  };
+  // Each triangle its own three points and lines, numbered in order.
+  std::string expected = std::to_string(3 * kTriangles) + "\r\n";
+  for (int32_t i = 0; i < 3 * kTriangles; ++i)
+    expected += std::to_string(i) + " " + real(at[static_cast<size_t>(i)].X) + " " + real(at[static_cast<size_t>(i)].Y) + "\r\n";
+  expected += std::to_string(3 * kTriangles) + "\r\n";
+  for (int32_t i = 0; i < 3 * kTriangles; ++i)
+    expected += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i % 3 == 2 ? i - 2 : i + 1) + "\r\n";
+  expected += std::to_string(kTriangles) + "\r\n";
+  for (int32_t k = 0; k < kTriangles; ++k) {
+    const std::string corners = std::to_string(3 * k) + " " + std::to_string(3 * k + 1) + " " + std::to_string(3 * k + 2);
+    expected += std::to_string(k) + " " + corners + " " + corners + "\r\n";
+  }
+  ASSERT_GT(text.size(), 2u << 20);
+  ASSERT_EQ(text.size(), expected.size());
+  // The first line that differs, rather than two files of megabytes.
+  const auto [mine, theirs] = std::mismatch(text.begin(), text.end(), expected.begin());
+  if (mine != text.end()) {
+    const size_t from = text.rfind('\n', static_cast<size_t>(mine - text.begin()));
+    const size_t start = from == std::string::npos ? 0 : from + 1;
+    ADD_FAILURE() << "written: " << text.substr(start, 80) << "\nexpected: " << expected.substr(start, 80);
+  }
+}
+
 // The output file's numbers are written into the buffer eight characters at
 // a time: each must read as the standard formatting writes it, whole numbers
 // plain and reals with 13 digits after the point, at every digit count, sign
@@ -828,6 +1036,31 @@ TEST(MeshExchange, OutputNumbersAreWrittenAsTheStandardFormattingWritesThem) {
   }
   char small[48];
   EXPECT_EQ(MeshNumberText::Fixed(small, small + sizeof small, 1e300), nullptr);
+}
+
+// The output's numbers of points and lines are written from texts made
+// once: each must read as the standard formatting writes it, from a table of
+// one number up to one beyond every digit count, whether the number lies in
+// the table, past its end or below 0, and the characters past each number's
+// end must not matter.
+TEST(MeshExchange, NumbersWrittenFromTheirTextsAreTheStandardText) {
+  std::vector<int64_t> wholes = {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535, 65536, 99999999, 100000000,
+                                 123456789, 2147483647, 4294967295, 4294967296, -1, -100000000,
+                                 std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 2000; ++i) wholes.push_back(static_cast<int64_t>(random() >> (36 + i % 28)));
+  for (const int64_t count : {int64_t{0}, int64_t{1}, int64_t{10}, int64_t{1000}, int64_t{123457}, int64_t{2000000}, int64_t{-5}}) {
+    const MeshNumberText::TWholeTexts texts(count);
+    std::vector<int64_t> values = wholes;
+    for (int64_t v = std::max<int64_t>(0, count - 1100); v < count + 3; ++v) values.push_back(v);
+    for (const int64_t v : values) {
+      char expected[32], got[48];
+      const std::string want(expected, std::to_chars(expected, expected + sizeof expected, v).ptr);
+      std::memset(got, '#', sizeof got);
+      char* end = texts.Write(got, got + 20, v);
+      ASSERT_EQ(std::string(got, static_cast<size_t>(end - got)), want) << v << " of " << count;
+    }
+  }
 }
 
 TEST(MeshProgressState, WindowValuesFollowDomainAndPhase) {
