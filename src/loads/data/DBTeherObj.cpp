@@ -448,6 +448,7 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
   static_assert(kPieceLoads % 64 == 0, "a piece marks whole words of the bits");
   constexpr int32_t kThreads = 0;  // all
+  constexpr int64_t kMarksAhead = 128;  // loads
   const int64_t pieces = marks / kPieceLoads + 1;  // piece p: loads p * kPieceLoads .. (p + 1) * kPieceLoads - 1
   std::vector<TPiece> piece(static_cast<size_t>(pieces));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
@@ -462,6 +463,12 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
           mine.perCase.assign(caseSlots, 0);
           const int64_t last = std::min(marks, (p + 1) * kPieceLoads - 1);
           for (int64_t i = std::max<int64_t>(1, p * kPieceLoads); i <= last; ++i) {
+            // The loads that go lie apart in a table far larger than the
+            // caches, too far apart for the hardware to fetch them in
+            // stride: the record of one a stretch ahead is fetched while
+            // this one is counted.
+            if (const int64_t a = i + kMarksAhead; a <= last && marked[size_t(a)] != 0)
+              __builtin_prefetch(first + size_t(a - 1) * size);
             if (marked[size_t(i)] == 0) continue;
             const auto& r = *reinterpret_cast<const TTeherRec*>(first + size_t(i - 1) * size);
             const bool domain = HasKind(kDomainLoadKinds, r.Kind), barPosition = HasKind(kBarPositionKinds, r.Kind);
