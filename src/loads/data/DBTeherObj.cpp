@@ -448,6 +448,7 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
   static_assert(kPieceLoads % 64 == 0, "a piece marks whole words of the bits");
   constexpr int32_t kThreads = 0;  // all
+  constexpr int64_t kMarksAhead = 128;  // loads
   const int64_t pieces = marks / kPieceLoads + 1;  // piece p: loads p * kPieceLoads .. (p + 1) * kPieceLoads - 1
   std::vector<TPiece> piece(static_cast<size_t>(pieces));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
@@ -462,6 +463,12 @@ int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64
           mine.perCase.assign(caseSlots, 0);
           const int64_t last = std::min(marks, (p + 1) * kPieceLoads - 1);
           for (int64_t i = std::max<int64_t>(1, p * kPieceLoads); i <= last; ++i) {
+            // The loads that go lie apart in a table far larger than the
+            // caches, too far apart for the hardware to fetch them in
+            // stride: the record of one a stretch ahead is fetched while
+            // this one is counted.
+            if (const int64_t a = i + kMarksAhead; a <= last && marked[size_t(a)] != 0)
+              __builtin_prefetch(first + size_t(a - 1) * size);
             if (marked[size_t(i)] == 0) continue;
             const auto& r = *reinterpret_cast<const TTeherRec*>(first + size_t(i - 1) * size);
             const bool domain = HasKind(kDomainLoadKinds, r.Kind), barPosition = HasKind(kBarPositionKinds, r.Kind);
@@ -518,7 +525,8 @@ int64_t TDBTeherObj::DeleteMarkedByRecordOnly(const std::vector<uint8_t>& marked
   }, true, nullptr, &marked);
 }
 
-std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change) {
+std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change,
+                                               const std::function<void(const TTeherRec& load)>& ahead) {
   // A change may rewrite any field: an open census is taken again when next asked.
   census_.taken = false;
   const int64_t n = Count();
@@ -540,12 +548,18 @@ std::vector<uint8_t> TDBTeherObj::ChangeInPlace(const std::function<uint8_t(int6
   const size_t size = size_t(RecordSize());
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
   constexpr int32_t kThreads = 0;  // all
+  constexpr int64_t kLoadsAhead = 16;
   solver::ParallelFor(
       (n + kPieceLoads - 1) / kPieceLoads,
       [&](int64_t piece) {
         const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
-        for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i)
-          marked[size_t(i)] = change(i, *reinterpret_cast<TTeherRec*>(table + size_t(i - 1) * size));
+        auto load = [&](int64_t i) -> TTeherRec& {
+          return *reinterpret_cast<TTeherRec*>(table + size_t(i - 1) * size);
+        };
+        for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) {
+          if (ahead && i + kLoadsAhead <= last) ahead(load(i + kLoadsAhead));
+          marked[size_t(i)] = change(i, load(i));
+        }
       },
       kThreads);
   MarkDirty();
@@ -556,12 +570,18 @@ std::vector<uint8_t> TDBTeherObj::RenumberEntities(TLoadKinds kinds, const std::
                                                    TLoadKinds apart) {
   // Only the entities change: an open census stays as it is.
   const bool taken = census_.taken;
-  std::vector<uint8_t> lost = ChangeInPlace([&](int64_t, TTeherRec& r) -> uint8_t {
-    if (!HasKind(kinds, r.Kind)) return 0;
-    const int32_t e = r.Entity;
-    r.Entity = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
-    return r.Entity != 0 ? 0 : HasKind(apart, r.Kind) ? 2 : 1;
-  });
+  std::vector<uint8_t> lost = ChangeInPlace(
+      [&](int64_t, TTeherRec& r) -> uint8_t {
+        if (!HasKind(kinds, r.Kind)) return 0;
+        const int32_t e = r.Entity;
+        r.Entity = e >= 1 && size_t(e) < to.size() ? to[size_t(e)] : 0;
+        return r.Entity != 0 ? 0 : HasKind(apart, r.Kind) ? 2 : 1;
+      },
+      [&](const TTeherRec& r) {
+        // The new numbers lie anywhere in a table larger than the nearer caches.
+        if (HasKind(kinds, r.Kind) && r.Entity >= 1 && size_t(r.Entity) < to.size())
+          __builtin_prefetch(to.data() + r.Entity);
+      });
   census_.taken = taken;
   return lost;
 }

@@ -102,7 +102,11 @@ class TDBTeherObj : public TSwapFile {
   // nothing of this table but its own load, changes nothing else and never
   // throws: on worker threads, in any order, when the table is held whole
   // in memory.
-  std::vector<uint8_t> ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change);
+  // With the table held whole, ahead(load) is first asked of a load a
+  // stretch ahead of the one changed, to fetch what change will read for it
+  // (it changes nothing; it may be asked of a load once or not at all).
+  std::vector<uint8_t> ChangeInPlace(const std::function<uint8_t(int64_t index, TTeherRec& load)>& change,
+                                     const std::function<void(const TTeherRec& load)>& ahead = {});
   // The entity of every load of the kinds named becomes to[entity] (0 for an
   // entity outside to) through ChangeInPlace; the loads whose entity became
   // 0 are marked: 2 those of the kinds apart, 1 the others.

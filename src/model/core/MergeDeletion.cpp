@@ -175,6 +175,14 @@ bool RenumberLoadsForMergeDeletions(TKorvDataBase& db, const TSwapLong& surfaceM
       return r.Entity == 0 ? kGoes : 0;
     }
     return 0;
+  }, [&](const TTeherRec& r) {
+    // The new numbers lie anywhere in tables larger than the nearer caches.
+    const uint8_t k = r.Kind;
+    const std::vector<int32_t>* to = nullptr;
+    if (!surfaceTo.empty() && IsSurfaceKind(k)) to = &surfaceTo;
+    else if (!nodeTo.empty() && k == 1) to = &nodeTo;
+    else if (!lineTo.empty() && k != kEdgeLoad && LoadEntityOf(k) == TLoadEntity::Line) to = &lineTo;
+    if (to && r.Entity >= 1 && size_t(r.Entity) < to->size()) __builtin_prefetch(to->data() + r.Entity);
   });
   // Most merges leave every load its element: then no deletion asks them.
   if (std::any_of(marked.begin(), marked.end(), [](uint8_t m) { return m != 0; }))

@@ -31,6 +31,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "platform/system/SysMemory.h"
 #include "solver/WorkerPool.h"
 
 namespace {
@@ -47,16 +48,26 @@ void TakeEdge(TTeherRec& to, const TTeherRec& from, int e) {
 }
 
 // Values that a pass writes at their places, on worker threads, before it
-// reads any: the room is taken unwritten, so that the threads that write it
-// are the first to touch its pages, rather than this thread clearing them
-// all first.
+// reads any: the room is taken unwritten, rather than this thread clearing
+// it all first. A large room has its pages mapped in on worker threads, a
+// piece at a time, before the pass: while it writes them, a fault on each
+// page would cost more than the writing.
 template <class T>
 class TPlacedValues {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
  public:
   explicit TPlacedValues(size_t n = 0)
-      : data_(n > 0 ? static_cast<T*>(::operator new(n * sizeof(T))) : nullptr), size_(n) {}
+      : data_(n > 0 ? static_cast<T*>(::operator new(n * sizeof(T))) : nullptr), size_(n) {
+    constexpr size_t kPieceBytes = sys::kLargePageBytes, kLeastPieces = 4;
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kLeastPieces * kPieceBytes) return;
+    char* const room = reinterpret_cast<char*>(data_.get());
+    solver::ParallelFor(int64_t((bytes + kPieceBytes - 1) / kPieceBytes), [&](int64_t k) {
+      const size_t from = size_t(k) * kPieceBytes;
+      sys::PopulatePages(room + from, std::min(kPieceBytes, bytes - from));
+    });
+  }
   size_t size() const { return size_; }
   const T& operator[](size_t i) const { return data_.get()[i]; }
   std::span<const T> View() const { return {data_.get(), size_}; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -173,6 +174,48 @@ TEST_F(LoadTableTest, RenumberedEntitiesMarkTheLoadsThatLostTheirsByKind) {
     db.Loads().GetLoad(int64_t(k + 1), r);
     EXPECT_EQ(r.Entity, cases[k].renumbered);
     EXPECT_EQ(marks[k + 1], cases[k].mark);
+  }
+}
+
+// A look ahead of a change in place is asked only of loads of the table, each
+// at most once and before its own change, and the loads come out as the
+// change alone leaves them: on tables shorter than the stretch ahead, of one
+// piece and of several.
+TEST_F(LoadTableTest, ALookAheadOfAChangeInPlaceSeesOnlyLoadsNotYetChanged) {
+  for (const int64_t n : {int64_t(3), int64_t(40), int64_t(65536), int64_t(70001)}) {
+    SCOPED_TRACE(n);
+    TDBTeherObj& loads = db.Loads();
+    loads.Clear();
+    std::vector<TTeherRec> held;
+    for (int64_t i = 1; i <= n; ++i) held.push_back(Load(1, 1, int32_t(i)));
+    loads.AddLoads(held);
+    std::vector<std::atomic<int>> asked(size_t(n) + 1);
+    std::atomic<int64_t> astray{0};
+    const std::vector<uint8_t> marks = loads.ChangeInPlace(
+        [](int64_t i, TTeherRec& r) -> uint8_t {
+          if (i % 3 == 0) r.Entity = -r.Entity;
+          return uint8_t(i % 2);
+        },
+        [&](const TTeherRec& r) {
+          // A load already changed, or a record outside the table.
+          if (r.Entity < 1 || r.Entity > n || r.Case != 1 || r.Kind != 1) ++astray;
+          else ++asked[size_t(r.Entity)];
+        });
+    EXPECT_EQ(astray.load(), 0);
+    EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [](const std::atomic<int>& a) { return a.load() > 1; }), 0);
+    const auto askedOnce = std::count_if(asked.begin(), asked.end(), [](const std::atomic<int>& a) { return a.load() > 0; });
+    if (n > 40) {
+      EXPECT_GT(askedOnce, 0);
+    }
+    ASSERT_EQ(marks.size(), size_t(n) + 1);
+    for (int64_t i = 1; i <= n; ++i) {
+      TTeherRec r;
+      loads.GetLoad(i, r);
+      if (r.Entity != (i % 3 == 0 ? -i : i) || marks[size_t(i)] != i % 2) {
+        ADD_FAILURE() << "load " << i << " holds " << r.Entity << ", marked " << int(marks[size_t(i)]);
+        break;
+      }
+    }
   }
 }
 
