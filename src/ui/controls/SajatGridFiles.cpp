@@ -531,6 +531,17 @@ std::string_view KeptText(const char*& q, const char* end, const uint8_t* length
 // stores below, which write more than they keep.
 constexpr size_t kStoreSlack = 32;
 
+// How far ahead of the text being laid out a run's ends and texts are
+// asked for: four cache lines of ends, as many bytes of texts.
+constexpr size_t kEndsAhead = 32 * sizeof(size_t), kTextsAhead = 256;
+
+// Asks for the bytes that far past p to be brought near: a hint, which never
+// faults, also past the end of p's block (worked as an address, not as a
+// pointer into the block).
+inline void PrefetchAhead(const void* p, size_t bytes) {
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(p) + bytes));
+}
+
 // n blanks at p, the end: a few at once by one store of 32 bytes, the line
 // going on after the ones meant.
 char* PutBlanks(char* p, size_t n) {
@@ -913,6 +924,11 @@ void TTmrDrawGrid::ReadExportChunks(TExportCells& keep, const std::vector<char>&
                          bool& ascii, std::string& text) __attribute__((always_inline)) {
       const std::string_view invalid(kInvalidCell);
       const size_t at = i == 0 ? 0 : column.ends[size_t(i) - 1];
+      // The rows are laid out across all the columns' runs at once, more
+      // streams than the processor follows by itself: each run's ends and
+      // texts are asked for a few lines ahead.
+      PrefetchAhead(column.ends + i, kEndsAhead);
+      PrefetchAhead(column.texts + at, kTextsAhead);
       from = column.texts + at;
       fromEnd = column.textsEnd;
       bytes = column.ends[size_t(i)] - at;
