@@ -183,10 +183,13 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   std::vector<TVector3> points(static_cast<size_t>(n));
   for (int64_t i = 1; i <= n; ++i) nodes.GetCoord(i, points[size_t(i - 1)]);
   // Grouped in slabs of the points on worker threads, each slab as within
-  // the whole: the same groups as one grouping of all of them.
+  // the whole: the same groups as one grouping of all of them. Two models
+  // of 10^5 elements make about a dozen slabs of this size, so that four
+  // threads share them evenly (with half a dozen, the caller waited for
+  // the last two while the others had none left).
   std::vector<int32_t> opener(points.size(), 0);
   {
-    constexpr size_t kSlabPoints = size_t(1) << 15;
+    constexpr size_t kSlabPoints = size_t(1) << 14;
     const TPointSlabs slabs = SlabsForGrouping(points, work.tolerance, kSlabPoints);
     std::vector<std::exception_ptr> failures(slabs.Count());
     solver::ParallelFor(int64_t(slabs.Count()), [&](int64_t s) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/core/CoincidentPoints.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ bool Finite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y)
 // Points so close to a cut that a pair across it may be near are compared
 // pair by pair; a cut with more of them than this is given up.
 constexpr size_t kMostAtCut = 512;
+
+// The passes over every point go in pieces of this many on worker threads;
+// what each piece finds is joined in the pieces' order, as one pass in
+// point order finds it.
+constexpr size_t kPiecePoints = size_t(1) << 15;
+
+size_t PiecesOf(size_t n) { return (n + kPiecePoints - 1) / kPiecePoints; }
 
 TPointSlabs OneSlab(size_t n) {
   TPointSlabs slabs;
@@ -32,14 +40,30 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   // The tolerance as the grouping takes it.
   const double t = std::isnan(tolerance) ? 0.0 : std::max(tolerance, 0.0);
   if (slabPoints == 0 || n <= slabPoints || std::isinf(t)) return OneSlab(n);
-  double low = 0, high = 0;
-  size_t finite = 0;
-  for (const TVector3& p : points) {
-    if (!Finite(p)) continue;
-    low = finite == 0 ? p.x : std::min(low, p.x);
-    high = finite == 0 ? p.x : std::max(high, p.x);
-    ++finite;
-  }
+  const size_t pieces = PiecesOf(n);
+  // The least and greatest x of the finite points, each the first such in
+  // point order (as a pass in that order keeps it, a zero of either sign).
+  struct TRange {
+    double low = 0, high = 0;
+    size_t finite = 0;
+    void Take(double lo, double hi, size_t count) {
+      if (count == 0) return;
+      low = finite == 0 ? lo : std::min(low, lo);
+      high = finite == 0 ? hi : std::max(high, hi);
+      finite += count;
+    }
+  };
+  std::vector<TRange> ranges(pieces);
+  solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
+    TRange& r = ranges[size_t(k)];
+    const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
+    for (size_t i = size_t(k) * kPiecePoints; i < end; ++i)
+      if (Finite(points[i])) r.Take(points[i].x, points[i].x, 1);
+  });
+  TRange all;
+  for (const TRange& r : ranges) all.Take(r.low, r.high, r.finite);
+  const double low = all.low, high = all.high;
+  const size_t finite = all.finite;
   const double span = high - low;
   if (finite <= slabPoints || !(span > 0) || !std::isfinite(span)) return OneSlab(n);
   // Cuts proposed where a fine count of the points along x passes each
@@ -49,8 +73,18 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   const double width = span / double(bins);
   auto binOf = [&](double x) { return std::min(bins - 1, size_t((x - low) / width)); };
   std::vector<size_t> inBin(bins, 0);
-  for (const TVector3& p : points)
-    if (Finite(p)) ++inBin[binOf(p.x)];
+  {
+    // Made here, so that the workers only count.
+    std::vector<std::vector<size_t>> counted(pieces, std::vector<size_t>(bins, 0));
+    solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
+      std::vector<size_t>& mine = counted[size_t(k)];
+      const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
+      for (size_t i = size_t(k) * kPiecePoints; i < end; ++i)
+        if (Finite(points[i])) ++mine[binOf(points[i].x)];
+    });
+    for (const std::vector<size_t>& mine : counted)
+      for (size_t b = 0; b < bins; ++b) inBin[b] += mine[b];
+  }
   // A cut stands at the lower edge of its bin.
   std::vector<double> cuts;
   std::vector<size_t> cutBin;
@@ -129,19 +163,39 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   // Each point's slab: the cuts at or below it.
   const size_t count = kept.size() + 1;
   const std::vector<uint32_t> keptBelowBin = below(keptBin);
+  // Each piece counts its points of every slab, and then places them after
+  // those of the pieces before it: each slab's places in increasing order.
   std::vector<uint32_t> slabOf(n);
+  std::vector<std::vector<size_t>> inSlab(pieces, std::vector<size_t>(count, 0));
+  solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
+    std::vector<size_t>& mine = inSlab[size_t(k)];
+    const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
+    for (size_t i = size_t(k) * kPiecePoints; i < end; ++i) {
+      const TVector3& p = points[i];
+      const size_t s = Finite(p) ? cutsAtOrBelow(kept, keptBelowBin, p.x) : 0;
+      slabOf[i] = uint32_t(s);
+      ++mine[s];
+    }
+  });
   TPointSlabs slabs;
   slabs.begin.assign(count + 1, 0);
-  for (size_t i = 0; i < n; ++i) {
-    const TVector3& p = points[i];
-    const size_t s = Finite(p) ? cutsAtOrBelow(kept, keptBelowBin, p.x) : 0;
-    slabOf[i] = uint32_t(s);
-    ++slabs.begin[s + 1];
-  }
+  for (const std::vector<size_t>& mine : inSlab)
+    for (size_t s = 0; s < count; ++s) slabs.begin[s + 1] += mine[s];
   for (size_t s = 1; s <= count; ++s) slabs.begin[s] += slabs.begin[s - 1];
-  slabs.places.resize(n);
+  // Where each piece's first point of each slab goes.
   std::vector<size_t> next(slabs.begin.begin(), slabs.begin.end() - 1);
-  for (size_t i = 0; i < n; ++i) slabs.places[next[slabOf[i]]++] = int32_t(i);
+  for (std::vector<size_t>& mine : inSlab)
+    for (size_t s = 0; s < count; ++s) {
+      const size_t here = mine[s];
+      mine[s] = next[s];
+      next[s] += here;
+    }
+  slabs.places.resize(n);
+  solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
+    std::vector<size_t>& at = inSlab[size_t(k)];
+    const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
+    for (size_t i = size_t(k) * kPiecePoints; i < end; ++i) slabs.places[at[slabOf[i]]++] = int32_t(i);
+  });
   return slabs;
 }
 

@@ -14,6 +14,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "solver/WorkerPool.h"
 
 int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                              const TLineAttrRec& attr) {
@@ -103,6 +104,37 @@ void TDBVonalObj::WriteBatchRun(TLineBatch& batch) {
   batch.Fps.clear();
 }
 
+namespace {
+
+// A run of n records of another table's store appended at record at: held
+// in memory on both sides, a long run is copied in pieces on worker threads
+// (one thread copying tens of megabytes waits on memory the others could
+// fetch at once). The last piece goes through the store, which makes room
+// for the whole run and counts it; the pieces before it are then copied
+// straight into that room. Otherwise the run goes through the store at once.
+template <class T>
+void CopyRunOnWorkers(TTypedRecords<T>& to, TTypedRecords<T>& from, int64_t first, int64_t at, int64_t n) {
+  constexpr int64_t kPieceBytes = int64_t(1) << 20;
+  const int64_t piece = std::max<int64_t>(1, kPieceBytes / int64_t(sizeof(T)));
+  if (n <= 2 * piece || &to == &from || !to.InMemory() || !from.InMemory()) {
+    to.CopyFrom(from, first, at, n);
+    return;
+  }
+  const int64_t before = (n - 1) / piece * piece;  // the records of the pieces before the last
+  to.CopyFrom(from, first + before, at + before, n - before);
+  T* const into = to.Records();
+  const T* const source = from.Records();
+  if (into == nullptr || source == nullptr || to.Count() < at + n - 1) {
+    to.CopyFrom(from, first, at, before);
+    return;
+  }
+  solver::ParallelFor(before / piece, [&](int64_t k) {
+    std::memcpy(into + (at - 1 + k * piece), source + (first - 1 + k * piece), size_t(piece) * sizeof(T));
+  });
+}
+
+}  // namespace
+
 void TDBVonalObj::AppendLinesFrom(TDBVonalObj& from, const std::vector<std::pair<int64_t, int64_t>>& runs) {
   const uint64_t serial = ChangeSerialNow();
   const int64_t lines = std::min({from.Count(), from.flags_.Count(), from.flags2_.Count(), from.attrs_.Count(),
@@ -116,8 +148,8 @@ void TDBVonalObj::AppendLinesFrom(TDBVonalObj& from, const std::vector<std::pair
     if (first < 1 || n < 1) continue;
     const int64_t fp = fpAttrs_.Count() + 1;
     CopyFrom(from, first, Count() + 1, n);
-    attrs_.CopyFrom(from.attrs_, first, attrs_.Count() + 1, n);
-    fpAttrs_.CopyFrom(from.fpAttrs_, first, fp, n);
+    CopyRunOnWorkers(attrs_, from.attrs_, first, attrs_.Count() + 1, n);
+    CopyRunOnWorkers(fpAttrs_, from.fpAttrs_, first, fp, n);
     TLineFpAttrRec* copied = fpAttrs_.Records();
     flags.resize(size_t(n));
     flags2.resize(size_t(n));

@@ -3,6 +3,7 @@
 // the text of selected ranges.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -340,4 +342,52 @@ TEST_F(LineTableTest, DesignParameterIndicesStayInsideTheirStore) {
   EXPECT_EQ(lines().BeamDesignIndex().GetValue(2), 0);
   lines().ClearBeamDesignParams(-1);
   EXPECT_FALSE(lines().HasBeamDesignParams(1));
+}
+
+// Runs of another table's lines appended behind lines of this one: every
+// attribute record lands whole at its line's new number, its freedoms
+// cleared, whether the run is long enough to be copied in pieces on several
+// threads or not (the attribute records of 256 bytes go in pieces of 4096,
+// the freedom records of 56 in pieces of 18724).
+TEST(LineAppendTest, RunsOfAnotherTableKeepEveryRecordOnAnyNumberOfThreads) {
+  TKorvDataBase from;
+  from.Create();
+  for (int i = 0; i < 4; ++i) from.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+  constexpr int32_t kLines = 50000;
+  for (int32_t i = 1; i <= kLines; ++i) fixture::AddLine(from, 1 + i % 3, 2 + i % 3);
+  // Every byte of every record tells its line.
+  auto fill = [](auto* records, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+      auto* bytes = reinterpret_cast<uint8_t*>(&records[i]);
+      for (size_t k = 0; k < sizeof records[i]; ++k) bytes[k] = uint8_t(i * 131 + int64_t(k) * 7 + (i >> 8));
+    }
+  };
+  ASSERT_NE(from.Lines().Attrs().Records(), nullptr);
+  ASSERT_NE(from.Lines().FpAttrs().Records(), nullptr);
+  fill(from.Lines().Attrs().Records(), kLines);
+  fill(from.Lines().FpAttrs().Records(), kLines);
+  const std::vector<std::pair<int64_t, int64_t>> runs = {{1, 40000}, {40010, 9000}, {49500, 3}};
+  fixture::TForcedThreadsReset reset;
+  for (const int32_t threads : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    fixture::ForceThreads(threads);
+    TKorvDataBase to;
+    to.Create();
+    for (int i = 0; i < 4; ++i) to.Nodes().AddNode({double(i), 1, 0}, 0, false, 0);
+    for (int i = 0; i < 5; ++i) fixture::AddLine(to, 1, 2);
+    to.Lines().AppendLinesFrom(from.Lines(), runs);
+    int64_t at = 6;
+    for (const auto& [first, count] : runs)
+      for (int64_t i = first; i < first + count; ++i, ++at) {
+        ASSERT_EQ(std::memcmp(&to.Lines().Attr(at), &from.Lines().Attr(i), sizeof(TLineAttrRec)), 0)
+            << "line " << i << " at " << at;
+        TLineFpAttrRec want = from.Lines().FpAttrs().Records()[i - 1];
+        std::memset(want.Prescribed, 0, sizeof want.Prescribed);
+        ASSERT_EQ(std::memcmp(&to.Lines().FpAttrs().Records()[at - 1], &want, sizeof want), 0)
+            << "line " << i << " at " << at;
+      }
+    EXPECT_EQ(to.Lines().Count(), at - 1);
+    EXPECT_EQ(to.Lines().Attrs().Count(), at - 1);
+    EXPECT_EQ(to.Lines().FpAttrs().Count(), at - 1);
+  }
 }

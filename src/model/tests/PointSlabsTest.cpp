@@ -8,11 +8,14 @@
 #include <limits>
 #include <numeric>
 #include <random>
+#include <span>
 #include <tuple>
 #include <vector>
 
+#include "model/core/CoincidentPoints.h"
 #include "model/core/PointSlabs.h"
 #include "model/tests/GroupingRule.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -109,4 +112,72 @@ TEST(PointSlabsTest, SlabsHoldEveryPointOnceInOrder) {
       }
     }
   EXPECT_EQ(seen, std::vector<int32_t>(p.size(), 1));
+}
+
+// A set of points larger than the pieces the passes over every point are
+// shared out in, with repeats and points that are not numbers in several
+// pieces: on any number of threads, every point lies once in its slab, in
+// increasing order, the slabs follow each other along x, and the groups are
+// those of one grouping of all the points.
+TEST(PointSlabsTest, ManyPiecesOfPointsOnAnyNumberOfThreads) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double t = 0.01;
+  constexpr size_t kSlab = 4096;
+  std::mt19937 rng(2718);
+  std::uniform_real_distribution<double> jitter(-t / 2, t / 2);
+  std::vector<TVector3> p;
+  const int n = 3 * 32768 + 123;
+  for (int i = 0; i < n; ++i) {
+    if (i % 9 == 4) {
+      TVector3 q = p[rng() % p.size()];
+      q.x += jitter(rng);
+      p.push_back(q);
+    } else {
+      // Across the whole range from the first piece on, so that every piece
+      // holds points of every slab.
+      p.push_back({double(rng() % 20000) * 0.05, double(rng() % 5), 0});
+    }
+  }
+  // The least x in a later piece than the first point, the greatest in the last.
+  p[40000] = {-3.0, 1, 0};
+  p[size_t(n) - 2] = {1005.0, 2, 0};
+  for (const size_t at : {size_t(1), size_t(33000), size_t(70000), size_t(n - 1)}) p[at].x = nan;
+  std::vector<int32_t> whole;
+  GroupCoincidentPoints(p, t, whole);
+  const int32_t forced = solver::ForcedThreadCount;
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    solver::ForcedThreadCount = threads;
+    const TPointSlabs slabs = SlabsForGrouping(p, t, kSlab);
+    ASSERT_GT(slabs.Count(), 10u);
+    ASSERT_EQ(slabs.begin.back(), p.size());
+    std::vector<int32_t> seen(p.size(), 0);
+    double below = -std::numeric_limits<double>::infinity();
+    for (size_t s = 0; s < slabs.Count(); ++s) {
+      double least = std::numeric_limits<double>::infinity(), most = below;
+      for (size_t k = slabs.begin[s]; k < slabs.begin[s + 1]; ++k) {
+        const TVector3& q = p[size_t(slabs.places[k])];
+        ++seen[size_t(slabs.places[k])];
+        if (k > slabs.begin[s]) {
+          EXPECT_LT(slabs.places[k - 1], slabs.places[k]);
+        }
+        if (std::isnan(q.x)) {
+          EXPECT_EQ(s, 0u) << "a point that is not a number goes to the first slab";
+          continue;
+        }
+        least = std::min(least, q.x);
+        most = std::max(most, q.x);
+      }
+      EXPECT_GT(least, below) << "slab " << s << " reaches back into the one before";
+      // About as large as asked: a cut that cannot stand joins two at most
+      // here, and slabs far larger would leave threads idle.
+      EXPECT_LE(slabs.begin[s + 1] - slabs.begin[s], 3 * kSlab) << "slab " << s;
+      below = most;
+    }
+    EXPECT_EQ(seen, std::vector<int32_t>(p.size(), 1));
+    std::vector<int32_t> map(p.size(), -1);
+    for (size_t s = 0; s < slabs.Count(); ++s) GroupSlab(p, slabs, s, t, map);
+    EXPECT_EQ(map, whole);
+  }
+  solver::ForcedThreadCount = forced;
 }
