@@ -738,6 +738,14 @@ TEST(MesherRun, ConstantsAndOutputFormat) {
   EXPECT_EQ(line.back(), '\r');
 }
 
+// The text of the output file the mesher writes for m.
+std::string WrittenOutput(TAFMesh& m) {
+  TMeshExchangeFolder folder;
+  m.WriteOutput(folder.OutputFile());
+  std::ifstream in(folder.OutputFile(), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The output's reals carry 13 digits after the point, each the exact binary
 // value rounded to the nearest and a tie to the even digit, with the sign of
 // every negative value (-0 and what rounds to 0 among them); a value of a
@@ -755,10 +763,7 @@ TEST(MeshExchange, OutputRealsAreRoundedAtTheThirteenthDecimal) {
   for (int i = 0; i < 6; ++i) p[i] = t.AddPoint(at[i].X, at[i].Y);
   t.AddPolygonFromPoints({p[0], p[1], p[2]}, false);
   t.AddPolygonFromPoints({p[3], p[4], p[5]}, false);
-  TMeshExchangeFolder folder;
-  m.WriteOutput(folder.OutputFile());
-  std::ifstream in(folder.OutputFile(), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = WrittenOutput(m);
   EXPECT_EQ(text,
             "6\r\n"
             "0 0.5000000000000 -0.0000000000000\r\n"
@@ -915,10 +920,7 @@ TEST(MeshExchange, OutputNumbersEveryEndOfATrianglesLines) {
   for (const TTopoPoint p : std::vector<TTopoPoint>{{0, 0}, {5, 0}, {1, 0}, {6, 1}, {0, 1}, {7, 2}}) t.AddPoint(p.X, p.Y);
   t.AddPolygonFromPoints({t.AddPoint(3, 3), t.AddPoint(4, 3), t.AddPoint(4, 4), t.AddPoint(3, 4)}, false);
   t.AddPolygonFromLines({t.AddLine(0, 1), t.AddLine(2, 3), t.AddLine(4, 5)}, false);
-  TMeshExchangeFolder folder;
-  m.WriteOutput(folder.OutputFile());
-  std::ifstream in(folder.OutputFile(), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = WrittenOutput(m);
   EXPECT_EQ(text,
             "6\r\n"
             "0 0.0000000000000 0.0000000000000\r\n"
@@ -951,10 +953,7 @@ TEST(MeshExchange, OutputFileOfManyBuffersIsTheStandardText) {
     t.AddPoint(p.X, p.Y);
   }
   for (int32_t k = 0; k < kTriangles; ++k) t.AddPolygonFromPoints({3 * k, 3 * k + 1, 3 * k + 2}, false);
-  TMeshExchangeFolder folder;
-  m.WriteOutput(folder.OutputFile());
-  std::ifstream in(folder.OutputFile(), std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = WrittenOutput(m);
   auto real = [](double v) {
     char buf[400];
     return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13).ptr);
