@@ -18,12 +18,16 @@ bool Finite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y)
 // pair by pair; a cut with more of them than this is given up.
 constexpr size_t kMostAtCut = 512;
 
-// The passes over every point go in pieces of this many on worker threads;
-// what each piece finds is joined in the pieces' order, as one pass in
-// point order finds it.
+// The passes over every point go in pieces of at least this many on worker
+// threads; what each piece finds is joined in the pieces' order, as one pass
+// in point order finds it. Pieces grow beyond it so that there are at most
+// kMostPieces of them: each keeps its own counts of the fine bins, whose
+// number grows with the points, so that a piece count growing with the
+// points too would make those counts grow as their square.
 constexpr size_t kPiecePoints = size_t(1) << 15;
+constexpr size_t kMostPieces = 64;
 
-size_t PiecesOf(size_t n) { return (n + kPiecePoints - 1) / kPiecePoints; }
+size_t PieceOf(size_t n) { return std::max(kPiecePoints, (n + kMostPieces - 1) / kMostPieces); }
 
 TPointSlabs OneSlab(size_t n) {
   TPointSlabs slabs;
@@ -40,7 +44,7 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   // The tolerance as the grouping takes it.
   const double t = std::isnan(tolerance) ? 0.0 : std::max(tolerance, 0.0);
   if (slabPoints == 0 || n <= slabPoints || std::isinf(t)) return OneSlab(n);
-  const size_t pieces = PiecesOf(n);
+  const size_t piece = PieceOf(n), pieces = (n + piece - 1) / piece;
   // The least and greatest x of the finite points, each the first such in
   // point order (as a pass in that order keeps it, a zero of either sign).
   struct TRange {
@@ -56,8 +60,8 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   std::vector<TRange> ranges(pieces);
   solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
     TRange& r = ranges[size_t(k)];
-    const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
-    for (size_t i = size_t(k) * kPiecePoints; i < end; ++i)
+    const size_t end = std::min(n, (size_t(k) + 1) * piece);
+    for (size_t i = size_t(k) * piece; i < end; ++i)
       if (Finite(points[i])) r.Take(points[i].x, points[i].x, 1);
   });
   TRange all;
@@ -78,8 +82,8 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
     std::vector<std::vector<size_t>> counted(pieces, std::vector<size_t>(bins, 0));
     solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
       std::vector<size_t>& mine = counted[size_t(k)];
-      const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
-      for (size_t i = size_t(k) * kPiecePoints; i < end; ++i)
+      const size_t end = std::min(n, (size_t(k) + 1) * piece);
+      for (size_t i = size_t(k) * piece; i < end; ++i)
         if (Finite(points[i])) ++mine[binOf(points[i].x)];
     });
     for (const std::vector<size_t>& mine : counted)
@@ -169,8 +173,8 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   std::vector<std::vector<size_t>> inSlab(pieces, std::vector<size_t>(count, 0));
   solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
     std::vector<size_t>& mine = inSlab[size_t(k)];
-    const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
-    for (size_t i = size_t(k) * kPiecePoints; i < end; ++i) {
+    const size_t end = std::min(n, (size_t(k) + 1) * piece);
+    for (size_t i = size_t(k) * piece; i < end; ++i) {
       const TVector3& p = points[i];
       const size_t s = Finite(p) ? cutsAtOrBelow(kept, keptBelowBin, p.x) : 0;
       slabOf[i] = uint32_t(s);
@@ -193,8 +197,8 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   slabs.places.resize(n);
   solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
     std::vector<size_t>& at = inSlab[size_t(k)];
-    const size_t end = std::min(n, (size_t(k) + 1) * kPiecePoints);
-    for (size_t i = size_t(k) * kPiecePoints; i < end; ++i) slabs.places[at[slabOf[i]]++] = int32_t(i);
+    const size_t end = std::min(n, (size_t(k) + 1) * piece);
+    for (size_t i = size_t(k) * piece; i < end; ++i) slabs.places[at[slabOf[i]]++] = int32_t(i);
   });
   return slabs;
 }
