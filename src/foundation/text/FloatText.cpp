@@ -232,36 +232,6 @@ void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative
   out = p;
 }
 
-// The number of decimal digits of q (at least one): the bit length gives
-// the power of ten below q or the one above it, one comparison tells which.
-int DecimalDigitCount(uint64_t q) {
-  static constexpr uint64_t kTens[20] = {1ull,
-                                         10ull,
-                                         100ull,
-                                         1000ull,
-                                         10000ull,
-                                         100000ull,
-                                         1000000ull,
-                                         10000000ull,
-                                         100000000ull,
-                                         1000000000ull,
-                                         10000000000ull,
-                                         100000000000ull,
-                                         1000000000000ull,
-                                         10000000000000ull,
-                                         100000000000000ull,
-                                         1000000000000000ull,
-                                         10000000000000000ull,
-                                         100000000000000000ull,
-                                         1000000000000000000ull,
-                                         10000000000000000000ull};
-  // floor(bits * log10(2)) is the count of the smallest number of that bit
-  // length less one; the largest may have one digit more.
-  const int bits = 64 - __builtin_clzll(q | 1);
-  const int below = (bits * 1233) >> 12;
-  return below + (q >= kTens[below] ? 1 : 0) + (q == 0 ? 1 : 0);
-}
-
 // The eight decimal digits of n (below 10^8) as characters, the first in
 // the lowest byte: n split into its halves of four digits, each half into
 // two of two and each of these into two of one, every split of all parts at
@@ -277,6 +247,41 @@ int DecimalDigitCount(uint64_t q) {
   return v + 0x3030303030303030ull;
 }
 
+// The binary exponents of the scaled values the quick way writes (below
+// 4E15 < 2^52; below 1 counted as 0): the decimal digits of a whole number
+// below 2^(e+1), less one or not, and the least value that rounds to the
+// more (a power of ten less a half, exact in a double).
+struct TDigitsByExponent {
+  int fewer[53];
+  double more[53];
+};
+constexpr TDigitsByExponent kDigitsByExponent = [] {
+  TDigitsByExponent t{};
+  double ten = 1;
+  int tens = 0;
+  for (int e = 0; e < 53; ++e) {
+    // Bit length e + 1: DecimalDigitCount's estimate from it.
+    const int fewer = ((e + 1) * 1233) >> 12;
+    while (tens < fewer) {
+      ten *= 10;
+      ++tens;
+    }
+    t.fewer[e] = fewer;
+    t.more[e] = ten - 0.5;
+  }
+  return t;
+}();
+
+// The decimal digits of r rounded to a whole number (at least one for 0),
+// for r not negative, below 2^52 and clearly off a half: the rounded value
+// is a power of ten or more exactly when r exceeds it less a half. A
+// rounding up to the next power of two stays within the estimate's two
+// counts, as a whole number of that bit length does.
+[[gnu::always_inline]] inline int RoundedDigitCount(double r) {
+  const int e = std::clamp(int(std::bit_cast<uint64_t>(r) >> 52) - 1023, 0, 52);
+  return kDigitsByExponent.fewer[e] + (r > kDigitsByExponent.more[e] ? 1 : 0);
+}
+
 // The quick fixed text of q, the value scaled by 10^Decimals and rounded
 // (below 4E15): the sign, the integer digits (at least one), the separator
 // and the decimals. All sixteen digits of q are made at once without a
@@ -287,11 +292,13 @@ int DecimalDigitCount(uint64_t q) {
 // registers, not gathered through memory, the stores reach past the text
 // (never past kFloatTextMax characters). Its length.
 template <int Decimals>
-size_t PutQuickFixed(char* buffer, uint64_t q, bool negative, char sep) {
+size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep) {
   static_assert(std::endian::native == std::endian::little, "the digits' bytes are laid out first in the lowest");
   static_assert(Decimals >= 0 && Decimals < 16);
-  // The integer digits are q's beyond the decimals, at least one (a 0).
-  const int integers = std::max(DecimalDigitCount(q) - Decimals, 1);
+  // The integer digits are q's beyond the decimals, at least one (a 0);
+  // their count is told by r, which needs no rounding first, so the next
+  // text's place is known early.
+  const int integers = std::max(RoundedDigitCount(r) - Decimals, 1);
   char* p = buffer;
   *p = '-';
   p += negative ? 1 : 0;

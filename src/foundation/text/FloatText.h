@@ -57,14 +57,14 @@ class TFixedTexts {
     if (std::fabs(fraction - 0.5) <= r * 1e-15) return 0;
     const uint64_t q = below + (fraction > 0.5 ? 1 : 0);
     zero = q == 0;
-    return put_(buffer, q, x < 0, separator);
+    return put_(buffer, q, r, x < 0, separator);
   }
   int Decimals() const { return decimals_; }
 
   // Writes the text of q, the value scaled by 10^decimals and rounded (below
-  // 4E15): the sign, the integer digits, the separator and the decimals;
-  // its length.
-  using TPut = size_t (*)(char* buffer, uint64_t q, bool negative, char separator);
+  // 4E15), from r, the scaled value (clearly off a half): the sign, the
+  // integer digits, the separator and the decimals; its length.
+  using TPut = size_t (*)(char* buffer, uint64_t q, double r, bool negative, char separator);
 
  private:
   double scale_ = 1;
