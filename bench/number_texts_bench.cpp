@@ -2,7 +2,8 @@
 // unit's fixed form with its decimals and separator over a million values
 // of the magnitudes result tables show (most of one to four integer digits,
 // some below one, both signs), shown in the stored unit and converted to
-// another; the fixed form's quick way alone, without the unit.
+// another, each text after the one before; the fixed form's quick way alone,
+// without the unit.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,14 +37,13 @@ void UnitValueTexts(benchmark::State& state) {
   unit.Decimals = 2;
   const TValueTextWriter writer(unit);
   const std::vector<float>& values = ExportValues();
-  char text[kFloatTextMax];
+  // Each text written after the one before, as an export's run has them.
+  std::vector<char> texts(values.size() * 16 + kFloatTextMax);
   for (auto _ : state) {
-    size_t bytes = 0;
-    for (const float x : values) {
-      bytes += writer.Write(text, x);
-      benchmark::DoNotOptimize(text);
-    }
-    benchmark::DoNotOptimize(bytes);
+    size_t used = 0;
+    for (const float x : values) used += writer.Write(texts.data() + used, x);
+    benchmark::DoNotOptimize(texts.data());
+    benchmark::DoNotOptimize(used);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(values.size()));
 }
