@@ -260,7 +260,9 @@ constexpr TDigitsByExponent kDigitsByExponent = [] {
   double ten = 1;
   int tens = 0;
   for (int e = 0; e < 53; ++e) {
-    // Bit length e + 1: DecimalDigitCount's estimate from it.
+    // Bit length e + 1: floor((e + 1) * log10(2)), the digits of the
+    // smallest whole number of that length less one (the largest may have
+    // one digit more).
     const int fewer = ((e + 1) * 1233) >> 12;
     while (tens < fewer) {
       ten *= 10;
@@ -286,11 +288,11 @@ constexpr TDigitsByExponent kDigitsByExponent = [] {
 // (below 4E15): the sign, the integer digits (at least one), the separator
 // and the decimals. All sixteen digits of q are made at once without a
 // branch in one 128-bit word (eight in a 64-bit word where there are no
-// more), the first digit in its lowest byte; the
-// integer digits and the decimals are that word moved down to them and
-// stored whole, the integer part's length told by q's digit count. Held in
-// registers, not gathered through memory, the stores reach past the text
-// (never past kFloatTextMax characters). Its length.
+// more), the first digit in its lowest byte; the integer digits and the
+// decimals are that word moved down to them and stored whole, the integer
+// part's length told by the digit count. Held in registers, not gathered
+// through memory, the stores reach past the text (never past kFloatTextMax
+// characters). Its length.
 template <int Decimals>
 size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep) {
   static_assert(std::endian::native == std::endian::little, "the digits' bytes are laid out first in the lowest");
