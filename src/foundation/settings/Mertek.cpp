@@ -145,6 +145,7 @@ TValueTextWriter::TValueTextWriter(const TMertekObj& unit)
   if (byFactors_) {
     from_ = unit.GetFactor(unit.BaseUnit);
     to_ = unit.GetFactor(unit.DisplayUnit);
+    toOne_ = to_ == 1;
   }
 }
 
@@ -159,6 +160,7 @@ TValueTextWriter::TValueTextWriter(const TMertekObj& unit, int32_t d)
   if (byFactors_) {
     from_ = unit.GetFactor(unit.BaseUnit);
     to_ = unit.GetFactor(unit.DisplayUnit);
+    toOne_ = to_ == 1;
   }
 }
 

@@ -92,7 +92,10 @@ class TValueTextWriter {
   // FormatDecimalsTo's texts with d decimals (-1: exponent form).
   TValueTextWriter(const TMertekObj& unit, int32_t d);
   size_t Write(char* buffer, double x) const {
-    const double shown = byFactors_ ? x * from_ / to_ : unit_.Convert(unit_.BaseUnit, unit_.DisplayUnit, x);
+    // A division by 1 gives its dividend exactly: left out there.
+    const double shown = !byFactors_ ? unit_.Convert(unit_.BaseUnit, unit_.DisplayUnit, x)
+                         : toOne_    ? x * from_
+                                     : x * from_ / to_;
     bool zero = false;
     if (const size_t n = fixed_.Write(buffer, shown, separator_, zero)) {
       // A text of zeros, its sign and the separator counts as zero.
@@ -107,6 +110,7 @@ class TValueTextWriter {
   const TMertekObj& unit_;
   bool byFactors_;
   double from_ = 1, to_ = 1;
+  bool toOne_ = true;  // to_ is 1
   bool decimalsGiven_ = false;
   int32_t decimals_ = 0;
   char separator_;

@@ -1,6 +1,7 @@
 #include "foundation/text/FloatText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -231,70 +232,105 @@ void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative
   out = p;
 }
 
-// The number of decimal digits of q (at least one): the bit length gives
-// the power of ten below q or the one above it, one comparison tells which.
-int DecimalDigitCount(uint64_t q) {
-  static constexpr uint64_t kTens[20] = {1ull,
-                                         10ull,
-                                         100ull,
-                                         1000ull,
-                                         10000ull,
-                                         100000ull,
-                                         1000000ull,
-                                         10000000ull,
-                                         100000000ull,
-                                         1000000000ull,
-                                         10000000000ull,
-                                         100000000000ull,
-                                         1000000000000ull,
-                                         10000000000000ull,
-                                         100000000000000ull,
-                                         1000000000000000ull,
-                                         10000000000000000ull,
-                                         100000000000000000ull,
-                                         1000000000000000000ull,
-                                         10000000000000000000ull};
-  // floor(bits * log10(2)) is the count of the smallest number of that bit
-  // length less one; the largest may have one digit more.
-  const int bits = 64 - __builtin_clzll(q | 1);
-  const int below = (bits * 1233) >> 12;
-  return below + (q >= kTens[below] ? 1 : 0) + (q == 0 ? 1 : 0);
+// The eight decimal digits of n (below 10^8) as characters, the first in
+// the lowest byte: n split into its halves of four digits, each half into
+// two of two and each of these into two of one, every split of all parts at
+// once in one word by a multiplication in place of the division (exact for
+// parts below 10^4 and 10^2), with no branch and no table.
+[[gnu::always_inline]] inline uint64_t EightDigits(uint64_t n) {
+  const uint64_t high = n / 10000;
+  uint64_t v = high | ((n - high * 10000) << 32);
+  const uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007Full;
+  v = hundreds | ((v - hundreds * 100) << 16);
+  const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000Full;
+  v = tens | ((v - tens * 10) << 8);
+  return v + 0x3030303030303030ull;
 }
 
-// The quick fixed text of q, the value scaled by 10^Decimals and rounded:
-// the sign, the integer digits (at least one), the separator and the
-// decimals, each digit written once in its place, two at a time from the
-// end; the integer part and the decimals split by a division the compiler
-// makes a multiplication, the decimals' loop of a known length. Its length.
+// The binary exponents of the scaled values the quick way writes (below
+// 4E15 < 2^52; below 1 counted as 0): the decimal digits of a whole number
+// below 2^(e+1), less one or not, and the least value that rounds to the
+// more (a power of ten less a half, exact in a double).
+struct TDigitsByExponent {
+  int fewer[53];
+  double more[53];
+};
+constexpr TDigitsByExponent kDigitsByExponent = [] {
+  TDigitsByExponent t{};
+  double ten = 1;
+  int tens = 0;
+  for (int e = 0; e < 53; ++e) {
+    // Bit length e + 1: floor((e + 1) * log10(2)), the digits of the
+    // smallest whole number of that length less one (the largest may have
+    // one digit more).
+    const int fewer = ((e + 1) * 1233) >> 12;
+    while (tens < fewer) {
+      ten *= 10;
+      ++tens;
+    }
+    t.fewer[e] = fewer;
+    t.more[e] = ten - 0.5;
+  }
+  return t;
+}();
+
+// The decimal digits of r rounded to a whole number (at least one for 0),
+// for r not negative, below 2^52 and clearly off a half: the rounded value
+// is a power of ten or more exactly when r exceeds it less a half. A
+// rounding up to the next power of two stays within the estimate's two
+// counts, as a whole number of that bit length does.
+[[gnu::always_inline]] inline int RoundedDigitCount(double r) {
+  const int e = std::clamp(int(std::bit_cast<uint64_t>(r) >> 52) - 1023, 0, 52);
+  return kDigitsByExponent.fewer[e] + (r > kDigitsByExponent.more[e] ? 1 : 0);
+}
+
+// The quick fixed text of q, the value scaled by 10^Decimals and rounded
+// (below 4E15): the sign, the integer digits (at least one), the separator
+// and the decimals. All sixteen digits of q are made at once without a
+// branch in one 128-bit word (eight in a 64-bit word where there are no
+// more), the first digit in its lowest byte; the integer digits and the
+// decimals are that word moved down to them and stored whole, the integer
+// part's length told by the digit count. Held in registers, not gathered
+// through memory, the stores reach past the text (never past kFloatTextMax
+// characters). Its length.
 template <int Decimals>
-size_t PutQuickFixed(char* buffer, uint64_t q, bool negative, char sep) {
-  constexpr uint64_t kScale = [] {
-    uint64_t t = 1;
-    for (int i = 0; i < Decimals; ++i) t *= 10;
-    return t;
-  }();
+size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep) {
+  static_assert(std::endian::native == std::endian::little, "the digits' bytes are laid out first in the lowest");
+  static_assert(Decimals >= 0 && Decimals < 16);
+  // The integer digits are q's beyond the decimals, at least one (a 0);
+  // their count is told by r, which needs no rounding first, so the next
+  // text's place is known early.
+  const int integers = std::max(RoundedDigitCount(r) - Decimals, 1);
   char* p = buffer;
   *p = '-';
   p += negative ? 1 : 0;
-  const uint64_t whole = q / kScale;
-  // Most values shown have one or two integer digits.
-  if (whole < 10) {
-    *p++ = char('0' + whole);
-  } else if (whole < 100) {
-    p[0] = kDigitPairs[2 * whole];
-    p[1] = kDigitPairs[2 * whole + 1];
-    p += 2;
-  } else {
-    const int integers = DecimalDigitCount(whole);
-    p += integers;
-    PutDigitsBefore(p, whole, integers);
+  if constexpr (Decimals < 8) {
+    // Most values shown have at most eight digits: one word of them.
+    if (q < 100000000) {
+      const uint64_t digits = EightDigits(q);
+      const uint64_t whole = digits >> (8 * (8 - Decimals - integers));
+      std::memcpy(p, &whole, sizeof whole);
+      if constexpr (Decimals > 0) {
+        p[integers] = sep;
+        const uint64_t decimals = digits >> (8 * (8 - Decimals));
+        std::memcpy(p + integers + 1, &decimals, sizeof decimals);
+        return size_t(p - buffer) + size_t(integers) + 1 + Decimals;
+      }
+      return size_t(p - buffer) + size_t(integers);
+    }
   }
+  using TWord = unsigned __int128;
+  const uint64_t high = q / 100000000, low = q - high * 100000000;
+  const TWord digits = TWord(EightDigits(high)) | (TWord(EightDigits(low)) << 64);
+  const TWord whole = digits >> (8 * (16 - Decimals - integers));
+  std::memcpy(p, &whole, sizeof whole);
   if constexpr (Decimals > 0) {
-    *p = sep;
-    p += 1 + Decimals;
-    PutDigitsBefore(p, q - whole * kScale, Decimals);
+    p[integers] = sep;
+    const TWord decimals = digits >> (8 * (16 - Decimals));
+    std::memcpy(p + integers + 1, &decimals, sizeof decimals);
+    return size_t(p - buffer) + size_t(integers) + 1 + Decimals;
   }
-  return size_t(p - buffer);
+  return size_t(p - buffer) + size_t(integers);
 }
 
 }  // namespace

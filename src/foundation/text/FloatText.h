@@ -30,7 +30,8 @@ std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits
 void AppendFloatF(std::string& out, double x, TFloatFormat format, int precision, int digits, char separator);
 // The longest text of the three forms.
 constexpr size_t kFloatTextMax = 48;
-// The same text written at buffer (kFloatTextMax characters); its length.
+// The same text written at buffer (kFloatTextMax characters, those after
+// the text written over too); its length.
 size_t FloatToCharsF(char* buffer, double x, TFloatFormat format, int precision, int digits, char separator);
 
 // The fixed form of one precision and number of decimals for many values:
@@ -40,9 +41,9 @@ size_t FloatToCharsF(char* buffer, double x, TFloatFormat format, int precision,
 class TFixedTexts {
  public:
   TFixedTexts(int precision, int decimals);
-  // The text of x at buffer (kFloatTextMax characters): its length, zero
-  // telling whether every digit written is 0; 0 where there is no quick
-  // way (nothing written then).
+  // The text of x at buffer (kFloatTextMax characters, those after the
+  // text written over too): its length, zero telling whether every digit
+  // written is 0; 0 where there is no quick way (nothing written then).
   size_t Write(char* buffer, double x, char separator, bool& zero) const {
     const double r = std::fabs(x) * scale_;
     // Also false for what is not a number and for the infinities.
@@ -51,19 +52,19 @@ class TFixedTexts {
     // the fraction exact; the 17 digits rounded half up at the last decimal
     // are the scaled value rounded, as long as it lies clearly off a half
     // (the digits and the scaled value differ by a few units in 10^16).
-    const uint64_t below = uint64_t(r);
+    const uint64_t below = uint64_t(int64_t(r));  // r is below 2^63: the signed conversion, one instruction
     const double fraction = r - double(below);
     if (std::fabs(fraction - 0.5) <= r * 1e-15) return 0;
     const uint64_t q = below + (fraction > 0.5 ? 1 : 0);
     zero = q == 0;
-    return put_(buffer, q, x < 0, separator);
+    return put_(buffer, q, r, x < 0, separator);
   }
   int Decimals() const { return decimals_; }
 
   // Writes the text of q, the value scaled by 10^decimals and rounded (below
-  // 4E15): the sign, the integer digits, the separator and the decimals;
-  // its length.
-  using TPut = size_t (*)(char* buffer, uint64_t q, bool negative, char separator);
+  // 4E15), from r, the scaled value (clearly off a half): the sign, the
+  // integer digits, the separator and the decimals; its length.
+  using TPut = size_t (*)(char* buffer, uint64_t q, double r, bool negative, char separator);
 
  private:
   double scale_ = 1;

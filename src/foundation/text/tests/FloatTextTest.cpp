@@ -13,6 +13,8 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -333,6 +335,59 @@ TEST(FloatText, QuickFixedTextsLeaveWhatTheyCannotWrite) {
     const size_t n = TFixedTexts(c.precision, c.decimals).Write(text, c.x, '.', zero);
     EXPECT_EQ(std::string(text, n), c.text) << c.x << " " << c.precision << " " << c.decimals;
   }
+}
+
+// The quick way at every length of text it writes: for each number of
+// decimals, values whose scaled digits are 10^k - 1, 10^k and 10^k + 1 (and
+// a few between) for every k, as near as a double gets and 0.4 below and
+// above (so off a half, rounding up into one more digit among them), and
+// their negatives. Up to 10^13 it writes each of them (beyond, a half's
+// margin may take them in); each text is the rule's and printf's, the
+// characters it writes past its text stay within kFloatTextMax, and the
+// same value written over a buffer of other characters gives the same text.
+TEST(FloatText, QuickFixedTextsAtEveryNumberOfDigits) {
+  int64_t compared = 0;
+  for (int decimals = 0; decimals <= 9; ++decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const TFixedTexts fixed(17, decimals);
+    // The scaled digits and the value 0.4 below, at or 0.4 above them.
+    std::vector<std::pair<uint64_t, double>> values;
+    for (int k = 0; k <= 15; ++k) {
+      const uint64_t ten = uint64_t(std::pow(10.0, k) + 0.5);
+      for (const uint64_t q : {ten - 1, ten, ten + 1, 3 * ten + 7, 9 * ten + 9 * (ten / 10)})
+        for (const double off : {-0.4, 0.0, 0.4})
+          if (q > 0 || off >= 0) values.emplace_back(q, off);
+    }
+    for (const auto& [q, off] : values) {
+      for (const double sign : {1.0, -1.0}) {
+        const double x = sign * (double(q) + off) / scale;
+        for (const char fill : {'\0', '7'}) {
+          char text[kFloatTextMax + 16];
+          std::fill(std::begin(text), std::end(text), fill);
+          bool zero = false;
+          const size_t n = fixed.Write(text, x, ',', zero);
+          for (size_t i = kFloatTextMax; i < sizeof text; ++i) ASSERT_EQ(text[i], fill) << x << " " << decimals;
+          if (n == 0) {
+            ASSERT_GE(q, uint64_t(10000000000000)) << x << " " << decimals;
+            continue;
+          }
+          const std::string written(text, n);
+          const std::optional<std::string> rule = FixedByRule(x, 17, decimals, ',');
+          ASSERT_TRUE(rule) << x;
+          EXPECT_EQ(written, *rule) << x << " " << decimals;
+          char printed[64];
+          // A negative zero is written without its sign, as 0.
+          std::snprintf(printed, sizeof printed, "%.*f", decimals, x == 0 ? 0.0 : x);
+          std::string expected = printed;
+          std::replace(expected.begin(), expected.end(), '.', ',');
+          EXPECT_EQ(written, expected) << x << " " << decimals;
+          EXPECT_EQ(zero, q == 0) << x << " " << decimals;
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
 }
 
 TEST(FloatText, SpecialValuesAndSeparator) {
