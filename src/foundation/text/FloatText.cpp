@@ -304,33 +304,26 @@ size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep
   char* p = buffer;
   *p = '-';
   p += negative ? 1 : 0;
+  // The text from a word of all the digits, as many as the word has bytes.
+  auto put = [&](auto digits) __attribute__((always_inline)) {
+    constexpr int kWidth = int(sizeof digits);
+    const auto whole = digits >> (8 * (kWidth - Decimals - integers));
+    std::memcpy(p, &whole, sizeof whole);
+    if constexpr (Decimals > 0) {
+      p[integers] = sep;
+      const auto decimals = digits >> (8 * (kWidth - Decimals));
+      std::memcpy(p + integers + 1, &decimals, sizeof decimals);
+      return size_t(p - buffer) + size_t(integers) + 1 + Decimals;
+    }
+    return size_t(p - buffer) + size_t(integers);
+  };
   if constexpr (Decimals < 8) {
     // Most values shown have at most eight digits: one word of them.
-    if (q < 100000000) {
-      const uint64_t digits = EightDigits(q);
-      const uint64_t whole = digits >> (8 * (8 - Decimals - integers));
-      std::memcpy(p, &whole, sizeof whole);
-      if constexpr (Decimals > 0) {
-        p[integers] = sep;
-        const uint64_t decimals = digits >> (8 * (8 - Decimals));
-        std::memcpy(p + integers + 1, &decimals, sizeof decimals);
-        return size_t(p - buffer) + size_t(integers) + 1 + Decimals;
-      }
-      return size_t(p - buffer) + size_t(integers);
-    }
+    if (q < 100000000) return put(EightDigits(q));
   }
   using TWord = unsigned __int128;
   const uint64_t high = q / 100000000, low = q - high * 100000000;
-  const TWord digits = TWord(EightDigits(high)) | (TWord(EightDigits(low)) << 64);
-  const TWord whole = digits >> (8 * (16 - Decimals - integers));
-  std::memcpy(p, &whole, sizeof whole);
-  if constexpr (Decimals > 0) {
-    p[integers] = sep;
-    const TWord decimals = digits >> (8 * (16 - Decimals));
-    std::memcpy(p + integers + 1, &decimals, sizeof decimals);
-    return size_t(p - buffer) + size_t(integers) + 1 + Decimals;
-  }
-  return size_t(p - buffer) + size_t(integers);
+  return put(TWord(EightDigits(high)) | (TWord(EightDigits(low)) << 64));
 }
 
 }  // namespace
