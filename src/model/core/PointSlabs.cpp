@@ -45,6 +45,12 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   const double t = std::isnan(tolerance) ? 0.0 : std::max(tolerance, 0.0);
   if (slabPoints == 0 || n <= slabPoints || std::isinf(t)) return OneSlab(n);
   const size_t piece = PieceOf(n), pieces = (n + piece - 1) / piece;
+  // body(k, first, end) for each piece k of the points, on the workers.
+  auto forEachPiece = [&](const auto& body) {
+    solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
+      body(size_t(k), size_t(k) * piece, std::min(n, (size_t(k) + 1) * piece));
+    });
+  };
   // The least and greatest x of the finite points, each the first such in
   // point order (as a pass in that order keeps it, a zero of either sign).
   struct TRange {
@@ -58,10 +64,9 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
     }
   };
   std::vector<TRange> ranges(pieces);
-  solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
-    TRange& r = ranges[size_t(k)];
-    const size_t end = std::min(n, (size_t(k) + 1) * piece);
-    for (size_t i = size_t(k) * piece; i < end; ++i)
+  forEachPiece([&](size_t k, size_t first, size_t end) {
+    TRange& r = ranges[k];
+    for (size_t i = first; i < end; ++i)
       if (Finite(points[i])) r.Take(points[i].x, points[i].x, 1);
   });
   TRange all;
@@ -80,10 +85,9 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   {
     // Made here, so that the workers only count.
     std::vector<std::vector<size_t>> counted(pieces, std::vector<size_t>(bins, 0));
-    solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
-      std::vector<size_t>& mine = counted[size_t(k)];
-      const size_t end = std::min(n, (size_t(k) + 1) * piece);
-      for (size_t i = size_t(k) * piece; i < end; ++i)
+    forEachPiece([&](size_t k, size_t first, size_t end) {
+      std::vector<size_t>& mine = counted[k];
+      for (size_t i = first; i < end; ++i)
         if (Finite(points[i])) ++mine[binOf(points[i].x)];
     });
     for (const std::vector<size_t>& mine : counted)
@@ -171,10 +175,9 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
   // those of the pieces before it: each slab's places in increasing order.
   std::vector<uint32_t> slabOf(n);
   std::vector<std::vector<size_t>> inSlab(pieces, std::vector<size_t>(count, 0));
-  solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
-    std::vector<size_t>& mine = inSlab[size_t(k)];
-    const size_t end = std::min(n, (size_t(k) + 1) * piece);
-    for (size_t i = size_t(k) * piece; i < end; ++i) {
+  forEachPiece([&](size_t k, size_t first, size_t end) {
+    std::vector<size_t>& mine = inSlab[k];
+    for (size_t i = first; i < end; ++i) {
       const TVector3& p = points[i];
       const size_t s = Finite(p) ? cutsAtOrBelow(kept, keptBelowBin, p.x) : 0;
       slabOf[i] = uint32_t(s);
@@ -195,10 +198,9 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
       next[s] += here;
     }
   slabs.places.resize(n);
-  solver::ParallelFor(int64_t(pieces), [&](int64_t k) {
-    std::vector<size_t>& at = inSlab[size_t(k)];
-    const size_t end = std::min(n, (size_t(k) + 1) * piece);
-    for (size_t i = size_t(k) * piece; i < end; ++i) slabs.places[at[slabOf[i]]++] = int32_t(i);
+  forEachPiece([&](size_t k, size_t first, size_t end) {
+    std::vector<size_t>& at = inSlab[k];
+    for (size_t i = first; i < end; ++i) slabs.places[at[slabOf[i]]++] = int32_t(i);
   });
   return slabs;
 }
