@@ -27,6 +27,12 @@ struct TDomainCase {
   double minAngle;  // degrees; lower where the boundary forces small angles
 };
 
+// A domain of the table and the element size it is meshed at.
+struct TSizedDomain {
+  TMeshDomainInput (*make)();
+  double size;
+};
+
 TMeshDomainInput Square() { return {{Box(0, 0, 1, 1, 0.1, false)}, {}}; }
 TMeshDomainInput ThinRectangle() { return {{Box(0, 0, 50, 1, 0.25, false)}, {}}; }
 TMeshDomainInput LShape() { return {{Divided({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.1)}, {}}; }
@@ -352,13 +358,9 @@ namespace {
 // neighbours again at once, leaves none that a second scan straight after
 // it could merge: the mesh of the first front of each domain of the table.
 TEST(MesherLowValence, OneScanLeavesNoPointASecondCouldMerge) {
-  struct TCase {
-    TMeshDomainInput (*make)();
-    double size;
-  };
   int merging = 0;
-  for (const TCase c : {TCase{Square, 0.1}, TCase{LShape, 0.1}, TCase{FiveHoles, 0.2}, TCase{GradedSize, 0.16},
-                        TCase{Disc, DiscSize()}, TCase{SmallOpenings, 0.5}, TCase{TinyOpenings, 0.33}}) {
+  for (const TSizedDomain c : {TSizedDomain{Square, 0.1}, TSizedDomain{LShape, 0.1}, TSizedDomain{FiveHoles, 0.2}, TSizedDomain{GradedSize, 0.16},
+                        TSizedDomain{Disc, DiscSize()}, TSizedDomain{SmallOpenings, 0.5}, TSizedDomain{TinyOpenings, 0.33}}) {
     const TMeshDomainInput in = c.make();
     TMeshExchangeFolder folder;
     WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
@@ -500,11 +502,7 @@ TEST(MesherQualityRule, ShapesAtTwoSizesKeepTheRule) {
 // store is left to be compacted later, and once compacted it is a valid
 // mesh.
 TEST(MesherQualityRule, ARoundOfFewMergesMovesOnlyPointsNearThem) {
-  struct TCase {
-    TMeshDomainInput (*make)();
-    double size;
-  };
-  for (const TCase c : {TCase{FiveHoles, 0.05}, TCase{LShape, 0.02}}) {
+  for (const TSizedDomain c : {TSizedDomain{FiveHoles, 0.05}, TSizedDomain{LShape, 0.02}}) {
     const TMeshDomainInput in = c.make();
     TMeshExchangeFolder folder;
     WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
@@ -580,14 +578,10 @@ std::unique_ptr<TAFMesh> MeshedAndSmoothedWhole(const TMeshExchangeFolder& folde
 // same points in the same order as whole scans do, so the two stores stay
 // the same, point for point and polygon for polygon, round after round.
 TEST(MesherQualityRule, AScanAfterALocalRoundMergesAsAWholeScan) {
-  struct TCase {
-    TMeshDomainInput (*make)();
-    double size;
-  };
   // Three rounds merge on the plate with openings, the third after a scan
   // of changed points only; on the others that scan finds nothing.
   int32_t carried = 0;
-  for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.05}, TCase{LShape, 0.02}}) {
+  for (const TSizedDomain c : {TSizedDomain{SmallOpenings, 0.07}, TSizedDomain{FiveHoles, 0.05}, TSizedDomain{LShape, 0.02}}) {
     const TMeshDomainInput in = c.make();
     TMeshExchangeFolder folder;
     WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
@@ -643,15 +637,11 @@ TEST(MesherQualityRule, AScanAfterALocalRoundMergesAsAWholeScan) {
 // record (or, once a re-insertion left the second uncompacted, the same as
 // their compactions leave them).
 TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted) {
-  struct TCase {
-    TMeshDomainInput (*make)();
-    double size;
-  };
   int32_t uncompacted = 0, carried = 0, left = 0;
   // Each re-inserts on a store the rounds left uncompacted; on all but the
   // L-shape a scan after it that looks only at what it changed merges.
-  for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.03}, TCase{LShape, 0.02}, TCase{GradedSize, 0.08},
-                        TCase{CircleWithHoleNearEdge, 0.03}, TCase{Jog, 0.1}}) {
+  for (const TSizedDomain c : {TSizedDomain{SmallOpenings, 0.07}, TSizedDomain{FiveHoles, 0.03}, TSizedDomain{LShape, 0.02}, TSizedDomain{GradedSize, 0.08},
+                        TSizedDomain{CircleWithHoleNearEdge, 0.03}, TSizedDomain{Jog, 0.1}}) {
     const TMeshDomainInput in = c.make();
     TMeshExchangeFolder folder;
     WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
@@ -841,13 +831,9 @@ TEST(MesherQualityRule, AReinsertionOnTheUncompactedStoreMeshesAsOnTheCompacted)
 // which it collapses onto it. Counted here by brute force on the store
 // before each re-insertion, round after round.
 TEST(MesherQualityRule, TheReinsertionTakesOutTheCrowdedPointsWithTheirStars) {
-  struct TCase {
-    TMeshDomainInput (*make)();
-    double size;
-  };
   int32_t reinserted = 0;
-  for (const TCase c : {TCase{SmallOpenings, 0.07}, TCase{FiveHoles, 0.03}, TCase{LShape, 0.02}, TCase{GradedSize, 0.08},
-                        TCase{CircleWithHoleNearEdge, 0.03}, TCase{Jog, 0.1}}) {
+  for (const TSizedDomain c : {TSizedDomain{SmallOpenings, 0.07}, TSizedDomain{FiveHoles, 0.03}, TSizedDomain{LShape, 0.02}, TSizedDomain{GradedSize, 0.08},
+                        TSizedDomain{CircleWithHoleNearEdge, 0.03}, TSizedDomain{Jog, 0.1}}) {
     const TMeshDomainInput in = c.make();
     TMeshExchangeFolder folder;
     WriteMeshInput(folder.InputFile(), in.polygons, in.singlePoints);
