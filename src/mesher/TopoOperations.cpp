@@ -3,6 +3,7 @@
 // compaction and the cached areas and boxes.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1099,18 +1100,17 @@ void TTopoClass::LineBox(int32_t line, TTopoPoint& min, TTopoPoint& max) const {
   SegmentBox(LineP1(line), LineP2(line), min, max);
 }
 
-void TTopoClass::PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max) {
-  const TTopoPolyCache& c = rPolygons.Cache(polygon);
-  if (c.boxValid) {
-    min = c.rMin;
-    max = c.rMax;
-    return;
-  }
-  const auto& lines = rPolygons[polygon].rLineIdList;
+namespace {
+
+// The box of n sides, ends(i) giving side i's two ends: the sides' boxes
+// folded in order from the first one's (the zero point where there is none).
+template <class Ends>
+void SidesBox(int32_t n, const Ends& ends, TTopoPoint& min, TTopoPoint& max) {
   min = max = {0, 0};
-  for (int32_t i = 0; i < lines.Count(); ++i) {
+  for (int32_t i = 0; i < n; ++i) {
+    const auto [p1, p2] = ends(i);
     TTopoPoint a, b;
-    LineBox(lines[i], a, b);
+    SegmentBox(p1, p2, a, b);
     if (i == 0) {
       min = a;
       max = b;
@@ -1119,6 +1119,31 @@ void TTopoClass::PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max) {
       max = {std::max(max.X, b.X), std::max(max.Y, b.Y)};
     }
   }
+}
+
+// The signed area of n sides (ends as above) summed in order, each side's
+// trapezium measured from the lower edge of their box at min.
+template <class Ends>
+double SidesArea(int32_t n, const Ends& ends, TTopoPoint min) {
+  double a = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const auto [p1, p2] = ends(i);
+    a += (p1.X - p2.X) * ((p1.Y - min.Y) + (p2.Y - min.Y)) / 2;
+  }
+  return a;
+}
+
+}  // namespace
+
+void TTopoClass::PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max) {
+  const TTopoPolyCache& c = rPolygons.Cache(polygon);
+  if (c.boxValid) {
+    min = c.rMin;
+    max = c.rMax;
+    return;
+  }
+  const auto& lines = rPolygons[polygon].rLineIdList;
+  SidesBox(lines.Count(), [&](int32_t i) { return std::pair{LineP1(lines[i]), LineP2(lines[i])}; }, min, max);
   TTopoPolyCache& w = rPolygons.CacheW(polygon);
   w.boxValid = true;
   w.rMin = min;
@@ -1130,12 +1155,7 @@ double TTopoClass::SignedArea(int32_t polygon) {
   if (lines.Count() < 3) return 0;
   TTopoPoint mn, mx;
   PolygonBox(polygon, mn, mx);
-  double a = 0;
-  for (int32_t i = 0; i < lines.Count(); ++i) {
-    const TTopoPoint p1 = LineP1(lines[i]), p2 = LineP2(lines[i]);
-    a += (p1.X - p2.X) * ((p1.Y - mn.Y) + (p2.Y - mn.Y)) / 2;
-  }
-  return a;
+  return SidesArea(lines.Count(), [&](int32_t i) { return std::pair{LineP1(lines[i]), LineP2(lines[i])}; }, mn);
 }
 
 double TTopoClass::TotalArea() {
@@ -1179,26 +1199,19 @@ bool TTopoClass::FindBadTriangles(std::vector<int32_t>& bad) {
   for (int32_t k = 0; k < rPolygons.Count(); ++k) {
     const auto& lines = rPolygons[k].rLineIdList;
     if (lines.Count() != 3) continue;
-    // The box and the area afresh, as PolygonBox and SignedArea work them
-    // out from an empty cache, the same operations in the same order, with
-    // each end read once and the cache written once: this runs over every
-    // triangle of the mesh.
+    // The box and the area afresh, by the sums PolygonBox and SignedArea
+    // work them out with from an empty cache, with each end read once and
+    // the cache written once: this runs over every triangle of the mesh.
     TTopoPoint p1[3], p2[3];
     for (int32_t i = 0; i < 3; ++i) {
       const TTopoLineRec& l = rLines[lines[i]];
       p1[i] = Pt(l.rP1id);
       p2[i] = Pt(l.rP2id);
     }
+    const auto ends = [&](int32_t i) { return std::pair{p1[i], p2[i]}; };
     TTopoPoint mn, mx;
-    SegmentBox(p1[0], p2[0], mn, mx);
-    for (int32_t i = 1; i < 3; ++i) {
-      TTopoPoint a, b;
-      SegmentBox(p1[i], p2[i], a, b);
-      mn = {std::min(mn.X, a.X), std::min(mn.Y, a.Y)};
-      mx = {std::max(mx.X, b.X), std::max(mx.Y, b.Y)};
-    }
-    double a = 0;
-    for (int32_t i = 0; i < 3; ++i) a += (p1[i].X - p2[i].X) * ((p1[i].Y - mn.Y) + (p2[i].Y - mn.Y)) / 2;
+    SidesBox(3, ends, mn, mx);
+    const double a = SidesArea(3, ends, mn);
     TTopoPolyCache& w = rPolygons.CacheW(k);
     w.boxValid = true;
     w.rMin = mn;
