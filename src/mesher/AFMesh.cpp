@@ -506,28 +506,12 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
   // thin triangles after the last compaction leaves unused lines and
   // emptied polygons between the used ones, and a reader may take an
   // item's index for its place in the list.
-  TArenaVector<int32_t> pointNo(static_cast<size_t>(t.rPoints.Count()), -1);
-  TArenaVector<int32_t> lineNo(static_cast<size_t>(t.rLines.Count()), -1);
-  TArenaVector<int32_t> triangles;
-  for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
-    const TTopoPolygonRec& p = t.rPolygons[k];
-    if (p.rPointIdList.Count() != 3) continue;
-    triangles.push_back(k);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) lineNo[static_cast<size_t>(p.rLineIdList[i])] = 0;
-  }
-  // The ends of the lines in use, their records read in order: reached from
-  // the triangles' lists, each was a read from anywhere in a large mesh.
-  for (int32_t l = 0; l < t.rLines.Count(); ++l) {
-    if (lineNo[static_cast<size_t>(l)] < 0) continue;
-    const TTopoLineRec& r = t.rLines[l];
-    pointNo[static_cast<size_t>(r.rP1id)] = 0;
-    pointNo[static_cast<size_t>(r.rP2id)] = 0;
-  }
+  TArenaVector<char> usedPoint, usedLine;
+  const TArenaVector<int32_t> triangles = t.TrianglesInUse(usedPoint, usedLine);
+  TArenaVector<int32_t> pointNo(usedPoint.size()), lineNo(usedLine.size());
   int32_t points = 0, lines = 0;
-  for (int32_t& n : pointNo)
-    if (n == 0) n = points++;
-  for (int32_t& n : lineNo)
-    if (n == 0) n = lines++;
+  for (size_t p = 0; p < usedPoint.size(); ++p) pointNo[p] = usedPoint[p] ? points++ : -1;
+  for (size_t l = 0; l < usedLine.size(); ++l) lineNo[l] = usedLine[l] ? lines++ : -1;
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw EMesherFileError("Cannot create file " + fileName);
   TTextOut s(out);

@@ -165,6 +165,10 @@ class TTopoClass {
   // and renumbers them. pointMap, when given: by old point its new number,
   // -1 for a point dropped.
   void Compact(std::vector<int32_t>* pointMap = nullptr);
+  // The polygons of three points (the triangles), in order, and by point and
+  // by line whether one of them uses it (as the compaction and the output
+  // file keep them).
+  TArenaVector<int32_t> TrianglesInUse(TArenaVector<char>& usedPoint, TArenaVector<char>& usedLine) const;
   void LineBox(int32_t line, TTopoPoint& min, TTopoPoint& max) const;
   void PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max);
   double TotalArea();

@@ -955,11 +955,9 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines, uint32_t batch) {
   }
 }
 
-void TTopoClass::Compact(std::vector<int32_t>* pointMapOut) {
-  rStopped = false;
-  Progress(2, 0);
-  TArenaVector<char> usedPoint(static_cast<size_t>(rPoints.Count()), 0);
-  TArenaVector<char> usedLine(static_cast<size_t>(rLines.Count()), 0);
+TArenaVector<int32_t> TTopoClass::TrianglesInUse(TArenaVector<char>& usedPoint, TArenaVector<char>& usedLine) const {
+  usedPoint.assign(static_cast<size_t>(rPoints.Count()), 0);
+  usedLine.assign(static_cast<size_t>(rLines.Count()), 0);
   TArenaVector<int32_t> triangles;
   for (int32_t k = 0; k < rPolygons.Count(); ++k) {
     const TTopoPolygonRec& p = rPolygons[k];
@@ -975,6 +973,14 @@ void TTopoClass::Compact(std::vector<int32_t>* pointMapOut) {
     usedPoint[static_cast<size_t>(r.rP1id)] = 1;
     usedPoint[static_cast<size_t>(r.rP2id)] = 1;
   }
+  return triangles;
+}
+
+void TTopoClass::Compact(std::vector<int32_t>* pointMapOut) {
+  rStopped = false;
+  Progress(2, 0);
+  TArenaVector<char> usedPoint, usedLine;
+  const TArenaVector<int32_t> triangles = TrianglesInUse(usedPoint, usedLine);
   TTopoClass S(rName, rOnProgress, rOnError);
   TArenaVector<int32_t> pointMap(static_cast<size_t>(rPoints.Count()), -1);
   // The kept points in cells of about two points each, over their box.
@@ -1107,17 +1113,15 @@ namespace {
 template <class Ends>
 void SidesBox(int32_t n, const Ends& ends, TTopoPoint& min, TTopoPoint& max) {
   min = max = {0, 0};
-  for (int32_t i = 0; i < n; ++i) {
+  if (n <= 0) return;
+  const auto [f1, f2] = ends(0);
+  SegmentBox(f1, f2, min, max);
+  for (int32_t i = 1; i < n; ++i) {
     const auto [p1, p2] = ends(i);
     TTopoPoint a, b;
     SegmentBox(p1, p2, a, b);
-    if (i == 0) {
-      min = a;
-      max = b;
-    } else {
-      min = {std::min(min.X, a.X), std::min(min.Y, a.Y)};
-      max = {std::max(max.X, b.X), std::max(max.Y, b.Y)};
-    }
+    min = {std::min(min.X, a.X), std::min(min.Y, a.Y)};
+    max = {std::max(max.X, b.X), std::max(max.Y, b.Y)};
   }
 }
 
