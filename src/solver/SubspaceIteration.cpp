@@ -184,12 +184,21 @@ constexpr double kStalledPace = 0.995;
 constexpr double kLockShare = 1e-2;
 // A shift past the locked eigenvalues is taken where it saves more
 // iterations than twice what a decomposition costs: as many as its
-// estimated cost holds passes of solutions (a plate of 30,000 equations 8,
-// measured 5-8 iterations of 18 vectors; the frame of 113,724 equations
-// about 15), or this many without an estimate; the saving is estimated
-// from a pace that shifts change. A run tries a few at most.
+// estimated cost holds iterations of the vectors still solved for, or this
+// many without an estimate; the saving is estimated from a pace that
+// shifts change. A run tries a few at most.
 constexpr double kShiftWorth = 8;
 constexpr double kShiftMargin = 2;
+// On the supernodal path an iteration costs, besides the pass of solutions
+// the estimate gives (the factor's terms read), the rows of the
+// supernodes' blocks, gathered and scattered for each vector: about this
+// many passes for each vector and each row per term of the factor. Measured
+// on one thread: the plate of 30,000 equations (a row for every 25 terms)
+// 18.5 ms an iteration of 13 vectors, 3.5 of the estimate's passes, its
+// decomposition 25 ms; the frame of 9,720 equations (one in 52) 10 ms of
+// 10 vectors, 2.1 passes, its decomposition 42 ms; the frame of 113,724
+// (one in 138) 0.31 s, 1.7 passes, its decomposition about 8 s.
+constexpr double kRowPasses = 4.8;
 // The least gap, as a share of the lowest eigenvalue not locked, between it
 // and the highest locked one that a shift is put in.
 constexpr double kLockGapShare = 1e-3;
@@ -438,20 +447,33 @@ void OrderSubspace(double* X, int32_t q, int32_t neq, double* eigenvalues) {
 }
 
 // Iterations a decomposition costs, by the estimated costs of the
-// factorisation and of one pass of solutions on the path that solves: a
-// building frame's factor costs far more passes than a plate's.
-double DecompositionIterations(const TEquilibrium* system, const int32_t* columnAddress, int32_t neq) {
-  double factor = 0, pass = 0;
-  if (system && system->Supernodal()) {
-    const TSupernodalStructure& s = system->Supernodal()->Structure();
-    factor = EstimatedSupernodalCost(s, 0);
-    pass = EstimatedSupernodalCost(s, 1) - factor;
-  } else if (columnAddress && neq > 0) {
-    factor = EstimatedProfileCost(columnAddress, neq, 0);
-    pass = EstimatedProfileCost(columnAddress, neq, 1) - factor;
+// factorisation and of an iteration on the path that solves: a building
+// frame's factor costs far more iterations than a plate's, and an
+// iteration of many vectors more than one of few where the factor's
+// supernodes are narrow (a plate's).
+class TDecompositionWorth {
+ public:
+  TDecompositionWorth(const TEquilibrium* system, const int32_t* columnAddress, int32_t neq) {
+    if (system && system->Supernodal()) {
+      const TSupernodalStructure& s = system->Supernodal()->Structure();
+      factor_ = EstimatedSupernodalCost(s, 0);
+      pass_ = EstimatedSupernodalCost(s, 1) - factor_;
+      if (s.FactorStored > 0) rowShare_ = double(s.Rows.size()) / double(s.FactorStored);
+    } else if (columnAddress && neq > 0) {
+      factor_ = EstimatedProfileCost(columnAddress, neq, 0);
+      pass_ = EstimatedProfileCost(columnAddress, neq, 1) - factor_;
+    }
   }
-  return pass > 0 && factor > 0 ? kShiftMargin * factor / pass : kShiftWorth;
-}
+  // The iterations, with the margin, of n vectors a decomposition costs.
+  double Iterations(int32_t n) const {
+    if (!(pass_ > 0 && factor_ > 0)) return kShiftWorth;
+    return kShiftMargin * factor_ / (pass_ * (1 + kRowPasses * double(std::max(n, 1)) * rowShare_));
+  }
+
+ private:
+  double factor_ = 0, pass_ = 0;
+  double rowShare_ = 0;  // rows of the supernodes' blocks per term stored
+};
 
 }  // namespace
 
@@ -497,7 +519,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
   // be, and the locked ones the last taken lies above.
   int32_t lockShifts = 0, lockedBelow = 0;
   bool lockShiftsEnded = !shift;
-  const double shiftWorth = shift ? DecompositionIterations(system, columnAddress, neq) : 0;
+  const TDecompositionWorth shiftWorth(shift ? system : nullptr, shift ? columnAddress : nullptr, neq);
   // The measures of the highest wanted eigenvalue since the last shift.
   std::vector<double> wantedMeasures;
   // Back to the last shift taken; false, with an error, where that fails.
@@ -720,7 +742,8 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
       // a building frame's factors) a further one past the locked ones
       // saved a few iterations for a decomposition of many more.
       const bool unshiftedBelow = mu == 0 || lockedBelow > 0;
-      if (parted && unshiftedBelow && next > mu && next < wanted && still(mu) - still(next) > shiftWorth) {
+      if (parted && unshiftedBelow && next > mu && next < wanted &&
+          still(mu) - still(next) > shiftWorth.Iterations(q - locked)) {
         if (++lockShifts >= kLockShiftLimit) lockShiftsEnded = true;
         const int32_t pivots = shift(next);
         if (hooks.Stopped() || ErrorMessage.Code != 0) return;

@@ -713,6 +713,98 @@ TEST(SubspaceIteration, AGivenSparseLayoutGivesTheRunOfTheProfileTakenToItAtEach
   }
 }
 
+// A membrane of nx x ny free nodes between fixed edges, springs kx along
+// x and ky along y, unit lumped masses, numbered along x: K in profile
+// form (each column reaches nx rows up).
+Problem Membrane(int32_t nx, int32_t ny, double kx, double ky) {
+  Problem p;
+  p.neq = nx * ny;
+  p.address.assign(size_t(p.neq) + 2, 0);
+  p.address[1] = 1;
+  for (int32_t j = 1; j <= p.neq; ++j) p.address[j + 1] = p.address[j] + std::min(j, nx + 1);
+  p.K.assign(size_t(p.address[p.neq + 1] - 1), 0.0);
+  for (int32_t j = 1; j <= p.neq; ++j) {
+    const int32_t x = (j - 1) % nx;
+    p.K[size_t(p.address[j] - 1)] = 2 * kx + 2 * ky;
+    if (x > 0) p.K[size_t(p.address[j])] = -kx;                   // the node before along x
+    if (j > nx) p.K[size_t(p.address[j] - 1 + nx)] = -ky;         // the node before along y
+  }
+  p.B.assign(size_t(p.neq), 1.0);
+  return p;
+}
+
+// Its eigenvalues, increasing.
+std::vector<double> MembraneEigenvalues(int32_t nx, int32_t ny, double kx, double ky) {
+  std::vector<double> l;
+  for (int32_t i = 1; i <= nx; ++i)
+    for (int32_t j = 1; j <= ny; ++j)
+      l.push_back(2 * kx * (1 - std::cos(i * std::numbers::pi / (nx + 1))) +
+                  2 * ky * (1 - std::cos(j * std::numbers::pi / (ny + 1))));
+  std::sort(l.begin(), l.end());
+  return l;
+}
+
+TEST(SubspaceIteration, ManyVectorsOnNarrowSupernodesTakeTheShiftPastTheLockedOnes) {
+  // A membrane's factor has narrow supernodes: an iteration of its 18
+  // vectors gathers and scatters them at every row of their blocks, which
+  // makes a decomposition cheap against the iterations a shift saves.
+  // Once leading modes are locked the
+  // iteration goes on shifted past them (as the analyses shift: K assembled
+  // afresh), in fewer iterations than unshifted, to the same, closed-form
+  // eigenvalues.
+  struct Case {
+    int32_t nx, ny, p;
+  } cases[] = {{30, 37, 10}, {50, 57, 10}};
+  const TFactorPath supernodal = TFactorPath::Supernodal;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nx << " x " << c.ny);
+    const Problem pr = Membrane(c.nx, c.ny, 1, 1.37);
+    const std::vector<double> exact = MembraneEigenvalues(c.nx, c.ny, 1, 1.37);
+    const int32_t q = std::min(2 * c.p, c.p + 8);
+    Outcome on[2];
+    std::vector<double> mus;
+    for (const bool shifted : {false, true}) {
+      test::RecordingModel model;
+      ErrorMessage.Clear();
+      TEquilibrium system(model, pr.neq, 1);
+      system.ColumnAddress = pr.address;
+      system.SupernodalAllowed = true;
+      TEquilibrium::ForcedPath = &supernodal;
+      std::vector<double> K = pr.K;
+      auto shift = [&](double mu) {
+        mus.push_back(mu);
+        K = pr.K;
+        ShiftStiffness(K.data(), nullptr, mu, pr.bKind, pr.neq, pr.address.data(), pr.B.data(), nullptr, &system);
+        return system.Decompose(K.data(), nullptr);
+      };
+      Outcome& o = on[shifted];
+      o.lambda.assign(size_t(q), 0.0);
+      o.X.assign(size_t(q) * size_t(pr.neq), 0.0);
+      ASSERT_TRUE(StartVectors(model, K.data(), nullptr, pr.bKind, q, c.p, pr.neq, o.X.data(), pr.address.data(),
+                               pr.B.data(), nullptr, &system, true));
+      EXPECT_EQ(system.Decompose(K.data(), nullptr), pr.neq + 1);
+      SubspaceIteration(model, K.data(), nullptr, o.iterations, 1e-10, o.converged, 100, pr.bKind, q, c.p, pr.neq,
+                        o.lambda.data(), o.X.data(), pr.address.data(), pr.B.data(), nullptr, &system,
+                        shifted ? TStiffnessShift(shift) : TStiffnessShift());
+      TEquilibrium::ForcedPath = nullptr;
+      o.code = ErrorMessage.Code;
+      ErrorMessage.Clear();
+      ASSERT_EQ(o.code, 0);
+      ASSERT_GE(o.converged, c.p);
+      for (int32_t i = 0; i < c.p; ++i)
+        EXPECT_NEAR(o.lambda[size_t(i)], exact[size_t(i)], 1e-9 * exact[size_t(i)]) << (shifted ? "shifted " : "") << i;
+    }
+    // Past the lowest, below the highest wanted, at none of them.
+    ASSERT_FALSE(mus.empty());
+    for (const double mu : mus) {
+      EXPECT_GT(mu, exact[0]);
+      EXPECT_LT(mu, exact[size_t(c.p - 1)]);
+      for (int32_t i = 0; i < c.p; ++i) EXPECT_GT(std::fabs(mu - exact[size_t(i)]), 1e-6 * exact[size_t(i)]) << mu;
+    }
+    EXPECT_LT(on[1].iterations, on[0].iterations);
+  }
+}
+
 TEST(SubspaceIteration, ShiftIsSmallWhenNoPositiveEigenvalueWasFound) {
   struct Case {
     std::vector<double> lambda;
