@@ -478,10 +478,11 @@ TDBTeherObj::TGoneAccount::TGoneAccount(const TDBTeherObj& loads, int32_t slots,
     : caseCount(loads.db_->LoadCases().Count()),
       caseSlots(loads.removedPerCase_.size()),
       withLoadGoes(withLoadGoes),
-      perCase(size_t(slots) * caseSlots, 0),
-      changes(size_t(slots)),
+      slots(size_t(slots)),
       // Only a polygon the deletion's map holds can be marked.
-      polygons(loads.polyMap_ ? loads.polyMap_->size() : 0, 0) {}
+      polygons(loads.polyMap_ ? loads.polyMap_->size() : 0, 0) {
+  for (TSlot& slot : this->slots) slot.perCase.assign(caseSlots + 2 * kPad, 0);
+}
 
 void TDBTeherObj::TGoneAccount::Visit(void* context, int32_t slot, int64_t, const uint8_t* record) {
   // What RecordRemoved does for a load that goes, and LoadGoes with
@@ -492,7 +493,8 @@ void TDBTeherObj::TGoneAccount::Visit(void* context, int32_t slot, int64_t, cons
   constexpr TDBChangeSet kRemoved{ckLoadExtremes, ckSupportLoads, ckModified};
   constexpr TDBChangeSet kGoes{ckSupportLoads, ckModified};
   const auto& r = *reinterpret_cast<const TTeherRec*>(record);
-  TDBChangeSet& changes = self.changes[size_t(slot)];
+  TSlot& mine = self.slots[size_t(slot)];
+  TDBChangeSet& changes = mine.changes;
   const int32_t loadCase = r.Case;
   const uint8_t kind = r.Kind;
   if (self.withLoadGoes && loadCase >= 1 && loadCase <= self.caseCount) {
@@ -503,16 +505,16 @@ void TDBTeherObj::TGoneAccount::Visit(void* context, int32_t slot, int64_t, cons
         std::atomic_ref<uint8_t>(self.polygons[size_t(p)]).store(1, std::memory_order_relaxed);
     }
   }
-  if (loadCase >= 1 && size_t(loadCase) < self.caseSlots) ++self.perCase[size_t(slot) * self.caseSlots + size_t(loadCase)];
+  if (loadCase >= 1 && size_t(loadCase) < self.caseSlots) ++mine.perCase[kPad + size_t(loadCase)];
   changes |= kRemoved;
   if (HasKind(kDomainLoadKinds, kind)) changes.Include(ckLoadData);
   if (HasKind(kBarPositionKinds, kind)) changes.Include(ckNonlinearResults);
 }
 
 void TDBTeherObj::TGoneAccount::HandOn(TDBTeherObj& loads) const {
-  for (size_t slot = 0; slot < changes.size(); ++slot) {
-    for (size_t c = 0; c < caseSlots; ++c) loads.removedPerCase_[c] += perCase[slot * caseSlots + c];
-    loads.deletionChanges_ |= changes[slot];
+  for (const TSlot& slot : slots) {
+    for (size_t c = 0; c < caseSlots; ++c) loads.removedPerCase_[c] += slot.perCase[kPad + c];
+    loads.deletionChanges_ |= slot.changes;
   }
   for (size_t p = 1; p < polygons.size(); ++p)
     if (polygons[p] != 0) loads.RemovePolygonRef(int32_t(p));

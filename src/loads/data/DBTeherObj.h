@@ -314,12 +314,18 @@ class TDBTeherObj : public TSwapFile {
     TGoneAccount(const TDBTeherObj& loads, int32_t slots, bool withLoadGoes);
     static void Visit(void* context, int32_t slot, int64_t i, const uint8_t* record);
     void HandOn(TDBTeherObj& loads) const;
+    // What one slot gathered, on cache lines of its own: the slots of a
+    // shared stretch count at once.
+    struct alignas(64) TSlot {
+      TDBChangeSet changes;
+      std::vector<int64_t> perCase;  // case c at kPad + c, with room before and after
+    };
+    static constexpr size_t kPad = 8;
     int64_t caseCount;
     size_t caseSlots;
     bool withLoadGoes;
-    std::vector<int64_t> perCase;       // [slot * caseSlots + case]
-    std::vector<TDBChangeSet> changes;  // [slot]
-    std::vector<uint8_t> polygons;      // 1: the polygon lost a load (by the polygon map's numbers)
+    std::vector<TSlot> slots;
+    std::vector<uint8_t> polygons;  // 1: the polygon lost a load (by the polygon map's numbers)
   };
   // The removal under DeleteCounted when the test reads only its load;
   // flagsDone: the flag words lost those of the loads that went as well.
