@@ -1,5 +1,6 @@
 #include "loads/data/DBTeherObj.h"
 
+#include <atomic>
 #include <cmath>
 #include <algorithm>
 #include <cstddef>
@@ -218,7 +219,7 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
     const int64_t marks = onlyMarked ? std::min<int64_t>(n, int64_t(onlyMarked->size()) - 1) : 0;
     const bool allMarkedGo = marksGo != TMarksGo::kNo && onlyMarked;
     if (allMarkedGo) {
-      goes = AccountMarkedLoads(first, size, marks, *onlyMarked, gone, marksGo == TMarksGo::kWithLoadGoes);
+      goes = MarkGoneLoads(marks, *onlyMarked, gone);
       asks = goes > 0;
     }
     for (int64_t i = 1; i <= n && !allMarkedGo; ++i) {
@@ -236,16 +237,30 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
     }
     kept = n - goes;
     // Once enough loads have gone, the loads after them move on worker
-    // threads: a memory-bound copy of most of the table.
+    // threads: a memory-bound copy of most of the table. The flag word of
+    // each load follows it by the same marks, when the words too lie in one
+    // block, one for each load.
     constexpr int32_t kCompactionPieces = 4;
-    if (goes > 0) CompactKeptRecords(first, size, n, gone, kCompactionPieces, moved);
+    const bool flagsFollow = goes > 0 && flags_.InMemory() && !flags_.ReadOnly() && flags_.Count() == n;
+    if (goes > 0 && allMarkedGo) {
+      // The marked loads are taken into account as their stretch moves: the
+      // table is read once, for the moves and for what goes.
+      TKeptTable tables[2] = {{first, size, false}, {}};
+      if (flagsFollow) tables[1] = {flags_.GetRecordPtr(1), size_t(flags_.RecordSize()), false};
+      TGoneAccount account(*this, kCompactionPieces + 1, marksGo == TMarksGo::kWithLoadGoes);
+      CompactKeptTables(tables, flagsFollow ? 2 : 1, n, gone, kCompactionPieces, &TGoneAccount::Visit, &account);
+      account.HandOn(*this);
+      moved = tables[0].moved;
+    } else if (goes > 0) {
+      CompactKeptRecords(first, size, n, gone, kCompactionPieces, moved);
+      if (flagsFollow) {
+        bool flagsMoved = false;
+        CompactKeptRecords(flags_.GetRecordPtr(1), size_t(flags_.RecordSize()), n, gone, kCompactionPieces,
+                           flagsMoved);
+      }
+    }
     if (asks || moved) MarkDirty();
-    // The flag word of each load follows it by the same marks, when the
-    // words too lie in one block, one for each load.
-    if (goes > 0 && flags_.InMemory() && !flags_.ReadOnly() && flags_.Count() == n) {
-      bool flagsMoved = false;
-      CompactKeptRecords(flags_.GetRecordPtr(1), size_t(flags_.RecordSize()), n, gone, kCompactionPieces,
-                         flagsMoved);
+    if (flagsFollow) {
       if (kept == 0) flags_.Clear();
       else flags_.TruncateAt(kept + 1);
       flagsDone = true;
@@ -433,72 +448,76 @@ int64_t TDBTeherObj::DeleteMarkedLoads(const std::vector<uint8_t>& marked) {
   }, true, nullptr, &marked, TMarksGo::kWithLoadGoes);
 }
 
-int64_t TDBTeherObj::AccountMarkedLoads(const uint8_t* first, size_t size, int64_t marks,
-                                        const std::vector<uint8_t>& marked, TGoneRecords& gone, bool withLoadGoes) {
-  // What RecordRemoved does for each load that goes, and LoadGoes with
-  // withLoadGoes, gathered per piece: counts per case, the notices and the polygons marked are the
-  // same in any order, and each piece marks the loads of its own words.
-  const int64_t caseCount = db_->LoadCases().Count();
-  struct TPiece {
-    std::vector<int64_t> perCase;
-    TDBChangeSet changes;
-    std::vector<int32_t> polygons;
-    int64_t goes = 0;
-  };
+int64_t TDBTeherObj::MarkGoneLoads(int64_t marks, const std::vector<uint8_t>& marked, TGoneRecords& gone) {
+  // Each piece marks the loads of its own words; the records are not read.
   constexpr int64_t kPieceLoads = int64_t(1) << 16;
   static_assert(kPieceLoads % 64 == 0, "a piece marks whole words of the bits");
   constexpr int32_t kThreads = 0;  // all
-  constexpr int64_t kMarksAhead = 128;  // loads
   const int64_t pieces = marks / kPieceLoads + 1;  // piece p: loads p * kPieceLoads .. (p + 1) * kPieceLoads - 1
-  std::vector<TPiece> piece(static_cast<size_t>(pieces));
-  std::vector<std::exception_ptr> failures(static_cast<size_t>(pieces));
-  constexpr TDBChangeSet kRemoved{ckLoadExtremes, ckSupportLoads, ckModified};
-  constexpr TDBChangeSet kGoes{ckSupportLoads, ckModified};
-  const size_t caseSlots = removedPerCase_.size();
+  std::vector<int64_t> goes(static_cast<size_t>(pieces), 0);
   solver::ParallelFor(
       pieces,
       [&](int64_t p) {
-        try {
-          TPiece& mine = piece[size_t(p)];
-          mine.perCase.assign(caseSlots, 0);
-          const int64_t last = std::min(marks, (p + 1) * kPieceLoads - 1);
-          for (int64_t i = std::max<int64_t>(1, p * kPieceLoads); i <= last; ++i) {
-            // The loads that go lie apart in a table far larger than the
-            // caches, too far apart for the hardware to fetch them in
-            // stride: the record of one a stretch ahead is fetched while
-            // this one is counted.
-            if (const int64_t a = i + kMarksAhead; a <= last && marked[size_t(a)] != 0)
-              __builtin_prefetch(first + size_t(a - 1) * size);
-            if (marked[size_t(i)] == 0) continue;
-            const auto& r = *reinterpret_cast<const TTeherRec*>(first + size_t(i - 1) * size);
-            const bool domain = HasKind(kDomainLoadKinds, r.Kind), barPosition = HasKind(kBarPositionKinds, r.Kind);
-            if (withLoadGoes && r.Case >= 1 && r.Case <= caseCount) {
-              mine.changes |= kGoes;
-              if (HasKind(kSurfaceLineKinds, r.Kind)) mine.polygons.push_back(LoadInt(r, kPolygonOffset));
-            }
-            if (r.Case >= 1 && size_t(r.Case) < caseSlots) ++mine.perCase[size_t(r.Case)];
-            mine.changes |= kRemoved;
-            if (domain) mine.changes.Include(ckLoadData);
-            if (barPosition) mine.changes.Include(ckNonlinearResults);
-            if (size_t(i) < deleted_.size()) deleted_[size_t(i)] = 1;
-            gone.Mark(i);
-            ++mine.goes;
-          }
-        } catch (...) {
-          failures[size_t(p)] = std::current_exception();
+        const int64_t last = std::min(marks, (p + 1) * kPieceLoads - 1);
+        int64_t mine = 0;
+        for (int64_t i = std::max<int64_t>(1, p * kPieceLoads); i <= last; ++i) {
+          if (marked[size_t(i)] == 0) continue;
+          if (size_t(i) < deleted_.size()) deleted_[size_t(i)] = 1;
+          gone.Mark(i);
+          ++mine;
         }
+        goes[size_t(p)] = mine;
       },
       kThreads);
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-  int64_t goes = 0;
-  for (TPiece& mine : piece) {
-    for (size_t c = 0; c < caseSlots; ++c) removedPerCase_[c] += mine.perCase[c];
-    deletionChanges_ |= mine.changes;
-    for (const int32_t p : mine.polygons) RemovePolygonRef(p);
-    goes += mine.goes;
+  int64_t total = 0;
+  for (const int64_t g : goes) total += g;
+  return total;
+}
+
+TDBTeherObj::TGoneAccount::TGoneAccount(const TDBTeherObj& loads, int32_t slots, bool withLoadGoes)
+    : caseCount(loads.db_->LoadCases().Count()),
+      caseSlots(loads.removedPerCase_.size()),
+      withLoadGoes(withLoadGoes),
+      slots(size_t(slots)),
+      // Only a polygon the deletion's map holds can be marked.
+      polygons(loads.polyMap_ ? loads.polyMap_->size() : 0, 0) {
+  for (TSlot& slot : this->slots) slot.perCase.assign(caseSlots + 2 * kPad, 0);
+}
+
+void TDBTeherObj::TGoneAccount::Visit(void* context, int32_t slot, int64_t, const uint8_t* record) {
+  // What RecordRemoved does for a load that goes, and LoadGoes with
+  // withLoadGoes: counts per case, the notices and the polygons marked are
+  // the same in any order, gathered per slot (the polygons' marks are the
+  // same from any slot).
+  auto& self = *static_cast<TGoneAccount*>(context);
+  constexpr TDBChangeSet kRemoved{ckLoadExtremes, ckSupportLoads, ckModified};
+  constexpr TDBChangeSet kGoes{ckSupportLoads, ckModified};
+  const auto& r = *reinterpret_cast<const TTeherRec*>(record);
+  TSlot& mine = self.slots[size_t(slot)];
+  TDBChangeSet& changes = mine.changes;
+  const int32_t loadCase = r.Case;
+  const uint8_t kind = r.Kind;
+  if (self.withLoadGoes && loadCase >= 1 && loadCase <= self.caseCount) {
+    changes |= kGoes;
+    if (HasKind(kSurfaceLineKinds, kind)) {
+      const int32_t p = LoadInt(r, kPolygonOffset);
+      if (p >= 1 && size_t(p) < self.polygons.size())
+        std::atomic_ref<uint8_t>(self.polygons[size_t(p)]).store(1, std::memory_order_relaxed);
+    }
   }
-  return goes;
+  if (loadCase >= 1 && size_t(loadCase) < self.caseSlots) ++mine.perCase[kPad + size_t(loadCase)];
+  changes |= kRemoved;
+  if (HasKind(kDomainLoadKinds, kind)) changes.Include(ckLoadData);
+  if (HasKind(kBarPositionKinds, kind)) changes.Include(ckNonlinearResults);
+}
+
+void TDBTeherObj::TGoneAccount::HandOn(TDBTeherObj& loads) const {
+  for (const TSlot& slot : slots) {
+    for (size_t c = 0; c < caseSlots; ++c) loads.removedPerCase_[c] += slot.perCase[kPad + c];
+    loads.deletionChanges_ |= slot.changes;
+  }
+  for (size_t p = 1; p < polygons.size(); ++p)
+    if (polygons[p] != 0) loads.RemovePolygonRef(int32_t(p));
 }
 
 int64_t TDBTeherObj::DeleteMarkedRecords(const std::vector<uint8_t>& marked,

@@ -304,10 +304,29 @@ class TDBTeherObj : public TSwapFile {
   int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false,
                         const TLoadKinds* looksAt = nullptr, const std::vector<uint8_t>* onlyMarked = nullptr,
                         TMarksGo marksGo = TMarksGo::kNo);
-  // For marksGo: what the test does for the marked loads 1..marks, all of
-  // which go, on worker threads; they are marked in gone. The number.
-  int64_t AccountMarkedLoads(const uint8_t* first, size_t size, int64_t marks, const std::vector<uint8_t>& marked,
-                             TGoneRecords& gone, bool withLoadGoes);
+  // For marksGo: the marked loads 1..marks, all of which go, marked in
+  // gone (and as deleted), on worker threads. The number.
+  int64_t MarkGoneLoads(int64_t marks, const std::vector<uint8_t>& marked, TGoneRecords& gone);
+  // What the test does for each marked load that goes, gathered while the
+  // compaction moves past it (slot by slot, see TGoneVisit), then handed on
+  // to the deletion's counts, notices and polygon map.
+  struct TGoneAccount {
+    TGoneAccount(const TDBTeherObj& loads, int32_t slots, bool withLoadGoes);
+    static void Visit(void* context, int32_t slot, int64_t i, const uint8_t* record);
+    void HandOn(TDBTeherObj& loads) const;
+    // What one slot gathered, on cache lines of its own: the slots of a
+    // shared stretch count at once.
+    struct alignas(64) TSlot {
+      TDBChangeSet changes;
+      std::vector<int64_t> perCase;  // case c at kPad + c, with room before and after
+    };
+    static constexpr size_t kPad = 8;
+    int64_t caseCount;
+    size_t caseSlots;
+    bool withLoadGoes;
+    std::vector<TSlot> slots;
+    std::vector<uint8_t> polygons;  // 1: the polygon lost a load (by the polygon map's numbers)
+  };
   // The removal under DeleteCounted when the test reads only its load;
   // flagsDone: the flag words lost those of the loads that went as well.
   int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate, const TLoadKinds* looksAt,

@@ -30,3 +30,25 @@ class TGoneRecords {
 // kept, and moved: whether any record left its place.
 int64_t CompactKeptRecords(uint8_t* first, size_t size, int64_t n, const TGoneRecords& gone, int32_t pieces,
                            bool& moved);
+
+// A table of n records in one block, for a compaction of several tables
+// by the same marks; moved: whether any of its records left its place.
+struct TKeptTable {
+  uint8_t* first = nullptr;
+  size_t size = 0;
+  bool moved = false;
+};
+
+// Told of each record that goes (1-based i, its bytes in the first table)
+// while it still lies where it was, by the thread that moves its stretch:
+// slot 0 .. pieces - 1 for the pieces of a shared stretch, slot `pieces`
+// for the stretches moved on the calling thread. Two calls of one slot
+// never run at once. It must not throw: the tables are half moved.
+using TGoneVisit = void (*)(void* context, int32_t slot, int64_t i, const uint8_t* record);
+
+// CompactKeptRecords for every table at once, stretch by stretch, each
+// stretch's records gone told to visit (when given) as the first table's
+// stretch is moved: one pass over the tables instead of one for each and
+// another to read what goes. The number kept.
+int64_t CompactKeptTables(TKeptTable* tables, int32_t tableCount, int64_t n, const TGoneRecords& gone,
+                          int32_t pieces, TGoneVisit visit, void* context);
