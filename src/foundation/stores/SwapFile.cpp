@@ -421,7 +421,9 @@ TSwapFile::TRoom TSwapFile::PrepareRoom(int64_t records) const {
     fresh = std::max(kept, int64_t(sys::LargeBlockFront(pages_, largePages_)));
     sys::TouchPages(pages_ + kept, size_t(fresh - kept));
   } else if (kept > 0) {
-    std::memcpy(room.pages, pages_, size_t(kept));
+    // The records are copied as the room is taken: the store's holder may
+    // write them until then. Their pages in the room are mapped in now.
+    sys::TouchPages(room.pages, size_t(kept));
   }
   if (fresh < bytes) sys::TouchPages(room.pages + fresh, size_t(bytes - fresh));
   room.records = records;
@@ -438,7 +440,7 @@ bool TSwapFile::TakeRoom(TRoom& room) {
     return false;
   }
   if (!room.moves || !sys::MoveLargeBlockInto(pages_, largePages_, room.pages, room.large)) {
-    if (room.moves && count_ > 0) std::memcpy(room.pages, pages_, size_t(std::min(count_ * recSize_, pageBytes_)));
+    if (count_ > 0) std::memcpy(room.pages, pages_, size_t(std::min(count_ * recSize_, pageBytes_)));
     FreePages(pages_, largePages_);
   }
   pages_ = room.pages;

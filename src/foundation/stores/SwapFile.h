@@ -126,11 +126,12 @@ class TSwapFile {
   // paged on a file has room anyway.
   void Reserve(int64_t records);
   // The room Reserve(records) would give, made ahead in a block the store
-  // does not use yet: a copy of its records (or the place its large page
-  // moves to), the fresh pages past them mapped in. It reads the store and
-  // touches nothing of it but the room past its records, so it may run on
-  // another thread while others read it; TakeRoom puts it in place, so long
-  // as nothing wrote to the store meanwhile.
+  // does not use yet, its pages mapped in (a large page's pages are moved to
+  // its front as it is taken, a small page's records copied then). It reads
+  // the store and touches nothing of it but the room past its records, so it
+  // may run on another thread while others read it; TakeRoom puts it in
+  // place, so long as the store's page and count are as they were (records
+  // written in place meanwhile are kept).
   struct TRoom {
     uint8_t* pages = nullptr;
     size_t large = 0;

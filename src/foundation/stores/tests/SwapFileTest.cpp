@@ -560,17 +560,19 @@ TEST_F(SwapFileTest, LargeStoresKeepTheirRecordsAsTheyGrow) {
 // Room made ahead for a store is made without touching it: taken, the store
 // holds its records in a page of that room, into which records are then
 // appended without moving it, whether the page is a small block copied or
-// a large one moved; made before the store changed, it is refused and the
-// store stays as it is.
+// a large one moved, with the records as they are when it is taken; made
+// before the store grew, it is refused and the store stays as it is.
 TEST_F(SwapFileTest, RoomMadeAheadIsTakenWithTheRecordsOrRefusedOnceTheStoreChanged) {
   const struct {
     const char* what;
     int64_t records, room;
-    bool changed, moves;
+    bool changed, moves, written;
   } cases[] = {
-      {"a small page", 100, 300, false, false},
-      {"a large page", int64_t(1) << 20, int64_t(3) << 20, false, true},
-      {"changed since", 100, 300, true, false},
+      {"a small page", 100, 300, false, false, false},
+      {"a large page", int64_t(1) << 20, int64_t(3) << 20, false, true, false},
+      {"changed since", 100, 300, true, false, false},
+      {"a small page's record written since", 100, 300, false, false, true},
+      {"a large page's record written since", int64_t(1) << 20, int64_t(3) << 20, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -587,6 +589,7 @@ TEST_F(SwapFileTest, RoomMadeAheadIsTakenWithTheRecordsOrRefusedOnceTheStoreChan
     EXPECT_EQ(s.PageRecords(), pageRecords);
     EXPECT_EQ(Contents(s), held);
     if (c.changed) s.Append(MakeRec(0).data());
+    if (c.written) s.Put(c.records / 2, MakeRec(7).data());
     const std::vector<Rec> before = Contents(s);
     const bool taken = s.TakeRoom(room);
     EXPECT_EQ(room.pages, nullptr);
@@ -599,6 +602,7 @@ TEST_F(SwapFileTest, RoomMadeAheadIsTakenWithTheRecordsOrRefusedOnceTheStoreChan
     }
     ASSERT_TRUE(taken);
     EXPECT_EQ(s.PageRecords(), c.room);
+    if (c.written) continue;
     const uint8_t* takenPage = s.PageMemory();
     for (int64_t i = c.records + 1; i <= c.room; ++i) s.Append(MakeRec(uint32_t(i)).data());
     EXPECT_EQ(s.PageMemory(), takenPage);
