@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -137,13 +138,15 @@ int32_t KvsBody(int32_t b, int64_t bodies, const TKvsBase& base) {
 // memory is mapped in on worker threads before the records are written
 // (fresh memory takes a fault at each first touch, which one thread filling
 // the room would take one after another).
-void KvsReserve(std::initializer_list<TSwapFile*> stores, int64_t records) {
+// Each store with the records it is to hold.
+using TKvsStores = std::vector<std::pair<TSwapFile*, int64_t>>;
+void KvsReserve(const TKvsStores& stores) {
   struct TRoom {
     uint8_t* at;
     size_t bytes;
   };
   std::vector<TRoom> rooms;
-  for (TSwapFile* s : stores) {
+  for (const auto& [s, records] : stores) {
     s->Reserve(records);
     if (!s->InMemory() || !s->PageMemory() || s->PageRecords() <= s->Count()) continue;
     const size_t record = size_t(s->RecordSize());
@@ -158,22 +161,98 @@ void KvsReserve(std::initializer_list<TSwapFile*> stores, int64_t records) {
                       [&](int64_t k) { sys::TouchPages(pieces[size_t(k)].at, pieces[size_t(k)].bytes); }, 8);
 }
 
-void KvsReserveTables(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base) {
+// The records of the other model's tables that the merge reserves room for.
+struct TKvsCounts {
+  int64_t Nodes, Lines, Surfaces;
+};
+
+// The counts as the other model's file holds them, from the sizes of its
+// blocks, before its tables are read: each table as its stores read from the
+// file leave it, the fewest records of the blocks it keeps in step.
+TKvsCounts KvsCountsInFile(const TPackedFile& file, TKorvDataBase& db) {
+  auto fewest = [&file](std::initializer_list<std::pair<uint16_t, int32_t>> blocks) {
+    int64_t n = std::numeric_limits<int64_t>::max();
+    for (const auto& [id, size] : blocks) n = std::min(n, file.GetBlockRecordCount(id, size));
+    return n;
+  };
   TDBCspObj& n = db.Nodes();
   TDBVonalObj& l = db.Lines();
   TDBFeluletObj& s = db.Surfaces();
-  KvsReserve({&n, &n.Flags(), &n.Attrs()}, base.N0 + other.Nodes().Count());
-  KvsReserve({&l, &l.Flags(), &l.Flags2(), &l.Attrs(), &l.FpAttrs(), &l.RCParams(), &l.ArchRefs(),
-              &l.BeamDesignIndex(), &l.Joints()},
-             base.L0 + other.Lines().Count());
-  KvsReserve({&s, &s.Flags(), &s.Params()}, base.S0 + other.Surfaces().Count());
+  return {fewest({{kNodeCoordBlock, n.RecordSize()}, {kNodeFlagBlock, n.Flags().RecordSize()},
+                  {kNodeAttrBlock, n.Attrs().RecordSize()}}),
+          fewest({{kLineNodeBlock, l.RecordSize()}, {kLineFlagBlock, l.Flags().RecordSize()},
+                  {kLineFlag2Block, l.Flags2().RecordSize()}, {kLineFpAttrBlock, l.FpAttrs().RecordSize()}}),
+          fewest({{kSurfaceBlock, s.RecordSize()}, {kSurfaceFlagBlock, s.Flags().RecordSize()}})};
+}
+
+// The open model's stores the other model's tables are appended to, each
+// with the records it comes to.
+TKvsStores KvsTableStores(TKorvDataBase& db, const TKvsCounts& other) {
+  TDBCspObj& n = db.Nodes();
+  TDBVonalObj& l = db.Lines();
+  TDBFeluletObj& s = db.Surfaces();
+  const int64_t nodes = n.Count() + other.Nodes, lines = l.Count() + other.Lines,
+                surfaces = s.Count() + other.Surfaces;
+  TKvsStores stores;
+  auto add = [&stores](std::initializer_list<TSwapFile*> group, int64_t records) {
+    for (TSwapFile* store : group) stores.emplace_back(store, records);
+  };
+  add({&n, &n.Flags(), &n.Attrs()}, nodes);
+  add({&l, &l.Flags(), &l.Flags2(), &l.Attrs(), &l.FpAttrs(), &l.RCParams(), &l.ArchRefs(), &l.BeamDesignIndex(),
+       &l.Joints()},
+      lines);
+  add({&s, &s.Flags(), &s.Params()}, surfaces);
   // The reinforcement entries of every surface added are made at the end
   // of the append, in one run of each store.
   TDBVasKiosztObj& placed = s.Distribution();
-  KvsReserve({&placed.Chain(1).IndexStore(), &placed.Chain(2).IndexStore(), &placed.Chain(3).IndexStore(),
-              &placed.Chain(4).IndexStore(), &placed.Summaries()},
-             base.S0 + other.Surfaces().Count());
+  add({&placed.Chain(1).IndexStore(), &placed.Chain(2).IndexStore(), &placed.Chain(3).IndexStore(),
+       &placed.Chain(4).IndexStore(), &placed.Summaries()},
+      surfaces);
+  return stores;
 }
+
+void KvsReserveTables(TKorvDataBase& db, const TKvsCounts& other) { KvsReserve(KvsTableStores(db, other)); }
+
+// The room for the other model's tables made on a thread of its own while
+// the other file is read: the open model's stores need nothing of it but
+// the counts its blocks give. The thread only reads the open model, which
+// nothing changes until it is joined (what the program shows meanwhile may
+// read it too); the merge takes the room once it goes ahead, and a refused
+// merge leaves the open model as it was, the room given back.
+class TKvsRoomAhead {
+ public:
+  TKvsRoomAhead(TKorvDataBase& db, const TKvsCounts& counts) : stores_(KvsTableStores(db, counts)) {
+    rooms_.resize(stores_.size());
+    // Room that cannot be made here is made as the merge reserves it.
+    thread_ = std::thread([this] {
+      try {
+        solver::ParallelFor(int64_t(stores_.size()), [this](int64_t k) {
+          rooms_[size_t(k)] = stores_[size_t(k)].first->PrepareRoom(stores_[size_t(k)].second);
+        });
+      } catch (...) {
+      }
+    });
+  }
+  TKvsRoomAhead(const TKvsRoomAhead&) = delete;
+  TKvsRoomAhead& operator=(const TKvsRoomAhead&) = delete;
+  ~TKvsRoomAhead() {
+    Join();
+    for (TSwapFile::TRoom& room : rooms_) TSwapFile::FreeRoom(room);
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // The merge goes ahead: each store takes its room.
+  void Take() {
+    Join();
+    for (size_t k = 0; k < stores_.size(); ++k) stores_[k].first->TakeRoom(rooms_[k]);
+  }
+
+ private:
+  TKvsStores stores_;
+  std::vector<TSwapFile::TRoom> rooms_;
+  std::thread thread_;
+};
 
 // --- Stage nodes and rigid bodies ---
 void KvsMergeNodes(TKorvDataBase& db, TKorvDataBase& other, const TVector3& v, const TKvsBase& base) {
@@ -1005,7 +1084,8 @@ void KvsMergeLoads(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
   }
   // One pass appends them, every case counting its own, with one notice.
   TDBTeherObj& to = db.Loads();
-  KvsReserve({&to, &to.Flags()}, to.Count() + int64_t(taken.size()));
+  const int64_t loads = to.Count() + int64_t(taken.size());
+  KvsReserve({{&to, loads}, {&to.Flags(), loads}});
   to.AddLoadsMade(int64_t(taken.size()),
                   [&](int64_t k, TTeherRec& load) { load = mended[size_t(taken[size_t(k)]) - 1]; });
 }
@@ -1156,6 +1236,7 @@ void KvsMergeAuxiliaries(TKorvDataBase& db, TKorvDataBase& other, const std::vec
 TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, const TVector3& shift,
                                double tolerance, TKVSMergeReport& report) {
   report = TKVSMergeReport{};
+  TKvsCounts counts{};
   // Opened, a model file cut short would give the tables before the cut,
   // read only; merged, they would be half a model. A file without a whole
   // header is no model file, which opening says.
@@ -1168,11 +1249,16 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
     if (file.FindBlock(kHeaderBlock, header) > 0 && header == int64_t(sizeof(TModelFileHeader)))
       report.CutAt = ModelFileCutAt(file);
     if (report.CutAt > 0) return kmDamaged;
+    counts = KvsCountsInFile(file, db);
   }
+  // The open model's room is made while the other file is read.
+  TKvsRoomAhead room(db, counts);
   auto owned = std::make_unique<TKorvDataBase>();
   TKorvDataBase& other = *owned;
   other.Create();
-  if (!other.OpenTables(fileName)) return kmOpenFailed;
+  const bool opened = other.OpenTables(fileName);
+  room.Join();
+  if (!opened) return kmOpenFailed;
   // Refused before anything is added: the combination record holds a fixed
   // number of cases.
   if (db.LoadCases().Count() + KvsAppendedCases(db, other, {}) > kMaxCombinationCases) {
@@ -1193,7 +1279,9 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   const TKvsBase base{db.Nodes().Count(),    db.Lines().Count(),   db.Surfaces().Count(),
                       db.Supports().Count(), db.Members().Count(), db.RigidBodies().Count()};
   db.ProgressBegin(kTextMergingModel, 5);
-  KvsReserveTables(db, other, base);
+  room.Take();
+  // Where the file's blocks held fewer than its tables came to.
+  KvsReserveTables(db, {other.Nodes().Count(), other.Lines().Count(), other.Surfaces().Count()});
   KvsMergeNodes(db, other, shift, base);
   db.ProgressStep();
   TKvsMaps maps;

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/core/ModelRecords.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -779,6 +782,55 @@ TEST_F(KVSMergeTest, ACutFileIsRefusedWhereverTheCutLiesAndAddsNothing) {
   EXPECT_EQ(MergeModelFile(open, folder.File("cut.kvs"), {1, 2, 3}, 0.001, report), kmOk);
   EXPECT_EQ(report.CutAt, 0);
   EXPECT_EQ(open.Nodes().Count(), 6);
+}
+
+// Where each store the merge appends the other model's tables to keeps its
+// records, and the room it has.
+std::vector<std::pair<const void*, int64_t>> KvsTestRooms(TKorvDataBase& db) {
+  TDBVonalObj& l = db.Lines();
+  TDBFeluletObj& s = db.Surfaces();
+  TDBVasKiosztObj& placed = s.Distribution();
+  std::vector<std::pair<const void*, int64_t>> rooms;
+  for (TSwapFile* store : std::initializer_list<TSwapFile*>{
+           &db.Nodes(), &db.Nodes().Flags(), &db.Nodes().Attrs(), &l, &l.Flags(), &l.Flags2(), &l.Attrs(),
+           &l.FpAttrs(), &l.RCParams(), &l.ArchRefs(), &l.BeamDesignIndex(), &l.Joints(), &s, &s.Flags(),
+           &s.Params(), &placed.Chain(1).IndexStore(), &placed.Summaries()})
+    rooms.emplace_back(store->PageMemory(), store->PageRecords());
+  return rooms;
+}
+
+// The room for the other model's tables is made while its file is read,
+// from the counts its blocks give, before the file is judged: a merge
+// refused after that leaves the open model's stores as they were, their
+// records where they lay and no more room.
+TEST_F(KVSMergeTest, AMergeRefusedAfterItsFileWasCountedLeavesTheOpenModelsStoresAlone) {
+  // Far more of each than the open model's stores have room for.
+  fixture::BuildGrid(other, 30, 30);
+  fixture::AddLoadCases(other, 40);
+  SaveOther();
+  other.CloseFiles();
+  std::string newer = folder.Read("other.kvs");
+  const size_t header = KvsCutHeadOf(newer, kHeaderBlock);
+  ASSERT_NE(header, std::string::npos);
+  newer[header + sizeof(TPackedBlockHead) + offsetof(TModelFileHeader, Major)] = 8;
+  folder.Write("newer.kvs", newer);
+  // Forty cases beside sixty and a combination are too many.
+  TTeherKombRec c{};
+  c.Factors[0] = 1.0;
+  open.Combinations().AddCombination(c, ctUser);
+  fixture::AddLoadCases(open, 60);
+  const struct {
+    const char* file;
+    TKVSMergeResult result;
+  } refusals[] = {{"newer.kvs", kmOpenFailed}, {"other.kvs", kmTooManyCases}};
+  const std::string before = fixture::TablesImage(open);
+  const auto rooms = KvsTestRooms(open);
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.file);
+    EXPECT_EQ(MergeModelFile(open, folder.File(refusal.file), {0, 0, 0}, 0.001, report), refusal.result);
+    EXPECT_EQ(fixture::Difference(fixture::TablesImage(open), before), "");
+    EXPECT_EQ(KvsTestRooms(open), rooms);
+  }
 }
 
 // 64-bit FNV-1a of a tables image.

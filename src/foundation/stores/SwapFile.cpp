@@ -407,6 +407,60 @@ void TSwapFile::Reserve(int64_t records) {
   GrowPage(records - pageRecs_);
 }
 
+TSwapFile::TRoom TSwapFile::PrepareRoom(int64_t records) const {
+  TRoom room;
+  if (!made_ || !inMemory_ || readOnly_ || records <= pageRecs_ || records > std::numeric_limits<int32_t>::max())
+    return room;
+  const int64_t bytes = records * recSize_, kept = std::min(count_ * recSize_, pageBytes_);
+  room.pages = AllocatePages(bytes, room.large, kept);
+  if (!room.pages) return room;
+  int64_t fresh = kept;
+  if (largePages_ > 0 && room.large > 0) {
+    // The page's room past the records, which no one reads, moves too.
+    room.moves = true;
+    fresh = std::max(kept, int64_t(sys::LargeBlockFront(pages_, largePages_)));
+    sys::TouchPages(pages_ + kept, size_t(fresh - kept));
+  } else if (kept > 0) {
+    // The records are copied as the room is taken: the store's holder may
+    // write them until then. Their pages in the room are mapped in now.
+    sys::TouchPages(room.pages, size_t(kept));
+  }
+  if (fresh < bytes) sys::TouchPages(room.pages + fresh, size_t(bytes - fresh));
+  room.records = records;
+  room.count = count_;
+  room.from = pages_;
+  return room;
+}
+
+bool TSwapFile::TakeRoom(TRoom& room) {
+  const bool same = room.pages && made_ && inMemory_ && !readOnly_ && room.from == pages_ && room.count == count_ &&
+                    room.records > pageRecs_;
+  if (!same) {
+    FreeRoom(room);
+    return false;
+  }
+  if (!room.moves || !sys::MoveLargeBlockInto(pages_, largePages_, room.pages, room.large)) {
+    if (count_ > 0) std::memcpy(room.pages, pages_, size_t(std::min(count_ * recSize_, pageBytes_)));
+    FreePages(pages_, largePages_);
+  }
+  pages_ = room.pages;
+  largePages_ = room.large;
+  pageRecs_ = int32_t(room.records);
+  pageBytes_ = room.records * recSize_;
+  room = TRoom{};
+  slots_[0].mem = pages_;
+  slots_[0].first = 1;
+  slotsInUse_ = 1;
+  SetCurrent(1);
+  MemoryMoved();
+  return true;
+}
+
+void TSwapFile::FreeRoom(TRoom& room) {
+  if (room.pages) FreePages(room.pages, room.large);
+  room = TRoom{};
+}
+
 void TSwapFile::ReserveToWrite(int64_t records) {
   // A large page moves without being touched, and a store that holds
   // records keeps them: those reserve as ever.

@@ -125,6 +125,32 @@ class TSwapFile {
   // moves the in-memory page no more; the count and the records stay. A store
   // paged on a file has room anyway.
   void Reserve(int64_t records);
+  // The room Reserve(records) would give, made ahead in a block the store
+  // does not use yet, its pages mapped in (a large page's pages are moved to
+  // its front as it is taken, a small page's records copied then). It reads
+  // the store and touches nothing of it but the room past its records, so it
+  // may run on another thread while others read it; TakeRoom puts it in
+  // place, so long as the store's page and count are as they were (records
+  // written in place meanwhile are kept).
+  struct TRoom {
+    uint8_t* pages = nullptr;
+    size_t large = 0;
+    int64_t records = 0;
+    // The store as the room found it.
+    int64_t count = 0;
+    uint8_t* from = nullptr;
+    // A large page is not copied: its pages move to the room's front as it
+    // is taken.
+    bool moves = false;
+  };
+  TRoom PrepareRoom(int64_t records) const;
+  // The room made ahead becomes the store's page, the old page moved into
+  // it or given back; false, the room given back and the store left alone,
+  // when there is none or the store's page or count moved since it was
+  // made. Either way the room is the caller's no more.
+  bool TakeRoom(TRoom& room);
+  // A room made ahead and not taken is given back.
+  static void FreeRoom(TRoom& room);
   // Reserve for an empty store whose holder writes records 1 .. records
   // before it reads any: a kept large block is not cleared where they go.
   void ReserveToWrite(int64_t records);

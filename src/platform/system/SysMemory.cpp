@@ -334,6 +334,22 @@ void* GrowLargeBlock(void* block, size_t bytes, size_t larger) {
   return moved;
 }
 
+size_t LargeBlockFront(void* block, size_t bytes) {
+  return block == nullptr || bytes == 0 ? 0 : BlockCache().HeldSpan(block, LargeBlockSpan(bytes));
+}
+
+bool MoveLargeBlockInto(void* block, size_t bytes, void* into, size_t intoBytes) {
+  if (block == nullptr || into == nullptr || bytes == 0 || intoBytes < bytes || block == into) return false;
+  const size_t own = LargeBlockSpan(bytes), held = LargeBlockFront(block, bytes), span = LargeBlockSpan(intoBytes);
+  if (held > span) return false;
+  void* moved = ::mremap(block, held, held, MREMAP_MAYMOVE | MREMAP_FIXED, into);
+  if (moved == MAP_FAILED) return false;
+  BlockCache().Forget(block);
+  // A lent block holds another holder's bytes past what was asked of it.
+  if (held > own) ClearBlockRange(static_cast<char*>(moved) + own, held - own);
+  return true;
+}
+
 void FreeLargeBlock(void* block, size_t bytes) {
   if (block == nullptr || bytes == 0) return;
   BlockCache().Give(block, LargeBlockSpan(bytes));

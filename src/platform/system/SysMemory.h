@@ -54,6 +54,16 @@ void* AllocateLargeBlockToWrite(size_t bytes, size_t written);
 // cannot be moved (the block stays as it was, by its old size).
 void* GrowLargeBlock(void* block, size_t bytes, size_t larger);
 
+// The pages of a block of AllocateLargeBlock (`bytes` long) moved to the
+// front of another such block (`into`, `intoBytes` long, not shorter) in
+// place of what it held there, without copying or touching them; the block
+// is no more (it is not given back). False, both left as they were, when
+// they cannot be moved.
+bool MoveLargeBlockInto(void* block, size_t bytes, void* into, size_t intoBytes);
+// The bytes from the start of a block of AllocateLargeBlock of `bytes` that
+// MoveLargeBlockInto would place at the front of another.
+size_t LargeBlockFront(void* block, size_t bytes);
+
 // Maps in the pages of a block not yet touched, as writing to them would,
 // so that a buffer filled later takes no page faults while it is filled (run
 // it on another thread ahead of the filling). Only advice: nothing happens

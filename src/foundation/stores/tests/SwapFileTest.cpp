@@ -557,6 +557,65 @@ TEST_F(SwapFileTest, LargeStoresKeepTheirRecordsAsTheyGrow) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Room made ahead for a store is made without touching it: taken, the store
+// holds its records in a page of that room, into which records are then
+// appended without moving it, whether the page is a small block copied or
+// a large one moved, with the records as they are when it is taken; made
+// before the store grew, it is refused and the store stays as it is.
+TEST_F(SwapFileTest, RoomMadeAheadIsTakenWithTheRecordsOrRefusedOnceTheStoreChanged) {
+  const struct {
+    const char* what;
+    int64_t records, room;
+    bool changed, moves, written;
+  } cases[] = {
+      {"a small page", 100, 300, false, false, false},
+      {"a large page", int64_t(1) << 20, int64_t(3) << 20, false, true, false},
+      {"changed since", 100, 300, true, false, false},
+      {"a small page's record written since", 100, 300, false, false, true},
+      {"a large page's record written since", int64_t(1) << 20, int64_t(3) << 20, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSwapFile s;
+    s.Create(12);
+    for (int64_t i = 1; i <= c.records; ++i) s.Append(MakeRec(uint32_t(i)).data());
+    const std::vector<Rec> held = Contents(s);
+    const uint8_t* page = s.PageMemory();
+    const int32_t pageRecords = s.PageRecords();
+    TSwapFile::TRoom room = s.PrepareRoom(c.room);
+    ASSERT_NE(room.pages, nullptr);
+    EXPECT_EQ(room.moves, c.moves);
+    EXPECT_EQ(s.PageMemory(), page);
+    EXPECT_EQ(s.PageRecords(), pageRecords);
+    EXPECT_EQ(Contents(s), held);
+    if (c.changed) s.Append(MakeRec(0).data());
+    if (c.written) s.Put(c.records / 2, MakeRec(7).data());
+    const std::vector<Rec> before = Contents(s);
+    const bool taken = s.TakeRoom(room);
+    EXPECT_EQ(room.pages, nullptr);
+    EXPECT_EQ(Contents(s), before);
+    if (c.changed) {
+      EXPECT_FALSE(taken);
+      EXPECT_EQ(s.PageMemory(), page);
+      EXPECT_EQ(s.PageRecords(), pageRecords);
+      continue;
+    }
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(s.PageRecords(), c.room);
+    if (c.written) continue;
+    const uint8_t* takenPage = s.PageMemory();
+    for (int64_t i = c.records + 1; i <= c.room; ++i) s.Append(MakeRec(uint32_t(i)).data());
+    EXPECT_EQ(s.PageMemory(), takenPage);
+    int64_t wrong = 0;
+    Rec r{};
+    for (int64_t i = 1; i <= c.room; ++i) {
+      s.Get(i, r.data());
+      wrong += r == MakeRec(uint32_t(i)) ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(SwapMngrBudget, FollowsReportedPhysicalMemory) {
   constexpr uint64_t MiB = 1 << 20;
   EXPECT_EQ(TSwapMngr::BudgetFor(16 * MiB), 12582912);

@@ -87,6 +87,50 @@ TEST(SysMemory, ALentBlockThatMovedLeavesNoClaimOnItsOldPlace) {
   sys::FreeLargeBlock(moved, 19 * page);
 }
 
+// A block's pages moved into the front of a larger one keep their bytes
+// there, the larger block's own bytes past them stay, and a block that
+// would not fit is refused with both left as they were: whether the
+// smaller block is fresh, or lent from what was given back with more room
+// than it asked for, whose bytes past what it asked read zero.
+TEST(SysMemory, ABlockMovedIntoTheFrontOfALargerOneKeepsItsBytes) {
+  const size_t page = sys::kLargePageBytes;
+  const struct {
+    const char* what;
+    size_t lentBefore, bytes, into;
+  } cases[] = {
+      {"fresh, a page and a bit into five pages", 0, page + 100, 5 * page},
+      {"lent from a larger block given back", 3 * page, 2 * page, 6 * page},
+      {"as long as the block it goes into", 0, 3 * page, 3 * page},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.lentBefore > 0) {
+      auto* given = static_cast<unsigned char*>(sys::AllocateLargeBlock(c.lentBefore));
+      ASSERT_NE(given, nullptr);
+      std::memset(given, 9, c.lentBefore);
+      sys::FreeLargeBlock(given, c.lentBefore);
+    }
+    auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(c.bytes));
+    auto* q = static_cast<unsigned char*>(sys::AllocateLargeBlock(c.into));
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(q, nullptr);
+    for (size_t k = 0; k < c.bytes; ++k) p[k] = static_cast<unsigned char>(k % 251 + 1);
+    std::memset(q, 7, c.into);
+    if (c.into > c.bytes) {
+      EXPECT_FALSE(sys::MoveLargeBlockInto(q, c.into, p, c.bytes));
+    }
+    const size_t front = sys::LargeBlockFront(p, c.bytes);
+    ASSERT_GE(front, c.bytes);
+    ASSERT_TRUE(sys::MoveLargeBlockInto(p, c.bytes, q, c.into));
+    size_t wrong = 0;
+    for (size_t k = 0; k < c.bytes; ++k) wrong += q[k] != static_cast<unsigned char>(k % 251 + 1);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(std::count(q + c.bytes, q + std::min(front, c.into), 0), std::ptrdiff_t(std::min(front, c.into) - c.bytes));
+    EXPECT_EQ(std::count(q + std::min(front, c.into), q + c.into, 7), std::ptrdiff_t(c.into - std::min(front, c.into)));
+    sys::FreeLargeBlock(q, c.into);
+  }
+}
+
 TEST(SysMemory, LargeBlocksAreAlignedZeroedAndWritableToTheEnd) {
   EXPECT_EQ(sys::AllocateLargeBlock(0), nullptr);
   for (size_t bytes : {size_t(1), sys::kLargePageBytes, 2 * sys::kLargePageBytes + 8}) {
