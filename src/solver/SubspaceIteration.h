@@ -52,7 +52,12 @@ bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int
 // the q eigenvector estimates in the order of the eigenvalues (increasing
 // absolute value, exact zeros last); iterations and converged give the
 // iterations done and the number of leading converged eigenvalues. A stop
-// or an error ends it early without results.
+// or an error ends it early without results. On the supernodal path with
+// a diagonal B in memory the iteration may carry more vectors than q where
+// they cost an iteration little (up to a whole register's count of them in
+// the solutions), started from X and further fixed vectors over the
+// freedoms with mass; the caller still gets its q values and vectors, the
+// lowest of those carried, and converged counts within them.
 //
 // shift, when given, makes K the decomposed K - mu B (assembled afresh).
 // Once the pace of the first wanted

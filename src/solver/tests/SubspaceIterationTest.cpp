@@ -805,6 +805,84 @@ TEST(SubspaceIteration, ManyVectorsOnNarrowSupernodesTakeTheShiftPastTheLockedOn
   }
 }
 
+TEST(SubspaceIteration, ASubspaceCarriedWiderGivesTheCallerItsOwnCountOfTheLowestModes) {
+  // On the supernodal path the iteration may carry more vectors than the
+  // caller's subspace; the caller still gets its q values and vectors, the
+  // lowest in order, the wanted ones converged to the closed form, a
+  // converged count within its subspace, nothing written past its arrays,
+  // and a Sturm balance that finds none missing.
+  // The diagonal problem's eight lowest eigenvalues lie far below the rest:
+  // eight vectors converge all at once, more than the caller's subspace
+  // holds.
+  std::vector<double> ranks(30);
+  for (size_t i = 0; i < ranks.size(); ++i) ranks[i] = double(i + 1) * (i < 8 ? 1.0 : 1e8);
+  struct Case {
+    const char* name;
+    Problem problem;
+    std::vector<double> exact;
+    int32_t p, q;
+  } cases[] = {
+      {"membrane 8 x 9", Membrane(8, 9, 1, 1.37), MembraneEigenvalues(8, 9, 1, 1.37), 4, 10},
+      {"membrane 12 x 13", Membrane(12, 13, 1, 1.37), MembraneEigenvalues(12, 13, 1, 1.37), 4, 10},
+      {"membrane 20 x 23", Membrane(20, 23, 1, 1.37), MembraneEigenvalues(20, 23, 1, 1.37), 8, 16},
+      {"membrane 30 x 37", Membrane(30, 37, 1, 1.37), MembraneEigenvalues(30, 37, 1, 1.37), 10, 18},
+      {"diagonal", Diagonal(ranks, std::vector<double>(ranks.size(), 1.0)), ranks, 2, 4},
+  };
+  const TFactorPath supernodal = TFactorPath::Supernodal;
+  constexpr double kGuard = 12345.0;
+  constexpr size_t kGuardCount = 7;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.q << " vectors");
+    const Problem& pr = c.problem;
+    const std::vector<double>& exact = c.exact;
+    const size_t setSize = size_t(c.q) * size_t(pr.neq);
+    test::RecordingModel model;
+    ErrorMessage.Clear();
+    TEquilibrium system(model, pr.neq, 1);
+    system.ColumnAddress = pr.address;
+    system.SupernodalAllowed = true;
+    TEquilibrium::ForcedPath = &supernodal;
+    std::vector<double> K = pr.K;
+    auto shift = [&](double mu) {
+      K = pr.K;
+      ShiftStiffness(K.data(), nullptr, mu, pr.bKind, pr.neq, pr.address.data(), pr.B.data(), nullptr, &system);
+      return system.Decompose(K.data(), nullptr);
+    };
+    std::vector<double> X(setSize + kGuardCount, kGuard), lambda(size_t(c.q) + kGuardCount, kGuard);
+    std::vector<double> errors(size_t(c.q), 0.0);
+    ASSERT_TRUE(StartVectors(model, K.data(), nullptr, pr.bKind, c.q, c.p, pr.neq, X.data(), pr.address.data(),
+                             pr.B.data(), nullptr, &system, true));
+    EXPECT_EQ(system.Decompose(K.data(), nullptr), pr.neq + 1);
+    int32_t iterations = 0, converged = 0;
+    SubspaceIteration(model, K.data(), nullptr, iterations, 1e-10, converged, 100, pr.bKind, c.q, c.p, pr.neq,
+                      lambda.data(), X.data(), pr.address.data(), pr.B.data(), nullptr, &system, shift);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    EXPECT_GE(converged, c.p);
+    EXPECT_LE(converged, c.q);
+    for (size_t g = 0; g < kGuardCount; ++g) {
+      EXPECT_EQ(X[setSize + g], kGuard);
+      EXPECT_EQ(lambda[size_t(c.q) + g], kGuard);
+    }
+    // Each value of a subspace lies at or above the eigenvalue of its rank.
+    for (int32_t i = 0; i < c.q; ++i) {
+      EXPECT_GE(lambda[size_t(i)], exact[size_t(i)] * (1 - 1e-12)) << i;
+      if (i > 0) {
+        EXPECT_GE(lambda[size_t(i)], lambda[size_t(i - 1)]) << i;
+      }
+    }
+    for (int32_t i = 0; i < c.p; ++i) EXPECT_NEAR(lambda[size_t(i)], exact[size_t(i)], 1e-9 * exact[size_t(i)]) << i;
+    K = pr.K;
+    const int32_t balance = CheckEigenpairs(model, K.data(), nullptr, converged, 1e-10, errors.data(), pr.bKind, c.q,
+                                            c.p, pr.neq, X.data(), lambda.data(), pr.address.data(), pr.B.data(),
+                                            nullptr, &system);
+    TEquilibrium::ForcedPath = nullptr;
+    EXPECT_EQ(ErrorMessage.Code, 0);
+    EXPECT_GE(balance, 0);
+    for (int32_t i = 0; i < c.p; ++i) EXPECT_LT(errors[size_t(i)], 1e-4) << i;
+    ErrorMessage.Clear();
+  }
+}
+
 TEST(SubspaceIteration, ShiftIsSmallWhenNoPositiveEigenvalueWasFound) {
   struct Case {
     std::vector<double> lambda;
