@@ -21,6 +21,7 @@
 #include "foundation/background/GeomClass.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/CodeRecords.h"
 #include "foundation/stores/PackedFile.h"
@@ -610,6 +611,139 @@ TEST_F(KVSMergeTest, ReinforcementNamesTheMergedConcreteAndSteel) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_FLOAT_EQ(+items[0].Diameter, 0.012f);
   EXPECT_FLOAT_EQ(+items[0].Spacing, 0.15f);
+}
+
+size_t KvsCutHeadOf(const std::string& bytes, uint16_t id);
+
+// What a read of the other file shows, in the order shown.
+std::vector<std::string>* kvsTestShown = nullptr;
+void KvsTestNote(const std::string& text, int32_t) {
+  if (kvsTestShown) kvsTestShown->push_back(text);
+}
+void KvsTestNoteError(const std::string& text) { KvsTestNote(text, 0); }
+void KvsTestNoteException(int32_t context, const std::string& text) {
+  KvsTestNote(std::to_string(context) + " " + text, 0);
+}
+struct TKvsTestShown {
+  TKvsTestShown() {
+    kvsTestShown = &texts;
+    ShowWarningProc = KvsTestNote;
+    ShowErrorProc = KvsTestNoteError;
+    ShowExceptionMessageProc = KvsTestNoteException;
+  }
+  ~TKvsTestShown() {
+    ShowWarningProc = warning;
+    ShowErrorProc = error;
+    ShowExceptionMessageProc = exception;
+    kvsTestShown = nullptr;
+  }
+  std::vector<std::string> texts;
+  TMessageBoxProc warning = ShowWarningProc;
+  TErrorBoxProc error = ShowErrorProc;
+  TExceptionMessageProc exception = ShowExceptionMessageProc;
+};
+
+// The lines' RC parameters, joints, architectural references and beam
+// design records are the open model's own: every merged line has the
+// defaults of them whatever the other file holds, also where the other
+// file's check repairs its lines, and the merge shows what reading the
+// file's tables shows.
+TEST_F(KVSMergeTest, TheOtherFilesLineDesignDataNeverReachTheMergedLines) {
+  auto designed = [](TKorvDataBase& db) {
+    TDBVonalObj& lines = db.Lines();
+    TBeamDesignRec beam;
+    std::memset(&beam, 7, sizeof beam);
+    lines.BeamDesign().Append(&beam);
+    for (int64_t l = 1; l <= lines.Count(); ++l) {
+      TLineRCParamRec rc;
+      std::memset(&rc, 0, sizeof rc);
+      rc.ColumnSection = 1;
+      rc.RebarSteel = 1;
+      rc.Param12 = 3.5f;
+      lines.RCParams().PutParams(l, rc);
+      lines.PutJoints(l, TLineJointRec{1, 2});
+      lines.ArchRefs().SetValue(l, 1);
+      lines.BeamDesignIndex().SetValue(l, 1);
+    }
+  };
+  const struct {
+    const char* what;
+    void (*damage)(TKorvDataBase&);
+  } cases[] = {
+      {"a whole file", [](TKorvDataBase&) {}},
+      {"a line on a missing node", [](TKorvDataBase& db) { db.Lines().PutLine(2, TLineNodeRec{1, 99}); }},
+      {"a rib on a missing surface",
+       [](TKorvDataBase& db) {
+         TLineAttrRec a;
+         const int64_t rib = fixture::AddLine(db, 1, 3, lkRib, 1);
+         db.Lines().GetAttr(rib, a);
+         a.Section = 1;
+         a.Rib.Surface[0] = 7;
+         db.Lines().PutAttr(rib, a);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string merged[2];
+    for (int withDesign = 0; withDesign < 2; ++withDesign) {
+      TKorvDataBase from, into;
+      from.Create();
+      KvsTestMaterial(from, "c25", 3.0e7);
+      KvsTestTwoBars(from, {0, 0, 0}, {0, 1, 0}, 1, 2);
+      c.damage(from);
+      if (withDesign) designed(from);
+      TPackedFile image;
+      image.Create();
+      from.WriteSections(image, nullptr, kWholeModelMask, false);
+      const std::string file = folder.File(withDesign ? "designed.kvs" : "plain.kvs");
+      image.SaveToFile(file);
+      std::vector<std::string> read;
+      {
+        TKorvDataBase tables;
+        tables.Create();
+        TKvsTestShown shown;
+        ASSERT_TRUE(tables.OpenTables(file));
+        read = shown.texts;
+      }
+      into.Create();
+      KvsTestMaterial(into, "C25", 3.0e7);
+      KvsTestTwoBars(into, {0, 0, 0}, {1, 0, 0}, 1, 1);
+      {
+        TKvsTestShown shown;
+        ASSERT_EQ(MergeModelFile(into, file, {0, 0, 5}, 0.001, report), kmOk);
+        EXPECT_EQ(shown.texts, read);
+      }
+      merged[withDesign] = fixture::TablesImage(into);
+      TLineRCParamRec rc;
+      into.Lines().RCParams().GetParams(into.Lines().Count(), rc);
+      EXPECT_EQ(+rc.ColumnSection, 0);
+      EXPECT_EQ(into.Lines().ArchRefs().GetValue(into.Lines().Count()), 0);
+      EXPECT_EQ(into.Lines().BeamDesignIndex().GetValue(into.Lines().Count()), 0);
+    }
+    EXPECT_EQ(fixture::Difference(merged[1], merged[0]), "");
+  }
+  // A file its reading refuses is refused with what the reading shows.
+  SaveOther();
+  other.CloseFiles();
+  std::string newer = folder.Read("other.kvs");
+  const size_t header = KvsCutHeadOf(newer, kHeaderBlock);
+  ASSERT_NE(header, std::string::npos);
+  newer[header + sizeof(TPackedBlockHead) + offsetof(TModelFileHeader, Major)] = 8;
+  folder.Write("newer.kvs", newer);
+  std::vector<std::string> read;
+  {
+    TKorvDataBase tables;
+    tables.Create();
+    TKvsTestShown shown;
+    EXPECT_FALSE(tables.OpenTables(folder.File("newer.kvs")));
+    read = shown.texts;
+  }
+  EXPECT_FALSE(read.empty());
+  const std::string before = fixture::TablesImage(open);
+  TKvsTestShown shown;
+  EXPECT_EQ(MergeModelFile(open, folder.File("newer.kvs"), {0, 0, 0}, 0.001, report), kmOpenFailed);
+  EXPECT_EQ(shown.texts, read);
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(open), before), "");
 }
 
 TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
