@@ -472,7 +472,7 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
     // summaries an empty summary.
     if (!anyPlaced || !fromPlaced.HasReinforcement(i)) continue;
     for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
-      fromPlaced.GetItems(i, layer, items);
+      fromPlaced.GetItemsNew(i, layer, items);  // this layer's bars alone
       if (!items.empty()) toPlaced.SetItems(e, layer, items.data(), int64_t(items.size()));
     }
     TRebarSummaryRec r;

@@ -613,6 +613,63 @@ TEST_F(KVSMergeTest, ReinforcementNamesTheMergedConcreteAndSteel) {
   EXPECT_FLOAT_EQ(+items[0].Spacing, 0.15f);
 }
 
+// Placed bars come element by element and layer by layer as the file holds
+// them: one layer's bars never join another's, and an element past the
+// entries of a layer that a file holds fewer of keeps the bars its other
+// layers give it.
+TEST_F(KVSMergeTest, PlacedBarsComeLayerByLayerAsTheFileHoldsThem) {
+  struct TBars {
+    int64_t surface;
+    int layer;
+    float diameter;
+  };
+  const struct {
+    const char* what;
+    std::vector<TBars> bars;
+    bool firstLayerCut;  // the file holds no entries of the first layer
+  } cases[] = {
+      {"two layers of one surface", {{1, 1, 0.010f}, {1, 3, 0.016f}}, false},
+      {"two surfaces", {{1, 2, 0.012f}, {2, 4, 0.020f}}, false},
+      {"the first layer's entries cut", {{2, 3, 0.014f}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKorvDataBase plate, into;
+    KvsTestPlate(plate);
+    plate.Nodes().AddNode({2, 0, 0}, DefaultDofMask, true, 0);
+    fixture::AddSurface(plate, {2, 5, 3}, {int32_t(fixture::AddLine(plate, 2, 5)),
+                                           int32_t(fixture::AddLine(plate, 5, 3)), 2},
+                        ekPlate, 0, 0.2f);
+    ASSERT_EQ(plate.Surfaces().Count(), 2);
+    TDBVasKiosztObj& placed = plate.Surfaces().Distribution();
+    for (const TBars& b : c.bars) {
+      TVasItemRec bar{};
+      bar.Diameter = b.diameter;
+      bar.Spacing = 0.15f;
+      ASSERT_TRUE(placed.SetItems(b.surface, b.layer, &bar, 1));
+    }
+    if (c.firstLayerCut) placed.Chain(1).IndexStore().Clear();
+    TPackedFile image;
+    image.Create();
+    plate.WriteSections(image, nullptr, kWholeModelMask, false);
+    image.SaveToFile(folder.File("bars.kvs"));
+    into.Create();
+    ASSERT_EQ(MergeModelFile(into, folder.File("bars.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+    ASSERT_EQ(into.Surfaces().Count(), 2);
+    for (int64_t surface = 1; surface <= 2; ++surface)
+      for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
+        std::vector<float> expected;
+        for (const TBars& b : c.bars)
+          if (b.surface == surface && b.layer == layer) expected.push_back(b.diameter);
+        TVasKiosztAdatA items;
+        into.Surfaces().Distribution().GetItems(surface, layer, items);
+        std::vector<float> merged;
+        for (const TVasItemRec& it : items) merged.push_back(it.Diameter);
+        EXPECT_EQ(merged, expected) << "surface " << surface << " layer " << layer;
+      }
+  }
+}
+
 size_t KvsCutHeadOf(const std::string& bytes, uint16_t id);
 
 // What a read of the other file shows, in the order shown.
@@ -981,7 +1038,9 @@ uint64_t KvsTestImageHash(const std::string& image) {
 // of every table merged into the bars beside them, then again over itself and
 // into a model of the same tables (shared materials, sections, cases and
 // groups by name, every index renumbered, the geometry check joining what
-// coincides). The hashes were taken from the merge before that work.
+// coincides). The hashes were taken from the merge before that work; the
+// first two since placed bars come layer by layer (before, each layer took
+// the bars of the layers before it as well).
 TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
   TKorvDataBase every;
   every.Create();
@@ -1006,8 +1065,8 @@ TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
     int64_t skipped;
     uint64_t hash;
   } steps[] = {
-      {"every table beside the bars", &open, &everyFile, {10, 0, 0}, 1, 17938588275799097024ull},
-      {"the bars over themselves", &open, &otherFile, {0, 0, 0}, 0, 14491650755004136704ull},
+      {"every table beside the bars", &open, &everyFile, {10, 0, 0}, 1, 5146460835634931301ull},
+      {"the bars over themselves", &open, &otherFile, {0, 0, 0}, 0, 4539518708048888239ull},
       {"every table over itself", &every, &everyFile, {0, 0, 0}, 1, 4273812399435852415ull},
       {"the bars into every table", &every, &otherFile, {0.5, 0.25, 0}, 0, 1985446927749285096ull},
   };
