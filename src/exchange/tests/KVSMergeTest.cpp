@@ -685,17 +685,20 @@ struct TKvsTestShown {
   TKvsTestShown() {
     kvsTestShown = &texts;
     ShowWarningProc = KvsTestNote;
+    ShowInfoProc = KvsTestNote;
     ShowErrorProc = KvsTestNoteError;
     ShowExceptionMessageProc = KvsTestNoteException;
   }
   ~TKvsTestShown() {
     ShowWarningProc = warning;
+    ShowInfoProc = info;
     ShowErrorProc = error;
     ShowExceptionMessageProc = exception;
     kvsTestShown = nullptr;
   }
   std::vector<std::string> texts;
   TMessageBoxProc warning = ShowWarningProc;
+  TMessageBoxProc info = ShowInfoProc;
   TErrorBoxProc error = ShowErrorProc;
   TExceptionMessageProc exception = ShowExceptionMessageProc;
 };
@@ -723,12 +726,15 @@ TEST_F(KVSMergeTest, TheOtherFilesLineDesignDataNeverReachTheMergedLines) {
       lines.BeamDesignIndex().SetValue(l, 1);
     }
   };
+  // The other file's check repairs it before the merge takes it: a line on
+  // a missing node goes, a rib on a missing surface stays a plain line.
   const struct {
     const char* what;
     void (*damage)(TKorvDataBase&);
+    int64_t lines;  // the merged model's: two of its own and the file's
   } cases[] = {
-      {"a whole file", [](TKorvDataBase&) {}},
-      {"a line on a missing node", [](TKorvDataBase& db) { db.Lines().PutLine(2, TLineNodeRec{1, 99}); }},
+      {"a whole file", [](TKorvDataBase&) {}, 4},
+      {"a line on a missing node", [](TKorvDataBase& db) { db.Lines().PutLine(2, TLineNodeRec{1, 99}); }, 3},
       {"a rib on a missing surface",
        [](TKorvDataBase& db) {
          TLineAttrRec a;
@@ -737,7 +743,8 @@ TEST_F(KVSMergeTest, TheOtherFilesLineDesignDataNeverReachTheMergedLines) {
          a.Section = 1;
          a.Rib.Surface[0] = 7;
          db.Lines().PutAttr(rib, a);
-       }},
+       },
+       5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -769,6 +776,11 @@ TEST_F(KVSMergeTest, TheOtherFilesLineDesignDataNeverReachTheMergedLines) {
         TKvsTestShown shown;
         ASSERT_EQ(MergeModelFile(into, file, {0, 0, 5}, 0.001, report), kmOk);
         EXPECT_EQ(shown.texts, read);
+      }
+      EXPECT_EQ(report.SkippedRecords, 0);
+      ASSERT_EQ(into.Lines().Count(), c.lines);
+      if (c.lines == 5) {
+        EXPECT_EQ(into.Lines().GetKind(5), lkPlain);
       }
       merged[withDesign] = fixture::TablesImage(into);
       TLineRCParamRec rc;
