@@ -467,16 +467,18 @@ void KvsMergeReinforcement(TDBVasParObj& fromParams, TDBVasKiosztObj& fromPlaced
       if (p.RebarSteel > 0) p.RebarSteel = KvsMapped(maps.RebarSteels, p.RebarSteel);
       toParams.PutParams(e, p);
     }
-    if (!anyPlaced || i > fromPlaced.Count() || !fromPlaced.HasReinforcement(i)) continue;
+    // The entries are as the file gave them, not fitted to the elements: an
+    // element past a layer's entries has no bars in it, one past the
+    // summaries an empty summary.
+    if (!anyPlaced || !fromPlaced.HasReinforcement(i)) continue;
     for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
-      fromPlaced.GetItems(i, layer, items);
+      fromPlaced.GetItemsNew(i, layer, items);  // this layer's bars alone
       if (!items.empty()) toPlaced.SetItems(e, layer, items.data(), int64_t(items.size()));
     }
-    if (i <= fromPlaced.SummaryCount()) {
-      TRebarSummaryRec r;
-      fromPlaced.GetSummary(i, r);
-      toPlaced.PutSummary(e, r);
-    }
+    TRebarSummaryRec r;
+    std::memset(&r, 0, sizeof r);
+    if (i <= fromPlaced.SummaryCount()) fromPlaced.GetSummary(i, r);
+    toPlaced.PutSummary(e, r);
   }
 }
 
@@ -1256,7 +1258,7 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   auto owned = std::make_unique<TKorvDataBase>();
   TKorvDataBase& other = *owned;
   other.Create();
-  const bool opened = other.OpenTables(fileName);
+  const bool opened = other.OpenTablesToCopy(fileName);
   room.Join();
   if (!opened) return kmOpenFailed;
   // Refused before anything is added: the combination record holds a fixed

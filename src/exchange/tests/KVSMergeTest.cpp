@@ -21,6 +21,7 @@
 #include "foundation/background/GeomClass.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/CodeRecords.h"
 #include "foundation/stores/PackedFile.h"
@@ -612,6 +613,208 @@ TEST_F(KVSMergeTest, ReinforcementNamesTheMergedConcreteAndSteel) {
   EXPECT_FLOAT_EQ(+items[0].Spacing, 0.15f);
 }
 
+// Placed bars come element by element and layer by layer as the file holds
+// them: one layer's bars never join another's, and an element past the
+// entries of a layer that a file holds fewer of keeps the bars its other
+// layers give it.
+TEST_F(KVSMergeTest, PlacedBarsComeLayerByLayerAsTheFileHoldsThem) {
+  struct TBars {
+    int64_t surface;
+    int layer;
+    float diameter;
+  };
+  const struct {
+    const char* what;
+    std::vector<TBars> bars;
+    bool firstLayerCut;  // the file holds no entries of the first layer
+  } cases[] = {
+      {"two layers of one surface", {{1, 1, 0.010f}, {1, 3, 0.016f}}, false},
+      {"two surfaces", {{1, 2, 0.012f}, {2, 4, 0.020f}}, false},
+      {"the first layer's entries cut", {{2, 3, 0.014f}}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKorvDataBase plate, into;
+    KvsTestPlate(plate);
+    plate.Nodes().AddNode({2, 0, 0}, DefaultDofMask, true, 0);
+    fixture::AddSurface(plate, {2, 5, 3}, {int32_t(fixture::AddLine(plate, 2, 5)),
+                                           int32_t(fixture::AddLine(plate, 5, 3)), 2},
+                        ekPlate, 0, 0.2f);
+    ASSERT_EQ(plate.Surfaces().Count(), 2);
+    TDBVasKiosztObj& placed = plate.Surfaces().Distribution();
+    for (const TBars& b : c.bars) {
+      TVasItemRec bar{};
+      bar.Diameter = b.diameter;
+      bar.Spacing = 0.15f;
+      ASSERT_TRUE(placed.SetItems(b.surface, b.layer, &bar, 1));
+    }
+    if (c.firstLayerCut) placed.Chain(1).IndexStore().Clear();
+    TPackedFile image;
+    image.Create();
+    plate.WriteSections(image, nullptr, kWholeModelMask, false);
+    image.SaveToFile(folder.File("bars.kvs"));
+    into.Create();
+    ASSERT_EQ(MergeModelFile(into, folder.File("bars.kvs"), {0, 0, 10}, 0.001, report), kmOk);
+    ASSERT_EQ(into.Surfaces().Count(), 2);
+    for (int64_t surface = 1; surface <= 2; ++surface)
+      for (int layer = 1; layer <= TDBVasKiosztObj::kLayers; ++layer) {
+        std::vector<float> expected;
+        for (const TBars& b : c.bars)
+          if (b.surface == surface && b.layer == layer) expected.push_back(b.diameter);
+        TVasKiosztAdatA items;
+        into.Surfaces().Distribution().GetItems(surface, layer, items);
+        std::vector<float> merged;
+        for (const TVasItemRec& it : items) merged.push_back(it.Diameter);
+        EXPECT_EQ(merged, expected) << "surface " << surface << " layer " << layer;
+      }
+  }
+}
+
+size_t KvsCutHeadOf(const std::string& bytes, uint16_t id);
+
+// What a read of the other file shows, in the order shown.
+std::vector<std::string>* kvsTestShown = nullptr;
+void KvsTestNote(const std::string& text, int32_t) {
+  if (kvsTestShown) kvsTestShown->push_back(text);
+}
+void KvsTestNoteError(const std::string& text) { KvsTestNote(text, 0); }
+void KvsTestNoteException(int32_t context, const std::string& text) {
+  KvsTestNote(std::to_string(context) + " " + text, 0);
+}
+struct TKvsTestShown {
+  TKvsTestShown() {
+    kvsTestShown = &texts;
+    ShowWarningProc = KvsTestNote;
+    ShowInfoProc = KvsTestNote;
+    ShowErrorProc = KvsTestNoteError;
+    ShowExceptionMessageProc = KvsTestNoteException;
+  }
+  ~TKvsTestShown() {
+    ShowWarningProc = warning;
+    ShowInfoProc = info;
+    ShowErrorProc = error;
+    ShowExceptionMessageProc = exception;
+    kvsTestShown = nullptr;
+  }
+  std::vector<std::string> texts;
+  TMessageBoxProc warning = ShowWarningProc;
+  TMessageBoxProc info = ShowInfoProc;
+  TErrorBoxProc error = ShowErrorProc;
+  TExceptionMessageProc exception = ShowExceptionMessageProc;
+};
+
+// The lines' RC parameters, joints, architectural references and beam
+// design records are the open model's own: every merged line has the
+// defaults of them whatever the other file holds, also where the other
+// file's check repairs its lines, and the merge shows what reading the
+// file's tables shows.
+TEST_F(KVSMergeTest, TheOtherFilesLineDesignDataNeverReachTheMergedLines) {
+  auto designed = [](TKorvDataBase& db) {
+    TDBVonalObj& lines = db.Lines();
+    TBeamDesignRec beam;
+    std::memset(&beam, 7, sizeof beam);
+    lines.BeamDesign().Append(&beam);
+    for (int64_t l = 1; l <= lines.Count(); ++l) {
+      TLineRCParamRec rc;
+      std::memset(&rc, 0, sizeof rc);
+      rc.ColumnSection = 1;
+      rc.RebarSteel = 1;
+      rc.Param12 = 3.5f;
+      lines.RCParams().PutParams(l, rc);
+      lines.PutJoints(l, TLineJointRec{1, 2});
+      lines.ArchRefs().SetValue(l, 1);
+      lines.BeamDesignIndex().SetValue(l, 1);
+    }
+  };
+  // The other file's check repairs it before the merge takes it: a line on
+  // a missing node goes, a rib on a missing surface stays a plain line.
+  const struct {
+    const char* what;
+    void (*damage)(TKorvDataBase&);
+    int64_t lines;  // the merged model's: two of its own and the file's
+  } cases[] = {
+      {"a whole file", [](TKorvDataBase&) {}, 4},
+      {"a line on a missing node", [](TKorvDataBase& db) { db.Lines().PutLine(2, TLineNodeRec{1, 99}); }, 3},
+      {"a rib on a missing surface",
+       [](TKorvDataBase& db) {
+         TLineAttrRec a;
+         const int64_t rib = fixture::AddLine(db, 1, 3, lkRib, 1);
+         db.Lines().GetAttr(rib, a);
+         a.Section = 1;
+         a.Rib.Surface[0] = 7;
+         db.Lines().PutAttr(rib, a);
+       },
+       5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string merged[2];
+    for (int withDesign = 0; withDesign < 2; ++withDesign) {
+      TKorvDataBase from, into;
+      from.Create();
+      KvsTestMaterial(from, "c25", 3.0e7);
+      KvsTestTwoBars(from, {0, 0, 0}, {0, 1, 0}, 1, 2);
+      c.damage(from);
+      if (withDesign) designed(from);
+      TPackedFile image;
+      image.Create();
+      from.WriteSections(image, nullptr, kWholeModelMask, false);
+      const std::string file = folder.File(withDesign ? "designed.kvs" : "plain.kvs");
+      image.SaveToFile(file);
+      std::vector<std::string> read;
+      {
+        TKorvDataBase tables;
+        tables.Create();
+        TKvsTestShown shown;
+        ASSERT_TRUE(tables.OpenTables(file));
+        read = shown.texts;
+      }
+      into.Create();
+      KvsTestMaterial(into, "C25", 3.0e7);
+      KvsTestTwoBars(into, {0, 0, 0}, {1, 0, 0}, 1, 1);
+      {
+        TKvsTestShown shown;
+        ASSERT_EQ(MergeModelFile(into, file, {0, 0, 5}, 0.001, report), kmOk);
+        EXPECT_EQ(shown.texts, read);
+      }
+      EXPECT_EQ(report.SkippedRecords, 0);
+      ASSERT_EQ(into.Lines().Count(), c.lines);
+      if (c.lines == 5) {
+        EXPECT_EQ(into.Lines().GetKind(5), lkPlain);
+      }
+      merged[withDesign] = fixture::TablesImage(into);
+      TLineRCParamRec rc;
+      into.Lines().RCParams().GetParams(into.Lines().Count(), rc);
+      EXPECT_EQ(+rc.ColumnSection, 0);
+      EXPECT_EQ(into.Lines().ArchRefs().GetValue(into.Lines().Count()), 0);
+      EXPECT_EQ(into.Lines().BeamDesignIndex().GetValue(into.Lines().Count()), 0);
+    }
+    EXPECT_EQ(fixture::Difference(merged[1], merged[0]), "");
+  }
+  // A file its reading refuses is refused with what the reading shows.
+  SaveOther();
+  other.CloseFiles();
+  std::string newer = folder.Read("other.kvs");
+  const size_t header = KvsCutHeadOf(newer, kHeaderBlock);
+  ASSERT_NE(header, std::string::npos);
+  newer[header + sizeof(TPackedBlockHead) + offsetof(TModelFileHeader, Major)] = 8;
+  folder.Write("newer.kvs", newer);
+  std::vector<std::string> read;
+  {
+    TKorvDataBase tables;
+    tables.Create();
+    TKvsTestShown shown;
+    EXPECT_FALSE(tables.OpenTables(folder.File("newer.kvs")));
+    read = shown.texts;
+  }
+  EXPECT_FALSE(read.empty());
+  const std::string before = fixture::TablesImage(open);
+  TKvsTestShown shown;
+  EXPECT_EQ(MergeModelFile(open, folder.File("newer.kvs"), {0, 0, 0}, 0.001, report), kmOpenFailed);
+  EXPECT_EQ(shown.texts, read);
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(open), before), "");
+}
+
 TEST_F(KVSMergeTest, PartsSectionLinesAndPerspectivesFollowTheMergedObjects) {
   auto view = [](TKorvDataBase& db, const std::string& name, float alpha) {
     TPerspRec r{};
@@ -847,7 +1050,9 @@ uint64_t KvsTestImageHash(const std::string& image) {
 // of every table merged into the bars beside them, then again over itself and
 // into a model of the same tables (shared materials, sections, cases and
 // groups by name, every index renumbered, the geometry check joining what
-// coincides). The hashes were taken from the merge before that work.
+// coincides). The hashes were taken from the merge before that work; the
+// first two since placed bars come layer by layer (before, each layer took
+// the bars of the layers before it as well).
 TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
   TKorvDataBase every;
   every.Create();
@@ -872,8 +1077,8 @@ TEST_F(KVSMergeTest, MergedTablesStayAsTheyWere) {
     int64_t skipped;
     uint64_t hash;
   } steps[] = {
-      {"every table beside the bars", &open, &everyFile, {10, 0, 0}, 1, 17938588275799097024ull},
-      {"the bars over themselves", &open, &otherFile, {0, 0, 0}, 0, 14491650755004136704ull},
+      {"every table beside the bars", &open, &everyFile, {10, 0, 0}, 1, 5146460835634931301ull},
+      {"the bars over themselves", &open, &otherFile, {0, 0, 0}, 0, 4539518708048888239ull},
       {"every table over itself", &every, &everyFile, {0, 0, 0}, 1, 4273812399435852415ull},
       {"the bars into every table", &every, &otherFile, {0.5, 0.25, 0}, 0, 1985446927749285096ull},
   };

@@ -567,9 +567,11 @@ class TKorvDataBase {
   void WriteSections(TPackedFile& model, TPackedFile* result, uint16_t mask, bool setChangedTime);
   // tablesOnly: a whole read makes no result sets and leaves the data derived
   // from the tables (edge flags, element, support and bed numbers) pending,
-  // rebuilt where something asks for it.
+  // rebuilt where something asks for it. designStores false: the lines'
+  // design stores stay empty and the placed bars' entries as the file gives
+  // them (see OpenTablesToCopy).
   void ReadSections(TPackedFile& model, TPackedFile* result, uint16_t mask, bool& fixed,
-                    bool check, bool tablesOnly = false);
+                    bool check, bool tablesOnly = false, bool designStores = true);
   // The checks run on a model read from a file; true when they found errors.
   bool CheckModel();
 
@@ -598,6 +600,13 @@ class TKorvDataBase {
   // where something asks for them) instead of being built for results that
   // are never shown.
   bool OpenTables(const std::string& fileName);
+  // OpenTables for a reader that copies the elements to a model of its own,
+  // which gives each line it takes its own defaults of the lines' RC
+  // parameters, joints, architectural references and beam design records:
+  // those stores are not read and stay empty. The placed bars of surfaces and
+  // domains keep the entries the file gives them, not fitted to the element
+  // counts. The checks and what they report are those of OpenTables.
+  bool OpenTablesToCopy(const std::string& fileName);
   bool OpenSilently(const std::string& fileName);
   bool Save(const std::string& fileName, bool keepResults);
   bool SaveAs(const std::string& fileName, int32_t targetVersion, bool copyResults);
@@ -794,8 +803,8 @@ class TKorvDataBase {
   // and an empty one stands in its place.
   void RefuseForeignResults(const std::string& kve);
   void ShowRefusedResults() const;
-  // Open, and OpenTables with tablesOnly.
-  bool OpenModelFile(const std::string& fileName, bool readOnly, bool tablesOnly);
+  // Open, and OpenTables with tablesOnly (OpenTablesToCopy without designStores).
+  bool OpenModelFile(const std::string& fileName, bool readOnly, bool tablesOnly, bool designStores = true);
   // The refused result file kve, looked at afresh against the model file
   // kvs, is kept beside and emptied, so that new results never go into it.
   // False (with a message) when it cannot be kept.

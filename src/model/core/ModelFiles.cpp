@@ -354,7 +354,9 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
 
 bool TKorvDataBase::OpenTables(const std::string& fileName) { return OpenModelFile(fileName, true, true); }
 
-bool TKorvDataBase::OpenModelFile(const std::string& fileName, bool readOnly, bool tablesOnly) {
+bool TKorvDataBase::OpenTablesToCopy(const std::string& fileName) { return OpenModelFile(fileName, true, true, false); }
+
+bool TKorvDataBase::OpenModelFile(const std::string& fileName, bool readOnly, bool tablesOnly, bool designStores) {
   std::string name = fileName;
   std::unique_ptr<TPackedFile> upgradedModel, upgradedResult;
   int32_t oldMajor = 7, oldMinor = 0;
@@ -403,7 +405,7 @@ bool TKorvDataBase::OpenModelFile(const std::string& fileName, bool readOnly, bo
     // block. A converted image holds the blocks of its old version.
     const bool damaged = ModelFileCut();
     bool fixed = false;
-    ReadSections(*modelFile_, resultFile_.get(), kWholeModelMask, fixed, true, tablesOnly);
+    ReadSections(*modelFile_, resultFile_.get(), kWholeModelMask, fixed, true, tablesOnly, designStores);
     if (FromStream) {
       FileMajor = oldMajor;
       FileMinor = oldMinor;

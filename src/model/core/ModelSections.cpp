@@ -243,7 +243,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
 }
 
 void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask, bool& fixed,
-                                 bool check, bool tablesOnly) {
+                                 bool check, bool tablesOnly, bool designStores) {
   ++changeSerial_;
   fixed = false;
   // A read that is checked reports what it repaired, and only that.
@@ -282,7 +282,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   }
   if (Selects(mask, kNodeGroup)) nodes_->LoadFromPacked(file);
   if (Selects(mask, kLineGroup)) {
-    lines_->LoadFromPacked(file, whole);
+    lines_->LoadFromPacked(file, whole, designStores);
     members_->LoadFromPacked(file);
   }
   if (Selects(mask, kBackgroundGroup)) background_->LoadFromPacked(file, kBackgroundBlock);
@@ -292,10 +292,12 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   if (Selects(mask, kElementGroup)) {
     surfaces_->LoadFromPacked(file);
     int64_t repaired = surfaces_->Distribution().LoadFromFile(file, kSurfaceBars[0], kSurfaceBars[1], kSurfaceBars[2]);
-    surfaces_->Distribution().Fit(surfaces_->Count());
+    // Read only to be copied from, the placed bars keep the entries the file
+    // gives them: a copy asks of each element only what it holds.
+    if (designStores) surfaces_->Distribution().Fit(surfaces_->Count());
     domains_->LoadFromFile(file);
     repaired += domains_->Distribution().LoadFromFile(file, kDomainBars[0], kDomainBars[1], kDomainBars[2]);
-    domains_->Distribution().Fit(domains_->Count());
+    if (designStores) domains_->Distribution().Fit(domains_->Count());
     if (repaired > 0) fixed = true;
     interfaces_->LoadFromFile(file);
     materials_->LoadFromPacked(file, kMaterialBlock);
@@ -303,7 +305,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     rebarSteels_->LoadFromPacked(file, kRebarSteelBlock);
     // The lines were read before their materials: the concrete of each bar
     // reaches its RC column record only now.
-    lines_->SyncBeamMaterials(0);
+    if (designStores) lines_->SyncBeamMaterials(0);
     // Material numbers held by the element tables read before the materials
     // are outside data: one beyond the tables is forgotten.
     for (TDBVasParObj* params : {&surfaces_->Params(), &domains_->Params()})

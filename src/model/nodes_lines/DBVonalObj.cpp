@@ -122,11 +122,12 @@ void TDBVonalObj::Clear() {
   owner_->Changed({ckLinesAtNodes, ckMemberLines, ckJointLookup});
 }
 
-void TDBVonalObj::SyncSizes() {
+void TDBVonalObj::SyncSizes(bool designStores) {
   const int64_t n = std::min({Count(), flags_.Count(), fpAttrs_.Count(), flags2_.Count(), attrs_.Count()});
   for (TSwapFile* s : std::initializer_list<TSwapFile*>{this, &flags_, &fpAttrs_, &flags2_, &attrs_,
                                                         &archRefs_, &rcParams_})
     if (s->Count() > n) s->TruncateAt(n + 1);
+  if (!designStores) return;
   if (archRefs_.Count() != n) {
     archRefs_.Clear();
     if (n > 0) archRefs_.ZeroRange(1, n);
@@ -152,26 +153,34 @@ void TDBVonalObj::SyncSizes() {
   }
 }
 
-void TDBVonalObj::LoadFromPacked(TPackedFile& file, bool whole) {
+void TDBVonalObj::LoadFromPacked(TPackedFile& file, bool whole, bool designStores) {
   TSwapFile::LoadFromPacked(file, kLineNodeBlock);
   flags_.LoadFromPacked(file, kLineFlagBlock);
   flags2_.LoadFromPacked(file, kLineFlag2Block);
   fpAttrs_.LoadFromPacked(file, kLineFpAttrBlock);
-  archRefs_.LoadFromPacked(file, kLineArchBlock);
-  beamDesign_.LoadFromPacked(file, kLineBeamDesignBlock);
-  beamDesignIdx_.LoadFromPacked(file, kLineBeamDesignIndexBlock);
+  if (designStores) {
+    archRefs_.LoadFromPacked(file, kLineArchBlock);
+    beamDesign_.LoadFromPacked(file, kLineBeamDesignBlock);
+    beamDesignIdx_.LoadFromPacked(file, kLineBeamDesignIndexBlock);
+  } else {
+    for (TSwapFile* s : std::initializer_list<TSwapFile*>{&archRefs_, &beamDesign_, &beamDesignIdx_, &rcParams_,
+                                                          &joints_})
+      s->Clear();
+  }
   if (whole) {
-    LoadWhole(file);
+    LoadWhole(file, designStores);
   } else {
     attrs_.LoadFromPacked(file, kLineAttrBlock);
-    rcParams_.LoadFromPacked(file, kLineRCBlock);
-    joints_.LoadFromPacked(file, kLineJointBlock);
+    if (designStores) {
+      rcParams_.LoadFromPacked(file, kLineRCBlock);
+      joints_.LoadFromPacked(file, kLineJointBlock);
+    }
   }
-  SyncSizes();
+  SyncSizes(designStores);
   Reloaded();
 }
 
-void TDBVonalObj::LoadWhole(TPackedFile& file) {
+void TDBVonalObj::LoadWhole(TPackedFile& file, bool designStores) {
   const int64_t n = Count();
   // The direction and member of every line, when the file lists them all.
   // Entries past a run that cannot be read are not applied: those lines keep
@@ -220,6 +229,7 @@ void TDBVonalObj::LoadWhole(TPackedFile& file) {
       SetKind(e.Line, b.kind);
     });
   }
+  if (!designStores) return;
   // The defaults reach every record: no zeros before them.
   TLineRCParamRec def;
   InitRCParams(def);
@@ -394,6 +404,7 @@ void TDBVonalObj::SetRCColumnSection(int64_t i, int32_t value) {
 
 void TDBVonalObj::ClearRCColumnParams(int64_t which) {
   ForScope(which, [&](int64_t i) {
+    if (i > rcParams_.Count()) return;  // a table read without its design stores
     int32_t& s = rcParams_.Records()[i - 1].ColumnSection;
     if (s <= 0) return;
     s = 0;

@@ -118,10 +118,15 @@ class TDBVonalObj : public TVonalObj {
 
   void Create(TKorvDataBase* owner);
   void Clear();
-  // Cuts or refills every parallel store to the line count.
-  void SyncSizes();
+  // Cuts or refills every parallel store to the line count; without
+  // designStores, the stores LoadFromPacked leaves empty stay so.
+  void SyncSizes(bool designStores = true);
   // whole: the form of a whole model file (attributes by kind).
-  void LoadFromPacked(TPackedFile& file, bool whole);
+  // designStores false, for a table read only to be copied from: the RC
+  // parameters, joints, architectural references and beam design records of
+  // the lines are not read and their stores stay empty (a copy gives every
+  // line it takes its own defaults of these).
+  void LoadFromPacked(TPackedFile& file, bool whole, bool designStores = true);
   void SaveToPacked(TPackedFile& file, bool whole);
   // Runs at the end of every read.
   virtual void Reloaded();
@@ -560,7 +565,7 @@ class TDBVonalObj : public TVonalObj {
   void EndBatch(TLineBatch& batch);
   // What EndBatch does once the last k lines' own records are written.
   void EndAppend(int64_t k);
-  void LoadWhole(TPackedFile& file);
+  void LoadWhole(TPackedFile& file, bool designStores);
   void SaveWhole(TPackedFile& file);
   void ForScope(int64_t which, const std::function<void(int64_t)>& f);
   TVector3 NodePoint(int32_t n) const;

@@ -177,7 +177,10 @@ void TDBVonalObj::ClearElements(int64_t d, uint16_t kinds) {
   db.Interfaces().LineElementsCleared(map);
   db.Loads().LineElementsCleared(map);
   if (db.Supports().LineElementsCleared(map)) db.Supports().DeleteSupports(0);
-  for (int64_t i : cleared) PutJoints(i, TLineJointRec{});
+  // Only where the line has a joints record: a table read without its
+  // design stores has none to clear.
+  for (int64_t i : cleared)
+    if (i <= joints_.Count()) PutJoints(i, TLineJointRec{});
   map.Clear();
   db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports} | kModelChanged);
   db.ProcessChanges(kDerived);
