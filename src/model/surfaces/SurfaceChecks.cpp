@@ -173,7 +173,12 @@ TKeptSurfaceLoads SurfaceLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int
           const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
           for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) {
             if (i + kElementAhead <= n)
-              if (const TSurfaceRec* e = elementOf(i + kElementAhead)) __builtin_prefetch(e);
+              if (const TSurfaceRec* e = elementOf(i + kElementAhead)) {
+                // A record spans two cache lines more often than not: the
+                // kind lies past the corners.
+                __builtin_prefetch(e);
+                __builtin_prefetch(&e->Kind);
+              }
             if (i + kCornersAhead <= n)
               if (const TSurfaceRec* e = elementOf(i + kCornersAhead))
                 for (int k = 0; k < TDBFeluletObj::CornersOf(*e); ++k)
