@@ -1,15 +1,19 @@
 // The verdict on a concentrated load on an element from corners read once
-// (HoldsPointLoad) is the one ContainsPoint and the loads' IsValidSurfaceLoad
-// give together, for loads in, on the edges and corners of, just off and
+// (HoldsPointLoad) is the one the point test of the geometry library and the
+// loads' IsValidSurfaceLoad give together, and ContainsPoint agrees with
+// that point test, for loads in, on the edges and corners of, just off and
 // away from flat and warped quadrilaterals and triangles of every kind, with
 // forces and moments near the angles at which an element stops taking them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 #include "ModelFixture.h"
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
@@ -36,6 +40,25 @@ const TElementShape kShapes[] = {
     {"tilted triangle", {{1, 1, 1}, {2, 1, 2}, {1, 3, 1.5}}},
     {"triangle away from the origin", {{10, 10, 5}, {12, 10, 5.5}, {11, 12, 4}}},
 };
+
+// Whether element s holds point pt, worked out through the geometry
+// library's own functions on corners read one by one.
+bool HoldsPointByLibrary(TKorvDataBase& db, int32_t s, const TVector3& pt) {
+  const TSurfaceRec& r = db.Surfaces().Surface(s);
+  const int n = TDBFeluletObj::CornersOf(r);
+  if (n < 3) return false;
+  TVector3 p[4];
+  for (int k = 0; k < 4; ++k) db.Nodes().GetCoord(r.Corners[k], p[k]);
+  if (!IsPointInTrianglePlane(p[0], p[1], p[2], pt)) return false;
+  TVector3 u[4];
+  for (int k = 0; k < n; ++k) {
+    const TVector3 d{p[k].x - pt.x, p[k].y - pt.y, p[k].z - pt.z};
+    if (!std::isfinite(d.x * d.x + d.y * d.y + d.z * d.z) || !UnitVecFromTo(pt, p[k], u[k])) return false;
+  }
+  double sum = 0;
+  for (int k = 0; k < n; ++k) sum += ArcCosTol(VecDot(u[k], u[(k + 1) % n]));
+  return std::fabs(sum - 2 * std::numbers::pi) <= 1e-5;
+}
 
 TVector3 Plus(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3 Times(double s, const TVector3& a) { return {s * a.x, s * a.y, s * a.z}; }
@@ -136,7 +159,8 @@ TEST(PointLoadVerdictTest, CornersReadOnceGiveTheVerdictOfThePointAndTheRulesApa
         SetLoadPoint(r, 33, at);
         SetLoadInt(r, 57, a.reference);
         SetLoadByte(r, 61, a.mode);
-        const bool in = surfaces.ContainsPoint(s, at);
+        const bool in = HoldsPointByLibrary(db, s, at);
+        ASSERT_EQ(surfaces.ContainsPoint(s, at), in) << "at " << at.x << ", " << at.y << ", " << at.z;
         const bool apart = in && db.Loads().IsValidSurfaceLoad(r);
         const bool once = surfaces.HoldsPointLoad(reinterpret_cast<const uint8_t*>(&r));
         ASSERT_EQ(once, apart) << "at " << at.x << ", " << at.y << ", " << at.z << "; mode " << int(a.mode)
