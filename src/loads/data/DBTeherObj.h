@@ -275,6 +275,9 @@ class TDBTeherObj : public TSwapFile {
   // element type; on false, the reason as the program's text.
   bool ValidateSurfaceLoad(const TTeherRec& r, std::string& message) const;
   bool IsValidSurfaceLoad(const TTeherRec& r) const;
+  // The same for a load on an element (kind 33 or 34) whose normal, as the
+  // surfaces' GetNormal gives it, the caller has already worked out.
+  bool IsValidSurfaceLoad(const TTeherRec& r, const TVector3& elementNormal) const;
   // 0, the text of the reason, or minus the text to show after text 1427.
   int32_t SurfaceLoadError(const TTeherRec& r) const;
 
@@ -286,6 +289,9 @@ class TDBTeherObj : public TSwapFile {
   void RecordRemoved(int64_t index, void* record, void* param) override;
 
  private:
+  // SurfaceLoadError; elementNormal, when given, stands for the element's
+  // normal of a load on an element.
+  int32_t SurfaceLoadErrorOf(const TTeherRec& r, const TVector3* elementNormal) const;
   // A load whose case or entity does not exist or does not fit, or with values that are not numbers.
   bool IsUnfitLoad(const TTeherRec& r, int64_t cases) const;
   // Whether the polyline piece's polygon is in the list.

@@ -189,7 +189,9 @@ int32_t Groups(const TTeherRec& r, std::initializer_list<int> allowed, std::init
 
 }  // namespace
 
-int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
+int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const { return SurfaceLoadErrorOf(r, nullptr); }
+
+int32_t TDBTeherObj::SurfaceLoadErrorOf(const TTeherRec& r, const TVector3* elementNormal) const {
   const bool point = r.Kind == 31 || r.Kind == 33, line = r.Kind == 32 || r.Kind == 34;
   if (!point && !line) return 0;
   uint8_t type = 0;
@@ -206,7 +208,8 @@ int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
     const TDBFeluletObj& s = db_->Surfaces();
     if (r.Entity < 1 || r.Entity > s.Count()) return point ? -5466 : 0;
     type = s.Surface(r.Entity).Kind;
-    haveNormal = false;
+    if (elementNormal) n = *elementNormal;
+    else haveNormal = false;
   }
   // An element's normal is worked out only for a rule that needs it.
   auto normal = [&]() -> const TVector3& {
@@ -302,3 +305,7 @@ bool TDBTeherObj::ValidateSurfaceLoad(const TTeherRec& r, std::string& message) 
 }
 
 bool TDBTeherObj::IsValidSurfaceLoad(const TTeherRec& r) const { return SurfaceLoadError(r) == 0; }
+
+bool TDBTeherObj::IsValidSurfaceLoad(const TTeherRec& r, const TVector3& elementNormal) const {
+  return SurfaceLoadErrorOf(r, &elementNormal) == 0;
+}

@@ -272,6 +272,10 @@ bool TDBFeluletObj::ContainsPoint(int64_t i, const TVector3& pt) const {
   if (n < 3) return false;
   TVector3 p[4];
   CornerPoints(r, p);
+  return CornersHoldPoint(p, n, pt);
+}
+
+bool TDBFeluletObj::CornersHoldPoint(const TVector3 (&p)[4], int n, const TVector3& pt) {
   if (!IsPointInTrianglePlane(p[0], p[1], p[2], pt)) return false;
   TVector3 u[4];
   for (int k = 0; k < n; ++k) {

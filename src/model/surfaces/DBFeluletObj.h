@@ -172,6 +172,10 @@ class TDBFeluletObj : public TSwapFile {
   void GetLocalSystem(int64_t i, TLocalSystem& m) const;
   void GetLocalZRefPoint(int64_t i, TVector3& p) const;
   bool ContainsPoint(int64_t i, const TVector3& p) const;
+  // Whether the point load (kind 33) record load lies in its element and
+  // suits it: ContainsPoint and the loads' IsValidSurfaceLoad with the
+  // element's corners read once. The element must exist.
+  bool HoldsPointLoad(const uint8_t* load) const;
   int64_t FindSurfaceAtPoint(const TVector3& p) const;
   // The same through an index of the surfaces as they stand.
   int64_t FindSurfaceAtPoint(const TVector3& p, const TSurfacePointIndex& index) const;
@@ -428,6 +432,7 @@ class TDBFeluletObj : public TSwapFile {
   // arithmetic, for a pass that asks for several of them per surface.
   static void CentreOf(const TVector3 (&p)[4], int corners, TVector3& c);
   static bool NormalOf(const TVector3 (&p)[4], const TVector3& centre, TVector3& n);
+  static bool CornersHoldPoint(const TVector3 (&p)[4], int corners, const TVector3& pt);
   bool DefaultNormalOf(const TVector3& centre, TVector3& n) const;  // n: the normal on entry
   void LocalZRefPointOf(const TSurfaceRec& r, const TVector3& corner, const TVector3& normal,
                         const TVector3& centre, TVector3& p) const;

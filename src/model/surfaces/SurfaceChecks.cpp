@@ -173,7 +173,12 @@ TKeptSurfaceLoads SurfaceLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int
           const int64_t last = std::min(n, (piece + 1) * kPieceLoads);
           for (int64_t i = piece * kPieceLoads + 1; i <= last; ++i) {
             if (i + kElementAhead <= n)
-              if (const TSurfaceRec* e = elementOf(i + kElementAhead)) __builtin_prefetch(e);
+              if (const TSurfaceRec* e = elementOf(i + kElementAhead)) {
+                // A record spans two cache lines more often than not: the
+                // kind lies past the corners.
+                __builtin_prefetch(e);
+                __builtin_prefetch(&e->Kind);
+              }
             if (i + kCornersAhead <= n)
               if (const TSurfaceRec* e = elementOf(i + kCornersAhead))
                 for (int k = 0; k < TDBFeluletObj::CornersOf(*e); ++k)
@@ -188,9 +193,7 @@ TKeptSurfaceLoads SurfaceLoadsKeptAsTheyStand(const TDBFeluletObj& surfaces, int
               std::memcpy(judged, load, kLoadSize);
               stays = surfaces.CheckSurfaceLoad(judged, cases) == TDBFeluletObj::lvKeep &&
                       std::memcmp(judged, load, kLoadSize) == 0 &&
-                      (kind != 33 ||
-                       (surfaces.ContainsPoint(Read<int32_t>(load, kLoadEntity), ReadPoint(load, kPointAt)) &&
-                        loads.IsValidSurfaceLoad(Record(load))));
+                      (kind != 33 || surfaces.HoldsPointLoad(load));
             }
             if (stays) kept[size_t(i - 1) / 64] |= uint64_t(1) << ((i - 1) % 64);
             else someLeft[size_t(piece)] = 1;
@@ -671,6 +674,18 @@ void TDBFeluletObj::CheckSurfaces() {
     DeleteSurfaces(0, true, false, true);
     ShowWarning(CountMessage(kTextSurfacesDeletedTitle, kTextSurfacesDeletedCount, invalid), 0);
   }
+}
+
+bool TDBFeluletObj::HoldsPointLoad(const uint8_t* load) const {
+  const TSurfaceRec& r = Surface(Read<int32_t>(load, kLoadEntity));
+  const int n = CornersOf(r);
+  if (n < 3) return false;
+  TVector3 p[4], c, normal;
+  CornerPoints(r, p);
+  if (!CornersHoldPoint(p, n, ReadPoint(load, kPointAt))) return false;
+  CentreOf(p, n, c);
+  NormalOf(p, c, normal);
+  return database_->Loads().IsValidSurfaceLoad(Record(load), normal);
 }
 
 TDBFeluletObj::TLoadVerdict TDBFeluletObj::CheckSurfaceLoad(uint8_t* load, int64_t caseCount) const {
