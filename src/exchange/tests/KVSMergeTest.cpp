@@ -85,6 +85,8 @@ void KvsTestTwoBars(TKorvDataBase& db, TVector3 p, TVector3 d, int32_t m1, int32
   }
 }
 
+size_t KvsCutHeadOf(const std::string& bytes, uint16_t id);
+
 class KVSMergeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,6 +102,18 @@ class KVSMergeTest : public ::testing::Test {
   std::string SaveOther() {
     EXPECT_TRUE(other.Save(folder.File("other"), false));
     return folder.File("other.kvs");
+  }
+  // The other model saved ("other.kvs", its files closed) and as
+  // "newer.kvs", a file of a later version than this program reads.
+  bool SaveOtherAsNewer() {
+    SaveOther();
+    other.CloseFiles();
+    std::string newer = folder.Read("other.kvs");
+    const size_t header = KvsCutHeadOf(newer, kHeaderBlock);
+    if (header == std::string::npos) return false;
+    newer[header + sizeof(TPackedBlockHead) + offsetof(TModelFileHeader, Major)] = 8;
+    folder.Write("newer.kvs", newer);
+    return true;
   }
   TVector3 At(TKorvDataBase& db, int64_t i) {
     TVector3 p;
@@ -670,8 +684,6 @@ TEST_F(KVSMergeTest, PlacedBarsComeLayerByLayerAsTheFileHoldsThem) {
   }
 }
 
-size_t KvsCutHeadOf(const std::string& bytes, uint16_t id);
-
 // What a read of the other file shows, in the order shown.
 std::vector<std::string>* kvsTestShown = nullptr;
 void KvsTestNote(const std::string& text, int32_t) {
@@ -792,13 +804,7 @@ TEST_F(KVSMergeTest, TheOtherFilesLineDesignDataNeverReachTheMergedLines) {
     EXPECT_EQ(fixture::Difference(merged[1], merged[0]), "");
   }
   // A file its reading refuses is refused with what the reading shows.
-  SaveOther();
-  other.CloseFiles();
-  std::string newer = folder.Read("other.kvs");
-  const size_t header = KvsCutHeadOf(newer, kHeaderBlock);
-  ASSERT_NE(header, std::string::npos);
-  newer[header + sizeof(TPackedBlockHead) + offsetof(TModelFileHeader, Major)] = 8;
-  folder.Write("newer.kvs", newer);
+  ASSERT_TRUE(SaveOtherAsNewer());
   std::vector<std::string> read;
   {
     TKorvDataBase tables;
@@ -1010,13 +1016,7 @@ TEST_F(KVSMergeTest, AMergeRefusedAfterItsFileWasCountedLeavesTheOpenModelsStore
   // Far more of each than the open model's stores have room for.
   fixture::BuildGrid(other, 30, 30);
   fixture::AddLoadCases(other, 40);
-  SaveOther();
-  other.CloseFiles();
-  std::string newer = folder.Read("other.kvs");
-  const size_t header = KvsCutHeadOf(newer, kHeaderBlock);
-  ASSERT_NE(header, std::string::npos);
-  newer[header + sizeof(TPackedBlockHead) + offsetof(TModelFileHeader, Major)] = 8;
-  folder.Write("newer.kvs", newer);
+  ASSERT_TRUE(SaveOtherAsNewer());
   // Forty cases beside sixty and a combination are too many.
   TTeherKombRec c{};
   c.Factors[0] = 1.0;
