@@ -386,13 +386,17 @@ void TSwapFile::ResizePage(int64_t records, int64_t written) {
     if (keep > 0) std::memcpy(p, pages_, size_t(keep));
     FreePages(pages_, largePages_);
   }
+  SetPage(p, large, records);
+  if (curSlot_ == 1) SetCurrent(1);
+  MemoryMoved();
+}
+
+void TSwapFile::SetPage(uint8_t* p, size_t large, int64_t records) {
   pages_ = p;
   largePages_ = large;
   pageRecs_ = int32_t(records);
-  pageBytes_ = bytes;
+  pageBytes_ = records * recSize_;
   slots_[0].mem = pages_;
-  if (curSlot_ == 1) SetCurrent(1);
-  MemoryMoved();
 }
 
 void TSwapFile::GrowPage(int64_t d) {
@@ -443,12 +447,8 @@ bool TSwapFile::TakeRoom(TRoom& room) {
     if (count_ > 0) std::memcpy(room.pages, pages_, size_t(std::min(count_ * recSize_, pageBytes_)));
     FreePages(pages_, largePages_);
   }
-  pages_ = room.pages;
-  largePages_ = room.large;
-  pageRecs_ = int32_t(room.records);
-  pageBytes_ = room.records * recSize_;
+  SetPage(room.pages, room.large, room.records);
   room = TRoom{};
-  slots_[0].mem = pages_;
   slots_[0].first = 1;
   slotsInUse_ = 1;
   SetCurrent(1);

@@ -376,6 +376,9 @@ class TSwapFile {
   void WriteAllBack();
   void GrowPage(int64_t d);
   void ResizePage(int64_t records, int64_t written = 0);
+  // The in-memory page becomes p (large: its large-block length, 0 for a
+  // small block) of room for records.
+  void SetPage(uint8_t* p, size_t large, int64_t records);
   void Trim();
   void EnsureOpen();
   void OpenNamed(sys::FileCreate create);
