@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -242,22 +242,17 @@ int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicat
     // block, one for each load.
     constexpr int32_t kCompactionPieces = 4;
     const bool flagsFollow = goes > 0 && flags_.InMemory() && !flags_.ReadOnly() && flags_.Count() == n;
-    if (goes > 0 && allMarkedGo) {
-      // The marked loads are taken into account as their stretch moves: the
-      // table is read once, for the moves and for what goes.
+    if (goes > 0) {
       TKeptTable tables[2] = {{first, size, false}, {}};
       if (flagsFollow) tables[1] = {flags_.GetRecordPtr(1), size_t(flags_.RecordSize()), false};
-      TGoneAccount account(*this, kCompactionPieces + 1, marksGo == TMarksGo::kWithLoadGoes);
-      CompactKeptTables(tables, flagsFollow ? 2 : 1, n, gone, kCompactionPieces, &TGoneAccount::Visit, &account);
-      account.HandOn(*this);
+      // Marked loads that all go are taken into account as their stretch
+      // moves: the table is read once, for the moves and for what goes.
+      std::optional<TGoneAccount> account;
+      if (allMarkedGo) account.emplace(*this, kCompactionPieces + 1, marksGo == TMarksGo::kWithLoadGoes);
+      CompactKeptTables(tables, flagsFollow ? 2 : 1, n, gone, kCompactionPieces,
+                        account ? &TGoneAccount::Visit : nullptr, account ? &*account : nullptr);
+      if (account) account->HandOn(*this);
       moved = tables[0].moved;
-    } else if (goes > 0) {
-      CompactKeptRecords(first, size, n, gone, kCompactionPieces, moved);
-      if (flagsFollow) {
-        bool flagsMoved = false;
-        CompactKeptRecords(flags_.GetRecordPtr(1), size_t(flags_.RecordSize()), n, gone, kCompactionPieces,
-                           flagsMoved);
-      }
     }
     if (asks || moved) MarkDirty();
     if (flagsFollow) {
