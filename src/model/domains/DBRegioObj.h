@@ -149,6 +149,9 @@ class TDBRegioObj : public TLongIndexFile {
   // Without the points between collinear edges.
   void GetCornerPoints(int64_t d, int64_t contour, TVector3A& points, double offset) const;
   void GetLocalContourPoints(int64_t d, int64_t contour, TVector3A& points, bool cornersOnly) const;
+  // GetLocalContourPoints(d, 0, points, false) and GetLocalSystem(d, m)
+  // from one read of the outline.
+  void GetLocalOutline(int64_t d, TVector3A& points, TMatrix3& m) const;
   void GetFirstPoint(int64_t d, TVector3& p) const;
   void GetBoxEx(int64_t d, const TCspKoordObj* nodes, TBox3& box, const TVector3A* points) const;
   void GetBox(int64_t d, TBox3& box) const;
@@ -476,6 +479,9 @@ class TDBRegioObj : public TLongIndexFile {
   void BuildTriangles(int64_t d);
   void BuildRelations(int64_t d);
   void BuildHolePolygons(int64_t d);
+  // Domain d's local system about the centre c of its outline's box (d in
+  // range).
+  void LocalSystemAt(int64_t d, const TVector3& c, TMatrix3& m) const;
   bool CoversPoint(const TVector3& p, const TMatrix3& m, double z, const TPolygonBandsXY& outline,
                    const std::vector<TPolygonBandsXY>& holes) const;
   double ElementSum(int64_t d, int what);

@@ -69,9 +69,8 @@ class TDomainReach {
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (int64_t d = 1; d <= n; ++d) {
       TMatrix3 m;
-      domains.GetLocalSystem(d, m);
+      domains.GetLocalOutline(d, outline, m);
       if (m == TMatrix3{}) continue;  // the test never accepts it
-      domains.GetLocalContourPoints(d, 0, outline, false);
       if (outline.size() < 3) continue;
       if (!Orthonormal(m)) {
         everywhere_.push_back(int32_t(d));
@@ -253,11 +252,10 @@ void TDBRegioObj::BuildSurfaceChains() {
     TLocal& l = local[size_t(d)];
     if (l.built) return l;
     l.built = true;
-    GetLocalSystem(d, l.m);
+    TVector3A outline;
+    GetLocalOutline(d, outline, l.m);
     l.valid = l.m != TMatrix3{};
     if (!l.valid) return l;
-    TVector3A outline;
-    GetLocalContourPoints(d, 0, outline, false);
     if (outline.size() < 3) {
       l.valid = false;
       return l;

@@ -100,6 +100,11 @@ void TDBRegioObj::GetCornerPoints(int64_t d, int64_t contour, TVector3A& points,
 }
 
 void TDBRegioObj::GetLocalContourPoints(int64_t d, int64_t contour, TVector3A& points, bool cornersOnly) const {
+  if (contour == 0 && !cornersOnly) {
+    TMatrix3 m;
+    GetLocalOutline(d, points, m);
+    return;
+  }
   if (cornersOnly) GetCornerPoints(d, contour, points, 0);
   else GetContourPoints(d, contour, points, 0);
   TMatrix3 m;
@@ -173,14 +178,30 @@ void TDBRegioObj::GetDefaultXDir(int64_t d, TVector3& x) const {
   VecNormalize(x);
 }
 
+void TDBRegioObj::GetLocalOutline(int64_t d, TVector3A& points, TMatrix3& m) const {
+  GetContourPoints(d, 0, points, 0);
+  m.fill(0);
+  if (!InRange(d, Count())) return;
+  // The centre GetCentre takes, from these same points.
+  TVector3 c;
+  GetBoxCentre(d, nullptr, c, &points);
+  LocalSystemAt(d, c, m);
+  for (TVector3& p : points) p = Transform(m, p);
+}
+
 void TDBRegioObj::GetLocalSystem(int64_t d, TMatrix3& m) const {
   m.fill(0);
   if (!InRange(d, Count())) return;
+  TVector3 c;
+  GetCentre(d, c);
+  LocalSystemAt(d, c, m);
+}
+
+void TDBRegioObj::LocalSystemAt(int64_t d, const TVector3& c, TMatrix3& m) const {
+  m.fill(0);
   TDomainRec r;
   GetDomain(d, r);
   const TVector3 n{r.Normal[0], r.Normal[1], r.Normal[2]};
-  TVector3 c;
-  GetCentre(d, c);
   int kind = 4;
   TReferenceRec ref{};
   if (r.Props.Kind != 0 && r.Props.XReference != 0) {
@@ -237,9 +258,10 @@ void TDBRegioObj::PreparePointTest(int64_t d, bool testHoles, TPointTest& t) con
   t.outline.clear();
   t.cuts.clear();
   if (!InRange(d, Count())) return;
-  GetLocalContourPoints(d, 0, t.outline, false);
+  TMatrix3 m;
+  GetLocalOutline(d, t.outline, m);
   if (t.outline.size() < 3) return;
-  GetLocalSystem(d, t.m);
+  t.m = m;
   if (!testHoles) return;
   TVector3A cut;
   for (int64_t h = 1; h <= HoleCount(d); ++h) {
@@ -268,14 +290,14 @@ bool TDBRegioObj::ContainsPoint(const TVector3& p, const TPointTest& t) const {
 bool TDBRegioObj::ContainsPoint(const TVector3& p, int64_t d, bool testHoles, const TVector3A* localOutline) const {
   if (!InRange(d, Count())) return false;
   TVector3A own;
+  TMatrix3 m;
   if (!localOutline) {
-    GetLocalContourPoints(d, 0, own, false);
+    GetLocalOutline(d, own, m);
     localOutline = &own;
   }
   const TVector3A& outline = *localOutline;
   if (outline.size() < 3) return false;
-  TMatrix3 m;
-  GetLocalSystem(d, m);
+  if (localOutline != &own) GetLocalSystem(d, m);
   const double tol = database_->ModelTolerance();
   const TVector3 q = Transform(m, p);
   if (std::fabs(q.z - outline.front().z) > tol) return false;
@@ -494,12 +516,11 @@ double TDBRegioObj::GetArea(int64_t d, double& elements) {
   elements = ElementSum(d, 0);
   if (elements >= 0) return elements;
   TVector3A outline;
-  GetLocalContourPoints(d, 0, outline, false);
+  TMatrix3 m;
+  GetLocalOutline(d, outline, m);
   double area = SignedAreaXY(outline);
   TPoliXYList holes;
   GetHolePolygons(d, true, holes);
-  TMatrix3 m;
-  GetLocalSystem(d, m);
   for (TVector3A& h : holes) {
     for (TVector3& p : h) p = Transform(m, p);
     area -= std::fabs(SignedAreaXY(h));

@@ -24,6 +24,7 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/stores/KvTyp01.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ForcedThreadsReset.h"
@@ -272,6 +273,61 @@ TEST_F(DomainGeometryTest, ContainmentAroundTheTolerances) {
   std::vector<int32_t> near;
   EXPECT_TRUE(db.Domains().GetContourLinesNear({5, 0.0004, 0}, d, near));
   EXPECT_EQ(near.size(), 1u);
+}
+
+// A domain's local system turns about the centre of its outline's box, the
+// same whichever way it is asked for: alone, with the outline in it, or
+// through the outline's local points. The square 2..4 by 0..2 has its centre
+// at (3, 1): a reference point beyond it sets the local y across the
+// direction towards the point, and a centre taken anywhere else (its first
+// corner, say) would turn the axes.
+TEST_F(DomainGeometryTest, LocalSystemsTurnAboutTheOutlinesCentre) {
+  const double r10 = std::sqrt(10.0);
+  struct TCase {
+    const char* name;
+    bool point;  // a reference point at at, else none
+    TVector3 at;
+    TVector3 x, y;  // the local axes
+  } cases[] = {
+      {"no reference", false, {}, {1, 0, 0}, {0, 1, 0}},
+      {"point beyond the centre in y", true, {3, 5, 0}, {0, 1, 0}, {-1, 0, 0}},
+      {"point beyond the centre in x", true, {7, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+      {"point at the origin", true, {0, 0, 0}, {-3 / r10, -1 / r10, 0}, {1 / r10, -3 / r10, 0}},
+  };
+  const std::vector<TVector3> corners = Rect(2, 0, 4, 2);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Clear();
+    const int64_t d = Domain(corners);
+    if (c.point) {
+      TReferenceRec ref{};
+      ref.Kind = rkPoint;
+      ref.P1 = c.at;
+      TDomainRec r;
+      db.Domains().GetDomain(d, r);
+      r.Props.XReference = int32_t(db.References().AddReference(ref));
+      db.Domains().PutDomain(d, r);
+    }
+    const double want[9] = {c.x.x, c.x.y, c.x.z, c.y.x, c.y.y, c.y.z, 0, 0, 1};
+    TMatrix3 alone, withOutline;
+    TVector3A outline, local;
+    db.Domains().GetLocalSystem(d, alone);
+    db.Domains().GetLocalOutline(d, outline, withOutline);
+    db.Domains().GetLocalContourPoints(d, 0, local, false);
+    for (int k = 0; k < 9; ++k) {
+      EXPECT_NEAR(alone[size_t(k)], want[k], 1e-12) << k;
+      EXPECT_EQ(withOutline[size_t(k)], alone[size_t(k)]) << k;
+    }
+    // The closed outline: its corners and the first again.
+    ASSERT_EQ(outline.size(), corners.size() + 1);
+    EXPECT_EQ(local, outline);
+    for (size_t k = 0; k < outline.size(); ++k) {
+      const TVector3& p = corners[k % corners.size()];
+      EXPECT_NEAR(outline[k].x, want[0] * p.x + want[1] * p.y + want[2] * p.z, 1e-12) << k;
+      EXPECT_NEAR(outline[k].y, want[3] * p.x + want[4] * p.y + want[5] * p.z, 1e-12) << k;
+      EXPECT_NEAR(outline[k].z, p.z, 1e-12) << k;
+    }
+  }
 }
 
 TEST_F(DomainGeometryTest, RelationsPlanesAndOrientation) {

@@ -20,6 +20,8 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/tests/ForcedThreadsReset.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -233,6 +235,92 @@ TEST_F(DomainValidationTest, AreasOfThePropertyCheckServeTheValidation) {
     domains().ValidateAll(&areas);
     EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), fresh), "");
   }
+}
+
+// The checks after a merge end alike on one thread and on four: the same
+// domains left in the same order, the same holes, properties, selection,
+// error list and message. On a grid of free elements (enough that the search
+// for the domains under them runs on the workers): a domain on one element
+// and one on a block of nine (the elements cover them: they measure nothing
+// and go), twins on another element (one stays), one beside the grid's edge
+// that no element covers, a plate without a material, and off the grid a
+// domain with a hole and an inner domain, one whose hole is moved out of it
+// (the hole goes and the area grows) and a sliver.
+TEST_F(DomainValidationTest, ChecksEndAlikeOnOneAndFourThreads) {
+  fixture::TForcedThreadsReset reset;
+  auto run = [this](int32_t threads) {
+    fixture::ForceThreads(threads);
+    db.Clear();
+    db.Errors().Clear();
+    shownWarning.clear();
+    fixture::BuildGrid(db, 100, 100, false);
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TSurfaceRec& r = db.Surfaces().SurfaceRef(s);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+    }
+    auto onElement = [this](int32_t i, int32_t j) {
+      const TSurfaceRec r = db.Surfaces().Surface(j * 99 + i + 1);
+      return TRegioPoliDataA{{r.Edges[0], 1}, {r.Edges[1], 1}, {r.Edges[2], 2}, {r.Edges[3], 2}};
+    };
+    auto square = [this](double x0, double y0, double x1, double y1) {
+      return Polygon({Node({x0, y0, 0}), Node({x1, y0, 0}), Node({x1, y1, 0}), Node({x0, y1, 0})});
+    };
+    domains().AddDomain(onElement(10, 10), Props(ekPlain), {0, 0, 1});
+    domains().AddDomain(onElement(20, 20), Props(ekPlain, 0.1f), {0, 0, 1});
+    domains().AddDomain(square(40, 40, 43, 43), Props(ekPlain), {0, 0, 1});
+    domains().AddDomain(onElement(20, 20), Props(ekPlain, 0.3f), {0, 0, 1});
+    domains().AddDomain(square(98.5, 0, 101.5, 3), Props(ekPlate), {0, 0, 1});
+    const int64_t holed = domains().AddDomain(square(200, 0, 210, 10), Props(ekPlain), {0, 0, 1});
+    domains().AddHole(holed, square(202, 2, 204, 4));
+    domains().AddDomain(square(206, 6, 208, 8), Props(ekPlain), {0, 0, 1});
+    const int64_t spoilt = domains().AddDomain(square(220, 0, 230, 10), Props(ekPlain), {0, 0, 1});
+    const TRegioPoliDataA hole = square(222, 2, 224, 4);
+    domains().AddHole(spoilt, hole);
+    domains().AddDomain(square(240, 0, 240.000001, 1), Props(ekPlain), {0, 0, 1});
+    const double before = domains().GetArea(spoilt);
+    for (const TRegioPoliData& e : hole) {
+      const int32_t n = db.Lines().Line(e.Line).N1;
+      TVector3 p = db.Nodes().Coord(n);
+      p.x += 20;
+      db.Nodes().SetCoord(n, p);
+    }
+    db.Changed({ckTriangulations, ckDomainSurfaces});
+    std::vector<double> areas;
+    domains().CheckProperties(&areas);
+    domains().ValidateAll(&areas);
+    // What the checks left, as a text: the tables, the message, the error
+    // list and each domain's area and selection, bit for bit.
+    std::string out = fixture::TablesImage(db) + "|" + shownWarning + "|";
+    TErrorRecA errors;
+    db.Errors().GetAll(errors);
+    for (const TErrorRec& e : errors) {
+      out += std::to_string(e.Id) + ":" + std::to_string(e.Value) + ":" + std::to_string(e.SecondValue);
+      for (const int32_t k : e.Integers) out += "," + std::to_string(k);
+      out += ";";
+    }
+    for (int64_t d = 1; d <= domains().Count(); ++d) {
+      const double a = domains().GetArea(d);
+      uint64_t bits;
+      std::memcpy(&bits, &a, sizeof bits);
+      out += "|" + std::to_string(bits) + (domains().HasFlag(d, kFlagsSelected) ? "s" : "");
+    }
+    return std::make_pair(out, before);
+  };
+  const auto [serial, before] = run(1);
+  EXPECT_EQ(before, 96);
+  // The twin that stays, the one beside the grid, the holed one, its inner
+  // one and the one whose hole went.
+  ASSERT_EQ(domains().Count(), 5);
+  EXPECT_EQ(Record(1).Props.Thickness, 0.3f);
+  EXPECT_EQ(domains().HoleCount(3), 1);
+  EXPECT_EQ(domains().HoleCount(5), 0);
+  EXPECT_EQ(domains().GetArea(5), 100);
+  EXPECT_EQ(domains().GetArea(3), 100 - 4 - 4);
+  EXPECT_EQ(domains().GetArea(2), 9);
+  const std::string shared = run(4).first;
+  EXPECT_EQ(fixture::Difference(shared, serial), "");
+  EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
 TEST_F(DomainValidationTest, PropertyCheckKeepsIncompleteDomainsAndDeletesOnlyDegenerateOnes) {
