@@ -163,7 +163,7 @@ void KvsReserve(const TKvsStores& stores) {
 
 // The records of the other model's tables that the merge reserves room for.
 struct TKvsCounts {
-  int64_t Nodes, Lines, Surfaces;
+  int64_t Nodes, Lines, Surfaces, Loads;
 };
 
 // The counts as the other model's file holds them, from the sizes of its
@@ -182,7 +182,9 @@ TKvsCounts KvsCountsInFile(const TPackedFile& file, TKorvDataBase& db) {
                   {kNodeAttrBlock, n.Attrs().RecordSize()}}),
           fewest({{kLineNodeBlock, l.RecordSize()}, {kLineFlagBlock, l.Flags().RecordSize()},
                   {kLineFlag2Block, l.Flags2().RecordSize()}, {kLineFpAttrBlock, l.FpAttrs().RecordSize()}}),
-          fewest({{kSurfaceBlock, s.RecordSize()}, {kSurfaceFlagBlock, s.Flags().RecordSize()}})};
+          fewest({{kSurfaceBlock, s.RecordSize()}, {kSurfaceFlagBlock, s.Flags().RecordSize()}}),
+          // The flag words are fitted to the loads as they are read.
+          fewest({{kLoadBlock, db.Loads().RecordSize()}})};
 }
 
 // The open model's stores the other model's tables are appended to, each
@@ -208,6 +210,8 @@ TKvsStores KvsTableStores(TKorvDataBase& db, const TKvsCounts& other) {
   add({&placed.Chain(1).IndexStore(), &placed.Chain(2).IndexStore(), &placed.Chain(3).IndexStore(),
        &placed.Chain(4).IndexStore(), &placed.Summaries()},
       surfaces);
+  TDBTeherObj& loads = db.Loads();
+  add({&loads, &loads.Flags()}, loads.Count() + other.Loads);
   return stores;
 }
 
@@ -242,9 +246,24 @@ class TKvsRoomAhead {
   void Join() {
     if (thread_.joinable()) thread_.join();
   }
-  // The merge goes ahead: each store takes its room.
+  // The merge goes ahead: each store takes its room. The records that go
+  // into the rooms of small pages, tens of megabytes, are copied in pieces
+  // on worker threads first (one thread copying them waits on memory the
+  // others could fetch at once); nothing writes to the stores meanwhile.
   void Take() {
     Join();
+    constexpr size_t kPieceBytes = size_t(1) << 20;
+    std::vector<TSwapFile::TRoomCopy> pieces;
+    for (size_t k = 0; k < stores_.size(); ++k) {
+      const TSwapFile::TRoomCopy copy = stores_[k].first->RoomCopy(rooms_[k]);
+      for (size_t at = 0; at < copy.bytes; at += kPieceBytes)
+        pieces.push_back({copy.to + at, copy.from + at, std::min(kPieceBytes, copy.bytes - at)});
+      rooms_[k].copied = copy.bytes > 0;
+    }
+    solver::ParallelFor(int64_t(pieces.size()), [&pieces](int64_t k) {
+      const TSwapFile::TRoomCopy& piece = pieces[size_t(k)];
+      std::memcpy(piece.to, piece.from, piece.bytes);
+    }, 8);
     for (size_t k = 0; k < stores_.size(); ++k) stores_[k].first->TakeRoom(rooms_[k]);
   }
 
@@ -1283,7 +1302,8 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   db.ProgressBegin(kTextMergingModel, 5);
   room.Take();
   // Where the file's blocks held fewer than its tables came to.
-  KvsReserveTables(db, {other.Nodes().Count(), other.Lines().Count(), other.Surfaces().Count()});
+  KvsReserveTables(db, {other.Nodes().Count(), other.Lines().Count(), other.Surfaces().Count(),
+                        other.Loads().Count()});
   KvsMergeNodes(db, other, shift, base);
   db.ProgressStep();
   TKvsMaps maps;

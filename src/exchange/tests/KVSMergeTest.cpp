@@ -1003,7 +1003,7 @@ std::vector<std::pair<const void*, int64_t>> KvsTestRooms(TKorvDataBase& db) {
   for (TSwapFile* store : std::initializer_list<TSwapFile*>{
            &db.Nodes(), &db.Nodes().Flags(), &db.Nodes().Attrs(), &l, &l.Flags(), &l.Flags2(), &l.Attrs(),
            &l.FpAttrs(), &l.RCParams(), &l.ArchRefs(), &l.BeamDesignIndex(), &l.Joints(), &s, &s.Flags(),
-           &s.Params(), &placed.Chain(1).IndexStore(), &placed.Summaries()})
+           &s.Params(), &placed.Chain(1).IndexStore(), &placed.Summaries(), &db.Loads(), &db.Loads().Flags()})
     rooms.emplace_back(store->PageMemory(), store->PageRecords());
   return rooms;
 }
@@ -1016,6 +1016,9 @@ TEST_F(KVSMergeTest, AMergeRefusedAfterItsFileWasCountedLeavesTheOpenModelsStore
   // Far more of each than the open model's stores have room for.
   fixture::BuildGrid(other, 30, 30);
   fixture::AddLoadCases(other, 40);
+  std::vector<TTeherRec> loads;
+  for (int32_t k = 0; k < 5000; ++k) loads.push_back(fixture::MakeLoad(1, 4 + k % 900, 1));
+  other.Loads().AddLoads(loads);
   ASSERT_TRUE(SaveOtherAsNewer());
   // Forty cases beside sixty and a combination are too many.
   TTeherKombRec c{};
@@ -1140,6 +1143,65 @@ TEST_F(KVSMergeTest, ManyLoadsComeInTheirOrderOnAnyNumberOfThreads) {
       ASSERT_EQ(+r.Kind, 1);
       ASSERT_EQ(LoadSingle(r, 9), float(k + 1));
     }
+  }
+}
+
+// The open model's own records stay as they were when the room the merge
+// made for the other model's tables is taken, its records copied into the
+// room in pieces (megabytes of them) on any number of threads: a piece
+// copied to the wrong place or left out shows in them.
+TEST_F(KVSMergeTest, TheOpenModelsRecordsStayAsTheRoomForTheMergeIsTaken) {
+  const fixture::TForcedThreadsReset restore;
+  TKorvDataBase grid;
+  grid.Create();
+  fixture::BuildGrid(grid, 100, 100, false);
+  ASSERT_TRUE(grid.Save(folder.File("grid"), false));
+  const std::string file = folder.File("grid.kvs");
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    TKorvDataBase into;
+    into.Create();
+    fixture::BuildGrid(into, 70, 70, false);
+    TDBVonalObj& l = into.Lines();
+    // Each line's attributes its own, so that a record out of place shows
+    // (a plain line's bytes past its member are its own).
+    for (int64_t i = 1; i <= l.Count(); ++i) {
+      TLineAttrRec a = l.Attr(i);
+      const int32_t own = int32_t(7 * i + 1);
+      std::memcpy(a.Raw + 100, &own, sizeof own);
+      l.PutAttr(i, a);
+    }
+    ASSERT_GT(l.Count() * int64_t(sizeof(TLineAttrRec)), int64_t(2) << 20);
+    std::vector<TLineAttrRec> attrs;
+    for (int64_t i = 1; i <= l.Count(); ++i) attrs.push_back(l.Attr(i));
+    const int64_t nodes = into.Nodes().Count(), lines = l.Count(), surfaces = into.Surfaces().Count();
+    std::vector<TCoordRec> points(static_cast<size_t>(nodes));
+    for (int64_t i = 1; i <= nodes; ++i) into.Nodes().GetCoord(i, points[size_t(i) - 1]);
+    std::vector<TLineNodeRec> ends;
+    for (int64_t i = 1; i <= lines; ++i) ends.push_back(l.Line(i));
+    std::vector<TSurfaceRec> elements;
+    for (int64_t i = 1; i <= surfaces; ++i) elements.push_back(into.Surfaces().Surface(i));
+    ASSERT_EQ(MergeModelFile(into, file, {0, 0, 10}, 0.001, report), kmOk);
+    ASSERT_GT(l.Count(), lines);
+    int64_t wrong = 0;
+    for (int64_t i = 1; i <= nodes; ++i) {
+      TCoordRec p;
+      into.Nodes().GetCoord(i, p);
+      wrong += std::memcmp(&p, &points[size_t(i) - 1], sizeof p) != 0;
+    }
+    for (int64_t i = 1; i <= lines; ++i) {
+      wrong += std::memcmp(&l.Line(i), &ends[size_t(i) - 1], sizeof(TLineNodeRec)) != 0;
+      // The element number is the line's among those of its kind, numbered anew.
+      constexpr size_t own = offsetof(TLineAttrRec, Material);
+      const auto* is = reinterpret_cast<const uint8_t*>(&l.Attr(i));
+      const auto* was = reinterpret_cast<const uint8_t*>(&attrs[size_t(i) - 1]);
+      wrong += std::memcmp(is + own, was + own, sizeof(TLineAttrRec) - own) != 0;
+    }
+    for (int64_t i = 1; i <= surfaces; ++i)
+      wrong += std::memcmp(&into.Surfaces().Surface(i), &elements[size_t(i) - 1], sizeof(TSurfaceRec)) != 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(fixture::Inconsistency(into), "");
   }
 }
 
