@@ -163,7 +163,7 @@ void KvsReserve(const TKvsStores& stores) {
 
 // The records of the other model's tables that the merge reserves room for.
 struct TKvsCounts {
-  int64_t Nodes, Lines, Surfaces;
+  int64_t Nodes, Lines, Surfaces, Loads;
 };
 
 // The counts as the other model's file holds them, from the sizes of its
@@ -182,7 +182,9 @@ TKvsCounts KvsCountsInFile(const TPackedFile& file, TKorvDataBase& db) {
                   {kNodeAttrBlock, n.Attrs().RecordSize()}}),
           fewest({{kLineNodeBlock, l.RecordSize()}, {kLineFlagBlock, l.Flags().RecordSize()},
                   {kLineFlag2Block, l.Flags2().RecordSize()}, {kLineFpAttrBlock, l.FpAttrs().RecordSize()}}),
-          fewest({{kSurfaceBlock, s.RecordSize()}, {kSurfaceFlagBlock, s.Flags().RecordSize()}})};
+          fewest({{kSurfaceBlock, s.RecordSize()}, {kSurfaceFlagBlock, s.Flags().RecordSize()}}),
+          // The flag words are fitted to the loads as they are read.
+          fewest({{kLoadBlock, db.Loads().RecordSize()}})};
 }
 
 // The open model's stores the other model's tables are appended to, each
@@ -208,6 +210,8 @@ TKvsStores KvsTableStores(TKorvDataBase& db, const TKvsCounts& other) {
   add({&placed.Chain(1).IndexStore(), &placed.Chain(2).IndexStore(), &placed.Chain(3).IndexStore(),
        &placed.Chain(4).IndexStore(), &placed.Summaries()},
       surfaces);
+  TDBTeherObj& loads = db.Loads();
+  add({&loads, &loads.Flags()}, loads.Count() + other.Loads);
   return stores;
 }
 
@@ -242,9 +246,24 @@ class TKvsRoomAhead {
   void Join() {
     if (thread_.joinable()) thread_.join();
   }
-  // The merge goes ahead: each store takes its room.
+  // The merge goes ahead: each store takes its room. The records that go
+  // into the rooms of small pages, tens of megabytes, are copied in pieces
+  // on worker threads first (one thread copying them waits on memory the
+  // others could fetch at once); nothing writes to the stores meanwhile.
   void Take() {
     Join();
+    constexpr size_t kPieceBytes = size_t(1) << 20;
+    std::vector<TSwapFile::TRoomCopy> pieces;
+    for (size_t k = 0; k < stores_.size(); ++k) {
+      const TSwapFile::TRoomCopy copy = stores_[k].first->RoomCopy(rooms_[k]);
+      for (size_t at = 0; at < copy.bytes; at += kPieceBytes)
+        pieces.push_back({copy.to + at, copy.from + at, std::min(kPieceBytes, copy.bytes - at)});
+      rooms_[k].copied = copy.bytes > 0;
+    }
+    solver::ParallelFor(int64_t(pieces.size()), [&pieces](int64_t k) {
+      const TSwapFile::TRoomCopy& piece = pieces[size_t(k)];
+      std::memcpy(piece.to, piece.from, piece.bytes);
+    }, 8);
     for (size_t k = 0; k < stores_.size(); ++k) stores_[k].first->TakeRoom(rooms_[k]);
   }
 
@@ -494,10 +513,11 @@ struct TKvsLineRefs {
 };
 
 // Line i of the other model mended in place as the open model takes it (its
-// records are copied as they stand after); false, the line left as it
-// was, when it names something outside the other model's tables.
+// records are copied as they stand after), its ends, shifted, given in
+// moved for the caller to write; false, the line left as it was, when it
+// names something outside the other model's tables.
 bool KvsMendLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const TKvsMaps& maps,
-                 std::vector<TKvsLineRefs>& later) {
+                 std::vector<TKvsLineRefs>& later, TLineNodeRec& moved) {
   TDBVonalObj& from = other.Lines();
   const int64_t nodes = other.Nodes().Count(), surfaces = other.Surfaces().Count(), lines = from.Count();
   const TLineNodeRec ends = from.Line(i);
@@ -544,8 +564,26 @@ bool KvsMendLine(TKorvDataBase& other, int64_t i, const TKvsBase& base, const TK
   }
   a.Member = 0;  // set again when the members are added
   fp.RigidBody = KvsBody(fp.RigidBody, other.RigidBodies().Count(), base);
-  from.PutLine(i, TLineNodeRec{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)});
+  moved = TLineNodeRec{int32_t(ends.N1 + base.N0), int32_t(ends.N2 + base.N0)};
   return true;
+}
+
+// Pieces of records that the merge mends on worker threads, each piece's
+// records by one thread in table order: what a record becomes depends on
+// it alone, and the pieces' findings are taken in table order after.
+constexpr int64_t kKvsPieceRecords = 4096;
+constexpr int32_t kKvsPieceThreads = 8;
+
+// body(piece, first, last) for the pieces of records 1 .. count, on worker
+// threads where there are two pieces or more and onWorkers, else here.
+template <class Body>
+void KvsInPieces(int64_t count, bool onWorkers, Body&& body) {
+  const int64_t pieces = (count + kKvsPieceRecords - 1) / kKvsPieceRecords;
+  auto piece = [&](int64_t p) { body(p, p * kKvsPieceRecords + 1, std::min(count, (p + 1) * kKvsPieceRecords)); };
+  if (onWorkers && pieces >= 2)
+    solver::ParallelFor(pieces, piece, kKvsPieceThreads);
+  else
+    for (int64_t p = 0; p < pieces; ++p) piece(p);
 }
 
 // The other model's lines mended where they lie and appended in runs of
@@ -556,23 +594,43 @@ void KvsMergeLines(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& base
   TDBVonalObj& to = db.Lines();
   const int64_t lines = from.Count();
   lineMap.assign(size_t(lines), 0);
+  // Each line mended in pieces on worker threads where every store it reads
+  // lies in memory (a read then moves no page); its ends are written back in
+  // runs after, and what each piece found is taken in table order.
+  enum : uint8_t { kSkipped, kTaken, kOneMark };
+  std::vector<uint8_t> fate(static_cast<size_t>(lines));
+  std::vector<TLineNodeRec> ends(static_cast<size_t>(lines));
+  std::vector<std::vector<TKvsLineRefs>> laterOf(size_t((lines + kKvsPieceRecords - 1) / kKvsPieceRecords));
+  const bool onWorkers = from.InMemory() && from.Flags().InMemory() && from.Flags2().InMemory();
+  KvsInPieces(lines, onWorkers, [&](int64_t p, int64_t first, int64_t last) {
+    for (int64_t i = first; i <= last; ++i) {
+      // The marks as the file has them, before anything of the line changes.
+      const bool edge = from.HasFlag2(i, kLine2SurfaceEdge), mesh = from.HasFlag2(i, kLine2MeshLine);
+      if (!KvsMendLine(other, i, base, maps, laterOf[size_t(p)], ends[size_t(i) - 1])) {
+        fate[size_t(i) - 1] = kSkipped;
+        continue;
+      }
+      fate[size_t(i) - 1] = edge != mesh ? kOneMark : kTaken;
+    }
+  });
+  for (const std::vector<TKvsLineRefs>& piece : laterOf) later.insert(later.end(), piece.begin(), piece.end());
   std::vector<int64_t> oneMark;
   std::vector<std::pair<int64_t, int64_t>> runs;
   int64_t next = to.Count() + 1;
   for (int64_t i = 1; i <= lines; ++i) {
-    // The marks as the file has them, before anything of the line changes.
-    const bool edge = from.HasFlag2(i, kLine2SurfaceEdge), mesh = from.HasFlag2(i, kLine2MeshLine);
-    if (!KvsMendLine(other, i, base, maps, later)) {
+    const uint8_t f = fate[size_t(i) - 1];
+    if (f == kSkipped) {
       ++report.SkippedRecords;
       continue;
     }
     lineMap[size_t(i) - 1] = int32_t(next++);
-    if (edge != mesh) oneMark.push_back(i);
+    if (f == kOneMark) oneMark.push_back(i);
     if (!runs.empty() && runs.back().first + runs.back().second == i)
       ++runs.back().second;
     else
       runs.emplace_back(i, 1);
   }
+  for (const auto& [first, count] : runs) from.PutRange(first, count, &ends[size_t(first) - 1]);
   // Added as one change: noted line by line, the notices cost more than the lines.
   to.AppendLinesFrom(from, runs);
   for (const int64_t k : oneMark) {
@@ -669,10 +727,14 @@ void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
   TDBFeluletObj& to = db.Surfaces();
   const int64_t nodes = other.Nodes().Count(), surfaces = from.Count();
   surfaceMap.assign(size_t(surfaces), 0);
-  std::vector<std::pair<int64_t, int64_t>> runs;
-  int64_t next = to.Count() + 1;
-  for (int64_t i = 1; i <= surfaces; ++i) {
-    TSurfaceRec& r = from.SurfaceRef(i);
+  if (surfaces <= 0) return;
+  // The records in memory, one after another; taken once here, as their
+  // element numbers may change through them.
+  TSurfaceRec* const records = &from.SurfaceRef(1);
+  // Surface i mended where it lies, or false, left as it was, when it names
+  // something outside the other model's tables.
+  auto mend = [&](int64_t i) {
+    TSurfaceRec& r = records[i - 1];
     bool ok = r.CornerCount == 3 || r.CornerCount == 4;
     for (int c = 0; ok && c < r.CornerCount; ++c)
       ok = KvsInTable(r.Corners[c], nodes) && KvsMapped(lineMap, r.Edges[c]) > 0;
@@ -680,10 +742,7 @@ void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
       ok = KvsRefOk(r.ZReference, int64_t(maps.References.size())) &&
            KvsRefOk(r.XReference, int64_t(maps.References.size())) &&
            KvsRefOk(r.Material, int64_t(maps.Materials.size()));
-    if (!ok) {
-      ++report.SkippedRecords;
-      continue;
-    }
+    if (!ok) return false;
     for (int c = 0; c < r.CornerCount; ++c) {
       r.Corners[c] = int32_t(r.Corners[c] + base.N0);
       r.Edges[c] = KvsMapped(lineMap, r.Edges[c]);
@@ -694,6 +753,21 @@ void KvsMergeSurfaces(TKorvDataBase& db, TKorvDataBase& other, const TKvsBase& b
       if (r.Material > 0) r.Material = KvsMapped(maps.Materials, r.Material);
     }
     r.Domain = KvsMapped(domainMap, r.Domain);
+    return true;
+  };
+  // Each surface mended in pieces on worker threads (the table lies in
+  // memory: its records are mended where they are), taken in table order.
+  std::vector<uint8_t> taken(static_cast<size_t>(surfaces));
+  KvsInPieces(surfaces, from.InMemory(), [&](int64_t, int64_t first, int64_t last) {
+    for (int64_t i = first; i <= last; ++i) taken[size_t(i) - 1] = mend(i) ? 1 : 0;
+  });
+  std::vector<std::pair<int64_t, int64_t>> runs;
+  int64_t next = to.Count() + 1;
+  for (int64_t i = 1; i <= surfaces; ++i) {
+    if (!taken[size_t(i) - 1]) {
+      ++report.SkippedRecords;
+      continue;
+    }
     surfaceMap[size_t(i) - 1] = int32_t(next++);
     if (!runs.empty() && runs.back().first + runs.back().second == i)
       ++runs.back().second;
@@ -1283,7 +1357,8 @@ TKVSMergeResult MergeModelFile(TKorvDataBase& db, const std::string& fileName, c
   db.ProgressBegin(kTextMergingModel, 5);
   room.Take();
   // Where the file's blocks held fewer than its tables came to.
-  KvsReserveTables(db, {other.Nodes().Count(), other.Lines().Count(), other.Surfaces().Count()});
+  KvsReserveTables(db, {other.Nodes().Count(), other.Lines().Count(), other.Surfaces().Count(),
+                        other.Loads().Count()});
   KvsMergeNodes(db, other, shift, base);
   db.ProgressStep();
   TKvsMaps maps;

@@ -1003,7 +1003,7 @@ std::vector<std::pair<const void*, int64_t>> KvsTestRooms(TKorvDataBase& db) {
   for (TSwapFile* store : std::initializer_list<TSwapFile*>{
            &db.Nodes(), &db.Nodes().Flags(), &db.Nodes().Attrs(), &l, &l.Flags(), &l.Flags2(), &l.Attrs(),
            &l.FpAttrs(), &l.RCParams(), &l.ArchRefs(), &l.BeamDesignIndex(), &l.Joints(), &s, &s.Flags(),
-           &s.Params(), &placed.Chain(1).IndexStore(), &placed.Summaries()})
+           &s.Params(), &placed.Chain(1).IndexStore(), &placed.Summaries(), &db.Loads(), &db.Loads().Flags()})
     rooms.emplace_back(store->PageMemory(), store->PageRecords());
   return rooms;
 }
@@ -1016,6 +1016,9 @@ TEST_F(KVSMergeTest, AMergeRefusedAfterItsFileWasCountedLeavesTheOpenModelsStore
   // Far more of each than the open model's stores have room for.
   fixture::BuildGrid(other, 30, 30);
   fixture::AddLoadCases(other, 40);
+  std::vector<TTeherRec> loads;
+  for (int32_t k = 0; k < 5000; ++k) loads.push_back(fixture::MakeLoad(1, 4 + k % 900, 1));
+  other.Loads().AddLoads(loads);
   ASSERT_TRUE(SaveOtherAsNewer());
   // Forty cases beside sixty and a combination are too many.
   TTeherKombRec c{};
@@ -1140,6 +1143,168 @@ TEST_F(KVSMergeTest, ManyLoadsComeInTheirOrderOnAnyNumberOfThreads) {
       ASSERT_EQ(+r.Kind, 1);
       ASSERT_EQ(LoadSingle(r, 9), float(k + 1));
     }
+  }
+}
+
+// A grid of lines and elements enough to be mended on worker threads in
+// pieces (lines and elements of several pieces), some lines skipped at and
+// beside the pieces' ends, with the elements on them, and lines marked a
+// surface edge alone, a mesh line alone or both: on any number of threads
+// the lines and elements after a skipped one come in their order on the
+// shifted nodes and merged lines, each with its own marks. A piece mended
+// twice, left out, or whose findings are taken out of turn shows here.
+TEST_F(KVSMergeTest, ManyLinesAndElementsComeInTheirOrderOnAnyNumberOfThreads) {
+  const fixture::TForcedThreadsReset restore;
+  TKorvDataBase grid;
+  grid.Create();
+  fixture::BuildGrid(grid, 100, 100);
+  TDBVonalObj& gl = grid.Lines();
+  const int64_t lines = gl.Count();
+  ASSERT_GT(lines, 4 * 4096);
+  ASSERT_GT(grid.Surfaces().Count(), 2 * 4096);
+  // Inside lines only (the domain's outline stays whole), the first inside
+  // one from each of these on.
+  auto inside = [&](int64_t i) {
+    TVector3 a, b;
+    gl.GetEndPoints(i, a, b);
+    for (const double c : {a.x, a.y, b.x, b.y})
+      if (c == 0 || c == 99) return false;
+    return true;
+  };
+  std::vector<bool> skipped(size_t(lines) + 1, false);
+  for (int64_t from : {int64_t(4096), int64_t(4097), int64_t(8192), int64_t(8193), int64_t(12300), lines - 200}) {
+    while (!inside(from) || skipped[size_t(from)]) ++from;
+    skipped[size_t(from)] = true;
+    ASSERT_TRUE(gl.ChangeKind(from, lkSpring));
+    TLineAttrRec a = gl.Attr(from);
+    a.Spring.SystemKind = 3;
+    a.Spring.Ref1 = 999999;  // a line the file lacks
+    gl.PutAttr(from, a);
+  }
+  const struct {
+    int64_t line;
+    uint16_t marks;
+  } marked[] = {{10, kLine2SurfaceEdge}, {4100, kLine2MeshLine}, {9000, kLine2SurfaceEdge | kLine2MeshLine},
+                {lines, kLine2SurfaceEdge}};
+  for (const auto& m : marked) gl.SetFlag2(m.line, m.marks, true);
+  // What the grid holds, as the merge should take it.
+  std::vector<int32_t> lineMap(size_t(lines) + 1, 0);
+  int32_t next = 2 + 1;  // after the open model's two bars
+  int64_t skips = 0;
+  for (int64_t i = 1; i <= lines; ++i) {
+    if (skipped[size_t(i)]) ++skips;
+    else lineMap[size_t(i)] = next++;
+  }
+  std::vector<TSurfaceRec> elements;
+  for (int64_t i = 1; i <= grid.Surfaces().Count(); ++i) {
+    TSurfaceRec r = grid.Surfaces().Surface(i);
+    bool onSkipped = false;
+    for (int c = 0; c < r.CornerCount; ++c) onSkipped = onSkipped || skipped[size_t(r.Edges[c])];
+    if (onSkipped) {
+      ++skips;
+      continue;
+    }
+    for (int c = 0; c < r.CornerCount; ++c) {
+      r.Corners[c] = r.Corners[c] + 3;
+      r.Edges[c] = lineMap[size_t(r.Edges[c])];
+    }
+    elements.push_back(r);
+  }
+  ASSERT_TRUE(grid.Save(folder.File("grid"), false));
+  const std::string file = folder.File("grid.kvs");
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    TKorvDataBase into;
+    into.Create();
+    KvsTestMaterial(into, "C25", 3.0e7);
+    KvsTestTwoBars(into, {0, 0, 0}, {1, 0, 0}, 1, 1);
+    ASSERT_EQ(MergeModelFile(into, file, {0, 0, 10}, 0.001, report), kmOk);
+    EXPECT_EQ(report.SkippedRecords, skips);
+    TDBVonalObj& l = into.Lines();
+    ASSERT_EQ(l.Count(), next - 1);
+    int64_t wrongLines = 0;
+    for (int64_t i = 1; i <= lines; ++i) {
+      const int32_t n = lineMap[size_t(i)];
+      if (n == 0) continue;
+      const TLineNodeRec& was = gl.Line(i);
+      const TLineNodeRec& is = l.Line(n);
+      const uint16_t marks = kLine2SurfaceEdge | kLine2MeshLine;
+      if (is.N1 != was.N1 + 3 || is.N2 != was.N2 + 3 ||
+          l.Flags2().GetFlags(n, marks) != gl.Flags2().GetFlags(i, marks))
+        ++wrongLines;
+    }
+    EXPECT_EQ(wrongLines, 0);
+    ASSERT_EQ(into.Surfaces().Count(), int64_t(elements.size()));
+    int64_t wrongElements = 0;
+    for (size_t k = 0; k < elements.size(); ++k) {
+      const TSurfaceRec& is = into.Surfaces().Surface(int64_t(k) + 1);
+      const TSurfaceRec& was = elements[k];
+      if (is.CornerCount != was.CornerCount || std::memcmp(is.Corners, was.Corners, sizeof is.Corners) != 0 ||
+          std::memcmp(is.Edges, was.Edges, sizeof is.Edges) != 0 || is.Domain != was.Domain)
+        ++wrongElements;
+    }
+    EXPECT_EQ(wrongElements, 0);
+    EXPECT_EQ(fixture::Inconsistency(into), "");
+  }
+}
+
+// The open model's own records stay as they were when the room the merge
+// made for the other model's tables is taken, its records copied into the
+// room in pieces (megabytes of them) on any number of threads: a piece
+// copied to the wrong place or left out shows in them.
+TEST_F(KVSMergeTest, TheOpenModelsRecordsStayAsTheRoomForTheMergeIsTaken) {
+  const fixture::TForcedThreadsReset restore;
+  TKorvDataBase grid;
+  grid.Create();
+  fixture::BuildGrid(grid, 100, 100, false);
+  ASSERT_TRUE(grid.Save(folder.File("grid"), false));
+  const std::string file = folder.File("grid.kvs");
+  for (const int32_t threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    solver::ForcedThreadCount = threads;
+    TKorvDataBase into;
+    into.Create();
+    fixture::BuildGrid(into, 70, 70, false);
+    TDBVonalObj& l = into.Lines();
+    // Each line's attributes its own, so that a record out of place shows
+    // (a plain line's bytes past its member are its own).
+    for (int64_t i = 1; i <= l.Count(); ++i) {
+      TLineAttrRec a = l.Attr(i);
+      const int32_t own = int32_t(7 * i + 1);
+      std::memcpy(a.Raw + 100, &own, sizeof own);
+      l.PutAttr(i, a);
+    }
+    ASSERT_GT(l.Count() * int64_t(sizeof(TLineAttrRec)), int64_t(2) << 20);
+    std::vector<TLineAttrRec> attrs;
+    for (int64_t i = 1; i <= l.Count(); ++i) attrs.push_back(l.Attr(i));
+    const int64_t nodes = into.Nodes().Count(), lines = l.Count(), surfaces = into.Surfaces().Count();
+    std::vector<TCoordRec> points(static_cast<size_t>(nodes));
+    for (int64_t i = 1; i <= nodes; ++i) into.Nodes().GetCoord(i, points[size_t(i) - 1]);
+    std::vector<TLineNodeRec> ends;
+    for (int64_t i = 1; i <= lines; ++i) ends.push_back(l.Line(i));
+    std::vector<TSurfaceRec> elements;
+    for (int64_t i = 1; i <= surfaces; ++i) elements.push_back(into.Surfaces().Surface(i));
+    ASSERT_EQ(MergeModelFile(into, file, {0, 0, 10}, 0.001, report), kmOk);
+    ASSERT_GT(l.Count(), lines);
+    int64_t wrong = 0;
+    for (int64_t i = 1; i <= nodes; ++i) {
+      TCoordRec p;
+      into.Nodes().GetCoord(i, p);
+      wrong += std::memcmp(&p, &points[size_t(i) - 1], sizeof p) != 0;
+    }
+    for (int64_t i = 1; i <= lines; ++i) {
+      wrong += std::memcmp(&l.Line(i), &ends[size_t(i) - 1], sizeof(TLineNodeRec)) != 0;
+      // The element number is the line's among those of its kind, numbered anew.
+      constexpr size_t own = offsetof(TLineAttrRec, Material);
+      const auto* is = reinterpret_cast<const uint8_t*>(&l.Attr(i));
+      const auto* was = reinterpret_cast<const uint8_t*>(&attrs[size_t(i) - 1]);
+      wrong += std::memcmp(is + own, was + own, sizeof(TLineAttrRec) - own) != 0;
+    }
+    for (int64_t i = 1; i <= surfaces; ++i)
+      wrong += std::memcmp(&into.Surfaces().Surface(i), &elements[size_t(i) - 1], sizeof(TSurfaceRec)) != 0;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(fixture::Inconsistency(into), "");
   }
 }
 

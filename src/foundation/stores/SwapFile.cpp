@@ -436,15 +436,23 @@ TSwapFile::TRoom TSwapFile::PrepareRoom(int64_t records) const {
   return room;
 }
 
+bool TSwapFile::RoomFits(const TRoom& room) const {
+  return room.pages && made_ && inMemory_ && !readOnly_ && room.from == pages_ && room.count == count_ &&
+         room.records > pageRecs_;
+}
+
+TSwapFile::TRoomCopy TSwapFile::RoomCopy(const TRoom& room) const {
+  if (room.moves || !RoomFits(room) || count_ <= 0) return {};
+  return {room.pages, pages_, size_t(std::min(count_ * recSize_, pageBytes_))};
+}
+
 bool TSwapFile::TakeRoom(TRoom& room) {
-  const bool same = room.pages && made_ && inMemory_ && !readOnly_ && room.from == pages_ && room.count == count_ &&
-                    room.records > pageRecs_;
-  if (!same) {
+  if (!RoomFits(room)) {
     FreeRoom(room);
     return false;
   }
   if (!room.moves || !sys::MoveLargeBlockInto(pages_, largePages_, room.pages, room.large)) {
-    if (count_ > 0) std::memcpy(room.pages, pages_, size_t(std::min(count_ * recSize_, pageBytes_)));
+    if (count_ > 0 && !room.copied) std::memcpy(room.pages, pages_, size_t(std::min(count_ * recSize_, pageBytes_)));
     FreePages(pages_, largePages_);
   }
   SetPage(room.pages, room.large, room.records);

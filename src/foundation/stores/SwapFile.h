@@ -142,8 +142,21 @@ class TSwapFile {
     // A large page is not copied: its pages move to the room's front as it
     // is taken.
     bool moves = false;
+    // The records are in the room already (see RoomCopy).
+    bool copied = false;
   };
   TRoom PrepareRoom(int64_t records) const;
+  // The copy of the records TakeRoom would make now: where they go, where
+  // they lie and how many bytes; none when the room moves the page's pages
+  // or would not be taken. A holder taking many rooms may make these copies
+  // itself, on several threads, mark each room copied and take the rooms
+  // before anything writes to the stores: TakeRoom then copies nothing.
+  struct TRoomCopy {
+    uint8_t* to = nullptr;
+    const uint8_t* from = nullptr;
+    size_t bytes = 0;
+  };
+  TRoomCopy RoomCopy(const TRoom& room) const;
   // The room made ahead becomes the store's page, the old page moved into
   // it or given back; false, the room given back and the store left alone,
   // when there is none or the store's page or count moved since it was
@@ -359,6 +372,8 @@ class TSwapFile {
   // them: they need not come cleared.
   static uint8_t* AllocatePages(int64_t bytes, size_t& large, int64_t written = 0);
   static void FreePages(uint8_t* p, size_t large);
+  // A room made ahead was made for the store as it is now.
+  bool RoomFits(const TRoom& room) const;
   void Init(TSwapFileMode mode, int32_t recordSize, int32_t ioRecLen, int32_t pageRecords,
             int32_t pageCount, float memoryPercent, int64_t expected);
   void CheckNotMade() const;

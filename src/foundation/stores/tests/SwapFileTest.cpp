@@ -561,18 +561,24 @@ TEST_F(SwapFileTest, LargeStoresKeepTheirRecordsAsTheyGrow) {
 // holds its records in a page of that room, into which records are then
 // appended without moving it, whether the page is a small block copied or
 // a large one moved, with the records as they are when it is taken; made
-// before the store grew, it is refused and the store stays as it is.
+// before the store grew, it is refused and the store stays as it is. A
+// holder that copies the records itself is given the copy a small page
+// takes as it stands when it is taken, and none where the page moves or
+// the room is refused.
 TEST_F(SwapFileTest, RoomMadeAheadIsTakenWithTheRecordsOrRefusedOnceTheStoreChanged) {
   const struct {
     const char* what;
     int64_t records, room;
-    bool changed, moves, written;
+    bool changed, moves, written, holderCopies;
   } cases[] = {
-      {"a small page", 100, 300, false, false, false},
-      {"a large page", int64_t(1) << 20, int64_t(3) << 20, false, true, false},
-      {"changed since", 100, 300, true, false, false},
-      {"a small page's record written since", 100, 300, false, false, true},
-      {"a large page's record written since", int64_t(1) << 20, int64_t(3) << 20, false, true, true},
+      {"a small page", 100, 300, false, false, false, false},
+      {"a large page", int64_t(1) << 20, int64_t(3) << 20, false, true, false, false},
+      {"changed since", 100, 300, true, false, false, false},
+      {"a small page's record written since", 100, 300, false, false, true, false},
+      {"a large page's record written since", int64_t(1) << 20, int64_t(3) << 20, false, true, true, false},
+      {"a small page copied by its holder", 100, 300, false, false, true, true},
+      {"a large page copied by its holder", int64_t(1) << 20, int64_t(3) << 20, false, true, true, true},
+      {"changed since, copied by its holder", 100, 300, true, false, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -591,6 +597,17 @@ TEST_F(SwapFileTest, RoomMadeAheadIsTakenWithTheRecordsOrRefusedOnceTheStoreChan
     if (c.changed) s.Append(MakeRec(0).data());
     if (c.written) s.Put(c.records / 2, MakeRec(7).data());
     const std::vector<Rec> before = Contents(s);
+    if (c.holderCopies) {
+      const TSwapFile::TRoomCopy copy = s.RoomCopy(room);
+      const bool copies = !c.changed && !c.moves;
+      EXPECT_EQ(copy.bytes, copies ? size_t(s.Count()) * 12 : 0u);
+      if (copies) {
+        ASSERT_EQ(copy.to, room.pages);
+        ASSERT_EQ(copy.from, s.PageMemory());
+      }
+      if (copy.bytes > 0) std::memcpy(copy.to, copy.from, copy.bytes);
+      room.copied = copy.bytes > 0;
+    }
     const bool taken = s.TakeRoom(room);
     EXPECT_EQ(room.pages, nullptr);
     EXPECT_EQ(Contents(s), before);
