@@ -111,7 +111,9 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
     // checked on rebuilt flags, so with any in the model it rebuilds them.
     bool linesFollow = false;
     if (interfaces_->Count() == 0)
-      for (int64_t i = 1; i <= lines_->Count() && !linesFollow; ++i) linesFollow = work.lineMap.GetValue(i) > 0;
+      ForMapRuns(work.lineMap, [&](int64_t first, int64_t n, const int32_t* values) {
+        for (int64_t k = 0; k < n && first + k <= lines_->Count() && !linesFollow; ++k) linesFollow = values[k] > 0;
+      });
     if (mark(surfaces_->Flags(), surfaces_->Count(), work.surfaceMap)) {
       surfaces_->DeleteSurfaces(0, false, linesFollow, true, loadsDone);
       if (linesFollow) {
