@@ -182,8 +182,10 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   TDBCspObj& nodes = *nodes_;
   const int64_t n = nodes.Count();
   if (n == 0) return;
+  // The coordinates read as one run of the table's records.
   std::vector<TVector3> points(static_cast<size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) nodes.GetCoord(i, points[size_t(i - 1)]);
+  if (!nodes.GetRange(1, n, points.data()))
+    for (int64_t i = 1; i <= n; ++i) nodes.GetCoord(i, points[size_t(i - 1)]);
   // Grouped in slabs of the points on worker threads, each slab as within
   // the whole: the same groups as one grouping of all of them. Two models
   // of 10^5 elements make about a dozen slabs of this size, so that four

@@ -518,8 +518,7 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
 
   // 4. References follow.
   TDBVonalObj& lines = *lines_;
-  for (int64_t l = 1; l <= lines.Count(); ++l) {
-    if (lines.GetKind(l) != lkRib) continue;
+  for (const int64_t l : lines.LinesOfKinds(uint16_t(1u << lkRib), lines.Count())) {
     TLineAttrRec a = lines.Attr(l);
     for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = MergeSurvivor(map, a.Rib.Surface[k]);
     lines.PutAttr(l, a);
