@@ -85,6 +85,8 @@ void TKorvDataBase::MergeMasses(TMergeWork& work) {
 
 void TKorvDataBase::CheckRigidBodies(TMergeWork& work) {
   TDBVonalObj& lines = *lines_;
+  // Only a line of a body is ever left out of one.
+  if (!lines.AnyLineNamesRigidBody()) return;
   bool changed = false;
   auto leave = [&](int64_t l) {
     TLineFpAttrRec r;

@@ -111,7 +111,9 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
     // checked on rebuilt flags, so with any in the model it rebuilds them.
     bool linesFollow = false;
     if (interfaces_->Count() == 0)
-      for (int64_t i = 1; i <= lines_->Count() && !linesFollow; ++i) linesFollow = work.lineMap.GetValue(i) > 0;
+      ForMapRuns(work.lineMap, [&](int64_t first, int64_t n, const int32_t* values) {
+        for (int64_t k = 0; k < n && first + k <= lines_->Count() && !linesFollow; ++k) linesFollow = values[k] > 0;
+      });
     if (mark(surfaces_->Flags(), surfaces_->Count(), work.surfaceMap)) {
       surfaces_->DeleteSurfaces(0, false, linesFollow, true, loadsDone);
       if (linesFollow) {
@@ -180,8 +182,10 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   TDBCspObj& nodes = *nodes_;
   const int64_t n = nodes.Count();
   if (n == 0) return;
+  // The coordinates read as one run of the table's records.
   std::vector<TVector3> points(static_cast<size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) nodes.GetCoord(i, points[size_t(i - 1)]);
+  if (!nodes.GetRange(1, n, points.data()))
+    for (int64_t i = 1; i <= n; ++i) nodes.GetCoord(i, points[size_t(i - 1)]);
   // Grouped in slabs of the points on worker threads, each slab as within
   // the whole: the same groups as one grouping of all of them. Two models
   // of 10^5 elements make about a dozen slabs of this size, so that four

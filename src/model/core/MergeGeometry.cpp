@@ -321,8 +321,8 @@ void TKorvDataBase::MergeLines(TMergeWork& work) {
 
   // 1, 2. Lines by their node pair, then index. (The loads follow later,
   // with those of the surface elements.)
-  std::vector<TLineNodeRec> pairs(static_cast<size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) pairs[size_t(i - 1)] = lines.Line(i);
+  // The pairs lie side by side in the table: copied as one run.
+  const std::vector<TLineNodeRec> pairs(&lines.Line(1), &lines.Line(1) + n);
   auto low = [&](int64_t i) { return std::min(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
   auto high = [&](int64_t i) { return std::max(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
   const std::vector<int32_t> order = LinesByEnds(pairs);
@@ -481,16 +481,21 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
   TSwapLong& map = work.surfaceMap;
 
   // 1, 2. Each element by its corners in ascending order, then index.
+  // Each key is made of its own element alone: in pieces on worker threads.
   std::vector<std::array<int32_t, 5>> keys(static_cast<size_t>(n));
-  for (int64_t i = 1; i <= n; ++i) {
-    const TSurfaceRec& s = surfaces.Surface(i);
-    std::array<int32_t, 5>& key = keys[size_t(i - 1)];
-    key.fill(0);
-    const int c = TDBFeluletObj::CornersOf(s);
-    for (int k = 0; k < c; ++k) key[size_t(k)] = s.Corners[k];
-    SortCorners(key, c);
-    key[4] = Val(s.CornerCount);
-  }
+  constexpr int64_t kKeyPiece = 16384;
+  solver::ParallelFor((n + kKeyPiece - 1) / kKeyPiece, [&](int64_t piece) {
+    const int64_t last = std::min(n, (piece + 1) * kKeyPiece);
+    for (int64_t i = piece * kKeyPiece + 1; i <= last; ++i) {
+      const TSurfaceRec& s = surfaces.Surface(i);
+      std::array<int32_t, 5>& key = keys[size_t(i - 1)];
+      key.fill(0);
+      const int c = TDBFeluletObj::CornersOf(s);
+      for (int k = 0; k < c; ++k) key[size_t(k)] = s.Corners[k];
+      SortCorners(key, c);
+      key[4] = Val(s.CornerCount);
+    }
+  });
   const std::vector<int32_t> order = SurfacesInKeyOrder(keys);
 
   // 3. Walk: an element of the same corner count and key is a duplicate;
@@ -513,8 +518,7 @@ void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
 
   // 4. References follow.
   TDBVonalObj& lines = *lines_;
-  for (int64_t l = 1; l <= lines.Count(); ++l) {
-    if (lines.GetKind(l) != lkRib) continue;
+  for (const int64_t l : lines.LinesOfKinds(uint16_t(1u << lkRib), lines.Count())) {
     TLineAttrRec a = lines.Attr(l);
     for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = MergeSurvivor(map, a.Rib.Surface[k]);
     lines.PutAttr(l, a);

@@ -131,9 +131,7 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
     std::vector<TVector3> left, right;
     bool givenUp = false;
   };
-  std::vector<TAtCut> at(cuts.size());
-  auto note = [&](size_t c, const TVector3& p, bool right) {
-    TAtCut& a = at[c];
+  auto note = [](TAtCut& a, const TVector3& p, bool right) {
     if (a.givenUp) return;
     (right ? a.right : a.left).push_back(p);
     if (a.left.size() + a.right.size() > kMostAtCut) {
@@ -142,14 +140,39 @@ TPointSlabs SlabsForGrouping(std::span<const TVector3> points, double tolerance,
       std::vector<TVector3>().swap(a.right);
     }
   };
-  for (const TVector3& p : points) {
-    if (!Finite(p)) continue;
-    // Cuts may stand closer together than the tolerance: a point is noted
-    // at every cut it may reach across.
-    const size_t above = cutsAtOrBelow(cuts, belowBin, p.x);
-    for (size_t c = above; c > 0 && p.x - cuts[c - 1] <= t; --c) note(c - 1, p, true);
-    for (size_t c = above; c < cuts.size() && cuts[c] - p.x <= t; ++c) note(c, p, false);
+  // Each piece notes its own points; a cut is then given up where the
+  // pieces together noted more than the most (a piece that noted more gave
+  // it up itself). Whether a near pair lies across a cut does not hang on
+  // the order its points were noted in.
+  std::vector<std::vector<TAtCut>> atInPiece(pieces, std::vector<TAtCut>(cuts.size()));
+  forEachPiece([&](size_t k, size_t first, size_t end) {
+    std::vector<TAtCut>& mine = atInPiece[k];
+    for (size_t i = first; i < end; ++i) {
+      const TVector3& p = points[i];
+      if (!Finite(p)) continue;
+      // Cuts may stand closer together than the tolerance: a point is noted
+      // at every cut it may reach across.
+      const size_t above = cutsAtOrBelow(cuts, belowBin, p.x);
+      for (size_t c = above; c > 0 && p.x - cuts[c - 1] <= t; --c) note(mine[c - 1], p, true);
+      for (size_t c = above; c < cuts.size() && cuts[c] - p.x <= t; ++c) note(mine[c], p, false);
+    }
+  });
+  std::vector<TAtCut> at(cuts.size());
+  for (size_t c = 0; c < cuts.size(); ++c) {
+    TAtCut& a = at[c];
+    size_t noted = 0;
+    for (const std::vector<TAtCut>& mine : atInPiece) {
+      a.givenUp = a.givenUp || mine[c].givenUp;
+      noted += mine[c].left.size() + mine[c].right.size();
+    }
+    a.givenUp = a.givenUp || noted > kMostAtCut;
+    if (a.givenUp) continue;
+    for (const std::vector<TAtCut>& mine : atInPiece) {
+      a.left.insert(a.left.end(), mine[c].left.begin(), mine[c].left.end());
+      a.right.insert(a.right.end(), mine[c].right.begin(), mine[c].right.end());
+    }
   }
+  std::vector<std::vector<TAtCut>>().swap(atInPiece);
   std::vector<double> kept;
   std::vector<size_t> keptBin;
   for (size_t c = 0; c < cuts.size(); ++c) {

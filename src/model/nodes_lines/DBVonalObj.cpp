@@ -1,6 +1,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -577,6 +579,37 @@ int64_t TDBVonalObj::CountSelectedOfKinds(uint16_t kinds) const {
   return n;
 }
 
+std::vector<int32_t> TDBVonalObj::LinesOfKinds(uint16_t kinds, int64_t last) const {
+  const int64_t n = std::min(last, Count());
+  auto ofKinds = [kinds](uint16_t word) { return ((kinds >> KindOfFlags(word)) & 1) != 0; };
+  std::vector<int32_t> found;
+  constexpr int64_t kPieceLines = 32768;
+  const int64_t pieces = (n + kPieceLines - 1) / kPieceLines;
+  uint16_t probe;
+  if (pieces < 2 || flags_.Count() < n || !flags_.ReadRunInPlace(1, 1, &probe)) {
+    for (int64_t i = 1; i <= n; ++i)
+      if (ofKinds(flags_.GetValue(i))) found.push_back(int32_t(i));
+    return found;
+  }
+  // The words lie in one run (as the probe just found), and nothing here
+  // changes them.
+  const uint8_t* words = flags_.GetRecordPtr(1);
+  std::vector<std::vector<int32_t>> inPiece(static_cast<size_t>(pieces));
+  solver::ParallelFor(pieces, [&](int64_t p) {
+    const int64_t end = std::min(n, (p + 1) * kPieceLines);
+    for (int64_t i = p * kPieceLines + 1; i <= end; ++i) {
+      uint16_t w;
+      std::memcpy(&w, words + (i - 1) * int64_t(sizeof w), sizeof w);
+      if (ofKinds(w)) inPiece[size_t(p)].push_back(int32_t(i));
+    }
+  });
+  size_t total = 0;
+  for (const std::vector<int32_t>& piece : inPiece) total += piece.size();
+  found.reserve(total);
+  for (const std::vector<int32_t>& piece : inPiece) found.insert(found.end(), piece.begin(), piece.end());
+  return found;
+}
+
 std::string TDBVonalObj::SelectedRangesText(uint16_t kinds) const {
   std::string text;
   auto take = [&](int64_t i) { return flags_.HasFlag(i, kFlagsSelected) && (kinds >> GetKind(i)) & 1; };
@@ -600,6 +633,25 @@ int64_t TDBVonalObj::SelectedRigidBodyCount() const {
   for (int64_t i = 1; i <= Count(); ++i)
     if (flags_.HasFlag(i, kFlagsSelected) && GetFpAttrValue(i) > 0) ++n;
   return n;
+}
+
+bool TDBVonalObj::AnyLineNamesRigidBody() const {
+  const int64_t n = std::min(Count(), fpAttrs_.Count());
+  const TLineFpAttrRec* fps = fpAttrs_.Records();
+  auto names = [fps](int64_t first, int64_t last) {
+    for (int64_t i = first; i <= last; ++i)
+      if (fps[i - 1].RigidBody != 0) return true;
+    return false;
+  };
+  constexpr int64_t kPieceLines = 32768;
+  const int64_t pieces = (n + kPieceLines - 1) / kPieceLines;
+  if (pieces < 2) return names(1, n);
+  std::atomic<bool> found{false};
+  solver::ParallelFor(pieces, [&](int64_t p) {
+    if (found.load(std::memory_order_relaxed)) return;
+    if (names(p * kPieceLines + 1, std::min(n, (p + 1) * kPieceLines))) found.store(true, std::memory_order_relaxed);
+  });
+  return found.load(std::memory_order_relaxed);
 }
 
 int64_t TDBVonalObj::SelectedBedCount() {

@@ -220,8 +220,15 @@ class TDBVonalObj : public TVonalObj {
   void CountByKind(std::array<int32_t, 10>& counts, bool selectedOnly) const;
   // kinds: bit k = kind k.
   int64_t CountSelectedOfKinds(uint16_t kinds) const;
+  // The lines 1 .. last of the kinds (bit k = kind k), in increasing order;
+  // a large table's flag words are read in pieces on worker threads.
+  std::vector<int32_t> LinesOfKinds(uint16_t kinds, int64_t last) const;
   std::string SelectedRangesText(uint16_t kinds) const;
   int64_t SelectedRigidBodyCount() const;
+  // Whether any line names a rigid body (a number other than 0): without
+  // one, the passes over the bodies' lines have nothing to do. A large
+  // table is read in pieces on worker threads.
+  bool AnyLineNamesRigidBody() const;
   int64_t SelectedBedCount();
   int64_t SelectedRCColumnCount() const;
 

@@ -85,10 +85,11 @@ bool TDBVonalObj::ValidateAttributes() {
   const int64_t references = db.References().Count(), members = db.Members().Count();
   const int64_t sets = db.SteelParams().Count();
   const TDBFeluletObj& surfaces = db.Surfaces();
-  const int64_t n = std::min(Count(), attrs_.Count());
-  for (int64_t i = 1; i <= n; ++i) {
+  // The bars are found first: no check here changes a kind.
+  constexpr uint16_t kBars = (1u << lkTruss) | (1u << lkBeam) | (1u << lkRib);
+  const std::vector<int32_t> bars = LinesOfKinds(kBars, std::min(Count(), attrs_.Count()));
+  for (const int64_t i : bars) {
     const uint8_t kind = GetKind(i);
-    if (kind > lkRib) continue;
     TLineAttrRec a = Attr(i);
     bool attachmentBad = false;
     if (kind == lkRib) {
@@ -166,8 +167,9 @@ void TDBVonalObj::RebuildElements() {
     SelectAll(false);
     TDBRegioObj& domains = db.Domains();
     bool referencesReset = false;
-    const int64_t n = std::min(Count(), attrs_.Count());
-    for (int64_t i = 1; i <= n; ++i) {
+    // Only the bars are looked at, and nothing here changes a kind.
+    constexpr uint16_t kBars = (1u << lkTruss) | (1u << lkBeam) | (1u << lkRib);
+    for (const int64_t i : LinesOfKinds(kBars, std::min(Count(), attrs_.Count()))) {
       const uint8_t kind = GetKind(i);
       TLineAttrRec& a = attrs_.Records()[i - 1];
       if (kind == lkRib) {
@@ -196,8 +198,9 @@ void TDBVonalObj::RebuildElements() {
     db.ProgressStep();
   }
   SelectAll(false);
-  for (int64_t i = 1; i <= Count() && i <= fpAttrs_.Count(); ++i)
-    if (GetFpAttrValue(i) > 0) flags_.SetFlags(i, kFlagsSelected);
+  if (AnyLineNamesRigidBody())
+    for (int64_t i = 1; i <= Count() && i <= fpAttrs_.Count(); ++i)
+      if (GetFpAttrValue(i) > 0) flags_.SetFlags(i, kFlagsSelected);
   db.RigidBodies().RebuildFromSelection();
   SelectAll(false);
 }

@@ -70,11 +70,9 @@ void TDBMerevTestObj::RebuildFromSelection() {
   {
     // Without a body, a selected line, or a node or line that names a body,
     // the rebuild would find and change nothing (and ask nothing).
-    const int64_t fpCount = std::min(lines.Count(), lines.FpAttrs().Count());
     bool any = Count() > 0 || lines.Flags().AnySelected();
     for (int64_t i = 1; i <= nodes.Count() && !any; ++i) any = nodes.GetRigidBody(i) != 0;
-    for (int64_t l = 1; l <= fpCount && !any; ++l) any = lines.FpAttrs().Records()[l - 1].RigidBody != 0;
-    if (!any) return;
+    if (!any && !lines.AnyLineNamesRigidBody()) return;
   }
   Clear();
   for (int64_t i = 1; i <= nodes.Count(); ++i) nodes.SetRigidBody(i, 0);

@@ -17,6 +17,7 @@
 #include "model/core/ModelRecords.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBErrorList.h"
@@ -147,6 +148,45 @@ TEST_F(LineChecksTest, BarsAreNamedByTheirNumbersAfterTheLastChangeOfKind) {
   EXPECT_EQ(trusses, std::vector<int32_t>{2});
   EXPECT_EQ(db.Lines().Attr(beam).ElementNumber, 1);
   EXPECT_EQ(db.Lines().Attr(truss).ElementNumber, 2);
+}
+
+// A table of many lines is read in pieces: a bar or a body anywhere in it,
+// at the start, across a piece's end or at the very end, is checked as on a
+// small table.
+TEST_F(LineChecksTest, BarsAndBodiesAreFoundAnywhereInALargeTable) {
+  constexpr int32_t kLines = 100000;
+  for (int32_t k = 3; k <= kLines + 1; ++k) db.Nodes().AddNode({double(k) * 5, 0, 0}, 0, false, 0);
+  for (int32_t l = 1; l <= kLines; ++l) fixture::AddLine(db, l, l + 1);
+  const struct {
+    int32_t line;
+    uint8_t kind;
+  } bars[] = {{1, lkBeam}, {32768, lkTruss}, {32769, lkBeam}, {65537, lkRib}, {kLines, lkTruss}};
+  for (const auto& bar : bars) {
+    db.Lines().SetKind(bar.line, bar.kind);
+    TLineAttrRec r = db.Lines().Attr(bar.line);
+    r.Section = 0;      // incomplete: named and selected
+    r.ZReference = 7;   // no such reference: reset by the rebuild
+    db.Lines().PutAttr(bar.line, r);
+  }
+  db.Lines().SetFlag(kLines - 1, kFlagsSelected, true);
+  db.Lines().SetFlag(kLines, kFlagsSelected, true);
+  db.RigidBodies().RebuildFromSelection();
+  db.Lines().SelectAll(false);
+  ASSERT_GT(db.Lines().GetFpAttrValue(kLines), 0);
+
+  db.Lines().ValidateAttributes();
+  EXPECT_EQ(ErrorCount(100), 2);
+  EXPECT_EQ(ErrorCount(101), 2);
+  EXPECT_EQ(ErrorCount(102), 1);
+  EXPECT_EQ(db.Lines().SelectedCount(), 5);
+  for (const auto& bar : bars) EXPECT_TRUE(db.Lines().HasFlag(bar.line, kFlagsSelected)) << bar.line;
+
+  db.Lines().RebuildElements();
+  for (const auto& bar : bars) EXPECT_EQ(db.Lines().Attr(bar.line).ZReference, 0) << bar.line;
+  EXPECT_EQ(db.RigidBodies().Count(), 1) << "the body at the end is kept";
+  EXPECT_GT(db.Lines().GetFpAttrValue(kLines - 1), 0);
+  EXPECT_GT(db.Lines().GetFpAttrValue(kLines), 0);
+  EXPECT_EQ(db.Lines().SelectedCount(), 0);
 }
 
 TEST_F(LineChecksTest, LinesWithoutNodesGoBeforeAttributesAreChecked) {

@@ -356,6 +356,28 @@ TEST_F(MergeCoincidentTest, ElementLinesLeaveRigidBodies) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+// On a table of many lines, read in pieces, a body anywhere is found: its
+// element line leaves it and its plain line stays in it.
+TEST_F(MergeCoincidentTest, ElementLinesLeaveRigidBodiesAnywhereInALargeTable) {
+  constexpr int32_t kLines = 100000;
+  for (const int32_t first : {1, 32768, kLines - 1}) {
+    SCOPED_TRACE(first);
+    TKorvDataBase large;
+    large.Create();
+    for (int32_t k = 0; k <= kLines; ++k) large.Nodes().AddNode({double(k), 0, 0}, 0, false, 0);
+    for (int32_t l = 1; l <= kLines; ++l) fixture::AddLine(large, l, l + 1, l == first + 1 ? lkBeam : lkPlain);
+    large.Lines().SetFlag(first, kFlagsSelected, true);
+    large.Lines().SetFlag(first + 1, kFlagsSelected, true);
+    large.RigidBodies().RebuildFromSelection();
+    large.Lines().SelectAll(false);
+    ASSERT_GT(large.Lines().GetFpAttrValue(first + 1), 0);
+    EXPECT_TRUE(large.MergeCoincident(0x010, true, 0.001));
+    EXPECT_EQ(large.Lines().GetFpAttrValue(first + 1), 0);  // the beam
+    EXPECT_GT(large.Lines().GetFpAttrValue(first), 0);
+    EXPECT_EQ(large.Lines().SelectedCount(), 0);
+  }
+}
+
 TEST_F(MergeCoincidentTest, LoadsThatRepeatOrDoNotFitGo) {
   fixture::BuildGrid(db, 3, 3);
   fixture::AddLoadCases(db, 2);

@@ -281,6 +281,36 @@ TEST_F(MergeGeometryTest, ASurvivorWithoutElementTakesTheDuplicatesRecord) {
   EXPECT_EQ(+db.Surfaces().Surface(1).Corners[0], corners[0]);
 }
 
+// A rib on an edge of an element that merges into another names the
+// survivor, whichever of its two sides named the duplicate.
+TEST_F(MergeGeometryTest, ARibOnAMergedElementNamesTheSurvivor) {
+  const struct {
+    int32_t sides[2];
+    int32_t after[2];
+  } cases[] = {{{2, 0}, {1, 0}}, {{0, 2}, {1, 0}}, {{1, 2}, {1, 1}}, {{1, 0}, {1, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sides[0] << ", " << c.sides[1]);
+    TKorvDataBase m;
+    m.Create();
+    MergeTestMaterials(m);
+    fixture::BuildGrid(m, 2, 2, false);
+    const TSurfaceRec plate = m.Surfaces().Surface(1);
+    fixture::AddSurface(m, {plate.Corners[1], plate.Corners[2], plate.Corners[3], plate.Corners[0]},
+                        {plate.Edges[1], plate.Edges[2], plate.Edges[3], plate.Edges[0]}, ekPlain, 0, 0);
+    const int64_t rib = plate.Edges[0];
+    m.Lines().SetKind(rib, lkRib);
+    TLineAttrRec a = m.Lines().Attr(rib);
+    a.Rib.Surface[0] = c.sides[0];
+    a.Rib.Surface[1] = c.sides[1];
+    m.Lines().PutAttr(rib, a);
+    EXPECT_TRUE(m.MergeCoincident(0x004, true, 0.001));
+    ASSERT_EQ(m.Surfaces().Count(), 1);
+    EXPECT_EQ(m.Lines().GetKind(rib), lkRib);
+    EXPECT_EQ(+m.Lines().Attr(rib).Rib.Surface[0], c.after[0]);
+    EXPECT_EQ(+m.Lines().Attr(rib).Rib.Surface[1], c.after[1]);
+  }
+}
+
 // Squares of plain lines, made into domains by the domain table.
 class MergeDomainsTest : public MergeGeometryTest {
  protected:
