@@ -294,7 +294,7 @@ constexpr TDigitsByExponent kDigitsByExponent = [] {
 // through memory, the stores reach past the text (never past kFloatTextMax
 // characters). Its length.
 template <int Decimals>
-size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep) {
+[[gnu::always_inline]] inline size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep) {
   static_assert(std::endian::native == std::endian::little, "the digits' bytes are laid out first in the lowest");
   static_assert(Decimals >= 0 && Decimals < 16);
   // The integer digits are q's beyond the decimals, at least one (a 0);
@@ -326,6 +326,34 @@ size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep
   return put(TWord(EightDigits(high)) | (TWord(EightDigits(low)) << 64));
 }
 
+// The quick texts of a run of values as TFixedTexts::Write makes each (the
+// same operations in the same order, so the same bytes), one loop for the
+// run with the decimals known, until a value has no quick way.
+template <int Decimals, bool Divide>
+size_t PutQuickFixedRun(const unsigned char* first, size_t stride, size_t count,
+                        const TFixedTexts::TRunSettings& s, char* out, size_t base, size_t* ends) {
+  char* p = out;
+  for (size_t i = 0; i < count; ++i) {
+    float v;
+    std::memcpy(&v, first + i * stride, sizeof v);
+    double x = double(v) * s.from;
+    if constexpr (Divide) x = x / s.to;
+    const double r = std::fabs(x) * s.scale;
+    if (!(r < s.limit)) return i;
+    const uint64_t below = uint64_t(int64_t(r));
+    const double fraction = r - double(below);
+    if (std::fabs(fraction - 0.5) <= r * 1e-15) return i;
+    const uint64_t q = below + (fraction > 0.5 ? 1 : 0);
+    if (q == 0 && s.zeroAsZero) *p++ = '0';
+    else p += PutQuickFixed<Decimals>(p, q, r, x < 0, s.separator);
+    ends[i] = base + size_t(p - out);
+  }
+  return count;
+}
+
+template <int Decimals>
+constexpr TFixedTexts::TPutRun kPutRun[2] = {PutQuickFixedRun<Decimals, false>, PutQuickFixedRun<Decimals, true>};
+
 }  // namespace
 
 TFixedTexts::TFixedTexts(int precision, int decimals) : decimals_(decimals) {
@@ -341,6 +369,9 @@ TFixedTexts::TFixedTexts(int precision, int decimals) : decimals_(decimals) {
   scale_ = kPow10[decimals];
   limit_ = std::min(kPow10[precision - 1], 4.0e15);
   put_ = kPut[decimals];
+  static constexpr const TPutRun* kRuns[10] = {kPutRun<0>, kPutRun<1>, kPutRun<2>, kPutRun<3>, kPutRun<4>,
+                                               kPutRun<5>, kPutRun<6>, kPutRun<7>, kPutRun<8>, kPutRun<9>};
+  putRun_ = kRuns[decimals];
 }
 
 namespace {
