@@ -232,19 +232,27 @@ void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative
   out = p;
 }
 
+// The four decimal digits of each number below 10^4 as characters, the
+// first in the lowest byte (40 KB, which the digits of a run of values keep
+// near at hand).
+struct TDigitQuads {
+  uint32_t quad[10000];
+};
+constexpr TDigitQuads kDigitQuads = [] {
+  TDigitQuads t{};
+  for (uint32_t n = 0; n < 10000; ++n)
+    t.quad[n] = (0x30 + n / 1000) | (0x30 + n / 100 % 10) << 8 | (0x30 + n / 10 % 10) << 16 | (0x30 + n % 10) << 24;
+  return t;
+}();
+
 // The eight decimal digits of n (below 10^8) as characters, the first in
-// the lowest byte: n split into its halves of four digits, each half into
-// two of two and each of these into two of one, every split of all parts at
-// once in one word by a multiplication in place of the division (exact for
-// parts below 10^4 and 10^2), with no branch and no table.
+// the lowest byte: n split into its halves of four digits, each looked up
+// (one multiplication and two loads in place of the divisions and of the
+// splitting of all parts at once in a word, which took twice the
+// instructions).
 [[gnu::always_inline]] inline uint64_t EightDigits(uint64_t n) {
   const uint64_t high = n / 10000;
-  uint64_t v = high | ((n - high * 10000) << 32);
-  const uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007Full;
-  v = hundreds | ((v - hundreds * 100) << 16);
-  const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000Full;
-  v = tens | ((v - tens * 10) << 8);
-  return v + 0x3030303030303030ull;
+  return uint64_t(kDigitQuads.quad[high]) | uint64_t(kDigitQuads.quad[n - high * 10000]) << 32;
 }
 
 // The binary exponents of the scaled values the quick way writes (below
@@ -286,9 +294,9 @@ constexpr TDigitsByExponent kDigitsByExponent = [] {
 
 // The quick fixed text of q, the value scaled by 10^Decimals and rounded
 // (below 4E15): the sign, the integer digits (at least one), the separator
-// and the decimals. All sixteen digits of q are made at once without a
-// branch in one 128-bit word (eight in a 64-bit word where there are no
-// more), the first digit in its lowest byte; the integer digits and the
+// and the decimals. All sixteen digits of q are made without a branch, four
+// at a time from a table, in one 128-bit word (eight in a 64-bit word where
+// there are no more), the first digit in its lowest byte; the integer digits and the
 // decimals are that word moved down to them and stored whole, the integer
 // part's length told by the digit count. Held in registers, not gathered
 // through memory, the stores reach past the text (never past kFloatTextMax

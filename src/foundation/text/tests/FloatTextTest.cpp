@@ -393,6 +393,33 @@ TEST(FloatText, QuickFixedTextsAtEveryNumberOfDigits) {
   EXPECT_GT(compared, 1000);
 }
 
+// Every group of four digits in each place of the quick way's digits: for
+// each n below 10^4, whole numbers of eight digits and of up to fifteen
+// with n in each group of four (and its complement to 9999 beside it), and
+// n with four decimals after the whole number n, are printf's texts.
+TEST(FloatText, QuickFixedTextsWriteEveryGroupOfFourDigits) {
+  const TFixedTexts whole(17, 0), four(17, 4);
+  for (int64_t n = 0; n < 10000; ++n) {
+    const struct {
+      const TFixedTexts& fixed;
+      int decimals;
+      double x;
+    } cases[] = {
+        {whole, 0, double(n * 10000 + n)},
+        {whole, 0, double(n * 100000000 + (9999 - n) * 10000 + n)},
+        {whole, 0, double((n % 400) * 1000000000000 + n * 100000000 + n)},
+        {four, 4, double(n) + double(n) / 1e4},
+    };
+    for (const auto& c : cases) {
+      char text[kFloatTextMax], printed[64];
+      bool zero = false;
+      const size_t length = c.fixed.Write(text, c.x, '.', zero);
+      std::snprintf(printed, sizeof printed, "%.*f", c.decimals, c.x);
+      ASSERT_EQ(std::string(text, length), printed) << n;
+    }
+  }
+}
+
 // A run of values written the quick way at once is the run of Write's texts
 // to the byte: for every number of decimals, with and without a division by
 // a second factor, zeros as "0" or not, over millions of floats of every bit
