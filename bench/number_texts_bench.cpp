@@ -3,9 +3,10 @@
 // of the magnitudes result tables show (most of one to four integer digits,
 // some below one, both signs), shown in the stored unit and converted to
 // another, each text after the one before; the fixed form's quick way alone,
-// without the unit.
+// without the unit; and the unit's texts a run of values at a time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,38 @@ void UnitValueTexts(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(values.size()));
 }
 BENCHMARK(UnitValueTexts)->Arg(3)->Arg(1);
+
+// The same texts written a run at a time, as an export reads a column's
+// rows: runs of 8192 values, each text's end kept. Argument: as above.
+void UnitValueTextRuns(benchmark::State& state) {
+  TEroMertek unit;
+  unit.BaseUnit = 3;
+  unit.DisplayUnit = int32_t(state.range(0));
+  unit.Decimals = 2;
+  const TValueTextWriter writer(unit);
+  const std::vector<float>& values = ExportValues();
+  constexpr size_t kRun = 8192;
+  std::vector<char> texts(values.size() * 16 + kFloatTextMax);
+  std::vector<size_t> ends(kRun);
+  for (auto _ : state) {
+    size_t used = 0;
+    for (size_t from = 0; from < values.size(); from += kRun) {
+      const size_t count = std::min(kRun, values.size() - from);
+      for (size_t i = 0; i < count;) {
+        i += writer.WriteRun(texts.data() + used, &values[from + i], sizeof(float), count - i, used, ends.data() + i);
+        used = i == 0 ? used : ends[i - 1];
+        if (i < count) {
+          used += writer.Write(texts.data() + used, values[from + i]);
+          ends[i++] = used;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(texts.data());
+    benchmark::DoNotOptimize(ends.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(values.size()));
+}
+BENCHMARK(UnitValueTextRuns)->Arg(3)->Arg(1);
 
 // Argument: the decimals.
 void QuickFixedTexts(benchmark::State& state) {

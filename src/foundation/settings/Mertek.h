@@ -105,6 +105,15 @@ class TValueTextWriter {
     }
     return decimalsGiven_ ? unit_.FormatDecimalsTo(buffer, x, decimals_) : unit_.FormatShownTo(buffer, shown);
   }
+  // Write's texts of count floats, the first at first and each next stride
+  // bytes on, one after another from out, where they are written the quick
+  // way (see TFixedTexts::WriteRun): ends[i] is base plus the end of the
+  // i-th text counted from out. It stops before the first value that needs
+  // Write: the number of texts written.
+  size_t WriteRun(char* out, const void* first, size_t stride, size_t count, size_t base, size_t* ends) const {
+    if (!byFactors_) return 0;
+    return fixed_.WriteRun(out, first, stride, count, from_, to_, !toOne_, separator_, zeroSeparator_, base, ends);
+  }
 
  private:
   const TMertekObj& unit_;

@@ -232,19 +232,27 @@ void PutRoundedFixed(uint64_t q, int kept, int decimals, char sep, bool negative
   out = p;
 }
 
+// The four decimal digits of each number below 10^4 as characters, the
+// first in the lowest byte (40 KB, which the digits of a run of values keep
+// near at hand).
+struct TDigitQuads {
+  uint32_t quad[10000];
+};
+constexpr TDigitQuads kDigitQuads = [] {
+  TDigitQuads t{};
+  for (uint32_t n = 0; n < 10000; ++n)
+    t.quad[n] = (0x30 + n / 1000) | (0x30 + n / 100 % 10) << 8 | (0x30 + n / 10 % 10) << 16 | (0x30 + n % 10) << 24;
+  return t;
+}();
+
 // The eight decimal digits of n (below 10^8) as characters, the first in
-// the lowest byte: n split into its halves of four digits, each half into
-// two of two and each of these into two of one, every split of all parts at
-// once in one word by a multiplication in place of the division (exact for
-// parts below 10^4 and 10^2), with no branch and no table.
+// the lowest byte: n split into its halves of four digits, each looked up
+// (one multiplication and two loads in place of the divisions and of the
+// splitting of all parts at once in a word, which took twice the
+// instructions).
 [[gnu::always_inline]] inline uint64_t EightDigits(uint64_t n) {
   const uint64_t high = n / 10000;
-  uint64_t v = high | ((n - high * 10000) << 32);
-  const uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007Full;
-  v = hundreds | ((v - hundreds * 100) << 16);
-  const uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000Full;
-  v = tens | ((v - tens * 10) << 8);
-  return v + 0x3030303030303030ull;
+  return uint64_t(kDigitQuads.quad[high]) | uint64_t(kDigitQuads.quad[n - high * 10000]) << 32;
 }
 
 // The binary exponents of the scaled values the quick way writes (below
@@ -286,15 +294,15 @@ constexpr TDigitsByExponent kDigitsByExponent = [] {
 
 // The quick fixed text of q, the value scaled by 10^Decimals and rounded
 // (below 4E15): the sign, the integer digits (at least one), the separator
-// and the decimals. All sixteen digits of q are made at once without a
-// branch in one 128-bit word (eight in a 64-bit word where there are no
-// more), the first digit in its lowest byte; the integer digits and the
+// and the decimals. All sixteen digits of q are made without a branch, four
+// at a time from a table, in one 128-bit word (eight in a 64-bit word where
+// there are no more), the first digit in its lowest byte; the integer digits and the
 // decimals are that word moved down to them and stored whole, the integer
 // part's length told by the digit count. Held in registers, not gathered
 // through memory, the stores reach past the text (never past kFloatTextMax
 // characters). Its length.
 template <int Decimals>
-size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep) {
+[[gnu::always_inline]] inline size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep) {
   static_assert(std::endian::native == std::endian::little, "the digits' bytes are laid out first in the lowest");
   static_assert(Decimals >= 0 && Decimals < 16);
   // The integer digits are q's beyond the decimals, at least one (a 0);
@@ -326,6 +334,34 @@ size_t PutQuickFixed(char* buffer, uint64_t q, double r, bool negative, char sep
   return put(TWord(EightDigits(high)) | (TWord(EightDigits(low)) << 64));
 }
 
+// The quick texts of a run of values as TFixedTexts::Write makes each (the
+// same operations in the same order, so the same bytes), one loop for the
+// run with the decimals known, until a value has no quick way.
+template <int Decimals, bool Divide>
+size_t PutQuickFixedRun(const unsigned char* first, size_t stride, size_t count,
+                        const TFixedTexts::TRunSettings& s, char* out, size_t base, size_t* ends) {
+  char* p = out;
+  for (size_t i = 0; i < count; ++i) {
+    float v;
+    std::memcpy(&v, first + i * stride, sizeof v);
+    double x = double(v) * s.from;
+    if constexpr (Divide) x = x / s.to;
+    const double r = std::fabs(x) * s.scale;
+    if (!(r < s.limit)) return i;
+    const uint64_t below = uint64_t(int64_t(r));
+    const double fraction = r - double(below);
+    if (std::fabs(fraction - 0.5) <= r * 1e-15) return i;
+    const uint64_t q = below + (fraction > 0.5 ? 1 : 0);
+    if (q == 0 && s.zeroAsZero) *p++ = '0';
+    else p += PutQuickFixed<Decimals>(p, q, r, x < 0, s.separator);
+    ends[i] = base + size_t(p - out);
+  }
+  return count;
+}
+
+template <int Decimals>
+constexpr TFixedTexts::TPutRun kPutRun[2] = {PutQuickFixedRun<Decimals, false>, PutQuickFixedRun<Decimals, true>};
+
 }  // namespace
 
 TFixedTexts::TFixedTexts(int precision, int decimals) : decimals_(decimals) {
@@ -341,6 +377,9 @@ TFixedTexts::TFixedTexts(int precision, int decimals) : decimals_(decimals) {
   scale_ = kPow10[decimals];
   limit_ = std::min(kPow10[precision - 1], 4.0e15);
   put_ = kPut[decimals];
+  static constexpr const TPutRun* kRuns[10] = {kPutRun<0>, kPutRun<1>, kPutRun<2>, kPutRun<3>, kPutRun<4>,
+                                               kPutRun<5>, kPutRun<6>, kPutRun<7>, kPutRun<8>, kPutRun<9>};
+  putRun_ = kRuns[decimals];
 }
 
 namespace {

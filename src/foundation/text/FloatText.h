@@ -61,16 +61,41 @@ class TFixedTexts {
   }
   int Decimals() const { return decimals_; }
 
+  // Write's texts of many values one after another from out: of double(v)
+  // * from for each float v, the first at first and each next stride bytes
+  // on (divided by to where divide is set), a text whose every digit is 0
+  // as "0" where zeroAsZero is set; ends[i] is base plus the end of the
+  // i-th text counted from out. Each text has kFloatTextMax characters of
+  // room from its start. It stops before the first value with no quick way:
+  // the number of texts written.
+  size_t WriteRun(char* out, const void* first, size_t stride, size_t count, double from, double to, bool divide,
+                  char separator, bool zeroAsZero, size_t base, size_t* ends) const {
+    if (!putRun_) return 0;
+    return putRun_[divide ? 1 : 0](static_cast<const unsigned char*>(first), stride, count,
+                                   TRunSettings{from, to, scale_, limit_, separator, zeroAsZero}, out, base, ends);
+  }
+
   // Writes the text of q, the value scaled by 10^decimals and rounded (below
   // 4E15), from r, the scaled value (clearly off a half): the sign, the
   // integer digits, the separator and the decimals; its length.
   using TPut = size_t (*)(char* buffer, uint64_t q, double r, bool negative, char separator);
+  // What a run's texts are made with: the factors of WriteRun and the
+  // quick way's scale and limit.
+  struct TRunSettings {
+    double from, to, scale, limit;
+    char separator;
+    bool zeroAsZero;
+  };
+  // The texts of a run (see WriteRun), without a division (first) and with one.
+  using TPutRun = size_t (*)(const unsigned char* first, size_t stride, size_t count, const TRunSettings& settings,
+                             char* out, size_t base, size_t* ends);
 
  private:
   double scale_ = 1;
   double limit_ = 0;  // 0: no quick way
   int decimals_ = 0;
   TPut put_ = nullptr;
+  const TPutRun* putRun_ = nullptr;
 };
 
 // Writes x by a picture of its digits: "0" a digit always shown, "#" a digit

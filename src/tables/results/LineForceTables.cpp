@@ -684,8 +684,21 @@ bool TRudIgeGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t logicalC
       // The row kinds as GetRowKind tells them, the texts as ReadCell gives them.
       const uint8_t kind = ElementRowKind(int64_t(firstRow) + i, cached, r.Element, FirstMinMaxRow);
       if (plainValues && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {
-        if (r.Section > 0) run.Add({number, values->Write(number, r.Values[logicalColumn - v])});
-        else run.Add(text);
+        if (r.Section <= 0) {
+          run.Add(text);
+          continue;
+        }
+        // The point rows from here on, all in one go.
+        int32_t end = i + 1;
+        for (; end < records; ++end) {
+          const TRudIgeCacheRec& e = rows[size_t(end)];
+          const uint8_t k = ElementRowKind(int64_t(firstRow) + end, cached, e.Element, FirstMinMaxRow);
+          if (e.Section <= 0 || k == rkMinMax || k == rkSeparator || k == rkMinMaxHeading) break;
+        }
+        size_t used = run.texts.size();
+        values->AddRun(&r.Values[logicalColumn - v], sizeof(TRudIgeCacheRec), size_t(end - i), run, used);
+        run.texts.resize(used);
+        i = end - 1;
         continue;
       }
       if (plainNames && r.Section > 0 && kind != rkMinMax && kind != rkSeparator && kind != rkMinMaxHeading) {

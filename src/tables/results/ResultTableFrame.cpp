@@ -1,5 +1,6 @@
 #include "tables/results/ResultTableFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -49,6 +50,32 @@ size_t TResultValueTexts::Write(char* buffer, float value) const {
   }
   if (writer_) return writer_->Write(buffer, value);
   return FloatToCharsF(buffer, value, TFloatFormat::ffGeneral, 7, 0, DecimalSeparator());
+}
+
+void TResultValueTexts::AddRun(const void* first, size_t stride, size_t count, TCellRun& run, size_t& used) const {
+  const auto* const values = static_cast<const unsigned char*>(first);
+  const size_t start = run.ends.size();
+  run.ends.resize(start + count);
+  size_t* const ends = run.ends.data() + start;
+  // Written in groups, each with room for its every text at most as long
+  // as any, the room made once for the group.
+  constexpr size_t kGroup = 64;
+  size_t i = 0;
+  while (i < count) {
+    const size_t n = std::min(kGroup, count - i);
+    if (run.texts.size() - used < n * kFloatTextMax) run.texts.resize(used + kGroup * kFloatTextMax);
+    const size_t quick = writer_ ? writer_->WriteRun(run.texts.data() + used, values + i * stride, stride, n, used, ends + i) : 0;
+    if (quick > 0) used = ends[i + quick - 1];
+    i += quick;
+    if (quick < n) {
+      // A value without the quick way: the whole way, in the room left by
+      // the group's texts before it.
+      float value;
+      std::memcpy(&value, values + i * stride, sizeof value);
+      used += Write(run.texts.data() + used, value);
+      ends[i++] = used;
+    }
+  }
 }
 
 std::string ResultCellMark(int32_t code) { return std::string(kCellCodeMarkUtf8) + std::to_string(code); }

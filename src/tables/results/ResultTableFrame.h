@@ -17,6 +17,8 @@
 #include "results/store/SMinMaxObj.h"
 #include "tables/model/KVEGrid.h"
 
+struct TCellRun;
+
 // Row kind of a row of the extreme section (the base knows kinds 0-2 and 4).
 inline constexpr uint8_t rkMinMax = 3;
 
@@ -52,6 +54,10 @@ class TResultValueTexts {
   std::string Text(float value) const;
   // The same text written at buffer (kFloatTextMax characters); its length.
   size_t Write(char* buffer, float value) const;
+  // Write's texts of count floats, the first at first and each next stride
+  // bytes on, added to run's texts from used on, which then stands at their
+  // end (the texts may reach past it by room for more), and to its ends.
+  void AddRun(const void* first, size_t stride, size_t count, TCellRun& run, size_t& used) const;
 
  private:
   std::optional<TValueTextWriter> writer_;

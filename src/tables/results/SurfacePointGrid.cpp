@@ -787,7 +787,6 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
   // then reach past their used bytes by room for many more at a time; the
   // other texts are added after the used bytes alone.
   size_t used = run.texts.size();
-  constexpr size_t kValueRoom = 64 * kFloatTextMax;
   const auto settle = [&run, &used] {
     if (run.texts.size() != used) run.texts.resize(used);
   };
@@ -808,9 +807,13 @@ bool TSurfacePointGrid::ReadRunTexts(int32_t firstRow, int32_t count, int32_t lo
              : v.row < FirstMinMaxRow ? uint8_t(rkData)
                                       : uint8_t(rkMinMax);
     if (plainValues && v.kind == rkData) {
-      if (run.texts.size() - used < kFloatTextMax) run.texts.resize(used + kValueRoom);
-      used += values->Write(run.texts.data() + used, records->records[at].Values[slot - 1]);
-      run.ends.push_back(used);
+      // The data rows from here on, all in one go.
+      const int32_t last = int32_t(std::min<int64_t>({count, cached, int64_t(FirstMinMaxRow) - firstRow}));
+      int32_t end = i + 1;
+      for (size_t next = at + 1; end < last; ++end, ++next)
+        if (records->records[next].Point == -1 || records->records[next].Point == 0) break;
+      values->AddRun(&records->records[at].Values[slot - 1], sizeof(TFIgeRec), size_t(end - i), run, used);
+      i = end - 1;
       continue;
     }
     settle();

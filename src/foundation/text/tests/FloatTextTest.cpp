@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -388,6 +391,135 @@ TEST(FloatText, QuickFixedTextsAtEveryNumberOfDigits) {
     }
   }
   EXPECT_GT(compared, 1000);
+}
+
+// Every group of four digits in each place of the quick way's digits: for
+// each n below 10^4, whole numbers of eight digits and of up to fifteen
+// with n in each group of four (and its complement to 9999 beside it), and
+// n with four decimals after the whole number n, are printf's texts.
+TEST(FloatText, QuickFixedTextsWriteEveryGroupOfFourDigits) {
+  const TFixedTexts whole(17, 0), four(17, 4);
+  for (int64_t n = 0; n < 10000; ++n) {
+    const struct {
+      const TFixedTexts& fixed;
+      int decimals;
+      double x;
+    } cases[] = {
+        {whole, 0, double(n * 10000 + n)},
+        {whole, 0, double(n * 100000000 + (9999 - n) * 10000 + n)},
+        {whole, 0, double((n % 400) * 1000000000000 + n * 100000000 + n)},
+        {four, 4, double(n) + double(n) / 1e4},
+    };
+    for (const auto& c : cases) {
+      char text[kFloatTextMax], printed[64];
+      bool zero = false;
+      const size_t length = c.fixed.Write(text, c.x, '.', zero);
+      std::snprintf(printed, sizeof printed, "%.*f", c.decimals, c.x);
+      ASSERT_EQ(std::string(text, length), printed) << n;
+    }
+  }
+}
+
+// A run of values written the quick way at once is the run of Write's texts
+// to the byte: for every number of decimals, with and without a division by
+// a second factor, zeros as "0" or not, over millions of floats of every bit
+// pattern (not numbers, infinities, tiny, huge, negative zero among them)
+// and of values on, beside and between halves, powers of ten and the
+// precision's limit, read from unaligned records. It stops exactly where
+// Write has no quick way, each end where that text ends, and writes nothing
+// beyond a text's room.
+TEST(FloatText, QuickFixedRunsAreWritesTexts) {
+  // A float in a record of 13 bytes, at an odd offset.
+  constexpr size_t kStride = 13, kAt = 5, kCount = 4096;
+  const struct {
+    double from, to;
+    bool divide;
+  } factors[] = {{1, 1, false}, {1000, 1, false}, {0.001, 1, false}, {1, 1000, true}, {1000, 3, true}, {0.3048, 0.01, true}};
+  std::mt19937_64 random(20261222);
+  std::vector<unsigned char> records(kCount * kStride);
+  std::vector<float> values(kCount);
+  std::vector<char> out(kCount * kFloatTextMax + 64), expected;
+  std::vector<size_t> ends(kCount);
+  int64_t quick = 0, stops = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int decimals = round % 10, precision = round % 3 == 0 ? 17 : 3 + round % 13;
+    const double scale = std::pow(10.0, decimals);
+    const auto& f = factors[size_t(round) % std::size(factors)];
+    const double factor = f.divide ? f.from / f.to : f.from;
+    for (size_t i = 0; i < kCount; ++i) {
+      float v = 0;
+      switch (random() % 6) {
+        case 0: v = std::bit_cast<float>(uint32_t(random())); break;
+        case 1: {
+          // A half at the last decimal in the unit shown, and its float neighbours.
+          const double h = (double(random() % 2000000) + 0.5) / scale / factor;
+          v = std::nextafter(float(h), (random() % 3 == 0) ? 0.0f : (random() % 2 ? HUGE_VALF : float(h)));
+          break;
+        }
+        case 2: {
+          // Powers of ten and the precision's limit in the unit shown.
+          const int k = int(random() % 19) - 9;
+          const double t = std::pow(10.0, k + int(random() % 2) * (precision - 1 - decimals)) / factor;
+          v = std::nextafter(float(t), (random() % 2) ? 0.0f : HUGE_VALF);
+          if (random() % 3 == 0) v = float(t);
+          break;
+        }
+        case 3: v = float(double(int64_t(random() % 20000001) - 10000000) / 1000.0); break;
+        case 4: v = float(std::ldexp(double(random() % 1000000), int(random() % 80) - 60)); break;
+        default: v = (random() % 2) ? -0.0f : 0.0f; break;
+      }
+      if (random() % 2) v = -v;
+      values[i] = v;
+      std::memcpy(&records[i * kStride + kAt], &v, sizeof v);
+    }
+    const TFixedTexts fixed(precision, decimals);
+    for (const bool zeroAsZero : {false, true}) {
+      const char separator = zeroAsZero ? ',' : '.';
+      std::fill(out.begin(), out.end(), '\x7f');
+      size_t from = 0, used = 0;
+      expected.clear();
+      std::vector<size_t> expectedEnds;
+      while (from < kCount) {
+        const size_t base = 1000 + used;
+        const size_t n = fixed.WriteRun(out.data() + used, records.data() + from * kStride + kAt, kStride,
+                                        kCount - from, f.from, f.to, f.divide, separator, zeroAsZero, base,
+                                        ends.data() + from);
+        for (size_t i = from; i <= from + n && i < kCount; ++i) {
+          const double shown = f.divide ? double(values[i]) * f.from / f.to : double(values[i]) * f.from;
+          char text[kFloatTextMax];
+          bool zero = false;
+          size_t length = fixed.Write(text, shown, separator, zero);
+          if (i == from + n) {
+            // Where the run stops, Write has no quick way either.
+            ASSERT_EQ(length, 0u) << values[i] << " " << decimals;
+            break;
+          }
+          ASSERT_GT(length, 0u) << values[i] << " " << decimals;
+          if (zero && zeroAsZero) {
+            text[0] = '0';
+            length = 1;
+          }
+          expected.insert(expected.end(), text, text + length);
+          expectedEnds.push_back(1000 + expected.size());
+          ASSERT_EQ(ends[i], expectedEnds.back()) << values[i] << " " << decimals;
+        }
+        quick += int64_t(n);
+        const size_t before = used;
+        used += n == 0 ? 0 : ends[from + n - 1] - base;
+        ASSERT_EQ(used, expected.size());
+        ASSERT_EQ(std::string_view(out.data() + before, used - before),
+                  std::string_view(expected.data() + before, used - before))
+            << decimals;
+        // The value without a quick way stands in the text as nothing.
+        from += n + 1;
+        if (from <= kCount) ++stops;
+      }
+      // Nothing past the last text's room.
+      for (size_t i = used + kFloatTextMax; i < out.size(); ++i) ASSERT_EQ(out[i], '\x7f') << i;
+    }
+  }
+  EXPECT_GT(quick, 1200000);
+  EXPECT_GT(stops, 100000);
 }
 
 TEST(FloatText, SpecialValuesAndSeparator) {
