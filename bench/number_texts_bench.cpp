@@ -30,12 +30,18 @@ const std::vector<float>& ExportValues() {
   return values;
 }
 
+// The force unit the value rows use: stored in kN, shown in display with
+// two decimals.
+void SetForceUnit(TEroMertek& unit, int32_t display) {
+  unit.BaseUnit = 3;
+  unit.DisplayUnit = display;
+  unit.Decimals = 2;
+}
+
 // Argument: the display unit of a force (3: the stored kN; 1: N).
 void UnitValueTexts(benchmark::State& state) {
   TEroMertek unit;
-  unit.BaseUnit = 3;
-  unit.DisplayUnit = int32_t(state.range(0));
-  unit.Decimals = 2;
+  SetForceUnit(unit, int32_t(state.range(0)));
   const TValueTextWriter writer(unit);
   const std::vector<float>& values = ExportValues();
   // Each text written after the one before, as an export's run has them.
@@ -54,9 +60,7 @@ BENCHMARK(UnitValueTexts)->Arg(3)->Arg(1);
 // rows: runs of 8192 values, each text's end kept. Argument: as above.
 void UnitValueTextRuns(benchmark::State& state) {
   TEroMertek unit;
-  unit.BaseUnit = 3;
-  unit.DisplayUnit = int32_t(state.range(0));
-  unit.Decimals = 2;
+  SetForceUnit(unit, int32_t(state.range(0)));
   const TValueTextWriter writer(unit);
   const std::vector<float>& values = ExportValues();
   constexpr size_t kRun = 8192;

@@ -346,12 +346,9 @@ size_t PutQuickFixedRun(const unsigned char* first, size_t stride, size_t count,
     std::memcpy(&v, first + i * stride, sizeof v);
     double x = double(v) * s.from;
     if constexpr (Divide) x = x / s.to;
-    const double r = std::fabs(x) * s.scale;
-    if (!(r < s.limit)) return i;
-    const uint64_t below = uint64_t(int64_t(r));
-    const double fraction = r - double(below);
-    if (std::fabs(fraction - 0.5) <= r * 1e-15) return i;
-    const uint64_t q = below + (fraction > 0.5 ? 1 : 0);
+    double r;
+    uint64_t q;
+    if (!TFixedTexts::QuickRound(x, s.scale, s.limit, r, q)) return i;
     if (q == 0 && s.zeroAsZero) *p++ = '0';
     else p += PutQuickFixed<Decimals>(p, q, r, x < 0, s.separator);
     ends[i] = base + size_t(p - out);

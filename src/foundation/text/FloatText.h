@@ -45,19 +45,28 @@ class TFixedTexts {
   // text written over too): its length, zero telling whether every digit
   // written is 0; 0 where there is no quick way (nothing written then).
   size_t Write(char* buffer, double x, char separator, bool& zero) const {
-    const double r = std::fabs(x) * scale_;
+    double r;
+    uint64_t q;
+    if (!QuickRound(x, scale_, limit_, r, q)) return 0;
+    zero = q == 0;
+    return put_(buffer, q, r, x < 0, separator);
+  }
+  // The quick way's rounding of x: r, x scaled by scale (the magnitude),
+  // and q, r rounded; false where there is no quick way (r not below limit,
+  // or on or near a half).
+  [[gnu::always_inline]] static bool QuickRound(double x, double scale, double limit, double& r, uint64_t& q) {
+    r = std::fabs(x) * scale;
     // Also false for what is not a number and for the infinities.
-    if (!(r < limit_)) return 0;
+    if (!(r < limit)) return false;
     // r is not negative and below 2^52: its whole part through the integer,
     // the fraction exact; the 17 digits rounded half up at the last decimal
     // are the scaled value rounded, as long as it lies clearly off a half
     // (the digits and the scaled value differ by a few units in 10^16).
     const uint64_t below = uint64_t(int64_t(r));  // r is below 2^63: the signed conversion, one instruction
     const double fraction = r - double(below);
-    if (std::fabs(fraction - 0.5) <= r * 1e-15) return 0;
-    const uint64_t q = below + (fraction > 0.5 ? 1 : 0);
-    zero = q == 0;
-    return put_(buffer, q, r, x < 0, separator);
+    if (std::fabs(fraction - 0.5) <= r * 1e-15) return false;
+    q = below + (fraction > 0.5 ? 1 : 0);
+    return true;
   }
   int Decimals() const { return decimals_; }
 
